@@ -1,0 +1,451 @@
+#include "foundation/PropertyList.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <charconv>
+#include <cmath>
+#include <cstring>
+#include <limits>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <QByteArray>
+#include <QDateTime>
+#include <QFile>
+#include <QString>
+#include <QStringList>
+#include <QXmlStreamReader>
+#include <QXmlStreamWriter>
+
+#include "base/Log.h"
+
+namespace foundation {
+
+namespace {
+
+using base::Value;
+
+// Deeper lists are refused: the reader recurses, and no real list comes near this.
+constexpr int kMaxDepth = 256;
+// 0001-01-01T00:00:00Z and 9999-12-31T23:59:59Z: the years an ISO 8601 date can spell.
+constexpr double kEarliestDate = -62135596800.0;
+constexpr double kLatestDate = 253402300799.0;
+
+QString qstring(const std::string& s) { return QString::fromUtf8(s.data(), qsizetype(s.size())); }
+std::string stdString(const QString& s) { return s.toUtf8().toStdString(); }
+
+// ---- Reading
+
+template <class Number>
+std::optional<Number> parseNumber(const QString& text)
+{
+    std::string s = stdString(text.trimmed());
+    if (!s.empty() && s.front() == '+')
+        s.erase(0, 1);
+    Number n{};
+    const auto [end, error] = std::from_chars(s.data(), s.data() + s.size(), n);
+    if (s.empty() || error != std::errc() || end != s.data() + s.size())
+        return std::nullopt;
+    return n;
+}
+
+std::optional<Value> parseData(const QString& text)
+{
+    QByteArray base64 = text.toLatin1();
+    base64.removeIf([](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; });
+    const auto result = QByteArray::fromBase64Encoding(base64, QByteArray::AbortOnBase64DecodingErrors);
+    if (!result)
+        return std::nullopt;
+    return Value(Value::Data(result.decoded.begin(), result.decoded.end()));
+}
+
+std::optional<Value> parseDate(const QString& text)
+{
+    const QString trimmed = text.trimmed();
+    // Without the zone letter the reading would depend on the machine's own zone.
+    if (!trimmed.endsWith(u'Z'))
+        return std::nullopt;
+    const QDateTime date = QDateTime::fromString(trimmed, Qt::ISODate);
+    if (!date.isValid())
+        return std::nullopt;
+    return Value(Value::Date{double(date.toMSecsSinceEpoch()) / 1000.0});
+}
+
+class Reader {
+public:
+    explicit Reader(const std::string& xml) : xml_(QByteArray::fromStdString(xml)) {}
+
+    std::optional<Value> read()
+    {
+        if (!nextChild() || xml_.name() != u"plist")
+            return fail(QStringLiteral("no <plist> root"));
+        if (!nextChild())
+            return fail(QStringLiteral("an empty <plist>"));
+        auto value = readValue(1);
+        if (!value)
+            return std::nullopt;
+        if (nextChild())
+            return fail(QStringLiteral("more than one value in <plist>"));
+        while (!xml_.atEnd())
+            xml_.readNext();  // trailing content after </plist> is an error too
+        if (xml_.hasError())
+            return std::nullopt;
+        return value;
+    }
+
+    QString errorText() const { return QStringLiteral("%1 (line %2)").arg(xml_.errorString()).arg(xml_.lineNumber()); }
+
+private:
+    // True at the start of a child element; false at the end of the parent or on an error.
+    bool nextChild()
+    {
+        while (!xml_.atEnd()) {
+            switch (xml_.readNext()) {
+            case QXmlStreamReader::StartElement:
+                return true;
+            case QXmlStreamReader::EndElement:
+                return false;
+            case QXmlStreamReader::Characters:
+                if (!xml_.isWhitespace()) {
+                    xml_.raiseError(QStringLiteral("text outside a value"));
+                    return false;
+                }
+                break;
+            case QXmlStreamReader::Invalid:
+                return false;
+            default:  // document start, doctype, comments, processing instructions
+                break;
+            }
+        }
+        return false;
+    }
+
+    std::optional<Value> fail(const QString& why)
+    {
+        if (!xml_.hasError())
+            xml_.raiseError(why);
+        return std::nullopt;
+    }
+
+    std::optional<Value> readValue(int depth)
+    {
+        if (depth > kMaxDepth)
+            return fail(QStringLiteral("nested too deeply"));
+        const QString name = xml_.name().toString();
+        if (name == u"dict")
+            return readDictionary(depth);
+        if (name == u"array")
+            return readArray(depth);
+        const QString text = xml_.readElementText();
+        if (xml_.hasError())
+            return std::nullopt;
+        auto value = scalar(name, text);
+        if (!value)
+            return fail(QStringLiteral("bad <%1> value").arg(name));
+        return value;
+    }
+
+    static std::optional<Value> scalar(const QString& name, const QString& text)
+    {
+        if (name == u"string")
+            return Value(stdString(text));
+        if (name == u"integer") {
+            const auto n = parseNumber<std::int64_t>(text);
+            return n ? std::optional<Value>(Value((long long)*n)) : std::nullopt;
+        }
+        if (name == u"real") {
+            const auto n = parseNumber<double>(text);
+            return n ? std::optional<Value>(Value(*n)) : std::nullopt;
+        }
+        if (name == u"true" || name == u"false")
+            return text.trimmed().isEmpty() ? std::optional<Value>(Value(name == u"true")) : std::nullopt;
+        if (name == u"data")
+            return parseData(text);
+        if (name == u"date")
+            return parseDate(text);
+        return std::nullopt;
+    }
+
+    std::optional<Value> readDictionary(int depth)
+    {
+        Value::Dictionary dictionary;
+        while (nextChild()) {
+            if (xml_.name() != u"key")
+                return fail(QStringLiteral("a dictionary entry without a key"));
+            const std::string key = stdString(xml_.readElementText());
+            if (xml_.hasError() || !nextChild())
+                return fail(QStringLiteral("a key without a value"));
+            auto value = readValue(depth + 1);
+            if (!value)
+                return std::nullopt;
+            dictionary.insert_or_assign(key, std::move(*value));
+        }
+        if (xml_.hasError())
+            return std::nullopt;
+        return Value(std::move(dictionary));
+    }
+
+    std::optional<Value> readArray(int depth)
+    {
+        Value::Array array;
+        while (nextChild()) {
+            auto value = readValue(depth + 1);
+            if (!value)
+                return std::nullopt;
+            array.push_back(std::move(*value));
+        }
+        if (xml_.hasError())
+            return std::nullopt;
+        return Value(std::move(array));
+    }
+
+    QXmlStreamReader xml_;
+};
+
+// ---- Writing
+
+bool isXmlCharacter(char32_t c)
+{
+    return c == 0x9 || c == 0xA || c == 0xD || (c >= 0x20 && c <= 0xD7FF) || (c >= 0xE000 && c <= 0xFFFD) ||
+           (c >= 0x10000 && c <= 0x10FFFF);
+}
+
+bool isXmlText(const std::string& s)
+{
+    const QString text = qstring(s);
+    if (text.toUtf8().toStdString() != s)  // invalid UTF-8 would come back changed
+        return false;
+    const auto codePoints = text.toUcs4();
+    return std::all_of(codePoints.begin(), codePoints.end(), [](uint c) { return isXmlCharacter(c); });
+}
+
+bool isWritable(const Value& value, int depth)
+{
+    if (depth > kMaxDepth)
+        return false;
+    switch (value.type()) {
+    case Value::Type::Null:
+        return false;
+    case Value::Type::String:
+        return isXmlText(*value.string());
+    case Value::Type::Date: {
+        const double t = value.date()->secondsSince1970;
+        return t >= kEarliestDate && t <= kLatestDate;
+    }
+    case Value::Type::Array:
+        return std::all_of(value.array()->begin(), value.array()->end(),
+                           [depth](const Value& v) { return isWritable(v, depth + 1); });
+    case Value::Type::Dictionary:
+        return std::all_of(value.dictionary()->begin(), value.dictionary()->end(), [depth](const auto& entry) {
+            return isXmlText(entry.first) && isWritable(entry.second, depth + 1);
+        });
+    default:
+        return true;
+    }
+}
+
+QString realText(double d)
+{
+    if (std::isnan(d))
+        return QStringLiteral("nan");
+    if (std::isinf(d))
+        return d > 0 ? QStringLiteral("+infinity") : QStringLiteral("-infinity");
+    char buf[32];
+    const auto end = std::to_chars(buf, buf + sizeof buf, d).ptr;
+    return QString::fromLatin1(buf, end - buf);
+}
+
+QString dateText(const Value::Date& date)
+{
+    const auto seconds = qint64(std::floor(date.secondsSince1970));
+    return QDateTime::fromSecsSinceEpoch(seconds, Qt::UTC).toString(Qt::ISODate);
+}
+
+// A raw carriage return would come back as a line feed: XML readers fold line ends.
+void writeText(QXmlStreamWriter& xml, const QString& element, const std::string& text)
+{
+    xml.writeStartElement(element);
+    const QStringList lines = qstring(text).split(u'\r');
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        if (i > 0)
+            xml.writeEntityReference(QStringLiteral("#13"));
+        xml.writeCharacters(lines[i]);
+    }
+    xml.writeEndElement();
+}
+
+void writeValue(QXmlStreamWriter& xml, const Value& value)
+{
+    switch (value.type()) {
+    case Value::Type::Null:
+        break;  // refused before writing starts
+    case Value::Type::Bool:
+        xml.writeEmptyElement(value.toBool() ? QStringLiteral("true") : QStringLiteral("false"));
+        break;
+    case Value::Type::Integer:
+        xml.writeTextElement(QStringLiteral("integer"), QString::number(qint64(value.toInteger())));
+        break;
+    case Value::Type::Real:
+        xml.writeTextElement(QStringLiteral("real"), realText(value.toDouble()));
+        break;
+    case Value::Type::String:
+        writeText(xml, QStringLiteral("string"), *value.string());
+        break;
+    case Value::Type::Data: {
+        const auto& data = *value.data();
+        const auto bytes = QByteArray::fromRawData(reinterpret_cast<const char*>(data.data()), qsizetype(data.size()));
+        xml.writeTextElement(QStringLiteral("data"), QString::fromLatin1(bytes.toBase64()));
+        break;
+    }
+    case Value::Type::Date:
+        xml.writeTextElement(QStringLiteral("date"), dateText(*value.date()));
+        break;
+    case Value::Type::Array:
+        xml.writeStartElement(QStringLiteral("array"));
+        for (const Value& item : *value.array())
+            writeValue(xml, item);
+        xml.writeEndElement();
+        break;
+    case Value::Type::Dictionary:
+        xml.writeStartElement(QStringLiteral("dict"));
+        for (const auto& [key, item] : *value.dictionary()) {
+            writeText(xml, QStringLiteral("key"), key);
+            writeValue(xml, item);
+        }
+        xml.writeEndElement();
+        break;
+    }
+}
+
+// ---- Atomic files
+
+bool writeAll(int fd, const std::string& bytes)
+{
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        done += std::size_t(n);
+    }
+    return true;
+}
+
+// A new file beside the target, created with the umask's permissions like any new file.
+int createTemporaryBeside(const std::filesystem::path& path, std::filesystem::path& temporary)
+{
+    static std::atomic<unsigned> counter{0};
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        temporary = path.parent_path() /
+                    base::format(".%@.%d.%u.tmp", path.filename().string(), int(::getpid()), counter++);
+        const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd >= 0 || errno != EEXIST)
+            return fd;
+    }
+    return -1;
+}
+
+void keepPermissionsOf(const std::filesystem::path& path, int fd)
+{
+    struct stat old {};
+    if (::stat(path.c_str(), &old) == 0)
+        ::fchmod(fd, old.st_mode & 07777);
+}
+
+// The rename itself lives in the folder; without this a power cut can undo it.
+void syncFolder(const std::filesystem::path& folder)
+{
+    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return;
+    ::fsync(fd);
+    ::close(fd);
+}
+
+bool fillAndClose(int fd, const std::string& bytes)
+{
+    const bool written = writeAll(fd, bytes) && ::fsync(fd) == 0;
+    return ::close(fd) == 0 && written;
+}
+
+}  // namespace
+
+std::optional<base::Value> readPropertyList(const std::string& xml)
+{
+    return Reader(xml).read();
+}
+
+std::optional<base::Value> readPropertyListFile(const std::filesystem::path& path)
+{
+    QFile file(QString::fromStdString(path.string()));
+    if (!file.open(QIODevice::ReadOnly)) {
+        if (file.exists())
+            base::log("Property list %@ could not be opened: %@", path.string(), stdString(file.errorString()));
+        return std::nullopt;
+    }
+    const std::string bytes = file.readAll().toStdString();
+    Reader reader(bytes);
+    auto value = reader.read();
+    if (!value)
+        base::log("Property list %@ is not readable: %@", path.string(), stdString(reader.errorText()));
+    return value;
+}
+
+bool isPropertyListValue(const base::Value& value)
+{
+    return isWritable(value, 1);
+}
+
+std::string writePropertyList(const base::Value& value)
+{
+    if (!isPropertyListValue(value)) {
+        base::log("Not writing a value that is no property list");
+        return {};
+    }
+    QByteArray out;
+    QXmlStreamWriter xml(&out);
+    xml.setAutoFormatting(true);
+    xml.setAutoFormattingIndent(-1);  // a tab
+    xml.writeStartDocument();
+    xml.writeStartElement(QStringLiteral("plist"));
+    xml.writeAttribute(QStringLiteral("version"), QStringLiteral("1.0"));
+    writeValue(xml, value);
+    xml.writeEndElement();
+    xml.writeEndDocument();
+    return out.toStdString();
+}
+
+bool writePropertyListFile(const base::Value& value, const std::filesystem::path& path)
+{
+    const std::string xml = writePropertyList(value);
+    return !xml.empty() && writeFileAtomically(path, xml);
+}
+
+bool writeFileAtomically(const std::filesystem::path& path, const std::string& bytes)
+{
+    const std::filesystem::path folder = path.parent_path().empty() ? "." : path.parent_path();
+    std::error_code ec;
+    std::filesystem::create_directories(folder, ec);
+    std::filesystem::path temporary;
+    const int fd = ec ? -1 : createTemporaryBeside(folder / path.filename(), temporary);
+    if (fd < 0) {
+        base::log("Could not write %@: %@", path.string(), ec ? ec.message() : std::strerror(errno));
+        return false;
+    }
+    keepPermissionsOf(path, fd);
+    if (!fillAndClose(fd, bytes) || ::rename(temporary.c_str(), path.c_str()) != 0) {
+        const int error = errno;
+        ::unlink(temporary.c_str());
+        base::log("Could not write %@: %@", path.string(), std::strerror(error));
+        return false;
+    }
+    syncFolder(folder);
+    return true;
+}
+
+}  // namespace foundation

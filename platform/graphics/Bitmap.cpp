@@ -1,0 +1,29 @@
+#include "graphics/Bitmap.h"
+
+namespace graphics {
+
+Bitmap::Bitmap(int width, int height)
+{
+    if (width < 1 || height < 1)
+        return;
+    width_ = width;
+    height_ = height;
+    pixels_.resize(std::size_t(width) * std::size_t(height) * 4);
+}
+
+bool Bitmap::isOpaque() const
+{
+    for (std::size_t i = 3; i < pixels_.size(); i += 4) {
+        if (pixels_[i] != 255)
+            return false;
+    }
+    return true;
+}
+
+bool withinBitmapLimits(std::int64_t width, std::int64_t height)
+{
+    return width >= 1 && height >= 1 && width <= kMaxBitmapSide && height <= kMaxBitmapSide
+        && width * height <= kMaxBitmapPixels;
+}
+
+}  // namespace graphics

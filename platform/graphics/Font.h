@@ -1,0 +1,30 @@
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <string>
+
+namespace graphics {
+
+enum class FontWeight { Regular, Bold };
+
+// A font by name and size. The system fonts have no file; named fonts are
+// resolved through the program's font map when text is laid out.
+struct Font {
+    std::string name;  // empty for the system font
+    double pointSize = 17;
+    FontWeight weight = FontWeight::Regular;
+
+    bool operator==(const Font&) const = default;
+
+    static Font systemFont(double size) { return {{}, size, FontWeight::Regular}; }
+    static Font boldSystemFont(double size) { return {{}, size, FontWeight::Bold}; }
+    // None when the font map has no such name, as the phone answers an unknown font name.
+    static std::optional<Font> named(const std::string& name, double size);
+};
+
+// The file behind a font name of the font map; none for a name the map lacks
+// or whose file is not installed.
+std::optional<std::filesystem::path> fontFile(const std::string& name);
+
+}  // namespace graphics

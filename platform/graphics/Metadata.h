@@ -1,0 +1,40 @@
+#pragma once
+
+#include <filesystem>
+#include <optional>
+
+#include "base/Value.h"
+#include "graphics/ImageCodec.h"
+
+namespace graphics {
+
+// The metadata Kadrix reads from and writes into encoded images.
+//
+// The GPS dictionary uses the phone's key names:
+//   "Latitude", "Longitude"   absolute degrees (real)
+//   "LatitudeRef"             "N" or "S";  "LongitudeRef": "E" or "W"
+//   "Altitude"                absolute metres (real); "AltitudeRef": 0 above sea level, 1 below (integer)
+//   "TimeStamp"               UTC time "HH:mm:ss.SSSSSS"
+//   "DateStamp"               UTC date; read as the file stores it, "yyyy:MM:dd"; written
+//                             from "yyyy-MM-dd" or "yyyy:MM:dd"
+//   "ImgDirection"            heading in degrees (real); "ImgDirectionRef": "T" or "M"
+// Keys that are absent are neither read nor written.
+struct ImageMetadata {
+    std::optional<int> orientation;  // EXIF numbering, 1...8 (see exifOrientation)
+    std::optional<base::Value::Dictionary> gps;
+
+    bool operator==(const ImageMetadata&) const = default;
+};
+
+// None, with a log line, when the data is no image Exiv2 can read. An image
+// without such metadata answers empty fields.
+std::optional<ImageMetadata> readImageMetadata(const EncodedData& data);
+std::optional<ImageMetadata> readImageMetadata(const std::filesystem::path& file);
+
+// The encoded image (JPEG, or another format Exiv2 writes) with the given fields
+// written and the rest of its metadata kept; a given GPS dictionary replaces the
+// whole GPS block. None, with a log line, for unreadable data or a GPS value that
+// cannot be written (a negative magnitude, a malformed time or date).
+std::optional<EncodedData> writeImageMetadata(const EncodedData& data, const ImageMetadata& metadata);
+
+}  // namespace graphics

@@ -1,0 +1,115 @@
+#include "ui/Application.h"
+
+#include "foundation/NotificationCenter.h"
+#include "services/UrlOpener.h"
+#include "ui/Window.h"
+
+namespace ui {
+
+using device::ApplicationState;
+
+Application& Application::shared()
+{
+    static Application instance;
+    return instance;
+}
+
+std::shared_ptr<ApplicationDelegate> Application::delegate() const
+{
+    std::lock_guard lock(mutex_);
+    return delegate_;
+}
+
+void Application::setDelegate(std::shared_ptr<ApplicationDelegate> delegate)
+{
+    std::lock_guard lock(mutex_);
+    delegate_ = std::move(delegate);
+}
+
+StatusBarStyle Application::statusBarStyle() const
+{
+    std::lock_guard lock(mutex_);
+    return statusBarStyle_;
+}
+
+void Application::setStatusBarStyle(StatusBarStyle style)
+{
+    {
+        std::lock_guard lock(mutex_);
+        statusBarStyle_ = style;
+    }
+    if (auto d = delegate(); d && d->window)
+        d->window->setNeedsDisplay();
+}
+
+bool Application::finishLaunching(const LaunchOptions& options)
+{
+    const auto d = delegate();
+    const bool answer = d ? d->didFinishLaunching(options) : true;
+    foundation::NotificationCenter::defaultCenter().post(kApplicationDidFinishLaunchingNotification);
+    return answer;
+}
+
+void Application::moveTo(ApplicationState target)
+{
+    // The phone passes through inactive on the way between active and background.
+    while (state() != target) {
+        const ApplicationState now = state();
+        step(now == ApplicationState::Inactive ? target : ApplicationState::Inactive);
+    }
+}
+
+void Application::step(ApplicationState to)
+{
+    struct Move {
+        ApplicationState from, to;
+        void (ApplicationDelegate::*call)();
+        const char* notification;
+    };
+    static const Move moves[] = {
+        {ApplicationState::Active, ApplicationState::Inactive, &ApplicationDelegate::willResignActive,
+         kApplicationWillResignActiveNotification},
+        {ApplicationState::Inactive, ApplicationState::Background, &ApplicationDelegate::didEnterBackground,
+         kApplicationDidEnterBackgroundNotification},
+        {ApplicationState::Background, ApplicationState::Inactive, &ApplicationDelegate::willEnterForeground,
+         kApplicationWillEnterForegroundNotification},
+        {ApplicationState::Inactive, ApplicationState::Active, &ApplicationDelegate::didBecomeActive,
+         kApplicationDidBecomeActiveNotification},
+    };
+    const ApplicationState from = state();
+    for (const Move& m : moves) {
+        if (m.from != from || m.to != to)
+            continue;
+        // The state changes before the delegate hears of becoming active, and after
+        // it has heard of resigning, as the phone orders them.
+        const bool enterFirst = to == ApplicationState::Active || to == ApplicationState::Background;
+        if (enterFirst)
+            device::setApplicationState(to);
+        if (auto d = delegate())
+            ((*d).*m.call)();
+        if (!enterFirst)
+            device::setApplicationState(to);
+        foundation::NotificationCenter::defaultCenter().post(m.notification);
+        return;
+    }
+}
+
+void Application::terminate()
+{
+    if (auto d = delegate())
+        d->willTerminate();
+    foundation::NotificationCenter::defaultCenter().post(kApplicationWillTerminateNotification);
+}
+
+bool Application::handleIncomingURL(const std::string& url, const std::string& sourceApplication)
+{
+    const auto d = delegate();
+    return d && d->openURL(url, sourceApplication);
+}
+
+bool Application::openURL(const std::string& url)
+{
+    return services::UrlOpener::shared().openURL(url);
+}
+
+}  // namespace ui

@@ -1,0 +1,82 @@
+#pragma once
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+
+#include "device/Device.h"
+
+namespace ui {
+
+class Window;
+
+enum class StatusBarStyle { Default, LightContent };
+
+// Launch options: "URL" holds a URL the program was started with.
+using LaunchOptions = std::map<std::string, std::string>;
+
+inline constexpr const char* kApplicationDidFinishLaunchingNotification = "ApplicationDidFinishLaunchingNotification";
+inline constexpr const char* kApplicationWillResignActiveNotification = "ApplicationWillResignActiveNotification";
+inline constexpr const char* kApplicationDidEnterBackgroundNotification = "ApplicationDidEnterBackgroundNotification";
+inline constexpr const char* kApplicationWillEnterForegroundNotification = "ApplicationWillEnterForegroundNotification";
+inline constexpr const char* kApplicationDidBecomeActiveNotification = "ApplicationDidBecomeActiveNotification";
+inline constexpr const char* kApplicationWillTerminateNotification = "ApplicationWillTerminateNotification";
+
+// What the program answers to the application's events. The methods run on the main thread.
+class ApplicationDelegate {
+public:
+    virtual ~ApplicationDelegate() = default;
+
+    virtual bool didFinishLaunching(const LaunchOptions& options) { return true; }
+    virtual void willResignActive() {}
+    virtual void didEnterBackground() {}
+    virtual void willEnterForeground() {}
+    virtual void didBecomeActive() {}
+    virtual void willTerminate() {}
+    // A URL handed to the program by another one; answers whether it was taken.
+    virtual bool openURL(const std::string& url, const std::string& sourceApplication) { return false; }
+
+    // The application's one window.
+    std::shared_ptr<Window> window;
+};
+
+// The running application: its delegate, its state and its status bar.
+class Application {
+public:
+    static Application& shared();
+
+    std::shared_ptr<ApplicationDelegate> delegate() const;
+    void setDelegate(std::shared_ptr<ApplicationDelegate> delegate);
+
+    StatusBarStyle statusBarStyle() const;
+    void setStatusBarStyle(StatusBarStyle style);
+
+    device::ApplicationState state() const { return device::applicationState(); }
+
+    // Tells the delegate the launch happened and posts the notification.
+    bool finishLaunching(const LaunchOptions& options);
+    // Moves through the phone's states one step at a time (active, inactive,
+    // background), calling the delegate and posting the notification of each step.
+    void moveTo(device::ApplicationState target);
+    void terminate();
+    // A URL handed over by another program.
+    bool handleIncomingURL(const std::string& url, const std::string& sourceApplication);
+    // Opens a URL with the desktop's handler.
+    bool openURL(const std::string& url);
+
+private:
+    Application() = default;
+    void step(device::ApplicationState to);
+
+    mutable std::mutex mutex_;
+    std::shared_ptr<ApplicationDelegate> delegate_;
+    StatusBarStyle statusBarStyle_ = StatusBarStyle::Default;
+};
+
+// Runs the program: makes the window, launches the delegate and runs the event loop.
+// A non-option argument is a file or URL handed to the program at launch.
+int applicationMain(int argc, char** argv, const std::function<std::shared_ptr<ApplicationDelegate>()>& makeDelegate);
+
+}  // namespace ui

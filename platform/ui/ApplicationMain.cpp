@@ -1,0 +1,76 @@
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QUrl>
+#include <QWindow>
+
+#include "ui/Application.h"
+#include "ui/Window.h"
+
+namespace ui {
+
+namespace {
+
+// A plain path becomes a file URL; anything with a scheme stays as given.
+std::string launchURL(const QStringList& arguments)
+{
+    for (int i = 1; i < arguments.size(); ++i) {
+        const QString& arg = arguments[i];
+        if (arg.startsWith('-'))
+            continue;
+        const QUrl url(arg);
+        if (url.scheme().size() > 1)
+            return url.toString().toStdString();
+        return QUrl::fromLocalFile(QFileInfo(arg).absoluteFilePath()).toString().toStdString();
+    }
+    return {};
+}
+
+device::ApplicationState stateFor(Qt::ApplicationState state)
+{
+    switch (state) {
+    case Qt::ApplicationActive:
+        return device::ApplicationState::Active;
+    case Qt::ApplicationInactive:
+        return device::ApplicationState::Inactive;
+    default:
+        return device::ApplicationState::Background;
+    }
+}
+
+}  // namespace
+
+int applicationMain(int argc, char** argv,
+                    const std::function<std::shared_ptr<ApplicationDelegate>()>& makeDelegate)
+{
+    QGuiApplication qtApp(argc, argv);
+    QGuiApplication::setApplicationName("Kadrix");
+    Application& app = Application::shared();
+    auto delegate = makeDelegate();
+    app.setDelegate(delegate);
+    delegate->window = Window::create();
+
+    LaunchOptions options;
+    const std::string url = launchURL(QGuiApplication::arguments());
+    if (!url.empty())
+        options["URL"] = url;
+    app.finishLaunching(options);
+    delegate->window->makeKeyAndVisible();
+    if (!url.empty())
+        app.handleIncomingURL(url, {});
+    app.moveTo(device::ApplicationState::Active);
+
+    QObject::connect(&qtApp, &QGuiApplication::applicationStateChanged,
+                     [&app](Qt::ApplicationState s) { app.moveTo(stateFor(s)); });
+    // A minimised window is a program in the background.
+    for (QWindow* w : QGuiApplication::topLevelWindows())
+        QObject::connect(w, &QWindow::visibilityChanged, [&app](QWindow::Visibility v) {
+            if (v == QWindow::Minimized || v == QWindow::Hidden)
+                app.moveTo(device::ApplicationState::Background);
+            else if (app.state() == device::ApplicationState::Background)
+                app.moveTo(device::ApplicationState::Inactive);
+        });
+    QObject::connect(&qtApp, &QGuiApplication::aboutToQuit, [&app] { app.terminate(); });
+    return qtApp.exec();
+}
+
+}  // namespace ui

@@ -1,0 +1,34 @@
+# Shared by scripts/run and scripts/test: install what is missing, then build.
+set -euo pipefail
+
+KADRIX_ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
+KADRIX_BUILD="${KADRIX_BUILD:-$KADRIX_ROOT/build}"
+
+KADRIX_PACKAGES=(
+  cmake ninja-build g++ pkg-config
+  qt6-base-dev qt6-qpa-plugins libgl-dev
+  libgtest-dev libgmock-dev libbenchmark-dev
+  libsqlite3-dev libminizip-dev zlib1g-dev libexiv2-dev
+  libegl-dev libgles-dev libegl-mesa0 libgl1-mesa-dri
+  fonts-dejavu-core fonts-liberation2 fonts-lato
+  xvfb xauth x11vnc xdg-user-dirs xdg-utils
+  imagemagick
+)
+
+kadrix_install_missing() {
+  local missing=() pkg
+  for pkg in "${KADRIX_PACKAGES[@]}"; do
+    dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep -q "install ok installed" || missing+=("$pkg")
+  done
+  [ ${#missing[@]} -eq 0 ] && return 0
+  local sudo=""
+  [ "$(id -u)" -ne 0 ] && sudo="sudo"
+  echo "Installing: ${missing[*]}"
+  $sudo apt-get update -q
+  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -q "${missing[@]}"
+}
+
+kadrix_build() {
+  cmake -G Ninja -S "$KADRIX_ROOT" -B "$KADRIX_BUILD" -DCMAKE_BUILD_TYPE=RelWithDebInfo
+  cmake --build "$KADRIX_BUILD" --parallel "$(nproc)"
+}

@@ -1,0 +1,110 @@
+#include <gtest/gtest.h>
+
+#include "base/Log.h"
+#include "graphics/ImageCodec.h"
+#include "graphics/Metadata.h"
+#include "GraphicsTestSupport.h"
+
+using base::Value;
+using graphics::EncodedData;
+using graphics::ImageMetadata;
+
+namespace {
+
+EncodedData plainJpeg()
+{
+    return *graphics::encodeJPEG(*graphicstest::solidImage(24, 16, {10, 200, 30, 255}), 0.8);
+}
+
+// A location at latitude -33.9, longitude 18.4, altitude -5, on 12 March 2015 at 23:30 UTC, heading 123.5.
+Value::Dictionary capeTownGps()
+{
+    return {
+        {"Latitude", 33.9},          {"LatitudeRef", "S"},          {"Longitude", 18.4},
+        {"LongitudeRef", "E"},       {"Altitude", 5.0},             {"AltitudeRef", 1},
+        {"TimeStamp", "23:30:00.000000"}, {"DateStamp", "2015-03-12"}, {"ImgDirection", 123.5},
+        {"ImgDirectionRef", "T"},
+    };
+}
+
+TEST(MetadataTest, GpsDictionaryRoundTripsThroughAJpeg)
+{
+    const auto written = graphics::writeImageMetadata(plainJpeg(), {std::nullopt, capeTownGps()});
+    ASSERT_TRUE(written);
+    const auto read = graphics::readImageMetadata(*written);
+    ASSERT_TRUE(read && read->gps);
+    const Value::Dictionary& gps = *read->gps;
+
+    for (const char* key : {"Latitude", "Longitude", "Altitude", "ImgDirection"}) {
+        ASSERT_TRUE(gps.count(key)) << key;
+        EXPECT_NEAR(gps.at(key).toDouble(), capeTownGps().at(key).toDouble(), 1e-6) << key;
+    }
+    EXPECT_EQ(gps.at("LatitudeRef"), Value("S"));
+    EXPECT_EQ(gps.at("LongitudeRef"), Value("E"));
+    EXPECT_EQ(gps.at("AltitudeRef").toInteger(), 1);
+    EXPECT_EQ(gps.at("ImgDirectionRef"), Value("T"));
+    EXPECT_EQ(gps.at("TimeStamp"), Value("23:30:00.000000"));
+    EXPECT_EQ(gps.at("DateStamp"), Value("2015:03:12"));  // as EXIF stores dates
+    EXPECT_FALSE(read->orientation);
+
+    // The picture itself is untouched.
+    const auto image = graphics::decodeImage(*written);
+    ASSERT_NE(image, nullptr);
+    EXPECT_EQ(image->pixelWidth(), 24);
+}
+
+TEST(MetadataTest, WritingOneFieldKeepsTheOthers)
+{
+    const auto withGps = graphics::writeImageMetadata(plainJpeg(), {std::nullopt, capeTownGps()});
+    const auto withBoth = graphics::writeImageMetadata(*withGps, {6, std::nullopt});
+    ASSERT_TRUE(withBoth);
+    const auto read = graphics::readImageMetadata(*withBoth);
+    ASSERT_TRUE(read);
+    EXPECT_EQ(read->orientation, 6);
+    ASSERT_TRUE(read->gps);
+    EXPECT_EQ(read->gps->at("LatitudeRef"), Value("S"));
+}
+
+TEST(MetadataTest, AGivenGpsDictionaryReplacesTheOldOne)
+{
+    const auto first = graphics::writeImageMetadata(plainJpeg(), {std::nullopt, capeTownGps()});
+    const auto second = graphics::writeImageMetadata(*first, {std::nullopt, Value::Dictionary{{"Latitude", 1.5}}});
+    const auto read = graphics::readImageMetadata(*second);
+    ASSERT_TRUE(read && read->gps);
+    EXPECT_EQ(read->gps->size(), 1u);
+    EXPECT_NEAR(read->gps->at("Latitude").toDouble(), 1.5, 1e-9);
+}
+
+TEST(MetadataTest, AJpegWithoutMetadataReadsEmpty)
+{
+    EXPECT_EQ(graphics::readImageMetadata(plainJpeg()), ImageMetadata{});
+}
+
+TEST(MetadataTest, UnwritableValuesAndUnreadableDataFailWithALogLine)
+{
+    struct Case {
+        const char* what;
+        ImageMetadata metadata;
+    };
+    const Case cases[] = {
+        {"negative latitude", {std::nullopt, Value::Dictionary{{"Latitude", -33.9}}}},
+        {"time of day", {std::nullopt, Value::Dictionary{{"TimeStamp", "25:00:00"}}}},
+        {"date", {std::nullopt, Value::Dictionary{{"DateStamp", "12/03/2015"}}}},
+        {"orientation", {9, std::nullopt}},
+    };
+    const EncodedData jpeg = plainJpeg();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        base::LogCapture log;
+        EXPECT_FALSE(graphics::writeImageMetadata(jpeg, c.metadata));
+        EXPECT_TRUE(log.contains("Could not write the metadata"));
+    }
+
+    base::LogCapture log;
+    EXPECT_FALSE(graphics::readImageMetadata(EncodedData{'n', 'o', 't', ' ', 'a', 'n', ' ', 'i', 'm', 'a', 'g', 'e'}));
+    EXPECT_FALSE(graphics::writeImageMetadata(EncodedData{}, {1, std::nullopt}));
+    EXPECT_TRUE(log.contains("Could not read the metadata"));
+    EXPECT_TRUE(log.contains("Could not write the metadata"));
+}
+
+}  // namespace

@@ -1,0 +1,25 @@
+#include <cstdlib>
+#include <filesystem>
+
+#include <gtest/gtest.h>
+
+#include "support/TemporaryDirectory.h"
+
+// Every test process gets its own configuration, data, cache and home folders,
+// so no test ever reads or writes the user's real files.
+int main(int argc, char** argv)
+{
+    testing::InitGoogleTest(&argc, argv);
+    testsupport::TemporaryDirectory home;
+    const auto place = [&](const char* var, const char* sub) {
+        const auto dir = home.path() / sub;
+        std::filesystem::create_directories(dir);
+        setenv(var, dir.c_str(), 1);
+    };
+    place("HOME", "home");
+    place("XDG_CONFIG_HOME", "config");
+    place("XDG_DATA_HOME", "data");
+    place("XDG_CACHE_HOME", "cache");
+    place("KADRIX_PICTURES_DIR", "Pictures");
+    return RUN_ALL_TESTS();
+}
