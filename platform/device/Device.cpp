@@ -174,7 +174,8 @@ std::optional<DeviceProfile>& profileSlot()
 
 std::atomic<ApplicationState>& stateSlot()
 {
-    static std::atomic<ApplicationState> state{ApplicationState::Inactive};
+    // Active outside the application loop (tools, tests); the loop starts it inactive.
+    static std::atomic<ApplicationState> state{ApplicationState::Active};
     return state;
 }
 

@@ -45,6 +45,7 @@ int applicationMain(int argc, char** argv,
     QGuiApplication qtApp(argc, argv);
     QGuiApplication::setApplicationName("Kadrix");
     Application& app = Application::shared();
+    device::setApplicationState(device::ApplicationState::Inactive);
     auto delegate = makeDelegate();
     app.setDelegate(delegate);
     delegate->window = Window::create();

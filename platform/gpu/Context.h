@@ -1,0 +1,51 @@
+#pragma once
+
+#include <memory>
+
+namespace gpu {
+
+// The one EGL display and OpenGL ES 3 context of the process, made on first use.
+// It renders only into framebuffer objects, so it needs no window and no pbuffer:
+// Mesa's surfaceless platform serves where there is no display, llvmpipe where
+// there is no GPU.
+//
+// Threads: the program drives the whole pipeline from one serial queue
+// ("filterSerialQueue"), so calls come from one thread at a time, but that queue
+// may hop between pool threads. Each GPU step therefore makes the context current
+// on the calling thread for the length of a `Scope` and releases it afterwards;
+// the scope also holds a lock, so a texture freed on another thread (its last
+// owner dropped elsewhere) waits its turn instead of racing a run.
+class Context {
+public:
+    static Context& shared();
+
+    Context(const Context&) = delete;
+    Context& operator=(const Context&) = delete;
+
+    // False when EGL or OpenGL ES 3 could not start; that is logged once.
+    bool isAvailable();
+    int maxTextureSize();
+
+    // While it lives, the shared context is current on this thread. Scopes nest.
+    class Scope {
+    public:
+        Scope();
+        ~Scope();
+        Scope(const Scope&) = delete;
+        Scope& operator=(const Scope&) = delete;
+        // False when there is no context: do no GL work then.
+        explicit operator bool() const { return current_; }
+
+    private:
+        bool current_ = false;
+    };
+
+private:
+    Context();
+    ~Context();
+
+    struct State;
+    std::unique_ptr<State> state_;
+};
+
+}  // namespace gpu

@@ -1,0 +1,165 @@
+#include "gpu/Framebuffer.h"
+
+#include <GLES3/gl3.h>
+
+#include <algorithm>
+#include <deque>
+#include <optional>
+
+#include "base/Log.h"
+#include "gpu/Context.h"
+#include "gpu/StraightPixels.h"
+
+namespace gpu {
+
+namespace {
+
+bool isPossibleSize(int width, int height)
+{
+    const int largest = Context::shared().maxTextureSize();
+    if (width >= 1 && height >= 1 && width <= largest && height <= largest)
+        return true;
+    base::log("gpu: a frame of %d x %d pixels is outside what the GPU takes (1 to %d a side)", width, height,
+              largest);
+    return false;
+}
+
+// Frames let go are kept for reuse: making a large texture costs more than the
+// run that fills it. A few at most, the oldest freed first.
+struct IdleFrame {
+    int width;
+    int height;
+    GLuint texture;
+    GLuint framebuffer;
+};
+constexpr std::size_t mostIdleFrames = 4;
+
+// Guarded by the context's lock; never destroyed, like the context.
+std::deque<IdleFrame>& idleFrames()
+{
+    static auto* frames = new std::deque<IdleFrame>();
+    return *frames;
+}
+
+std::optional<IdleFrame> takeIdleFrame(int width, int height)
+{
+    auto& frames = idleFrames();
+    const auto found = std::find_if(frames.begin(), frames.end(),
+                                    [&](const IdleFrame& f) { return f.width == width && f.height == height; });
+    if (found == frames.end())
+        return std::nullopt;
+    const IdleFrame frame = *found;
+    frames.erase(found);
+    return frame;
+}
+
+void keepIdleFrame(const IdleFrame& frame)
+{
+    auto& frames = idleFrames();
+    frames.push_back(frame);
+    while (frames.size() > mostIdleFrames) {
+        if (frames.front().framebuffer)
+            glDeleteFramebuffers(1, &frames.front().framebuffer);
+        glDeleteTextures(1, &frames.front().texture);
+        frames.pop_front();
+    }
+}
+
+unsigned makeTexture(int width, int height, const std::uint8_t* rgba)
+{
+    GLuint texture = 0;
+    glGenTextures(1, &texture);
+    glBindTexture(GL_TEXTURE_2D, texture);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
+    return texture;
+}
+
+}  // namespace
+
+Framebuffer::Framebuffer(int width, int height, double scale, unsigned texture, unsigned framebuffer)
+    : width_(width), height_(height), scale_(scale), texture_(texture), framebuffer_(framebuffer)
+{
+}
+
+std::shared_ptr<Framebuffer> Framebuffer::create(int width, int height, double scale)
+{
+    return createFromPixels(width, height, nullptr, scale);
+}
+
+std::shared_ptr<Framebuffer> Framebuffer::createFromPixels(int width, int height, const std::uint8_t* straightRgba,
+                                                           double scale)
+{
+    if (!isPossibleSize(width, height))
+        return nullptr;
+    if (const auto idle = takeIdleFrame(width, height)) {
+        if (straightRgba) {
+            glBindTexture(GL_TEXTURE_2D, idle->texture);
+            glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+            glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, straightRgba);
+        }
+        return std::shared_ptr<Framebuffer>(new Framebuffer(width, height, scale, idle->texture, idle->framebuffer));
+    }
+    return std::shared_ptr<Framebuffer>(
+        new Framebuffer(width, height, scale, makeTexture(width, height, straightRgba), 0));
+}
+
+std::shared_ptr<Framebuffer> Framebuffer::createFromImage(const graphics::Image& image)
+{
+    const auto& bitmap = image.bitmap();
+    if (!bitmap || bitmap->isEmpty()) {
+        base::log("gpu: an image without pixels cannot be filtered");
+        return nullptr;
+    }
+    // An upright opaque bitmap is already straight colour: no copy.
+    if (image.orientation() == graphics::Orientation::Up && bitmap->isOpaque())
+        return createFromPixels(bitmap->width(), bitmap->height(), bitmap->data(), image.scale());
+    const StraightPixels pixels = StraightPixels::fromImage(image);
+    return createFromPixels(pixels.width, pixels.height, pixels.rgba.data(), image.scale());
+}
+
+Framebuffer::~Framebuffer()
+{
+    Context::Scope scope;
+    if (scope)
+        keepIdleFrame({width_, height_, texture_, framebuffer_});
+}
+
+bool Framebuffer::bindAsTarget()
+{
+    if (!framebuffer_) {
+        glGenFramebuffers(1, &framebuffer_);
+        glBindFramebuffer(GL_FRAMEBUFFER, framebuffer_);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, texture_, 0);
+    } else {
+        glBindFramebuffer(GL_FRAMEBUFFER, framebuffer_);
+    }
+    const GLenum status = glCheckFramebufferStatus(GL_FRAMEBUFFER);
+    if (status != GL_FRAMEBUFFER_COMPLETE) {
+        base::log("gpu: a %d x %d framebuffer is incomplete (status 0x%x)", width_, height_, status);
+        return false;
+    }
+    glViewport(0, 0, width_, height_);
+    return true;
+}
+
+std::shared_ptr<graphics::Image> Framebuffer::readImage()
+{
+    if (!bindAsTarget())
+        return nullptr;
+    auto bitmap = std::make_shared<graphics::Bitmap>(width_, height_);
+    glPixelStorei(GL_PACK_ALIGNMENT, 4);
+    glReadPixels(0, 0, width_, height_, GL_RGBA, GL_UNSIGNED_BYTE, bitmap->data());
+    if (const GLenum error = glGetError(); error != GL_NO_ERROR) {
+        base::log("gpu: reading a %d x %d frame failed (GL error 0x%x)", width_, height_, error);
+        return nullptr;
+    }
+    premultiply(*bitmap);
+    return graphics::Image::create(std::move(bitmap), scale_, graphics::Orientation::Up);
+}
+
+}  // namespace gpu

@@ -1,0 +1,18 @@
+#include "gpu/Operation.h"
+
+#include "gpu/Picture.h"
+
+namespace gpu {
+
+std::shared_ptr<graphics::Image> Operation::imageByFilteringImage(const std::shared_ptr<const graphics::Image>& image)
+{
+    const auto picture = Picture::create(image);
+    picture->addTarget(shared_from_this());
+    useNextFrameForImageCapture();
+    const bool processed = picture->processImage();
+    auto result = imageFromCurrentFramebuffer();
+    picture->removeAllTargets();
+    return processed ? result : nullptr;
+}
+
+}  // namespace gpu

@@ -1,0 +1,63 @@
+#include "gpu/ToneCurveFilter.h"
+
+#include "base/Log.h"
+#include "gpu/PassThroughFilter.h"
+#include "gpu/ShaderSnippets.h"
+
+namespace gpu {
+
+namespace {
+
+// Entry i sits at the centre of texel i.
+constexpr std::string_view body = R"(
+uniform sampler2D toneCurveTexture;
+float curve(float value, int channel)
+{
+    return texture(toneCurveTexture, vec2((value * 255.0 + 0.5) / 256.0, 0.5))[channel];
+}
+void main()
+{
+    vec4 color = texture(inputImageTexture, textureCoordinate);
+    fragColor = vec4(curve(color.r, 0), curve(color.g, 1), curve(color.b, 2), color.a);
+}
+)";
+
+std::shared_ptr<const graphics::Image> tableImage(const ToneCurves& curves)
+{
+    auto bitmap = std::make_shared<graphics::Bitmap>(256, 1);
+    for (int i = 0; i < 256; ++i) {
+        std::uint8_t* p = bitmap->pixel(i, 0);
+        p[0] = curves.red()[std::size_t(i)];
+        p[1] = curves.green()[std::size_t(i)];
+        p[2] = curves.blue()[std::size_t(i)];
+        p[3] = 255;
+    }
+    return graphics::Image::create(std::move(bitmap));
+}
+
+}  // namespace
+
+std::shared_ptr<ToneCurveFilter> ToneCurveFilter::create(const ToneCurves& curves)
+{
+    return std::shared_ptr<ToneCurveFilter>(new ToneCurveFilter(&curves));
+}
+
+std::shared_ptr<ToneCurveFilter> ToneCurveFilter::createFromFile(const std::string& path)
+{
+    std::string failure;
+    const auto curves = ToneCurves::fromFile(path, &failure);
+    if (!curves)
+        base::log("gpu: the curves file %s is refused (%s); its tone curve passes the image through", path,
+                  failure);
+    return std::shared_ptr<ToneCurveFilter>(new ToneCurveFilter(curves ? &*curves : nullptr));
+}
+
+ToneCurveFilter::ToneCurveFilter(const ToneCurves* curves)
+    : Filter(curves ? std::string(fragmentShaderPreamble).append(body) : PassThroughFilter::shader(), 1),
+      hasCurves_(curves != nullptr)
+{
+    if (curves)
+        setTexture("toneCurveTexture", tableImage(*curves));
+}
+
+}  // namespace gpu
