@@ -1,0 +1,86 @@
+#include <thread>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "base/Log.h"
+#include "coreimage/CoreImageTestSupport.h"
+
+using namespace coreimagetest;
+using coreimage::Context;
+using coreimage::Image;
+using coreimage::Vector;
+
+namespace {
+
+// The adjustment chain and a few neighbourhood filters, over several tiles.
+std::shared_ptr<const Image> busyRecipe(std::shared_ptr<const Image> source)
+{
+    auto image = filtered("CIColorControls", std::move(source), {{"inputSaturation", 1.3}, {"inputContrast", 1.1}});
+    image = filtered("CISharpenLuminance", image);
+    image = filtered("CIColorMatrix", image,
+                     {{"inputRVector", Vector{1.44, 0, 0, 0}}, {"inputGVector", Vector{0, 1.44, 0, 0}},
+                      {"inputBVector", Vector{0, 0, 1.44, 0}}});
+    image = filtered("CIComicEffect", image);
+    return filtered("CIHighlightShadowAdjust", image, {{"inputRadius", 4.0}, {"inputShadowAmount", 0.5}});
+}
+
+TEST(Context, ManyThreadsGiveTheSameBytesAsOne)
+{
+    const auto recipe = busyRecipe(Image::withBitmap(photoLikeBitmap(1100, 700)));
+    const auto one = Context::create({.maximumThreads = 1})->render(*recipe, recipe->extent());
+    const auto many = Context::create()->render(*recipe, recipe->extent());
+    ASSERT_NE(one, nullptr);
+    ASSERT_NE(many, nullptr);
+    EXPECT_EQ(largestDifference(*one, *many), 0);
+}
+
+TEST(Context, OneContextServesSeveralThreadsAtOnce)
+{
+    const auto context = Context::create();
+    const auto recipe = busyRecipe(Image::withBitmap(photoLikeBitmap(600, 500, 7)));
+    const auto expected = Context::create({.maximumThreads = 1})->render(*recipe, recipe->extent());
+    std::vector<std::shared_ptr<graphics::Bitmap>> results(4);
+    std::vector<std::thread> threads;
+    for (std::size_t i = 0; i < results.size(); ++i)
+        threads.emplace_back([&, i] { results[i] = context->render(*recipe, recipe->extent()); });
+    for (auto& thread : threads)
+        thread.join();
+    for (const auto& result : results) {
+        ASSERT_NE(result, nullptr);
+        EXPECT_EQ(largestDifference(*result, *expected), 0);
+    }
+}
+
+TEST(Context, OutsideTheExtentIsTransparent)
+{
+    const auto image = Image::withBitmap(solidBitmap(4, 4, {10, 20, 30, 255}));
+    const auto out = Context::create()->render(*image, {-2, -2, 8, 8});
+    ASSERT_NE(out, nullptr);
+    EXPECT_EQ(pixelAt(*out, 0, 0), (Rgba{0, 0, 0, 0}));
+    EXPECT_EQ(pixelAt(*out, 2, 2), (Rgba{10, 20, 30, 255}));
+    EXPECT_EQ(pixelAt(*out, 7, 7), (Rgba{0, 0, 0, 0}));
+}
+
+TEST(Context, RefusesRectanglesItCannotRender)
+{
+    base::LogCapture log;
+    const auto colour = Image::withColor(base::Color::rgb(1, 1, 1));
+    const auto context = Context::create();
+    EXPECT_EQ(context->render(*colour, colour->extent()), nullptr) << "unbounded";
+    EXPECT_EQ(context->render(*colour, {0, 0, 0, 10}), nullptr) << "empty";
+    EXPECT_EQ(context->render(*colour, {0, 0, 100000, 100000}), nullptr) << "ten gigapixels";
+    EXPECT_TRUE(log.contains("cannot render"));
+}
+
+TEST(Context, CreateImageKeepsScaleAndOrientation)
+{
+    const auto image = Image::withBitmap(solidBitmap(6, 4, {1, 2, 3, 255}));
+    const auto made = Context::create()->createImage(*image, image->extent(), 2.0, graphics::Orientation::Right);
+    ASSERT_NE(made, nullptr);
+    EXPECT_EQ(made->scale(), 2.0);
+    EXPECT_EQ(made->orientation(), graphics::Orientation::Right);
+    EXPECT_EQ(made->pixelWidth(), 6);
+}
+
+}  // namespace
