@@ -1,9 +1,36 @@
 #pragma once
 
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <optional>
 #include <string>
 
+#include "base/Value.h"
+#include "common/LibraryIdentifier.h"
+#include "graphics/Image.h"
+#include "graphics/ImageCodec.h"
+#include "photos/AssetURL.h"
+#include "photos/Types.h"
+
+namespace dispatch {
+class Queue;
+}
+namespace photos {
+class AssetCollection;
+class AssetsGroup;
+class AssetsLibrary;
+class ObjectPlaceholder;
+}  // namespace photos
+
+// Called once when the assets library has finished a write: the new item's
+// address, or none with the error.
+using SaveCompletionBlock =
+    std::function<void(const std::optional<photos::AssetURL>& assetURL, const std::optional<photos::Error>& error)>;
+
 // The shared helper: export size and save-on-share settings, device tests, the
-// recorded-video paths, and the support address and account names.
+// recorded-video paths, the support address and account names, and saving
+// photos and videos into the photo library.
 class Common {
 public:
     static double exportImageSize();
@@ -29,4 +56,50 @@ public:
     static std::string supportEmailAddress();
     static std::string twitterAccountName();
     static std::string kadrixAccountName();
+
+    // Saving to the photo library. The plain save waits for the library and must
+    // not run on the main thread; the album save and the camera's saves return at once.
+    static Common& sharedCommons();
+    static std::optional<LibraryIdentifier> saveToGallery(const std::shared_ptr<graphics::Image>& image);
+    static std::optional<std::string> photoFrameworkSaveToGallery(const std::shared_ptr<graphics::Image>& image);
+    static std::optional<photos::AssetURL> avAssetSaveToGallery(const std::shared_ptr<graphics::Image>& image);
+
+    // Into the album "Kadrix"; album saves run one at a time, each to its end.
+    void saveToKXAlbum(const std::shared_ptr<graphics::Image>& image);
+    void photoFrameworkSave(const std::shared_ptr<graphics::Image>& image, const std::string& albumName);
+    void createAlbumWithName(const std::string& name, const std::shared_ptr<photos::ObjectPlaceholder>& image);
+    std::shared_ptr<photos::AssetCollection> findAlbumwithName(const std::string& name);
+    void addImagePlaceholder(const std::shared_ptr<photos::ObjectPlaceholder>& placeholder,
+                             const std::shared_ptr<photos::AssetCollection>& album);
+    // Calls `finished` on the main queue when the save's chain has ended, however it ended.
+    void avAssetSave(const std::shared_ptr<graphics::Image>& image, const std::string& albumName,
+                     std::function<void()> finished);
+
+    static void saveToGallery(const std::shared_ptr<graphics::Image>& image, const base::Value::Dictionary& metadata);
+    static void saveToGallery(const std::shared_ptr<graphics::Image>& image, const base::Value::Dictionary& metadata,
+                              SaveCompletionBlock completionBlock);
+    static void saveImageDataToGallery(const graphics::EncodedData& data, const base::Value::Dictionary& metadata,
+                                       SaveCompletionBlock completionBlock);
+    static void saveVideoWithPath(const std::string& path, SaveCompletionBlock completionBlock);
+
+    // What the latest album save used (placeholder of its photo, placeholder of
+    // the album it created, the album it found).
+    std::shared_ptr<photos::AssetsLibrary> library() const;
+    std::shared_ptr<photos::ObjectPlaceholder> addedImage() const;
+    std::shared_ptr<photos::ObjectPlaceholder> albumPlaceHolder() const;
+    std::shared_ptr<photos::AssetCollection> isAlbum() const;
+
+private:
+    Common();
+    void addToFirstAlbumNamed(const std::shared_ptr<graphics::Image>& image, const base::Value::Dictionary& metadata,
+                              const std::string& albumName, std::function<void()> finished);
+    void writeIntoGroup(const std::shared_ptr<graphics::Image>& image, const base::Value::Dictionary& metadata,
+                        const std::shared_ptr<photos::AssetsGroup>& group, std::function<void()> finished);
+
+    std::shared_ptr<dispatch::Queue> albumSaveQueue_;
+    mutable std::mutex mutex_;
+    std::shared_ptr<photos::AssetsLibrary> library_;
+    std::shared_ptr<photos::ObjectPlaceholder> addedImage_;
+    std::shared_ptr<photos::ObjectPlaceholder> albumPlaceHolder_;
+    std::shared_ptr<photos::AssetCollection> isAlbum_;
 };

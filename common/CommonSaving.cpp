@@ -1,0 +1,310 @@
+#include "common/Common.h"
+
+#include "base/Log.h"
+#include "device/Device.h"
+#include "dispatch/Dispatch.h"
+#include "photos/AssetChangeRequest.h"
+#include "photos/AssetCollection.h"
+#include "photos/AssetCollectionChangeRequest.h"
+#include "photos/AssetsGroup.h"
+#include "photos/AssetsLibrary.h"
+#include "photos/LibraryAsset.h"
+#include "photos/MetadataKeys.h"
+#include "photos/PhotoLibrary.h"
+
+namespace {
+
+constexpr const char* kAlbumName = "Kadrix";
+
+bool usesPhotosFramework()
+{
+    return device::current().systemVersion >= 8.0;
+}
+
+// The metadata with the image's orientation in place of any it held.
+base::Value::Dictionary withOrientationOf(const std::shared_ptr<graphics::Image>& image,
+                                          base::Value::Dictionary metadata = {})
+{
+    if (image)
+        metadata[photos::kImagePropertyOrientation] = graphics::exifOrientation(image->orientation());
+    return metadata;
+}
+
+std::shared_ptr<photos::ObjectPlaceholder> createAsset(const std::shared_ptr<graphics::Image>& image,
+                                                       photos::Error* error)
+{
+    std::shared_ptr<photos::ObjectPlaceholder> placeholder;
+    const bool saved = photos::PhotoLibrary::sharedPhotoLibrary().performChangesAndWait(
+        [&] {
+            if (const auto request = photos::AssetChangeRequest::creationRequestForAssetFromImage(image))
+                placeholder = request->placeholderForCreatedAsset();
+        },
+        error);
+    return saved ? placeholder : nullptr;
+}
+
+}  // namespace
+
+Common::Common()
+    : albumSaveQueue_(dispatch::Queue::createSerial("KXAlbumSaveQueue")), library_(photos::AssetsLibrary::create())
+{
+}
+
+// Lives for the whole process: its queue may still be saving when the program ends.
+Common& Common::sharedCommons()
+{
+    static Common* const shared = new Common;
+    return *shared;
+}
+
+std::optional<LibraryIdentifier> Common::saveToGallery(const std::shared_ptr<graphics::Image>& image)
+{
+    if (usesPhotosFramework()) {
+        if (auto identifier = photoFrameworkSaveToGallery(image))
+            return LibraryIdentifier(std::move(*identifier));
+        return std::nullopt;
+    }
+    if (auto url = avAssetSaveToGallery(image))
+        return LibraryIdentifier(std::move(*url));
+    return std::nullopt;
+}
+
+// A failed change answers no identifier: the placeholder would name nothing.
+std::optional<std::string> Common::photoFrameworkSaveToGallery(const std::shared_ptr<graphics::Image>& image)
+{
+    photos::Error error;
+    const auto placeholder = createAsset(image, &error);
+    if (!placeholder) {
+        base::log("The photo could not be saved to the camera roll: %@", error);
+        return std::nullopt;
+    }
+    return placeholder->localIdentifier();
+}
+
+std::optional<photos::AssetURL> Common::avAssetSaveToGallery(const std::shared_ptr<graphics::Image>& image)
+{
+    // The library answers on the main thread: waiting there would never end.
+    if (dispatch::isMainThread()) {
+        base::log("avAssetSaveToGallery: called on the main thread, where its wait would never end; nothing saved");
+        return std::nullopt;
+    }
+    dispatch::Semaphore written;
+    std::optional<photos::AssetURL> kept;
+    photos::AssetsLibrary::create()->writeImageToSavedPhotosAlbum(
+        image, image ? image->orientation() : graphics::Orientation::Up,
+        [&](const std::optional<photos::AssetURL>& url, const std::optional<photos::Error>&) {
+            kept = url;
+            written.signal();
+        });
+    written.wait();
+    return kept;
+}
+
+// One album save at a time, each carrying its own photo and album through its
+// chain: a second save never takes over the first one's placeholder.
+void Common::saveToKXAlbum(const std::shared_ptr<graphics::Image>& image)
+{
+    dispatch::async(albumSaveQueue_, [this, image] {
+        if (usesPhotosFramework()) {
+            photoFrameworkSave(image, kAlbumName);
+            return;
+        }
+        dispatch::Semaphore finished;
+        avAssetSave(image, kAlbumName, [&finished] { finished.signal(); });
+        finished.wait();
+    });
+}
+
+void Common::photoFrameworkSave(const std::shared_ptr<graphics::Image>& image, const std::string& albumName)
+{
+    photos::Error error;
+    const auto placeholder = createAsset(image, &error);
+    {
+        std::lock_guard lock(mutex_);
+        addedImage_ = placeholder;
+    }
+    if (!placeholder) {
+        base::log("Error encountered while saving the image:%@", error);
+        return;
+    }
+    const auto album = findAlbumwithName(albumName);
+    {
+        std::lock_guard lock(mutex_);
+        isAlbum_ = album;
+    }
+    if (album)
+        addImagePlaceholder(placeholder, album);
+    else
+        createAlbumWithName(albumName, placeholder);
+}
+
+void Common::createAlbumWithName(const std::string& name, const std::shared_ptr<photos::ObjectPlaceholder>& image)
+{
+    std::shared_ptr<photos::ObjectPlaceholder> albumPlaceholder;
+    photos::Error error;
+    const bool created = photos::PhotoLibrary::sharedPhotoLibrary().performChangesAndWait(
+        [&] {
+            if (const auto request =
+                    photos::AssetCollectionChangeRequest::creationRequestForAssetCollectionWithTitle(name))
+                albumPlaceholder = request->placeholderForCreatedAssetCollection();
+        },
+        &error);
+    {
+        std::lock_guard lock(mutex_);
+        albumPlaceHolder_ = albumPlaceholder;
+    }
+    if (!created || !albumPlaceholder) {
+        base::log("Error encountered while creating KX album:%@", error);
+        return;
+    }
+    const auto album = photos::AssetCollection::fetchAssetCollectionsWithLocalIdentifiers(
+                           {albumPlaceholder->localIdentifier()}, nullptr)
+                           .firstObject();
+    if (!album) {
+        base::log("Kadrix album not found");
+        return;
+    }
+    addImagePlaceholder(image, album);
+}
+
+std::shared_ptr<photos::AssetCollection> Common::findAlbumwithName(const std::string& name)
+{
+    photos::FetchOptions options;
+    options.predicate = photos::TitlePredicate::equalsIgnoringCase(name);
+    return photos::AssetCollection::fetchAssetCollectionsWithType(photos::AssetCollectionType::Album,
+                                                                  photos::AssetCollectionSubtype::AlbumRegular, &options)
+        .firstObject();
+}
+
+void Common::addImagePlaceholder(const std::shared_ptr<photos::ObjectPlaceholder>& placeholder,
+                                 const std::shared_ptr<photos::AssetCollection>& album)
+{
+    photos::Error error;
+    const bool added = photos::PhotoLibrary::sharedPhotoLibrary().performChangesAndWait(
+        [&] {
+            if (const auto request = photos::AssetCollectionChangeRequest::changeRequestForAssetCollection(album))
+                request->addAssets(std::vector{placeholder});
+        },
+        &error);
+    if (!added)
+        base::log("Error encountered while adding the image to the Kadrix Album:%@", error);
+}
+
+void Common::avAssetSave(const std::shared_ptr<graphics::Image>& image, const std::string& albumName,
+                         std::function<void()> finished)
+{
+    const auto metadata = withOrientationOf(image);
+    library()->addAssetsGroupAlbumWithName(
+        albumName,
+        [this, image, metadata, albumName, finished](const std::shared_ptr<photos::AssetsGroup>& group) {
+            if (group)
+                writeIntoGroup(image, metadata, group, finished);
+            else
+                addToFirstAlbumNamed(image, metadata, albumName, finished);
+        },
+        [finished](const photos::Error& error) {
+            base::log("error creating album: %@", error);
+            finished();
+        });
+}
+
+void Common::writeIntoGroup(const std::shared_ptr<graphics::Image>& image, const base::Value::Dictionary& metadata,
+                            const std::shared_ptr<photos::AssetsGroup>& group, std::function<void()> finished)
+{
+    const auto assets = library();
+    assets->writeImageToSavedPhotosAlbum(
+        image, metadata,
+        [assets, group, finished](const std::optional<photos::AssetURL>& url, const std::optional<photos::Error>& error) {
+            if (!url) {
+                base::log("error saving image: %@", error ? error->description() : std::string());
+                return finished();
+            }
+            assets->assetForURL(
+                *url,
+                [group, finished](const std::shared_ptr<photos::LibraryAsset>& asset) {
+                    group->addAsset(asset);
+                    finished();
+                },
+                [finished](const photos::Error& lookup) {
+                    base::log("error saving image: %@", lookup);
+                    finished();
+                });
+        });
+}
+
+// The album exists already: the photo is written once, into the first album of
+// exactly that name; with none, it stays in the camera roll.
+void Common::addToFirstAlbumNamed(const std::shared_ptr<graphics::Image>& image,
+                                  const base::Value::Dictionary& metadata, const std::string& albumName,
+                                  std::function<void()> finished)
+{
+    const auto assets = library();
+    assets->enumerateGroupsWithTypes(
+        photos::AssetsGroupAlbum,
+        [this, assets, image, metadata, albumName, finished](const std::shared_ptr<photos::AssetsGroup>& group,
+                                                             bool* stop) {
+            if (!group) {
+                base::log("%@ album not found; the photo stays in the camera roll", albumName);
+                assets->writeImageToSavedPhotosAlbum(
+                    image, metadata, [finished](const auto& url, const std::optional<photos::Error>& error) {
+                        if (!url)
+                            base::log("error saving image: %@", error ? error->description() : std::string());
+                        finished();
+                    });
+                return;
+            }
+            base::log("%@", group->name());
+            if (group->name() != albumName)
+                return;
+            *stop = true;
+            writeIntoGroup(image, metadata, group, finished);
+        },
+        [finished](const photos::Error&) { finished(); });
+}
+
+void Common::saveToGallery(const std::shared_ptr<graphics::Image>& image, const base::Value::Dictionary& metadata)
+{
+    saveToGallery(image, metadata, nullptr);
+}
+
+void Common::saveToGallery(const std::shared_ptr<graphics::Image>& image, const base::Value::Dictionary& metadata,
+                           SaveCompletionBlock completionBlock)
+{
+    photos::AssetsLibrary::create()->writeImageToSavedPhotosAlbum(image, withOrientationOf(image, metadata),
+                                                                  std::move(completionBlock));
+}
+
+void Common::saveImageDataToGallery(const graphics::EncodedData& data, const base::Value::Dictionary& metadata,
+                                    SaveCompletionBlock completionBlock)
+{
+    photos::AssetsLibrary::create()->writeImageDataToSavedPhotosAlbum(data, metadata, std::move(completionBlock));
+}
+
+void Common::saveVideoWithPath(const std::string& path, SaveCompletionBlock completionBlock)
+{
+    photos::AssetsLibrary::create()->writeVideoAtPathToSavedPhotosAlbum(path, std::move(completionBlock));
+}
+
+std::shared_ptr<photos::AssetsLibrary> Common::library() const
+{
+    std::lock_guard lock(mutex_);
+    return library_;
+}
+
+std::shared_ptr<photos::ObjectPlaceholder> Common::addedImage() const
+{
+    std::lock_guard lock(mutex_);
+    return addedImage_;
+}
+
+std::shared_ptr<photos::ObjectPlaceholder> Common::albumPlaceHolder() const
+{
+    std::lock_guard lock(mutex_);
+    return albumPlaceHolder_;
+}
+
+std::shared_ptr<photos::AssetCollection> Common::isAlbum() const
+{
+    std::lock_guard lock(mutex_);
+    return isAlbum_;
+}

@@ -1,0 +1,138 @@
+#include "photos/AtomicFile.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+#include <optional>
+#include <unistd.h>
+
+#include "base/Log.h"
+
+namespace photos {
+namespace {
+
+constexpr const char* kTemporaryPrefix = ".kadrix-";
+constexpr const char* kTemporarySuffix = ".tmp";
+
+bool writeAll(int fd, const std::uint8_t* bytes, std::size_t size)
+{
+    while (size > 0) {
+        const ssize_t written = ::write(fd, bytes, size);
+        if (written < 0 && errno == EINTR)
+            continue;
+        if (written <= 0)
+            return false;
+        bytes += written;
+        size -= std::size_t(written);
+    }
+    return true;
+}
+
+void syncFolder(const std::filesystem::path& folder)
+{
+    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return;
+    ::fsync(fd);
+    ::close(fd);
+}
+
+// renameat2 refuses to replace; file systems without it get link + unlink,
+// which refuses just the same.
+bool renameWithoutReplacing(const std::filesystem::path& from, const std::filesystem::path& to)
+{
+    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0)
+        return true;
+    if (errno != EINVAL && errno != ENOSYS && errno != ENOTSUP)
+        return false;
+    if (::link(from.c_str(), to.c_str()) != 0)
+        return false;
+    ::unlink(from.c_str());
+    return true;
+}
+
+std::optional<std::filesystem::path> writeTemporaryFile(const std::filesystem::path& folder, const FileFiller& fill)
+{
+    std::string pattern = (folder / (std::string(kTemporaryPrefix) + "XXXXXX" + kTemporarySuffix)).string();
+    const int fd = ::mkostemps(pattern.data(), int(std::strlen(kTemporarySuffix)), O_CLOEXEC);
+    if (fd < 0) {
+        base::log("Could not create a file in %@: %@", folder.string(), std::strerror(errno));
+        return std::nullopt;
+    }
+    const bool filled = fill(fd) && ::fsync(fd) == 0;
+    const int error = errno;
+    if (::close(fd) != 0 || !filled) {
+        base::log("Could not write %@: %@", pattern, std::strerror(filled ? errno : error));
+        ::unlink(pattern.c_str());
+        return std::nullopt;
+    }
+    return std::filesystem::path(pattern);
+}
+
+}  // namespace
+
+FileFiller fillWithBytes(const std::vector<std::uint8_t>& bytes)
+{
+    return [&bytes](int fd) { return writeAll(fd, bytes.data(), bytes.size()); };
+}
+
+FileFiller fillWithFileContents(const std::filesystem::path& source)
+{
+    return [source](int fd) {
+        const int in = ::open(source.c_str(), O_RDONLY | O_CLOEXEC);
+        if (in < 0)
+            return false;
+        std::vector<std::uint8_t> buffer(1 << 20);
+        bool ok = true;
+        for (;;) {
+            const ssize_t got = ::read(in, buffer.data(), buffer.size());
+            if (got < 0 && errno == EINTR)
+                continue;
+            if (got <= 0) {
+                ok = got == 0;
+                break;
+            }
+            if (!writeAll(fd, buffer.data(), std::size_t(got))) {
+                ok = false;
+                break;
+            }
+        }
+        ::close(in);
+        return ok;
+    };
+}
+
+bool createFileAtomically(const std::filesystem::path& target, const FileFiller& fill)
+{
+    const std::filesystem::path folder = target.parent_path();
+    const auto temporary = writeTemporaryFile(folder, fill);
+    if (!temporary)
+        return false;
+    if (!renameWithoutReplacing(*temporary, target)) {
+        base::log("Could not place the new file %@: %@", target.string(), std::strerror(errno));
+        ::unlink(temporary->c_str());
+        return false;
+    }
+    syncFolder(folder);
+    return true;
+}
+
+bool moveWithoutReplacing(const std::filesystem::path& from, const std::filesystem::path& to)
+{
+    if (!renameWithoutReplacing(from, to)) {
+        base::log("Could not move %@ to %@: %@", from.string(), to.string(), std::strerror(errno));
+        return false;
+    }
+    syncFolder(to.parent_path());
+    syncFolder(from.parent_path());
+    return true;
+}
+
+bool isLeftoverTemporaryFile(const std::filesystem::path& file)
+{
+    const std::string name = file.filename().string();
+    return name.starts_with(kTemporaryPrefix) && name.ends_with(kTemporarySuffix);
+}
+
+}  // namespace photos

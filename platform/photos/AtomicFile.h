@@ -1,0 +1,29 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <vector>
+
+namespace photos {
+
+// Writes the contents to an open file descriptor; false on failure.
+using FileFiller = std::function<bool(int fd)>;
+
+FileFiller fillWithBytes(const std::vector<std::uint8_t>& bytes);
+FileFiller fillWithFileContents(const std::filesystem::path& source);
+
+// Makes the new file `target`: the contents go to a temporary file in the same
+// folder, which is synced and then renamed to the target without ever replacing
+// a file there; then the folder is synced. False (and a log line) on failure,
+// leaving nothing behind; a crash leaves at most a temporary file.
+bool createFileAtomically(const std::filesystem::path& target, const FileFiller& fill);
+
+// Renames within one file system without replacing a file there; the folder of
+// the new name is synced.
+bool moveWithoutReplacing(const std::filesystem::path& from, const std::filesystem::path& to);
+
+// The temporary files the writes above leave after a crash.
+bool isLeftoverTemporaryFile(const std::filesystem::path& file);
+
+}  // namespace photos

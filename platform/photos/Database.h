@@ -1,0 +1,50 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "photos/Statement.h"
+
+namespace photos {
+
+// An SQLite database file with write-ahead logging and full syncs, so that a
+// committed transaction survives a crash or a power cut.
+class Database {
+public:
+    // None, with a log line, when the file cannot be opened as a database.
+    static std::unique_ptr<Database> open(const std::filesystem::path& file);
+    ~Database();
+    Database(const Database&) = delete;
+    Database& operator=(const Database&) = delete;
+
+    // Statements without parameters (the schema).
+    bool execute(const std::string& sql);
+
+    template <class... Args>
+    Statement query(const std::string& sql, const Args&... args)
+    {
+        Statement statement(db_, sql);
+        statement.bindAll(args...);
+        return statement;
+    }
+    template <class... Args>
+    bool run(const std::string& sql, const Args&... args)
+    {
+        return query(sql, args...).run();
+    }
+
+    std::int64_t lastInsertRowId() const;
+
+    // Runs the work in one transaction: committed when it answers true,
+    // rolled back when it answers false or the commit fails.
+    bool inTransaction(const std::function<bool()>& work);
+
+private:
+    explicit Database(sqlite3* db) : db_(db) {}
+    sqlite3* db_ = nullptr;
+};
+
+}  // namespace photos

@@ -1,0 +1,139 @@
+#include "photos/ImageManager.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "dispatch/Dispatch.h"
+#include "photos/Asset.h"
+#include "photos/LibraryAccess.h"
+#include "photos/PictureCache.h"
+#include "photos/Store.h"
+
+namespace photos {
+namespace {
+
+using DeliveryMode = ImageRequestOptions::DeliveryMode;
+
+struct Request {
+    std::shared_ptr<Asset> asset;
+    base::Size target;
+    ImageContentMode mode;
+    ImageRequestOptions options;
+    ImageResultHandler handler;
+    std::shared_ptr<const PictureCache> cache;
+
+    void deliver(std::shared_ptr<graphics::Image> image, const ImageResultInfo& info) const
+    {
+        if (options.synchronous)
+            handler(std::move(image), info);
+        else
+            dispatch::async(dispatch::mainQueue(), [handler = handler, image, info] { handler(image, info); });
+    }
+
+    void fail(ErrorCode code, const std::string& message) const
+    {
+        ImageResultInfo info;
+        info.error = makeError(code, message);
+        deliver(nullptr, info);
+    }
+};
+
+// A quarter of the final side: decoded by the JPEG decoder's own scaling, it comes quickly.
+LongerSideFor quick(const LongerSideFor& finalSide)
+{
+    return [finalSide](int width, int height) {
+        const int side = finalSide(width, height);
+        return std::max(1, (side > 0 ? side : std::max(width, height)) / 4);
+    };
+}
+
+// A download refused or failed answers no image; a download made goes on.
+bool fetchFromCloud(const Request& request, Store& store, const AssetRecord& record)
+{
+    Error error;
+    if (store.downloadIfNeeded(record, request.options.networkAccessAllowed, &error))
+        return true;
+    ImageResultInfo info;
+    info.inCloud = !request.options.networkAccessAllowed;
+    if (request.options.networkAccessAllowed)
+        info.error = error;
+    request.deliver(nullptr, info);
+    return false;
+}
+
+void deliverPicture(const Request& request, const Store& store, const AssetRecord& record,
+                    const LongerSideFor& side, bool degraded)
+{
+    auto picture = loadPicture(store, record, side);
+    ImageResultInfo info;
+    info.degraded = degraded;
+    if (!picture)
+        info.error = makeError(ErrorCode::InvalidData, "The photo " + record.path + " cannot be read");
+    request.deliver(std::move(picture), info);
+}
+
+void answer(const Request& request)
+{
+    if (!request.asset)
+        return request.fail(ErrorCode::NotFound, "No asset was given");
+    Error error;
+    const auto store = storeForReading(&error);
+    if (!store) {
+        ImageResultInfo info;
+        info.error = error;
+        return request.deliver(nullptr, info);
+    }
+    const auto record = store->asset(request.asset->record().uuid);
+    if (!record)
+        return request.fail(ErrorCode::NotFound, "The asset is no longer in the library");
+    if (request.cache) {
+        if (auto cached = request.cache->lookup(record->uuid, request.target, request.mode))
+            return request.deliver(std::move(cached), {});
+    }
+    if (!fetchFromCloud(request, *store, *record))
+        return;
+    const auto side = ImageManager::sizing(request.target, request.mode, request.options.resizeMode);
+    const DeliveryMode delivery = request.options.deliveryMode;
+    if (delivery == DeliveryMode::FastFormat)
+        return deliverPicture(request, *store, *record, quick(side), false);
+    if (delivery == DeliveryMode::Opportunistic && !request.options.synchronous)
+        deliverPicture(request, *store, *record, quick(side), true);
+    deliverPicture(request, *store, *record, side, false);
+}
+
+}  // namespace
+
+ImageManager& ImageManager::defaultManager()
+{
+    static ImageManager manager;
+    return manager;
+}
+
+void ImageManager::requestImageForAsset(const std::shared_ptr<Asset>& asset, base::Size targetSize,
+                                        ImageContentMode mode, const ImageRequestOptions* options,
+                                        ImageResultHandler handler)
+{
+    if (!handler)
+        return;
+    Request request{asset, targetSize, mode, options ? *options : ImageRequestOptions{}, std::move(handler),
+                    pictureCache()};
+    if (request.options.synchronous)
+        answer(request);
+    else
+        dispatch::async(dispatch::globalQueue(dispatch::Priority::High), [request] { answer(request); });
+}
+
+LongerSideFor ImageManager::sizing(base::Size target, ImageContentMode mode, ImageRequestOptions::ResizeMode resize)
+{
+    if (resize == ImageRequestOptions::ResizeMode::None || target.width < 0 || target.height < 0)
+        return [](int, int) { return 0; };
+    return [target, mode](int width, int height) {
+        if (width <= 0 || height <= 0)
+            return int(std::lround(std::max(target.width, target.height)));
+        const double fx = target.width / width, fy = target.height / height;
+        const double factor = std::min(1.0, mode == ImageContentMode::AspectFit ? std::min(fx, fy) : std::max(fx, fy));
+        return std::max(1, int(std::lround(std::max(width, height) * factor)));
+    };
+}
+
+}  // namespace photos

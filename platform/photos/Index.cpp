@@ -1,0 +1,272 @@
+#include "photos/Index.h"
+
+#include "base/Log.h"
+#include "photos/Database.h"
+
+namespace photos {
+namespace {
+
+constexpr const char* kAssetColumns =
+    "id, uuid, path, media_type, pixel_width, pixel_height, orientation, duration, creation_date, "
+    "modification_date, file_size, file_modified, adjustment_data, cloud_only, created_by_app";
+
+constexpr const char* kAlbumColumns = "id, uuid, title, kind, creation_date";
+
+constexpr const char* kSchema[] = {
+    "CREATE TABLE IF NOT EXISTS assets("
+    " id INTEGER PRIMARY KEY,"
+    " uuid TEXT NOT NULL UNIQUE,"
+    " path TEXT NOT NULL UNIQUE,"
+    " media_type INTEGER NOT NULL,"
+    " pixel_width INTEGER NOT NULL,"
+    " pixel_height INTEGER NOT NULL,"
+    " orientation INTEGER NOT NULL,"
+    " duration REAL NOT NULL,"
+    " creation_date REAL NOT NULL,"
+    " modification_date REAL NOT NULL,"
+    " file_size INTEGER NOT NULL,"
+    " file_modified INTEGER NOT NULL,"
+    " adjustment_data TEXT NOT NULL,"
+    " cloud_only INTEGER NOT NULL,"
+    " created_by_app INTEGER NOT NULL,"
+    " pending INTEGER NOT NULL)",
+    "CREATE TABLE IF NOT EXISTS albums("
+    " id INTEGER PRIMARY KEY,"
+    " uuid TEXT NOT NULL UNIQUE,"
+    " title TEXT NOT NULL,"
+    " kind INTEGER NOT NULL,"
+    " creation_date REAL NOT NULL)",
+    // One folder album per folder; shared albums may share titles.
+    "CREATE UNIQUE INDEX IF NOT EXISTS folder_album_titles ON albums(title) WHERE kind = 0",
+    "CREATE TABLE IF NOT EXISTS album_members("
+    " album_id INTEGER NOT NULL REFERENCES albums(id) ON DELETE CASCADE,"
+    " asset_id INTEGER NOT NULL REFERENCES assets(id) ON DELETE CASCADE,"
+    " PRIMARY KEY(album_id, asset_id))",
+    "CREATE INDEX IF NOT EXISTS album_members_by_asset ON album_members(asset_id)",
+};
+
+AssetRecord assetFromRow(const Statement& row)
+{
+    AssetRecord r;
+    r.id = row.integer(0);
+    r.uuid = row.text(1);
+    r.path = row.text(2);
+    r.mediaType = MediaType(row.integer(3));
+    r.pixelWidth = int(row.integer(4));
+    r.pixelHeight = int(row.integer(5));
+    r.orientation = int(row.integer(6));
+    r.duration = row.real(7);
+    r.creationDate = row.real(8);
+    r.modificationDate = row.real(9);
+    r.fileSize = row.integer(10);
+    r.fileModified = row.integer(11);
+    r.adjustmentData = row.text(12);
+    r.cloudOnly = row.integer(13) != 0;
+    r.createdByApp = row.integer(14) != 0;
+    return r;
+}
+
+AlbumRecord albumFromRow(const Statement& row)
+{
+    return AlbumRecord{row.integer(0), row.text(1), row.text(2), AlbumKind(row.integer(3)), row.real(4)};
+}
+
+std::string assetQuery(const std::string& condition)
+{
+    return std::string("SELECT ") + kAssetColumns + " FROM assets WHERE " + condition +
+           " ORDER BY creation_date, id";
+}
+
+std::string albumQuery(const std::string& condition)
+{
+    return std::string("SELECT ") + kAlbumColumns + " FROM albums WHERE " + condition +
+           " ORDER BY kind, title, id";
+}
+
+}  // namespace
+
+std::unique_ptr<Index> Index::open(const std::filesystem::path& file)
+{
+    std::error_code ec;
+    std::filesystem::create_directories(file.parent_path(), ec);
+    auto database = Database::open(file);
+    if (!database)
+        return nullptr;
+    std::unique_ptr<Index> index(new Index(std::move(database)));
+    if (!index->createSchema())
+        return nullptr;
+    return index;
+}
+
+Index::Index(std::unique_ptr<Database> database) : db_(std::move(database)) {}
+
+Index::~Index() = default;
+
+bool Index::createSchema()
+{
+    return transaction([&] {
+        for (const char* statement : kSchema)
+            if (!db_->execute(statement))
+                return false;
+        return true;
+    });
+}
+
+bool Index::transaction(const std::function<bool()>& work)
+{
+    std::lock_guard lock(mutex_);
+    return db_->inTransaction(work);
+}
+
+std::vector<AssetRecord> Index::selectAssets(Statement& statement) const
+{
+    std::vector<AssetRecord> records;
+    while (statement.step())
+        records.push_back(assetFromRow(statement));
+    return records;
+}
+
+std::vector<AlbumRecord> Index::selectAlbums(Statement& statement) const
+{
+    std::vector<AlbumRecord> records;
+    while (statement.step())
+        records.push_back(albumFromRow(statement));
+    return records;
+}
+
+std::vector<AssetRecord> Index::assets() const
+{
+    std::lock_guard lock(mutex_);
+    auto statement = db_->query(assetQuery("pending = 0"));
+    return selectAssets(statement);
+}
+
+std::optional<AssetRecord> Index::asset(const std::string& uuid) const
+{
+    std::lock_guard lock(mutex_);
+    auto statement = db_->query(assetQuery("pending = 0 AND uuid = ?1"), uuid);
+    auto records = selectAssets(statement);
+    if (records.empty())
+        return std::nullopt;
+    return records.front();
+}
+
+std::vector<AssetRecord> Index::assetsInAlbum(const AlbumRecord& album) const
+{
+    std::lock_guard lock(mutex_);
+    // Paths under "<folder>/" sort between "<folder>/" and "<folder>0" ('0' follows '/').
+    const std::string below = album.kind == AlbumKind::Folder ? album.title + "/" : std::string();
+    const std::string above = album.kind == AlbumKind::Folder ? album.title + "0" : std::string();
+    auto statement = db_->query(
+        assetQuery("pending = 0 AND ((path > ?1 AND path < ?2) OR"
+                   " id IN (SELECT asset_id FROM album_members WHERE album_id = ?3))"),
+        below, above, album.id);
+    return selectAssets(statement);
+}
+
+std::vector<AssetRecord> Index::pendingAssets() const
+{
+    std::lock_guard lock(mutex_);
+    auto statement = db_->query(assetQuery("pending = 1"));
+    return selectAssets(statement);
+}
+
+bool Index::insertAsset(AssetRecord& r, bool pending)
+{
+    std::lock_guard lock(mutex_);
+    const bool inserted = db_->run(
+        "INSERT INTO assets(uuid, path, media_type, pixel_width, pixel_height, orientation, duration, "
+        "creation_date, modification_date, file_size, file_modified, adjustment_data, cloud_only, "
+        "created_by_app, pending) VALUES(?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13, ?14, ?15)",
+        r.uuid, r.path, int(r.mediaType), r.pixelWidth, r.pixelHeight, r.orientation, r.duration, r.creationDate,
+        r.modificationDate, r.fileSize, r.fileModified, r.adjustmentData, r.cloudOnly, r.createdByApp, pending);
+    if (inserted)
+        r.id = db_->lastInsertRowId();
+    return inserted;
+}
+
+bool Index::updateAssetFile(const AssetRecord& r)
+{
+    std::lock_guard lock(mutex_);
+    return db_->run(
+        "UPDATE assets SET path = ?2, media_type = ?3, pixel_width = ?4, pixel_height = ?5, orientation = ?6, "
+        "duration = ?7, modification_date = ?8, file_size = ?9, file_modified = ?10, adjustment_data = ?11 "
+        "WHERE id = ?1",
+        r.id, r.path, int(r.mediaType), r.pixelWidth, r.pixelHeight, r.orientation, r.duration,
+        r.modificationDate, r.fileSize, r.fileModified, r.adjustmentData);
+}
+
+bool Index::completeAsset(std::int64_t id)
+{
+    std::lock_guard lock(mutex_);
+    return db_->run("UPDATE assets SET pending = 0 WHERE id = ?1", id);
+}
+
+bool Index::removeAsset(std::int64_t id)
+{
+    std::lock_guard lock(mutex_);
+    return db_->run("DELETE FROM assets WHERE id = ?1", id);
+}
+
+bool Index::setAdjustmentData(const std::string& uuid, const std::string& data)
+{
+    std::lock_guard lock(mutex_);
+    return db_->run("UPDATE assets SET adjustment_data = ?2 WHERE uuid = ?1", uuid, data);
+}
+
+bool Index::setCloudOnly(const std::string& uuid, bool cloudOnly)
+{
+    std::lock_guard lock(mutex_);
+    return db_->run("UPDATE assets SET cloud_only = ?2 WHERE uuid = ?1", uuid, cloudOnly);
+}
+
+std::vector<AlbumRecord> Index::albums() const
+{
+    std::lock_guard lock(mutex_);
+    auto statement = db_->query(albumQuery("1"));
+    return selectAlbums(statement);
+}
+
+std::optional<AlbumRecord> Index::album(const std::string& uuid) const
+{
+    std::lock_guard lock(mutex_);
+    auto statement = db_->query(albumQuery("uuid = ?1"), uuid);
+    auto records = selectAlbums(statement);
+    if (records.empty())
+        return std::nullopt;
+    return records.front();
+}
+
+std::optional<AlbumRecord> Index::folderAlbum(const std::string& title) const
+{
+    std::lock_guard lock(mutex_);
+    auto statement = db_->query(albumQuery("kind = 0 AND title = ?1"), title);
+    auto records = selectAlbums(statement);
+    if (records.empty())
+        return std::nullopt;
+    return records.front();
+}
+
+bool Index::insertAlbum(AlbumRecord& r)
+{
+    std::lock_guard lock(mutex_);
+    const bool inserted = db_->run("INSERT INTO albums(uuid, title, kind, creation_date) VALUES(?1, ?2, ?3, ?4)",
+                                   r.uuid, r.title, int(r.kind), r.creationDate);
+    if (inserted)
+        r.id = db_->lastInsertRowId();
+    return inserted;
+}
+
+bool Index::removeAlbum(std::int64_t id)
+{
+    std::lock_guard lock(mutex_);
+    return db_->run("DELETE FROM albums WHERE id = ?1", id);
+}
+
+bool Index::addMember(std::int64_t albumId, std::int64_t assetId)
+{
+    std::lock_guard lock(mutex_);
+    return db_->run("INSERT OR IGNORE INTO album_members(album_id, asset_id) VALUES(?1, ?2)", albumId, assetId);
+}
+
+}  // namespace photos

@@ -1,0 +1,69 @@
+#pragma once
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "photos/AlbumRecord.h"
+#include "photos/AssetRecord.h"
+
+namespace photos {
+
+class Database;
+class Statement;
+
+// The SQLite index of one library: assets, albums and album members. A new
+// photo's row is first entered as pending, before its file exists, and
+// completed once the file is in place; pending rows are never answered by the
+// queries. Safe from any thread: each call, and each transaction as a whole,
+// holds the index's lock.
+class Index {
+public:
+    static std::unique_ptr<Index> open(const std::filesystem::path& file);
+    ~Index();
+    Index(const Index&) = delete;
+    Index& operator=(const Index&) = delete;
+
+    // The work's calls join one transaction; false rolls everything back.
+    bool transaction(const std::function<bool()>& work);
+
+    // Assets, oldest first (creation date, then the order they were entered).
+    std::vector<AssetRecord> assets() const;
+    std::optional<AssetRecord> asset(const std::string& uuid) const;
+    // The files under the album's folder and the assets added to it in the index.
+    std::vector<AssetRecord> assetsInAlbum(const AlbumRecord& album) const;
+    std::vector<AssetRecord> pendingAssets() const;
+
+    // Sets the record's id.
+    bool insertAsset(AssetRecord& record, bool pending);
+    // Everything but the identity and the flags the program set.
+    bool updateAssetFile(const AssetRecord& record);
+    bool completeAsset(std::int64_t id);
+    bool removeAsset(std::int64_t id);
+    bool setAdjustmentData(const std::string& uuid, const std::string& data);
+    bool setCloudOnly(const std::string& uuid, bool cloudOnly);
+
+    // Folder albums by title, then shared albums by title.
+    std::vector<AlbumRecord> albums() const;
+    std::optional<AlbumRecord> album(const std::string& uuid) const;
+    std::optional<AlbumRecord> folderAlbum(const std::string& title) const;
+    // Sets the record's id.
+    bool insertAlbum(AlbumRecord& record);
+    bool removeAlbum(std::int64_t id);
+    bool addMember(std::int64_t albumId, std::int64_t assetId);
+
+private:
+    explicit Index(std::unique_ptr<Database> database);
+    bool createSchema();
+    std::vector<AssetRecord> selectAssets(Statement& statement) const;
+    std::vector<AlbumRecord> selectAlbums(Statement& statement) const;
+
+    mutable std::recursive_mutex mutex_;
+    std::unique_ptr<Database> db_;
+};
+
+}  // namespace photos

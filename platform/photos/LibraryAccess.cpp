@@ -1,0 +1,45 @@
+#include "photos/LibraryAccess.h"
+
+#include "dispatch/Dispatch.h"
+#include "photos/Authorization.h"
+
+namespace photos {
+namespace {
+
+bool authorised(Error* error)
+{
+    switch (Authorization::status()) {
+    case AuthorizationStatus::Authorized:
+        return true;
+    case AuthorizationStatus::Restricted:
+        if (error)
+            *error = makeError(ErrorCode::AccessRestricted, "Access to the photo library is restricted");
+        return false;
+    default:
+        if (error)
+            *error = makeError(ErrorCode::AccessDenied, "The user has not allowed access to the photo library");
+        return false;
+    }
+}
+
+}  // namespace
+
+std::shared_ptr<Store> storeForReading(Error* error)
+{
+    auto store = storeForWriting(error);
+    if (store && !dispatch::isMainThread())
+        store->waitForRefreshes();
+    return store;
+}
+
+std::shared_ptr<Store> storeForWriting(Error* error)
+{
+    if (!authorised(error))
+        return nullptr;
+    auto store = Store::shared();
+    if (!store && error)
+        *error = makeError(ErrorCode::WriteFailed, "The photo library cannot be opened");
+    return store;
+}
+
+}  // namespace photos

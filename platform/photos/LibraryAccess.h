@@ -1,0 +1,19 @@
+#pragma once
+
+#include <memory>
+
+#include "photos/Store.h"
+#include "photos/Types.h"
+
+namespace photos {
+
+// The shared store for the façades, once access is authorised. A read made off
+// the main thread first waits for a scan under way, so that it sees the folder
+// as it is; a read on the main thread answers the index as it stands.
+// None, with the reason, without access or without a library.
+std::shared_ptr<Store> storeForReading(Error* error = nullptr);
+// None with the error that the phone reports: access denied or restricted, or
+// (not yet determined) denied until the user has answered.
+std::shared_ptr<Store> storeForWriting(Error* error);
+
+}  // namespace photos

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <memory>
+
+#include "graphics/Image.h"
+#include "photos/AssetRecord.h"
+#include "photos/AssetRepresentation.h"
+
+namespace photos {
+
+class Store;
+
+enum class AssetType { Photo, Video, Unknown };
+
+// A photo or video of the assets-library façade.
+class LibraryAsset {
+public:
+    LibraryAsset(std::shared_ptr<const Store> store, AssetRecord record);
+
+    AssetType type() const;
+    double duration() const { return record_.duration; }  // seconds, videos
+    graphics::Orientation orientation() const { return graphics::orientationFromExif(record_.orientation); }
+    // The centred square of the picture, 75 points a side at the screen's scale.
+    std::shared_ptr<graphics::Image> thumbnail() const;
+    // The whole picture within 75 points at the screen's scale.
+    std::shared_ptr<graphics::Image> aspectRatioThumbnail() const;
+    std::shared_ptr<AssetRepresentation> defaultRepresentation() const;
+
+    const AssetRecord& record() const { return record_; }
+
+private:
+    std::shared_ptr<const Store> store_;
+    AssetRecord record_;
+};
+
+}  // namespace photos

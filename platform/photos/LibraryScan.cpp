@@ -1,0 +1,239 @@
+#include "photos/LibraryScan.h"
+
+#include <algorithm>
+#include <chrono>
+
+#include "base/Format.h"
+#include "base/Log.h"
+#include "photos/AtomicFile.h"
+#include "photos/Index.h"
+#include "photos/MediaFile.h"
+#include "photos/Uuid.h"
+
+namespace photos {
+namespace {
+
+constexpr std::size_t kBatchSize = 200;
+
+bool sameStamp(const AssetRecord& a, const AssetRecord& b)
+{
+    return a.fileSize == b.fileSize && a.fileModified == b.fileModified;
+}
+
+std::string fileName(const std::string& path)
+{
+    return std::filesystem::path(path).filename().string();
+}
+
+std::string unreadableKey(const AssetRecord& record)
+{
+    return base::format("%@|%lld|%lld", record.path, (long long)record.fileSize, (long long)record.fileModified);
+}
+
+double folderTime(const std::filesystem::path& folder)
+{
+    std::error_code ec;
+    const auto time = std::filesystem::last_write_time(folder, ec);
+    if (ec)
+        return 0;
+    return std::chrono::duration<double>(std::chrono::file_clock::to_sys(time).time_since_epoch()).count();
+}
+
+void removeLeftover(const std::filesystem::path& file)
+{
+    std::error_code ec;
+    std::filesystem::remove(file, ec);
+}
+
+}  // namespace
+
+LibraryScan::LibraryScan(std::filesystem::path root, Index& index, std::set<std::string>& unreadable)
+    : root_(std::move(root)), index_(index), unreadable_(unreadable)
+{
+}
+
+// A folder that could not be listed whole says nothing about what vanished:
+// the index stays as it is.
+ScanSummary LibraryScan::run()
+{
+    if (!listFolder())
+        return summary_;
+    classifyIndexedAssets();
+    matchMovedFiles();
+    applyUpdates();
+    enterNewFiles();
+    syncFolderAlbums();
+    return summary_;
+}
+
+bool LibraryScan::listFolder()
+{
+    if (listEntries(root_))
+        return true;
+    base::log("Photo library folder %@ cannot be read, so it is left as indexed", root_.string());
+    return false;
+}
+
+// Folders that cannot be read are remembered, so that what the index holds
+// under them is kept rather than taken for vanished.
+bool LibraryScan::listEntries(const std::filesystem::path& folder)
+{
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    fs::directory_iterator it(folder, ec), end;
+    for (; !ec && it != end; it.increment(ec)) {
+        const fs::path& path = it->path();
+        std::error_code entryError;
+        if (path.filename().string().starts_with(".")) {
+            if (isLeftoverTemporaryFile(path) && it->is_regular_file(entryError))
+                removeLeftover(path);
+            continue;
+        }
+        if (it->is_symlink(entryError))
+            continue;
+        if (it->is_directory(entryError)) {
+            if (folder == root_)
+                folders_.insert(path.filename().string());
+            if (!listEntries(path))
+                unreadableFolders_.push_back(path.lexically_relative(root_).generic_string() + "/");
+            continue;
+        }
+        if (!it->is_regular_file(entryError) || mediaTypeOfFile(path) == MediaType::Unknown)
+            continue;
+        AssetRecord stamp;
+        stamp.path = path.lexically_relative(root_).generic_string();
+        if (readFileStamp(path, stamp))
+            files_.emplace(stamp.path, std::move(stamp));
+    }
+    return !ec;
+}
+
+bool LibraryScan::liesInUnreadableFolder(const std::string& path) const
+{
+    return std::any_of(unreadableFolders_.begin(), unreadableFolders_.end(),
+                       [&](const std::string& folder) { return path.starts_with(folder); });
+}
+
+void LibraryScan::classifyIndexedAssets()
+{
+    for (auto& record : index_.assets()) {
+        const auto file = files_.find(record.path);
+        if (file == files_.end()) {
+            if (!liesInUnreadableFolder(record.path))
+                vanished_.push_back(std::move(record));
+            continue;
+        }
+        if (!sameStamp(record, file->second)) {
+            record.fileSize = file->second.fileSize;
+            record.fileModified = file->second.fileModified;
+            record.modificationDate = file->second.modificationDate;
+            changed_.push_back(std::move(record));
+        }
+        files_.erase(file);  // what is left is new
+    }
+    for (auto& [path, stamp] : files_)
+        new_.push_back(std::move(stamp));
+}
+
+void LibraryScan::matchMovedFiles()
+{
+    for (auto file = new_.begin(); file != new_.end();) {
+        const auto match = std::find_if(vanished_.begin(), vanished_.end(), [&](const AssetRecord& gone) {
+            return sameStamp(gone, *file) && fileName(gone.path) == fileName(file->path);
+        });
+        if (match == vanished_.end()) {
+            ++file;
+            continue;
+        }
+        match->path = file->path;
+        moved_.push_back(std::move(*match));
+        vanished_.erase(match);
+        file = new_.erase(file);
+    }
+}
+
+bool LibraryScan::inspect(const std::filesystem::path& path, AssetRecord& record)
+{
+    const std::string key = unreadableKey(record);
+    if (unreadable_.contains(key))
+        return false;
+    if (readMediaProperties(root_ / path, record))
+        return true;
+    unreadable_.insert(key);
+    return false;
+}
+
+void LibraryScan::applyUpdates()
+{
+    // A changed file keeps its identity; edits made for the old picture no longer fit it.
+    std::vector<AssetRecord> updates;
+    for (auto& record : changed_) {
+        if (inspect(record.path, record)) {
+            record.adjustmentData.clear();
+            updates.push_back(std::move(record));
+        } else {
+            vanished_.push_back(std::move(record));
+        }
+    }
+    const bool applied = index_.transaction([&] {
+        for (const auto& record : updates)
+            if (!index_.updateAssetFile(record))
+                return false;
+        for (const auto& record : moved_)
+            if (!index_.updateAssetFile(record))
+                return false;
+        for (const auto& record : vanished_)
+            if (!index_.removeAsset(record.id))
+                return false;
+        return true;
+    });
+    if (applied) {
+        summary_.changed = int(updates.size());
+        summary_.moved = int(moved_.size());
+        summary_.removed = int(vanished_.size());
+    }
+}
+
+void LibraryScan::enterNewFiles()
+{
+    for (std::size_t start = 0; start < new_.size(); start += kBatchSize) {
+        std::vector<AssetRecord> batch;
+        for (std::size_t i = start; i < std::min(new_.size(), start + kBatchSize); ++i) {
+            AssetRecord record = std::move(new_[i]);
+            if (!inspect(record.path, record))
+                continue;
+            record.uuid = makeUuid();
+            record.creationDate = record.modificationDate;
+            batch.push_back(std::move(record));
+        }
+        const bool entered = index_.transaction([&] {
+            for (auto& record : batch)
+                if (!index_.insertAsset(record, false))
+                    return false;
+            return true;
+        });
+        if (entered)
+            summary_.added += int(batch.size());
+    }
+}
+
+void LibraryScan::syncFolderAlbums()
+{
+    index_.transaction([&] {
+        for (const auto& album : index_.albums()) {
+            if (album.kind != AlbumKind::Folder)
+                continue;
+            const bool folderStays = folders_.erase(album.title) > 0;  // what is left is new
+            if (!folderStays && !index_.removeAlbum(album.id))
+                return false;
+        }
+        for (const auto& folder : folders_) {
+            AlbumRecord album{0, makeUuid(), folder, AlbumKind::Folder, folderTime(root_ / folder)};
+            if (!index_.insertAlbum(album))
+                return false;
+        }
+        return true;
+    });
+}
+
+}  // namespace photos

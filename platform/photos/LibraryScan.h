@@ -1,0 +1,61 @@
+#pragma once
+
+#include <filesystem>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "photos/AssetRecord.h"
+
+namespace photos {
+
+class Index;
+
+struct ScanSummary {
+    int added = 0;
+    int changed = 0;
+    int moved = 0;
+    int removed = 0;
+};
+
+// One pass that brings the index in line with the folder: new files are
+// entered, changed files read again, vanished files dropped, and a file that
+// moved between folders keeps its identity (same name, size and time). Folders
+// directly under the root become albums. Hidden files and folders and symbolic
+// links are passed over; the temporary files of an interrupted write are removed.
+// A root that cannot be read (gone, unmounted) leaves the index alone, and so
+// does a folder under it for what it held.
+// New files are entered in small transactions, so readers see the index fill.
+class LibraryScan {
+public:
+    // `unreadable` remembers files whose header could not be read (by path, size
+    // and time), so that each is reported once per run of the program.
+    LibraryScan(std::filesystem::path root, Index& index, std::set<std::string>& unreadable);
+    ScanSummary run();
+
+private:
+    bool listFolder();
+    bool listEntries(const std::filesystem::path& folder);
+    bool liesInUnreadableFolder(const std::string& path) const;
+    void classifyIndexedAssets();
+    void matchMovedFiles();
+    bool inspect(const std::filesystem::path& path, AssetRecord& record);
+    void applyUpdates();
+    void enterNewFiles();
+    void syncFolderAlbums();
+
+    std::filesystem::path root_;
+    Index& index_;
+    std::set<std::string>& unreadable_;
+    std::map<std::string, AssetRecord> files_;  // by relative path: stamps only
+    std::set<std::string> folders_;
+    std::vector<std::string> unreadableFolders_;  // relative, ending in '/'
+    std::vector<AssetRecord> changed_;
+    std::vector<AssetRecord> moved_;
+    std::vector<AssetRecord> vanished_;
+    std::vector<AssetRecord> new_;
+    ScanSummary summary_;
+};
+
+}  // namespace photos

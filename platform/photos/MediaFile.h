@@ -1,0 +1,20 @@
+#pragma once
+
+#include <filesystem>
+
+#include "photos/AssetRecord.h"
+
+namespace photos {
+
+// Photos by their extension: JPEG, PNG, GIF, BMP; videos: MOV, MP4, M4V.
+// Anything else is no media the library lists.
+MediaType mediaTypeOfFile(const std::filesystem::path& file);
+
+// The file's size and time into the record (size, file time, modification date).
+bool readFileStamp(const std::filesystem::path& file, AssetRecord& record);
+
+// The media type, pixel size, orientation and duration into the record. False,
+// with a log line, for a photo whose header cannot be read.
+bool readMediaProperties(const std::filesystem::path& file, AssetRecord& record);
+
+}  // namespace photos

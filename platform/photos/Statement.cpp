@@ -1,0 +1,83 @@
+#include "photos/Statement.h"
+
+#include <sqlite3.h>
+
+#include "base/Log.h"
+
+namespace photos {
+
+Statement::Statement(sqlite3* db, const std::string& sql) : db_(db)
+{
+    if (sqlite3_prepare_v2(db, sql.c_str(), int(sql.size()), &stmt_, nullptr) != SQLITE_OK) {
+        base::log("Photo library index: cannot prepare \"%@\": %@", sql, sqlite3_errmsg(db));
+        stmt_ = nullptr;
+        failed_ = true;
+    }
+}
+
+Statement::~Statement()
+{
+    sqlite3_finalize(stmt_);
+}
+
+Statement::Statement(Statement&& other) noexcept : db_(other.db_), stmt_(other.stmt_), failed_(other.failed_)
+{
+    other.stmt_ = nullptr;
+}
+
+void Statement::bind(int index, std::int64_t value)
+{
+    if (stmt_)
+        sqlite3_bind_int64(stmt_, index, value);
+}
+
+void Statement::bind(int index, double value)
+{
+    if (stmt_)
+        sqlite3_bind_double(stmt_, index, value);
+}
+
+void Statement::bind(int index, const std::string& value)
+{
+    if (stmt_)
+        sqlite3_bind_text(stmt_, index, value.data(), int(value.size()), SQLITE_TRANSIENT);
+}
+
+bool Statement::step()
+{
+    if (!stmt_ || failed_)
+        return false;
+    const int result = sqlite3_step(stmt_);
+    if (result == SQLITE_ROW)
+        return true;
+    if (result != SQLITE_DONE) {
+        base::log("Photo library index: step failed: %@", sqlite3_errmsg(db_));
+        failed_ = true;
+    }
+    return false;
+}
+
+bool Statement::run()
+{
+    while (step()) {
+    }
+    return !failed_;
+}
+
+std::int64_t Statement::integer(int column) const
+{
+    return sqlite3_column_int64(stmt_, column);
+}
+
+double Statement::real(int column) const
+{
+    return sqlite3_column_double(stmt_, column);
+}
+
+std::string Statement::text(int column) const
+{
+    const auto* bytes = reinterpret_cast<const char*>(sqlite3_column_text(stmt_, column));
+    return bytes ? std::string(bytes, std::size_t(sqlite3_column_bytes(stmt_, column))) : std::string();
+}
+
+}  // namespace photos

@@ -1,0 +1,52 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace photos {
+
+// One prepared SQL statement. Values always go in through bound parameters.
+// A failed step is logged and ends the statement.
+class Statement {
+public:
+    Statement(sqlite3* db, const std::string& sql);
+    ~Statement();
+    Statement(Statement&& other) noexcept;
+    Statement(const Statement&) = delete;
+    Statement& operator=(const Statement&) = delete;
+    Statement& operator=(Statement&&) = delete;
+
+    // Parameters count from 1, as SQLite counts them.
+    void bind(int index, std::int64_t value);
+    void bind(int index, int value) { bind(index, std::int64_t(value)); }
+    void bind(int index, bool value) { bind(index, std::int64_t(value)); }
+    void bind(int index, double value);
+    void bind(int index, const std::string& value);
+
+    template <class... Args>
+    void bindAll(const Args&... args)
+    {
+        int index = 0;
+        (bind(++index, args), ...);
+    }
+
+    // True while a row is ready to read.
+    bool step();
+    // Runs to the end; false when a step failed.
+    bool run();
+
+    // Columns count from 0.
+    std::int64_t integer(int column) const;
+    double real(int column) const;
+    std::string text(int column) const;
+
+private:
+    sqlite3* db_ = nullptr;
+    sqlite3_stmt* stmt_ = nullptr;
+    bool failed_ = false;
+};
+
+}  // namespace photos

@@ -1,0 +1,383 @@
+#include "photos/Store.h"
+
+#include <chrono>
+#include <cstdlib>
+#include <ctime>
+
+#include "base/Format.h"
+#include "base/Log.h"
+#include "dispatch/Dispatch.h"
+#include "foundation/NotificationCenter.h"
+#include "photos/AtomicFile.h"
+#include "photos/Index.h"
+#include "photos/LibraryRoot.h"
+#include "photos/MediaFile.h"
+#include "photos/Uuid.h"
+#include "ui/Application.h"
+
+namespace photos {
+namespace {
+
+std::mutex sharedMutex;
+std::shared_ptr<Store> sharedStore;
+bool sharedStoreChosen = false;
+
+double now()
+{
+    return std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count();
+}
+
+// "IMG_20150402_131502", the local time of the save.
+std::string newFileStem()
+{
+    const std::time_t seconds = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&seconds, &local);
+    char text[32];
+    std::strftime(text, sizeof text, "IMG_%Y%m%d_%H%M%S", &local);
+    return text;
+}
+
+// A title that names exactly one folder directly under the root.
+bool isPlainFolderName(const std::string& title)
+{
+    return !title.empty() && title.size() <= 255 && !title.starts_with(".") &&
+           title.find('/') == std::string::npos && title.find('\0') == std::string::npos;
+}
+
+void observeForeground()
+{
+    static dispatch::OnceFlag flag;
+    dispatch::once(flag, [] {
+        foundation::NotificationCenter::defaultCenter().addObserver(
+            ui::kApplicationWillEnterForegroundNotification, [](const foundation::Notification&) {
+                std::shared_ptr<Store> store;
+                {
+                    std::lock_guard lock(sharedMutex);
+                    store = sharedStore;
+                }
+                if (store)
+                    store->refresh();
+            });
+    });
+}
+
+}  // namespace
+
+std::shared_ptr<Store> Store::open(const std::filesystem::path& root, const std::filesystem::path& indexFile)
+{
+    std::error_code ec;
+    std::filesystem::create_directories(root, ec);
+    auto index = Index::open(indexFile);
+    if (!index)
+        return nullptr;
+    std::shared_ptr<Store> store(new Store(normalisedRoot(root), std::move(index)));
+    store->settlePendingRows();
+    return store;
+}
+
+std::shared_ptr<Store> Store::shared()
+{
+    observeForeground();
+    std::lock_guard lock(sharedMutex);
+    if (!sharedStoreChosen) {
+        sharedStoreChosen = true;
+        const auto root = libraryRootDirectory();
+        sharedStore = open(root, indexFileForRoot(root));
+        if (sharedStore)
+            sharedStore->refresh();
+        else
+            base::log("The photo library in %@ cannot be used", root.string());
+    }
+    return sharedStore;
+}
+
+void Store::setShared(std::shared_ptr<Store> store)
+{
+    observeForeground();
+    std::lock_guard lock(sharedMutex);
+    sharedStore = std::move(store);
+    sharedStoreChosen = sharedStore != nullptr;
+}
+
+Store::Store(std::filesystem::path root, std::unique_ptr<Index> index)
+    : root_(std::move(root)), index_(std::move(index)),
+      queue_(dispatch::Queue::createSerial("photos.store", dispatch::Priority::Default))
+{
+}
+
+Store::~Store() = default;
+
+// A pending row whose file is in place, whole, was written just before a crash:
+// it is completed. Any other pending row never got its file and goes.
+void Store::settlePendingRows()
+{
+    for (auto record : index_->pendingAssets()) {
+        const auto file = fileOf(record);
+        const std::int64_t expectedSize = record.fileSize;
+        const bool whole = readFileStamp(file, record) && record.fileSize == expectedSize &&
+                           readMediaProperties(file, record);
+        index_->transaction([&] {
+            if (whole)
+                return index_->updateAssetFile(record) && index_->completeAsset(record.id);
+            return index_->removeAsset(record.id);
+        });
+    }
+}
+
+void Store::refresh()
+{
+    dispatch::async(queue_, [self = shared_from_this()] { self->refreshNow(); });
+}
+
+ScanSummary Store::refreshNow()
+{
+    std::lock_guard lock(writeMutex_);
+    return LibraryScan(root_, *index_, unreadable_).run();
+}
+
+void Store::waitForRefreshes()
+{
+    dispatch::sync(queue_, [] {});
+}
+
+std::vector<AssetRecord> Store::assets() const
+{
+    return index_->assets();
+}
+
+std::optional<AssetRecord> Store::asset(const std::string& uuid) const
+{
+    return index_->asset(uuid);
+}
+
+std::vector<AlbumRecord> Store::albums() const
+{
+    return index_->albums();
+}
+
+std::optional<AlbumRecord> Store::album(const std::string& uuid) const
+{
+    return index_->album(uuid);
+}
+
+std::vector<AssetRecord> Store::assetsInAlbum(const AlbumRecord& album) const
+{
+    return index_->assetsInAlbum(album);
+}
+
+bool Store::writesRefused(Error* error) const
+{
+    std::lock_guard lock(failuresMutex_);
+    if (!failures_.refuseWrites)
+        return false;
+    if (error)
+        *error = makeError(ErrorCode::WriteFailed, "The photo library refused the write");
+    return true;
+}
+
+void Store::crashIfAsked(CrashPoint point) const
+{
+    std::lock_guard lock(failuresMutex_);
+    if (failures_.crashPoint == point)
+        std::_Exit(kCrashExitCode);
+}
+
+std::string Store::freeFileName(const std::filesystem::path& folder, const std::string& stem,
+                                const std::string& extension) const
+{
+    for (int attempt = 1;; ++attempt) {
+        const std::string name = attempt == 1 ? stem + extension : base::format("%@_%d%@", stem, attempt, extension);
+        std::error_code ec;
+        if (!std::filesystem::exists(folder / name, ec) && !ec)
+            return name;
+    }
+}
+
+std::optional<AssetRecord> Store::addFile(AssetRecord record, const std::string& extension,
+                                          const std::function<bool(int)>& fill, Error* error)
+{
+    const auto fail = [&](ErrorCode code, const std::string& message) {
+        if (error)
+            *error = makeError(code, message);
+        return std::nullopt;
+    };
+    if (writesRefused(error))
+        return std::nullopt;
+    std::lock_guard lock(writeMutex_);
+    record.path = freeFileName(root_, newFileStem(), "." + extension);
+    record.creationDate = now();
+    record.createdByApp = true;
+    if (!index_->insertAsset(record, true))
+        return fail(ErrorCode::WriteFailed, "The photo library index could not be written");
+    const auto file = fileOf(record);
+    if (!createFileAtomically(file, fill)) {
+        index_->removeAsset(record.id);
+        return fail(ErrorCode::WriteFailed, "The file " + record.path + " could not be written");
+    }
+    crashIfAsked(CrashPoint::AfterFileBeforeIndex);
+    const bool entered = readFileStamp(file, record) && index_->transaction([&] {
+        return index_->updateAssetFile(record) && index_->completeAsset(record.id);
+    });
+    if (!entered) {
+        std::error_code ec;
+        std::filesystem::remove(file, ec);  // ours, made a moment ago
+        index_->removeAsset(record.id);
+        return fail(ErrorCode::WriteFailed, "The photo library index could not be written");
+    }
+    return record;
+}
+
+std::optional<AssetRecord> Store::addImageData(const graphics::EncodedData& data, const std::string& extension,
+                                               const std::string& uuid, Error* error)
+{
+    const auto header = graphics::readImageHeader(data);
+    if (!header) {
+        if (error)
+            *error = makeError(ErrorCode::InvalidData, "The data is no image the library can read");
+        return std::nullopt;
+    }
+    AssetRecord record;
+    record.uuid = uuid;
+    record.mediaType = MediaType::Image;
+    record.pixelWidth = header->pixelWidth;
+    record.pixelHeight = header->pixelHeight;
+    record.orientation = graphics::exifOrientation(header->orientation);
+    record.fileSize = std::int64_t(data.size());
+    return addFile(std::move(record), extension, fillWithBytes(data), error);
+}
+
+std::optional<AssetRecord> Store::addVideoFile(const std::filesystem::path& source, const std::string& uuid,
+                                               Error* error)
+{
+    AssetRecord record;
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(source, ec) || !readFileStamp(source, record) ||
+        !readMediaProperties(source, record) || record.mediaType != MediaType::Video) {
+        if (error)
+            *error = makeError(ErrorCode::IncompatibleVideo, "The file " + source.string() + " is no video the library takes");
+        return std::nullopt;
+    }
+    record.uuid = uuid;
+    return addFile(std::move(record), upperCaseExtension(source.string()), fillWithFileContents(source), error);
+}
+
+std::optional<AlbumRecord> Store::createFolderAlbum(const std::string& title, const std::string& uuid, Error* error)
+{
+    const auto fail = [&](ErrorCode code, const std::string& message) {
+        if (error)
+            *error = makeError(code, message);
+        return std::nullopt;
+    };
+    if (!isPlainFolderName(title))
+        return fail(ErrorCode::InvalidName, "\"" + title + "\" cannot name an album folder");
+    if (writesRefused(error))
+        return std::nullopt;
+    std::lock_guard lock(writeMutex_);
+    const auto folder = root_ / title;
+    std::error_code ec;
+    if (index_->folderAlbum(title) || std::filesystem::exists(std::filesystem::symlink_status(folder, ec)) ||
+        !std::filesystem::create_directory(folder, ec))
+        return fail(ErrorCode::NameTaken, "An album or file named \"" + title + "\" exists");
+    AlbumRecord album{0, uuid, title, AlbumKind::Folder, now()};
+    if (!index_->insertAlbum(album)) {
+        std::filesystem::remove(folder, ec);  // the empty folder made just now
+        return fail(ErrorCode::WriteFailed, "The photo library index could not be written");
+    }
+    return album;
+}
+
+std::optional<AlbumRecord> Store::createSharedAlbum(const std::string& title, Error* error)
+{
+    if (writesRefused(error))
+        return std::nullopt;
+    AlbumRecord album{0, makeUuid(), title, AlbumKind::Shared, now()};
+    if (!index_->insertAlbum(album)) {
+        if (error)
+            *error = makeError(ErrorCode::WriteFailed, "The photo library index could not be written");
+        return std::nullopt;
+    }
+    return album;
+}
+
+bool Store::moveIntoFolder(AssetRecord record, const std::string& folder, Error* error)
+{
+    const auto from = fileOf(record);
+    const std::filesystem::path name(record.path);
+    const std::string target =
+        folder + "/" + freeFileName(root_ / folder, name.stem().string(), name.extension().string());
+    if (!moveWithoutReplacing(from, root_ / target)) {
+        if (error)
+            *error = makeError(ErrorCode::WriteFailed, "The file " + record.path + " could not be moved");
+        return false;
+    }
+    record.path = target;
+    if (index_->updateAssetFile(record))
+        return true;
+    moveWithoutReplacing(root_ / target, from);
+    if (error)
+        *error = makeError(ErrorCode::WriteFailed, "The photo library index could not be written");
+    return false;
+}
+
+bool Store::addAssetToAlbum(const std::string& albumUuid, const std::string& assetUuid, Error* error)
+{
+    if (writesRefused(error))
+        return false;
+    std::lock_guard lock(writeMutex_);
+    const auto album = index_->album(albumUuid);
+    const auto asset = index_->asset(assetUuid);
+    if (!album || !asset) {
+        if (error)
+            *error = makeError(ErrorCode::NotFound, album ? "No such asset" : "No such album");
+        return false;
+    }
+    if (album->kind == AlbumKind::Folder) {
+        if (asset->topFolder() == album->title)
+            return true;
+        if (asset->createdByApp && asset->topFolder().empty())
+            return moveIntoFolder(*asset, album->title, error);
+    }
+    if (index_->addMember(album->id, asset->id))
+        return true;
+    if (error)
+        *error = makeError(ErrorCode::WriteFailed, "The photo library index could not be written");
+    return false;
+}
+
+bool Store::setAdjustmentData(const std::string& uuid, const std::string& data)
+{
+    return index_->setAdjustmentData(uuid, data);
+}
+
+bool Store::setCloudOnly(const std::string& uuid, bool cloudOnly)
+{
+    return index_->setCloudOnly(uuid, cloudOnly);
+}
+
+bool Store::downloadIfNeeded(const AssetRecord& record, bool networkAccessAllowed, Error* error)
+{
+    if (!record.cloudOnly)
+        return true;
+    if (!networkAccessAllowed)
+        return false;
+    bool failing = false;
+    {
+        std::lock_guard lock(failuresMutex_);
+        failing = failures_.failCloudDownloads;
+    }
+    if (failing) {
+        if (error)
+            *error = makeError(ErrorCode::NetworkFailed, "The photo could not be downloaded");
+        return false;
+    }
+    return setCloudOnly(record.uuid, false);
+}
+
+void Store::setFailures(const Failures& failures)
+{
+    std::lock_guard lock(failuresMutex_);
+    failures_ = failures;
+}
+
+}  // namespace photos

@@ -1,0 +1,127 @@
+#pragma once
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "graphics/ImageCodec.h"
+#include "photos/AlbumRecord.h"
+#include "photos/AssetRecord.h"
+#include "photos/LibraryScan.h"
+#include "photos/Types.h"
+
+namespace dispatch {
+class Queue;
+}
+
+namespace photos {
+
+class Index;
+
+// The one real photo library under both façades: a folder of files (the
+// library root) and its SQLite index.
+//
+// The index follows the folder: a refresh scans the folder on the store's own
+// queue and brings the index in line, at opening and whenever the program
+// returns to the foreground; identities of unchanged files stay the same.
+// A write enters the new row as pending, writes the file atomically, then
+// completes the row; opening a store settles rows that a crash left pending,
+// so the library is always either before or after each write. Files the
+// program did not create are never changed, moved or deleted.
+// Safe from any thread.
+class Store : public std::enable_shared_from_this<Store> {
+public:
+    // Where a test stops the process to stand for a crash.
+    enum class CrashPoint { None, AfterFileBeforeIndex };
+    static constexpr int kCrashExitCode = 86;
+
+    // Failures the tests ask for.
+    struct Failures {
+        bool refuseWrites = false;
+        bool failCloudDownloads = false;
+        CrashPoint crashPoint = CrashPoint::None;
+    };
+
+    // Opens (or makes) the index and settles pending rows; no scan yet.
+    // None, with a log line, when the index cannot be opened.
+    static std::shared_ptr<Store> open(const std::filesystem::path& root, const std::filesystem::path& indexFile);
+
+    // The library in the user's Pictures folder (see libraryRootDirectory), opened
+    // and refreshed on first use; none when its index cannot be opened. It is
+    // refreshed whenever the application will enter the foreground.
+    static std::shared_ptr<Store> shared();
+    // Puts another store in its place (tests, a moved library); none closes it.
+    static void setShared(std::shared_ptr<Store> store);
+
+    ~Store();
+    Store(const Store&) = delete;
+    Store& operator=(const Store&) = delete;
+
+    const std::filesystem::path& root() const { return root_; }
+    std::filesystem::path fileOf(const AssetRecord& record) const { return root_ / record.path; }
+
+    // Scans on the store's queue.
+    void refresh();
+    // Scans on the calling thread.
+    ScanSummary refreshNow();
+    // Returns once every refresh asked for so far has finished.
+    void waitForRefreshes();
+
+    std::vector<AssetRecord> assets() const;
+    std::optional<AssetRecord> asset(const std::string& uuid) const;
+    std::vector<AlbumRecord> albums() const;
+    std::optional<AlbumRecord> album(const std::string& uuid) const;
+    std::vector<AssetRecord> assetsInAlbum(const AlbumRecord& album) const;
+
+    // A new photo file at the root made from encoded bytes ("JPG" or "PNG" as
+    // extension), entered with the given identity.
+    std::optional<AssetRecord> addImageData(const graphics::EncodedData& data, const std::string& extension,
+                                            const std::string& uuid, Error* error);
+    // A copy of a video file at the root.
+    std::optional<AssetRecord> addVideoFile(const std::filesystem::path& source, const std::string& uuid,
+                                            Error* error);
+    // A new folder directly under the root. Refused for a name that is taken (by
+    // an album or any file) or cannot be a plain folder name.
+    std::optional<AlbumRecord> createFolderAlbum(const std::string& title, const std::string& uuid, Error* error);
+    // A shared album, kept in the index only.
+    std::optional<AlbumRecord> createSharedAlbum(const std::string& title, Error* error);
+    // A file the program made that lies at the root moves into the album's folder;
+    // any other asset joins the album in the index only.
+    bool addAssetToAlbum(const std::string& albumUuid, const std::string& assetUuid, Error* error);
+
+    // Stored edits (serialised XMP; empty removes them) and the cloud-only mark.
+    bool setAdjustmentData(const std::string& uuid, const std::string& data);
+    bool setCloudOnly(const std::string& uuid, bool cloudOnly);
+    // Makes a cloud-only asset local. False when it is in the cloud and network
+    // access is not allowed (no error), or when the download fails (an error).
+    bool downloadIfNeeded(const AssetRecord& record, bool networkAccessAllowed, Error* error);
+
+    void setFailures(const Failures& failures);
+
+private:
+    Store(std::filesystem::path root, std::unique_ptr<Index> index);
+    void settlePendingRows();
+    bool writesRefused(Error* error) const;
+    void crashIfAsked(CrashPoint point) const;
+    std::string freeFileName(const std::filesystem::path& folder, const std::string& stem,
+                             const std::string& extension) const;
+    std::optional<AssetRecord> addFile(AssetRecord record, const std::string& extension,
+                                       const std::function<bool(int)>& fill, Error* error);
+    bool moveIntoFolder(AssetRecord record, const std::string& folder, Error* error);
+
+    const std::filesystem::path root_;
+    std::unique_ptr<Index> index_;
+    std::shared_ptr<dispatch::Queue> queue_;
+    // Writes and scans take turns, so a scan never meets a half-made write.
+    mutable std::mutex writeMutex_;
+    std::set<std::string> unreadable_;
+    mutable std::mutex failuresMutex_;
+    Failures failures_;
+};
+
+}  // namespace photos

@@ -1,0 +1,17 @@
+#include "photos/Types.h"
+
+#include "base/Format.h"
+
+namespace photos {
+
+std::string Error::description() const
+{
+    return base::format("Error Domain=KXPhotosErrorDomain Code=%d \"%@\"", int(code), message);
+}
+
+Error makeError(ErrorCode code, std::string message)
+{
+    return Error{code, std::move(message)};
+}
+
+}  // namespace photos

@@ -1,0 +1,170 @@
+#include <algorithm>
+#include <fstream>
+
+#include <gtest/gtest.h>
+
+#include "base/Log.h"
+#include "common/Common.h"
+#include "graphics/Metadata.h"
+#include "library/LibraryTestSupport.h"
+#include "photos/AssetCollection.h"
+#include "photos/MetadataKeys.h"
+
+namespace {
+
+using librarytest::offMainThread;
+
+class CommonSavingTest : public testing::Test {
+protected:
+    std::size_t assetCount() const { return library_.store()->assets().size(); }
+
+    std::vector<photos::AssetRecord> albumAssets(const std::string& title) const
+    {
+        for (const auto& album : library_.store()->albums())
+            if (album.title == title)
+                return library_.store()->assetsInAlbum(album);
+        return {};
+    }
+
+    std::size_t albumsTitled(const std::string& title) const
+    {
+        const auto albums = library_.store()->albums();
+        return std::size_t(std::count_if(albums.begin(), albums.end(), [&](const auto& a) { return a.title == title; }));
+    }
+
+    // The album save gives no answer: it is over once the photos are in the album.
+    void waitForAlbum(const std::string& title, std::size_t count) const
+    {
+        dispatch::testing::runMainQueueUntil([&] { return albumAssets(title).size() >= count; }, std::chrono::seconds(20));
+    }
+
+    librarytest::SharedLibrary library_;
+};
+
+std::shared_ptr<graphics::Image> photo()
+{
+    return photostest::quadrantImage(12, 8, graphics::Orientation::Right);
+}
+
+}  // namespace
+
+TEST_F(CommonSavingTest, PlainSaveAnswersTheNewPhotosIdentifierOfEachKindOrNothingWhenItFails)
+{
+    for (const double version : {8.4, 7.1}) {
+        library_.setSystemVersion(version);
+        library_.store()->setFailures({});
+        const auto identifier = offMainThread([] { return Common::saveToGallery(photo()); });
+        ASSERT_TRUE(identifier) << version;
+        std::string uuid;
+        if (version >= 8)
+            uuid = photos::uuidOfLocalIdentifier(std::get<std::string>(*identifier), photos::kAssetIdentifierSuffix);
+        else
+            uuid = std::get<photos::AssetURL>(*identifier).assetUuid().value_or("");
+        const auto saved = library_.store()->asset(uuid);
+        ASSERT_TRUE(saved) << version;
+        EXPECT_EQ(saved->orientation, 6);
+
+        library_.store()->setFailures({.refuseWrites = true});
+        const std::size_t before = assetCount();
+        EXPECT_FALSE(offMainThread([] { return Common::saveToGallery(photo()); })) << version;
+        EXPECT_EQ(assetCount(), before);
+    }
+}
+
+TEST_F(CommonSavingTest, AlbumSaveFindsTheAlbumIgnoringCaseOrCreatesIt)
+{
+    library_.setSystemVersion(8.4);
+    auto& commons = Common::sharedCommons();
+    commons.saveToKXAlbum(photo());
+    waitForAlbum("Kadrix", 1);
+    EXPECT_EQ(albumsTitled("Kadrix"), 1u);
+    EXPECT_EQ(commons.isAlbum(), nullptr);  // nothing was found: it was created
+    ASSERT_TRUE(commons.albumPlaceHolder());
+
+    // An album whose title differs only in case takes later photos; none is made.
+    std::filesystem::rename(library_.folder().root() / "Kadrix", library_.folder().root() / "kadrix");
+    library_.store()->refreshNow();
+    commons.saveToKXAlbum(photo());
+    waitForAlbum("kadrix", 2);
+    EXPECT_EQ(albumsTitled("Kadrix"), 0u);
+    ASSERT_TRUE(commons.isAlbum());
+    EXPECT_EQ(commons.isAlbum()->localizedTitle(), "kadrix");
+}
+
+TEST_F(CommonSavingTest, TwoQuickAlbumSavesPutEachPhotoIntoOneAlbumOnce)
+{
+    for (const double version : {8.4, 7.1}) {
+        library_.setSystemVersion(version);
+        const std::string album = "Kadrix";
+        const std::size_t before = assetCount(), inAlbum = albumAssets(album).size();
+        base::LogCapture log;
+        Common::sharedCommons().saveToKXAlbum(photo());
+        Common::sharedCommons().saveToKXAlbum(photo());
+        waitForAlbum(album, inAlbum + 2);
+
+        EXPECT_EQ(albumsTitled(album), 1u) << version;
+        const auto members = albumAssets(album);
+        EXPECT_EQ(members.size(), inAlbum + 2) << version;
+        EXPECT_EQ(assetCount(), before + 2) << version;  // each photo written once
+        for (const auto& line : log.lines())
+            EXPECT_EQ(line.find("rror"), std::string::npos) << line;
+    }
+}
+
+TEST_F(CommonSavingTest, BeforeSystem8AnAlbumNameTakenByNoFolderAlbumLeavesThePhotoInTheCameraRoll)
+{
+    library_.setSystemVersion(7.1);
+    library_.store()->createSharedAlbum("Kadrix", nullptr);
+    const std::size_t before = assetCount();
+    base::LogCapture log;
+    Common::sharedCommons().saveToKXAlbum(photo());
+    dispatch::testing::runMainQueueUntil([&] { return assetCount() == before + 1 && log.contains("not found"); });
+    EXPECT_EQ(assetCount(), before + 1);
+    EXPECT_TRUE(log.contains("Kadrix album not found"));
+    EXPECT_TRUE(log.contains("Family"));  // each album is logged by name on the way
+    EXPECT_TRUE(albumAssets("Kadrix").empty());
+}
+
+TEST_F(CommonSavingTest, CameraSavesWriteTheOrientationEntryAndReportOnTheMainThread)
+{
+    struct Result {
+        bool done = false, onMain = false;
+        std::optional<photos::AssetURL> url;
+        std::optional<photos::Error> error;
+    };
+    const auto completion = [](Result& result) {
+        return [&result](const std::optional<photos::AssetURL>& url, const std::optional<photos::Error>& error) {
+            result = {true, dispatch::isMainThread(), url, error};
+        };
+    };
+    const auto wait = [](Result& result) { dispatch::testing::runMainQueueUntil([&] { return result.done; }); };
+
+    const base::Value::Dictionary gps{{"Latitude", 10.0}, {"LatitudeRef", "S"}, {"Longitude", 20.0}, {"LongitudeRef", "W"}};
+    Result burst;
+    Common::saveToGallery(photo(), {{photos::kImagePropertyOrientation, 1}, {photos::kImagePropertyGPSDictionary, gps}},
+                          completion(burst));
+    wait(burst);
+    ASSERT_TRUE(burst.url);
+    EXPECT_TRUE(burst.onMain);
+    const auto burstRecord = library_.store()->asset(*burst.url->assetUuid());
+    EXPECT_EQ(burstRecord->orientation, 6);  // the image's, replacing the given entry
+    EXPECT_EQ(graphics::readImageMetadata(library_.store()->fileOf(*burstRecord))->gps->at("LatitudeRef").toString(), "S");
+
+    const std::size_t before = assetCount();
+    Common::saveImageDataToGallery(photostest::quadrantJpeg(8, 8, 1), {{photos::kImagePropertyOrientation, 8}}, nullptr);
+    dispatch::testing::runMainQueueUntil([&] { return assetCount() == before + 1; });
+    EXPECT_EQ(library_.store()->assets().back().orientation, 8);
+
+    Result video;
+    Common::saveVideoWithPath((library_.folder().root() / "Clip.mov").string(), completion(video));
+    wait(video);
+    ASSERT_TRUE(video.url);
+    EXPECT_EQ(library_.store()->asset(*video.url->assetUuid())->mediaType, photos::MediaType::Video);
+
+    Result refused;
+    Common::saveVideoWithPath((library_.folder().root() / "notes.txt").string(), completion(refused));
+    wait(refused);
+    EXPECT_FALSE(refused.url);
+    ASSERT_TRUE(refused.error);
+    EXPECT_EQ(refused.error->code, photos::ErrorCode::IncompatibleVideo);
+}

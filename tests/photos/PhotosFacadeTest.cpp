@@ -1,0 +1,418 @@
+#include <atomic>
+#include <mutex>
+
+#include <gtest/gtest.h>
+
+#include "base/Log.h"
+#include "dispatch/Dispatch.h"
+#include "foundation/ScopedEnvironment.h"
+#include "photos/Asset.h"
+#include "photos/AssetChangeRequest.h"
+#include "photos/AssetCollection.h"
+#include "photos/AssetCollectionChangeRequest.h"
+#include "photos/Authorization.h"
+#include "photos/CachingImageManager.h"
+#include "photos/ImageManager.h"
+#include "photos/LibraryFixture.h"
+#include "photos/PhotoLibrary.h"
+
+namespace {
+
+using namespace photos;
+using photostest::LibraryFolder;
+
+struct Answer {
+    std::shared_ptr<graphics::Image> image;
+    ImageResultInfo info;
+    bool onMainThread = false;
+};
+
+// Collects the answers of asynchronous requests (they arrive on the main queue).
+class Answers {
+public:
+    ImageResultHandler handler()
+    {
+        return [this](std::shared_ptr<graphics::Image> image, const ImageResultInfo& info) {
+            std::lock_guard lock(mutex_);
+            answers_.push_back({std::move(image), info, dispatch::isMainThread()});
+        };
+    }
+    std::vector<Answer> waitFor(std::size_t count)
+    {
+        dispatch::testing::runMainQueueUntil([&] {
+            std::lock_guard lock(mutex_);
+            return answers_.size() >= count;
+        });
+        std::lock_guard lock(mutex_);
+        return answers_;
+    }
+
+private:
+    std::mutex mutex_;
+    std::vector<Answer> answers_;
+};
+
+std::vector<std::string> titles(const FetchResult<AssetCollection>& result)
+{
+    std::vector<std::string> list;
+    for (const auto& c : result)
+        list.push_back(c->localizedTitle());
+    return list;
+}
+
+std::vector<std::string> paths(const FetchResult<Asset>& result)
+{
+    std::vector<std::string> list;
+    for (const auto& a : result)
+        list.push_back(a->record().path);
+    return list;
+}
+
+std::shared_ptr<Asset> assetAt(const std::string& path)
+{
+    const auto roll = AssetCollection::fetchAssetCollectionsWithType(
+        AssetCollectionType::SmartAlbum, AssetCollectionSubtype::SmartAlbumUserLibrary, nullptr);
+    for (const auto& asset : Asset::fetchAssetsInAssetCollection(*roll.firstObject(), nullptr))
+        if (asset->record().path == path)
+            return asset;
+    return nullptr;
+}
+
+std::shared_ptr<graphics::Image> requestSynchronously(const std::shared_ptr<Asset>& asset, base::Size target,
+                                                      ImageContentMode mode, ImageRequestOptions options,
+                                                      ImageResultInfo* info = nullptr)
+{
+    options.synchronous = true;
+    std::shared_ptr<graphics::Image> answer;
+    int calls = 0;
+    ImageManager::defaultManager().requestImageForAsset(asset, target, mode, &options,
+                                                        [&](auto image, const ImageResultInfo& i) {
+                                                            ++calls;
+                                                            answer = image;
+                                                            if (info)
+                                                                *info = i;
+                                                        });
+    EXPECT_EQ(calls, 1);  // before returning, once
+    return answer;
+}
+
+class PhotosFacadeTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        environment_.set("KADRIX_PHOTOS_PERMISSION", "authorized");
+        photostest::makeFixtureLibrary(folder_.root());
+        store_ = folder_.openScanned();
+        Store::setShared(store_);
+    }
+    void TearDown() override
+    {
+        dispatch::testing::runMainQueueUntilIdle();
+        Store::setShared(nullptr);
+    }
+
+    testsupport::ScopedEnvironment environment_;
+    LibraryFolder folder_;
+    std::shared_ptr<Store> store_;
+};
+
+}  // namespace
+
+TEST_F(PhotosFacadeTest, CollectionsByTypeTitleAndIdentifier)
+{
+    store_->createSharedAlbum("Friends", nullptr);
+    const auto roll = AssetCollection::fetchAssetCollectionsWithType(
+        AssetCollectionType::SmartAlbum, AssetCollectionSubtype::SmartAlbumUserLibrary, nullptr);
+    ASSERT_EQ(roll.count(), 1u);
+    EXPECT_EQ(roll.firstObject()->localizedTitle(), "Camera Roll");
+    EXPECT_EQ(roll.firstObject()->estimatedAssetCount(), std::size_t(photostest::kFixtureAssetCount));
+
+    struct Case {
+        AssetCollectionSubtype subtype;
+        std::optional<TitlePredicate> predicate;
+        std::vector<std::string> expected;
+    } cases[] = {
+        {AssetCollectionSubtype::AlbumRegular, std::nullopt, {"Family", "Holidays"}},
+        {AssetCollectionSubtype::AlbumCloudShared, std::nullopt, {"Friends"}},
+        {AssetCollectionSubtype::Any, std::nullopt, {"Family", "Holidays", "Friends"}},
+        {AssetCollectionSubtype::AlbumRegular, TitlePredicate::equalsIgnoringCase("fAMILY"), {"Family"}},
+        {AssetCollectionSubtype::AlbumRegular, TitlePredicate::equals("family"), {}},
+        {AssetCollectionSubtype::SmartAlbumUserLibrary, std::nullopt, {}},
+    };
+    for (const auto& c : cases) {
+        FetchOptions options;
+        options.predicate = c.predicate;
+        EXPECT_EQ(titles(AssetCollection::fetchAssetCollectionsWithType(AssetCollectionType::Album, c.subtype, &options)),
+                  c.expected);
+    }
+
+    const auto family = AssetCollection::fetchAssetCollectionsWithType(
+        AssetCollectionType::Album, AssetCollectionSubtype::AlbumRegular, nullptr).firstObject();
+    const auto again = AssetCollection::fetchAssetCollectionsWithLocalIdentifiers(
+        {family->localIdentifier(), roll.firstObject()->localIdentifier(), "nothing/L0/040"}, nullptr);
+    EXPECT_EQ(titles(again), (std::vector<std::string>{"Family", "Camera Roll"}));
+    EXPECT_TRUE(*again.firstObject() == *family);
+}
+
+TEST_F(PhotosFacadeTest, AssetsNewestModifiedFirstAndMomentsByEndDate)
+{
+    FetchOptions newestFirst;
+    newestFirst.sortDescriptors = {{SortKey::ModificationDate, false}};
+    const auto family = AssetCollection::fetchAssetCollectionsWithType(
+        AssetCollectionType::Album, AssetCollectionSubtype::AlbumRegular,
+        nullptr).firstObject();
+    EXPECT_EQ(paths(Asset::fetchAssetsInAssetCollection(*family, &newestFirst)),
+              (std::vector<std::string>{"Family/Cake.jpg", "Family/Party.jpg"}));
+
+    FetchOptions byEnd;
+    byEnd.sortDescriptors = {{SortKey::EndDate, false}};
+    const auto moments = AssetCollection::fetchMomentsWithOptions(&byEnd);
+    ASSERT_FALSE(moments.empty());
+    std::vector<std::string> all;
+    double previousEnd = 1e300;
+    for (const auto& moment : moments) {
+        EXPECT_EQ(moment->assetCollectionType(), AssetCollectionType::Moment);
+        EXPECT_LE(*moment->endDate(), previousEnd);
+        previousEnd = *moment->endDate();
+        const auto assets = Asset::fetchAssetsInAssetCollection(*moment, &newestFirst);
+        EXPECT_EQ(assets.count(), moment->estimatedAssetCount());
+        for (const auto& asset : assets) {
+            EXPECT_GE(asset->creationDate(), *moment->startDate());
+            EXPECT_LE(asset->creationDate(), *moment->endDate());
+            all.push_back(asset->record().path);
+        }
+    }
+    // Moments newest first, each newest first: the whole library from newest to oldest.
+    EXPECT_EQ(all, (std::vector<std::string>{"Family/Cake.jpg", "Family/Party.jpg", "Holidays/Beach.jpg", "Clip.mov",
+                                             "Drawing.png", "Right.jpg", "Up.jpg"}));
+}
+
+TEST_F(PhotosFacadeTest, AssetsByLocalIdentifierAndAssetsLibraryURL)
+{
+    const auto right = assetAt("Right.jpg");
+    const auto png = assetAt("Drawing.png");
+    ASSERT_TRUE(right && png);
+    EXPECT_EQ(right->pixelWidth(), 30);  // upright
+    EXPECT_EQ(right->pixelHeight(), 40);
+    EXPECT_EQ(paths(Asset::fetchAssetsWithLocalIdentifiers(
+                  {png->localIdentifier(), "unknown/L0/001", right->localIdentifier()}, nullptr)),
+              (std::vector<std::string>{"Drawing.png", "Right.jpg"}));
+    EXPECT_EQ(paths(Asset::fetchAssetsWithALAssetURLs({right->record().assetURL(), AssetURL{"http://x/?id=1"}}, nullptr)),
+              (std::vector<std::string>{"Right.jpg"}));
+}
+
+TEST_F(PhotosFacadeTest, PicturesFitOrFillTheTargetUprightAndNeverEnlarged)
+{
+    struct Case {
+        const char* path;
+        base::Size target;
+        ImageContentMode mode;
+        int width, height;
+    } cases[] = {
+        {"Up.jpg", {20, 20}, ImageContentMode::AspectFit, 20, 15},
+        {"Up.jpg", {20, 20}, ImageContentMode::AspectFill, 27, 20},
+        {"Up.jpg", {100, 100}, ImageContentMode::AspectFit, 40, 30},
+        {"Up.jpg", kImageManagerMaximumSize, ImageContentMode::AspectFit, 40, 30},
+        {"Right.jpg", {15, 15}, ImageContentMode::AspectFit, 11, 15},
+        {"Drawing.png", {10, 10}, ImageContentMode::AspectFill, 10, 10},
+    };
+    ImageRequestOptions exact;
+    exact.resizeMode = ImageRequestOptions::ResizeMode::Exact;
+    exact.deliveryMode = ImageRequestOptions::DeliveryMode::HighQualityFormat;
+    for (const auto& c : cases) {
+        const auto image = requestSynchronously(assetAt(c.path), c.target, c.mode, exact);
+        ASSERT_TRUE(image) << c.path;
+        EXPECT_EQ(image->orientation(), graphics::Orientation::Up);
+        EXPECT_EQ(image->pixelWidth(), c.width) << c.path << " " << c.target.width;
+        EXPECT_EQ(image->pixelHeight(), c.height) << c.path << " " << c.target.width;
+    }
+
+    // Orientation right: the stored left column becomes the top row.
+    const auto upright = requestSynchronously(assetAt("Right.jpg"), kImageManagerMaximumSize,
+                                              ImageContentMode::AspectFit, exact);
+    EXPECT_TRUE(photostest::near(photostest::pixelAt(*upright, 5, 5), photostest::kBlue));
+    EXPECT_TRUE(photostest::near(photostest::pixelAt(*upright, 25, 5), photostest::kRed));
+    EXPECT_TRUE(photostest::near(photostest::pixelAt(*upright, 5, 35), photostest::kWhite));
+    EXPECT_TRUE(photostest::near(photostest::pixelAt(*upright, 25, 35), photostest::kGreen));
+}
+
+TEST_F(PhotosFacadeTest, WithoutOptionsAQuickDegradedPictureComesBeforeTheFinalOneOnTheMainQueue)
+{
+    Answers answers;
+    ImageManager::defaultManager().requestImageForAsset(assetAt("Up.jpg"), {40, 40}, ImageContentMode::AspectFit,
+                                                        nullptr, answers.handler());
+    const auto got = answers.waitFor(2);
+    ASSERT_EQ(got.size(), 2u);
+    EXPECT_TRUE(got[0].info.degraded);
+    EXPECT_FALSE(got[1].info.degraded);
+    EXPECT_LT(got[0].image->pixelWidth(), got[1].image->pixelWidth());
+    EXPECT_EQ(got[1].image->pixelWidth(), 40);
+    EXPECT_TRUE(got[0].onMainThread && got[1].onMainThread);
+}
+
+TEST_F(PhotosFacadeTest, CachedPicturesAnswerOnceWithTheFinalPicture)
+{
+    const auto manager = CachingImageManager::create();
+    const auto asset = assetAt("Up.jpg");
+    const base::Size size{20, 20};
+    manager->startCachingImagesForAssets({asset}, size, ImageContentMode::AspectFill, nullptr);
+
+    Answers cached;
+    manager->requestImageForAsset(asset, size, ImageContentMode::AspectFill, nullptr, cached.handler());
+    const auto first = cached.waitFor(1);
+    EXPECT_FALSE(first[0].info.degraded);
+    EXPECT_EQ(first[0].image->pixelHeight(), 20);
+
+    manager->stopCachingImagesForAllAssets();
+    Answers fresh;
+    manager->requestImageForAsset(asset, size, ImageContentMode::AspectFill, nullptr, fresh.handler());
+    EXPECT_TRUE(fresh.waitFor(1)[0].info.degraded);
+    fresh.waitFor(2);
+}
+
+TEST_F(PhotosFacadeTest, CloudPhotosNeedNetworkAccessAndReportAFailedDownload)
+{
+    store_->setCloudOnly(assetAt("Up.jpg")->record().uuid, true);
+    struct Case {
+        bool network;
+        bool downloadFails;
+        bool image;
+        bool inCloud;
+        std::optional<ErrorCode> error;
+    } cases[] = {
+        {false, false, false, true, std::nullopt},
+        {true, true, false, false, ErrorCode::NetworkFailed},
+        {true, false, true, false, std::nullopt},
+        {false, false, true, false, std::nullopt},  // downloaded now
+    };
+    for (const auto& c : cases) {
+        store_->setFailures({.failCloudDownloads = c.downloadFails});
+        ImageRequestOptions options;
+        options.networkAccessAllowed = c.network;
+        ImageResultInfo info;
+        const auto image = requestSynchronously(assetAt("Up.jpg"), {10, 10}, ImageContentMode::AspectFit, options, &info);
+        EXPECT_EQ(image != nullptr, c.image);
+        EXPECT_EQ(info.inCloud, c.inCloud);
+        EXPECT_EQ(info.error.has_value(), c.error.has_value());
+        if (c.error && info.error) {
+            EXPECT_EQ(info.error->code, *c.error);
+        }
+    }
+}
+
+TEST_F(PhotosFacadeTest, ChangesCreateAnAssetAnAlbumAndItsMembershipInOrder)
+{
+    std::shared_ptr<ObjectPlaceholder> asset, album;
+    Error error;
+    ASSERT_TRUE(PhotoLibrary::sharedPhotoLibrary().performChangesAndWait(
+        [&] {
+            asset = AssetChangeRequest::creationRequestForAssetFromImage(
+                        photostest::quadrantImage(12, 8, graphics::Orientation::Right))
+                        ->placeholderForCreatedAsset();
+            auto request = AssetCollectionChangeRequest::creationRequestForAssetCollectionWithTitle("Kadrix");
+            album = request->placeholderForCreatedAssetCollection();
+            request->addAssets(std::vector{asset});
+        },
+        &error))
+        << error.description();
+
+    const auto created = Asset::fetchAssetsWithLocalIdentifiers({asset->localIdentifier()}, nullptr).firstObject();
+    ASSERT_TRUE(created);
+    EXPECT_EQ(created->pixelWidth(), 8);  // stored with its orientation, shown upright
+    EXPECT_EQ(created->record().orientation, 6);
+    const auto kadrix = AssetCollection::fetchAssetCollectionsWithLocalIdentifiers({album->localIdentifier()}, nullptr);
+    ASSERT_EQ(titles(kadrix), std::vector<std::string>{"Kadrix"});
+    EXPECT_EQ(Asset::fetchAssetsInAssetCollection(*kadrix.firstObject(), nullptr).count(), 1u);
+
+    // Asynchronously, the completion runs on the library's own queue.
+    dispatch::Semaphore done;
+    bool succeeded = true;
+    std::optional<Error> failure;
+    std::string queue;
+    PhotoLibrary::sharedPhotoLibrary().performChanges(
+        [] { AssetCollectionChangeRequest::creationRequestForAssetCollectionWithTitle("kadrix"); },
+        [&](bool success, const std::optional<Error>& e) {
+            succeeded = success;
+            failure = e;
+            queue = dispatch::currentQueueLabel();
+            done.signal();
+        });
+    done.wait();
+    EXPECT_TRUE(succeeded);  // titles differing in case are two folders
+    EXPECT_EQ(queue, "photos.changes");
+
+    EXPECT_FALSE(PhotoLibrary::sharedPhotoLibrary().performChangesAndWait(
+        [] { AssetCollectionChangeRequest::creationRequestForAssetCollectionWithTitle("Family"); }, &error));
+    EXPECT_EQ(error.code, ErrorCode::NameTaken);
+}
+
+TEST_F(PhotosFacadeTest, WithoutAccessFetchesFindNothingAndRequestsFail)
+{
+    const auto up = assetAt("Up.jpg");
+    struct Case {
+        const char* permission;
+        ErrorCode expected;
+    } cases[] = {{"denied", ErrorCode::AccessDenied}, {"restricted", ErrorCode::AccessRestricted}};
+    for (const auto& c : cases) {
+        environment_.set("KADRIX_PHOTOS_PERMISSION", c.permission);
+        EXPECT_TRUE(AssetCollection::fetchAssetCollectionsWithType(AssetCollectionType::Album,
+                                                                   AssetCollectionSubtype::Any, nullptr).empty());
+        EXPECT_TRUE(Asset::fetchAssetsWithLocalIdentifiers({up->localIdentifier()}, nullptr).empty());
+        ImageResultInfo info;
+        EXPECT_FALSE(requestSynchronously(up, {10, 10}, ImageContentMode::AspectFit, {}, &info));
+        ASSERT_TRUE(info.error);
+        EXPECT_EQ(info.error->code, c.expected);
+        Error error;
+        EXPECT_FALSE(PhotoLibrary::sharedPhotoLibrary().performChangesAndWait(
+            [] { AssetCollectionChangeRequest::creationRequestForAssetCollectionWithTitle("Kadrix"); }, &error));
+        EXPECT_EQ(error.code, c.expected);
+    }
+    EXPECT_FALSE(std::filesystem::exists(folder_.root() / "Kadrix"));
+}
+
+TEST(PhotosAuthorizationTest, FirstRequestAsksOnceRemembersTheAnswerAndAnswersOffTheMainThread)
+{
+    for (const bool allow : {true, false}) {
+        Authorization::forgetAnswer();
+        int prompts = 0;
+        Authorization::setPresenter([&](const Authorization::Prompt& prompt, std::function<void(bool)> answer) {
+            ++prompts;
+            EXPECT_FALSE(prompt.message.empty());
+            answer(allow);
+        });
+        EXPECT_EQ(Authorization::status(), AuthorizationStatus::NotDetermined);
+
+        std::atomic<int> answered = 0;
+        std::atomic<bool> onMain = false;
+        std::vector<AuthorizationStatus> statuses(2);
+        for (int i = 0; i < 2; ++i)
+            Authorization::requestAuthorization([&, i](AuthorizationStatus status) {
+                statuses[i] = status;
+                onMain = onMain || dispatch::isMainThread();
+                ++answered;
+            });
+        EXPECT_EQ(answered, 0);  // never before the call returns
+        dispatch::testing::runMainQueueUntil([&] { return answered == 2; });
+
+        const auto expected = allow ? AuthorizationStatus::Authorized : AuthorizationStatus::Denied;
+        EXPECT_EQ(prompts, 1);
+        EXPECT_EQ(statuses, std::vector<AuthorizationStatus>(2, expected));
+        EXPECT_FALSE(onMain);
+        EXPECT_EQ(Authorization::status(), expected);
+
+        Authorization::requestAuthorization([&](AuthorizationStatus) { ++answered; });
+        dispatch::testing::runMainQueueUntil([&] { return answered == 3; });
+        EXPECT_EQ(prompts, 1);  // remembered
+    }
+
+    // Nobody to ask: access is granted and the reason logged.
+    Authorization::forgetAnswer();
+    Authorization::setPresenter(nullptr);
+    base::LogCapture log;
+    std::atomic<bool> answered = false;
+    Authorization::requestAuthorization([&](AuthorizationStatus) { answered = true; });
+    dispatch::testing::runMainQueueUntil([&] { return answered.load(); });
+    EXPECT_EQ(Authorization::status(), AuthorizationStatus::Authorized);
+    EXPECT_TRUE(log.contains("KADRIX_PHOTOS_PERMISSION"));
+    Authorization::forgetAnswer();
+}

@@ -1,0 +1,297 @@
+#include <algorithm>
+#include <fstream>
+#include <map>
+
+#include <gtest/gtest.h>
+
+#include "photos/LibraryFixture.h"
+#include "photos/Store.h"
+#include "foundation/Configuration.h"
+#include "foundation/NotificationCenter.h"
+#include "foundation/Paths.h"
+#include "foundation/ScopedEnvironment.h"
+#include "photos/LibraryRoot.h"
+#include "ui/Application.h"
+
+namespace {
+
+using photostest::LibraryFolder;
+
+std::vector<std::string> pathsOf(const std::vector<photos::AssetRecord>& records)
+{
+    std::vector<std::string> paths;
+    for (const auto& r : records)
+        paths.push_back(r.path);
+    return paths;
+}
+
+std::map<std::string, std::string> uuidsByPath(const photos::Store& store)
+{
+    std::map<std::string, std::string> uuids;
+    for (const auto& r : store.assets())
+        uuids[r.path] = r.uuid;
+    return uuids;
+}
+
+std::vector<std::string> filesIn(const std::filesystem::path& folder)
+{
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(folder))
+        if (entry.is_regular_file())
+            names.push_back(entry.path().lexically_relative(folder).generic_string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+const photos::AssetRecord& recordAt(const std::vector<photos::AssetRecord>& records, const std::string& path)
+{
+    static const photos::AssetRecord none;
+    const auto it = std::find_if(records.begin(), records.end(), [&](const auto& r) { return r.path == path; });
+    return it == records.end() ? none : *it;
+}
+
+class StoreTest : public testing::Test {
+protected:
+    void SetUp() override { photostest::makeFixtureLibrary(folder_.root()); }
+
+    LibraryFolder folder_;
+};
+
+}  // namespace
+
+TEST_F(StoreTest, ScanIndexesPhotosAndVideosOldestFirstWithFolderAlbums)
+{
+    const auto store = folder_.openScanned();
+    ASSERT_TRUE(store);
+    const auto assets = store->assets();
+    EXPECT_EQ(pathsOf(assets), (std::vector<std::string>{"Up.jpg", "Right.jpg", "Drawing.png", "Clip.mov",
+                                                         "Holidays/Beach.jpg", "Family/Party.jpg", "Family/Cake.jpg"}));
+
+    const auto& right = recordAt(assets, "Right.jpg");
+    EXPECT_EQ(right.mediaType, photos::MediaType::Image);
+    EXPECT_EQ(right.pixelWidth, 40);
+    EXPECT_EQ(right.orientation, 6);
+    EXPECT_EQ(right.uprightWidth(), 30);
+    EXPECT_EQ(right.localIdentifier(), right.uuid + "/L0/001");
+    EXPECT_EQ(right.assetURL().absoluteString, "assets-library://asset/asset.JPG?id=" + right.uuid + "&ext=JPG");
+    EXPECT_EQ(right.assetURL().assetUuid(), right.uuid);
+    EXPECT_FALSE(right.createdByApp);
+    EXPECT_EQ(recordAt(assets, "Clip.mov").mediaType, photos::MediaType::Video);
+
+    const auto albums = store->albums();
+    ASSERT_EQ(albums.size(), 2u);
+    EXPECT_EQ(albums[0].title, "Family");
+    EXPECT_EQ(albums[1].title, "Holidays");
+    EXPECT_EQ(pathsOf(store->assetsInAlbum(albums[0])), (std::vector<std::string>{"Family/Party.jpg", "Family/Cake.jpg"}));
+}
+
+TEST_F(StoreTest, IdentitiesSurviveReopeningChangesAndMovesWhileVanishedFilesLeave)
+{
+    std::map<std::string, std::string> before;
+    {
+        const auto store = folder_.openScanned();
+        before = uuidsByPath(*store);
+    }
+    const auto store = folder_.openScanned();
+    EXPECT_EQ(uuidsByPath(*store), before);
+
+    const auto& root = folder_.root();
+    photostest::writeFile(root / "Up.jpg", photostest::quadrantJpeg(64, 48, 1), 1);
+    std::filesystem::rename(root / "Holidays" / "Beach.jpg", root / "Family" / "Beach.jpg");
+    std::filesystem::remove(root / "Drawing.png");
+    photostest::writeFile(root / "New.jpg", photostest::quadrantJpeg(8, 8, 1), 0);
+
+    const auto summary = store->refreshNow();
+    EXPECT_EQ(summary.added, 1);
+    EXPECT_EQ(summary.changed, 1);
+    EXPECT_EQ(summary.moved, 1);
+    EXPECT_EQ(summary.removed, 1);
+    const auto after = uuidsByPath(*store);
+    EXPECT_EQ(after.at("Up.jpg"), before.at("Up.jpg"));
+    EXPECT_EQ(after.at("Family/Beach.jpg"), before.at("Holidays/Beach.jpg"));
+    EXPECT_FALSE(after.contains("Drawing.png"));
+    EXPECT_TRUE(after.contains("New.jpg"));
+    EXPECT_EQ(recordAt(store->assets(), "Up.jpg").pixelWidth, 64);
+}
+
+TEST_F(StoreTest, ALibraryFolderThatCannotBeReadLeavesTheIndexAsItWas)
+{
+    const auto store = folder_.openScanned();
+    const auto before = uuidsByPath(*store);
+    const auto away = folder_.root().parent_path() / "unmounted";
+    std::filesystem::rename(folder_.root(), away);
+    EXPECT_FALSE(store->refreshNow().removed);
+    EXPECT_EQ(uuidsByPath(*store), before);
+    EXPECT_EQ(store->albums().size(), 2u);
+    std::filesystem::rename(away, folder_.root());
+}
+
+TEST_F(StoreTest, NewPhotoIsWrittenWholeAtTheRootAndEntered)
+{
+    const auto store = folder_.openScanned();
+    const auto jpeg = photostest::quadrantJpeg(10, 20, 6);
+    photos::Error error;
+    const auto record = store->addImageData(jpeg, "JPG", "NEW-UUID", &error);
+    ASSERT_TRUE(record);
+    EXPECT_TRUE(record->createdByApp);
+    EXPECT_TRUE(record->path.starts_with("IMG_") && record->path.ends_with(".JPG")) << record->path;
+    EXPECT_EQ(record->orientation, 6);
+
+    std::ifstream in(store->fileOf(*record), std::ios::binary);
+    const graphics::EncodedData written((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(written, jpeg);
+    EXPECT_EQ(store->asset("NEW-UUID")->path, record->path);
+    EXPECT_EQ(store->assets().size(), std::size_t(photostest::kFixtureAssetCount + 1));
+
+    // The same second gives the next free name, never a replaced file.
+    const auto second = store->addImageData(jpeg, "JPG", "SECOND-UUID", &error);
+    ASSERT_TRUE(second);
+    EXPECT_NE(second->path, record->path);
+}
+
+TEST_F(StoreTest, RefusedOrUnreadableWritesLeaveTheLibraryAsItWas)
+{
+    const auto store = folder_.openScanned();
+    const auto files = filesIn(folder_.root());
+    struct Case {
+        bool refuse;
+        graphics::EncodedData data;
+        photos::ErrorCode expected;
+    } cases[] = {
+        {true, photostest::quadrantJpeg(8, 8, 1), photos::ErrorCode::WriteFailed},
+        {false, graphics::EncodedData{'n', 'o', 't'}, photos::ErrorCode::InvalidData},
+    };
+    for (const auto& c : cases) {
+        store->setFailures({.refuseWrites = c.refuse});
+        photos::Error error;
+        EXPECT_FALSE(store->addImageData(c.data, "JPG", "REFUSED", &error));
+        EXPECT_EQ(error.code, c.expected);
+        EXPECT_EQ(filesIn(folder_.root()), files);
+        EXPECT_EQ(store->assets().size(), std::size_t(photostest::kFixtureAssetCount));
+    }
+}
+
+TEST_F(StoreTest, CrashBetweenFileAndIndexLeavesAConsistentLibrary)
+{
+    folder_.openScanned();
+    GTEST_FLAG_SET(death_test_style, "fast");
+    EXPECT_EXIT(
+        {
+            const auto store = photos::Store::open(folder_.root(), folder_.indexFile());
+            store->setFailures({.crashPoint = photos::Store::CrashPoint::AfterFileBeforeIndex});
+            store->addImageData(photostest::quadrantJpeg(8, 8, 1), "JPG", "CRASHED-UUID", nullptr);
+        },
+        testing::ExitedWithCode(photos::Store::kCrashExitCode), "");
+
+    // A crash inside the file write leaves only a temporary file.
+    photostest::writeFile(folder_.root() / ".kadrix-AbC123.tmp", {1, 2, 3}, 0);
+
+    const auto store = folder_.openScanned();
+    const auto assets = store->assets();
+    const auto crashed = store->asset("CRASHED-UUID");
+    ASSERT_TRUE(crashed);  // the file was whole: its write counts, with its identity
+    EXPECT_TRUE(crashed->createdByApp);
+    EXPECT_EQ(assets.size(), std::size_t(photostest::kFixtureAssetCount + 1));
+    EXPECT_EQ(std::count_if(assets.begin(), assets.end(), [&](const auto& r) { return r.path == crashed->path; }), 1);
+    EXPECT_FALSE(std::filesystem::exists(folder_.root() / ".kadrix-AbC123.tmp"));
+    for (const auto& r : assets)
+        EXPECT_TRUE(std::filesystem::exists(store->fileOf(r))) << r.path;
+}
+
+TEST_F(StoreTest, FolderAlbumsNeedAFreePlainFolderName)
+{
+    const auto store = folder_.openScanned();
+    photostest::writeFile(folder_.root() / "Notes", {'x'}, 0);
+    struct Case {
+        const char* title;
+        std::optional<photos::ErrorCode> error;
+    } cases[] = {
+        {"Kadrix", std::nullopt},
+        {"Kadrix", photos::ErrorCode::NameTaken},
+        {"Family", photos::ErrorCode::NameTaken},
+        {"Notes", photos::ErrorCode::NameTaken},  // a file holds the name
+        {"", photos::ErrorCode::InvalidName},
+        {"..", photos::ErrorCode::InvalidName},
+        {"a/b", photos::ErrorCode::InvalidName},
+        {".hidden", photos::ErrorCode::InvalidName},
+    };
+    for (const auto& c : cases) {
+        photos::Error error;
+        const auto album = store->createFolderAlbum(c.title, "ALBUM-" + std::string(c.title), &error);
+        EXPECT_EQ(!album, c.error.has_value()) << c.title;
+        if (c.error) {
+            EXPECT_EQ(error.code, *c.error) << c.title;
+        }
+    }
+    EXPECT_TRUE(std::filesystem::is_directory(folder_.root() / "Kadrix"));
+    EXPECT_FALSE(std::filesystem::exists(folder_.root() / "a"));
+    EXPECT_EQ(store->albums().size(), 3u);
+}
+
+TEST_F(StoreTest, OnlyFilesTheProgramMadeMoveIntoAnAlbumFolder)
+{
+    const auto store = folder_.openScanned();
+    const auto album = store->createFolderAlbum("Kadrix", "KADRIX-ALBUM", nullptr);
+    const auto made = store->addImageData(photostest::quadrantJpeg(8, 8, 1), "JPG", "MADE", nullptr);
+    const auto users = recordAt(store->assets(), "Family/Party.jpg");
+    ASSERT_TRUE(album && made);
+
+    photos::Error error;
+    EXPECT_TRUE(store->addAssetToAlbum("KADRIX-ALBUM", "MADE", &error));
+    EXPECT_TRUE(store->addAssetToAlbum("KADRIX-ALBUM", users.uuid, &error));
+    EXPECT_FALSE(store->addAssetToAlbum("NO-ALBUM", "MADE", &error));
+    EXPECT_EQ(error.code, photos::ErrorCode::NotFound);
+
+    EXPECT_EQ(store->asset("MADE")->path, "Kadrix/" + made->path);
+    EXPECT_EQ(store->asset(users.uuid)->path, "Family/Party.jpg");  // never moved
+    EXPECT_TRUE(std::filesystem::exists(folder_.root() / "Family" / "Party.jpg"));
+    EXPECT_EQ(pathsOf(store->assetsInAlbum(*album)), (std::vector<std::string>{"Family/Party.jpg", "Kadrix/" + made->path}));
+
+    // Membership in the index lasts across a scan; the moved file keeps its identity.
+    store->refreshNow();
+    EXPECT_EQ(store->assetsInAlbum(*album).size(), 2u);
+    EXPECT_EQ(store->asset("MADE")->path, "Kadrix/" + made->path);
+}
+
+TEST_F(StoreTest, FileAddedOutsideAppearsAfterReturningToTheForeground)
+{
+    const auto store = folder_.openScanned();
+    photos::Store::setShared(store);
+    photostest::writeFile(folder_.root() / "Family" / "Later.jpg", photostest::quadrantJpeg(8, 8, 1), 0);
+    EXPECT_FALSE(recordAt(store->assets(), "Family/Later.jpg").id);
+
+    foundation::NotificationCenter::defaultCenter().post(ui::kApplicationWillEnterForegroundNotification);
+    store->waitForRefreshes();
+    photos::Store::setShared(nullptr);
+
+    EXPECT_TRUE(recordAt(store->assets(), "Family/Later.jpg").id);
+}
+
+TEST(LibraryRootTest, EnvironmentThenConfigurationThenTheDesktopsPicturesFolder)
+{
+    testsupport::TemporaryDirectory places;
+    testsupport::ScopedEnvironment environment;
+    auto& configuration = foundation::Configuration::shared();
+    struct Case {
+        std::optional<std::string> environment;
+        std::optional<std::string> configured;
+        std::filesystem::path expected;
+    } cases[] = {
+        {(places.path() / "moved").string(), (places.path() / "configured").string(), places.path() / "moved"},
+        {std::nullopt, (places.path() / "configured").string(), places.path() / "configured"},
+        // Without a Pictures folder of its own, xdg-user-dir answers the home folder.
+        {std::nullopt, std::nullopt, std::filesystem::path(std::getenv("HOME")) / "Pictures"},
+    };
+    for (const auto& c : cases) {
+        environment.set("KADRIX_PICTURES_DIR", c.environment);
+        configuration.set("PicturesDirectory", c.configured);
+        EXPECT_EQ(photos::libraryRootDirectory(), c.expected);
+        EXPECT_TRUE(std::filesystem::is_directory(c.expected));
+    }
+    configuration.set("PicturesDirectory", std::nullopt);
+
+    const auto index = photos::indexFileForRoot(places.path() / "moved");
+    EXPECT_EQ(index, photos::indexFileForRoot(places.path() / "moved" / "."));
+    EXPECT_NE(index, photos::indexFileForRoot(places.path() / "configured"));
+    EXPECT_EQ(index.parent_path(), foundation::paths::dataDirectory());
+}
