@@ -11,8 +11,14 @@ KADRIX_PACKAGES=(
   libsqlite3-dev libminizip-dev zlib1g-dev libexiv2-dev
   libegl-dev libgles-dev libegl-mesa0 libgl1-mesa-dri
   fonts-dejavu-core fonts-liberation2 fonts-lato
+  fonts-aenigma fonts-averia-gwf fonts-bebas-neue fonts-beteckna fonts-breip fonts-cabinsketch
+  fonts-cherrybomb fonts-comfortaa fonts-dancingscript fonts-dkg-handwriting fonts-dosis fonts-dustin
+  fonts-f500 fonts-ferrite-core fonts-gnutypewriter fonts-havana fonts-kaushanscript fonts-kristi
+  fonts-le-murmure fonts-league-spartan fonts-leckerli-one fonts-lobster fonts-national-park fonts-okolaks
+  fonts-quicksand fonts-radisnoir fonts-rampart fonts-roboto-slab fonts-sjfonts fonts-staypuft
+  fonts-tomsontalks fonts-yusei-magic
   xvfb xauth x11vnc xdg-user-dirs xdg-utils
-  imagemagick
+  imagemagick libvips-tools
 )
 
 kadrix_install_missing() {

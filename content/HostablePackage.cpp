@@ -1,0 +1,26 @@
+#include "content/HostablePackage.h"
+
+#include "base/Log.h"
+#include "foundation/UserDefaults.h"
+
+bool HostablePackage::setPackagePurchases()
+{
+    if (inAppPurchaseID().empty()) {
+        base::log("Package \"%@\" has no identifier; its download cannot be recorded", title());
+        return false;
+    }
+    auto& defaults = foundation::UserDefaults::standard();
+    defaults.setBool(inAppPurchaseID(), true);
+    markPurchased();
+    if (!defaults.synchronize()) {
+        base::log("Could not save the download of package %@", inAppPurchaseID());
+        return false;
+    }
+    return true;
+}
+
+void HostablePackage::unlockIfPurchased()
+{
+    if (!inAppPurchaseID().empty() && foundation::UserDefaults::standard().boolForKey(inAppPurchaseID()))
+        markPurchased();
+}

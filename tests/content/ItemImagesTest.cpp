@@ -1,0 +1,74 @@
+#include <filesystem>
+#include <fstream>
+#include <memory>
+
+#include <gtest/gtest.h>
+
+#include "content/BackgroundManager.h"
+#include "content/ItemImages.h"
+#include "content/StickerManager.h"
+#include "foundation/Paths.h"
+#include "graphics/Bitmap.h"
+#include "graphics/Image.h"
+#include "graphics/ImageCodec.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+void writePng(const fs::path& path, int width, int height)
+{
+    const auto image = graphics::Image::create(std::make_shared<graphics::Bitmap>(width, height));
+    const auto data = graphics::encodePNG(*image);
+    ASSERT_TRUE(data.has_value());
+    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(data->data()), data->size());
+}
+
+// The files of one hosted background, as an archive of the package server unpacks them.
+class ItemImagesTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        writePng(documents / "Camo_Pack_1.png", 64, 48);
+        writePng(documents / "Camo_Pack_1_Thumbnail@2x.png", 20, 20);
+    }
+    void TearDown() override
+    {
+        fs::remove(documents / "Camo_Pack_1.png");
+        fs::remove(documents / "Camo_Pack_1_Thumbnail@2x.png");
+    }
+
+    const fs::path documents = foundation::paths::documentsDirectory();
+};
+
+}  // namespace
+
+TEST_F(ItemImagesTest, AHostedBackgroundIsReadFromItsFileOnEveryRead)
+{
+    const auto camo = BackgroundManager::backgroundPackages()[2]->backgrounds()[0];
+    const auto first = camo->image();
+    const auto second = camo->image();
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(second, nullptr);
+    EXPECT_NE(first, second);
+    EXPECT_EQ(first->size(), (base::Size{64, 48}));
+}
+
+TEST_F(ItemImagesTest, TheDoubleScaleMarkOfAThumbnailFileGivesItsScale)
+{
+    const auto thumbnail = BackgroundManager::backgroundPackages()[2]->backgrounds()[0]->thumbnail();
+    ASSERT_NE(thumbnail, nullptr);
+    EXPECT_EQ(thumbnail->scale(), 2.0);
+    EXPECT_EQ(thumbnail->size(), (base::Size{10, 10}));
+}
+
+TEST_F(ItemImagesTest, MissingFilesGiveNoImageAndNoError)
+{
+    const auto second = BackgroundManager::backgroundPackages()[2]->backgrounds()[1];
+    EXPECT_EQ(second->image(), nullptr);
+    EXPECT_EQ(second->thumbnail(), nullptr);
+    const auto sticker = StickerManager::stickerPackages()[3]->stickers()[0];
+    EXPECT_EQ(sticker->image(), nullptr);
+    EXPECT_EQ(content::imageFromFile(""), nullptr);
+    EXPECT_EQ(content::bundleFileImage(""), nullptr);
+}

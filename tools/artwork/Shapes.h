@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QPainterPath>
+#include <QPointF>
+#include <QRectF>
+
+namespace artwork {
+
+// Vector shapes shared by the generators, in any unit space.
+QPainterPath starPath(QPointF centre, double outerRadius, double innerRadius, int points, double rotation = 0);
+QPainterPath polygonPath(QPointF centre, double radius, int sides, double rotation = 0);
+// A heart filling the rectangle, its point at the bottom middle.
+QPainterPath heartPath(const QRectF& rect);
+// A puffy cloud filling the rectangle.
+QPainterPath cloudPath(const QRectF& rect);
+// A four-pointed twinkle.
+QPainterPath sparklePath(QPointF centre, double radius);
+// A rounded speech bubble with its tail at the lower left, or a round one.
+QPainterPath speechBubblePath(const QRectF& body, bool round);
+// A flat wave band across the rectangle's width.
+QPainterPath wavePath(const QRectF& rect, int crests);
+
+}  // namespace artwork

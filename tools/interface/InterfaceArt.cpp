@@ -1,0 +1,233 @@
+// Makes the program's own pictures: the header bar's logo and icons, the empty
+// cell's placeholder, the text palette's button and backdrop, and the fallbacks
+// of the package artwork.
+
+#include <cmath>
+
+#include <QPainter>
+#include <QPainterPath>
+
+#include "artwork/ArtworkTool.h"
+#include "artwork/Raster.h"
+#include "artwork/Shapes.h"
+#include "artwork/Typeface.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr double kPi = 3.14159265358979323846;
+constexpr QSize kHeaderButtonPoints{44, 44};
+
+// A drawing in points on a transparent canvas of the given pixels.
+QImage drawn(QSize pixels, double scale, const std::function<void(QPainter&)>& draw)
+{
+    QImage image = artwork::transparentCanvas(pixels.width(), pixels.height());
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.scale(scale, scale);
+    draw(p);
+    return image;
+}
+
+QPen linePen(const QColor& color, double width)
+{
+    QPen pen(color, width);
+    pen.setCapStyle(Qt::RoundCap);
+    pen.setJoinStyle(Qt::RoundJoin);
+    return pen;
+}
+
+// Header icons: white lines 2 points wide in the middle 24 points of a 44-point button.
+void settingsIcon(QPainter& p)
+{
+    QPainterPath gear;
+    const QPointF c(22, 22);
+    const int teeth = 8;
+    for (int i = 0; i < teeth * 4; ++i) {
+        const double a = i * 2 * kPi / (teeth * 4) - kPi / 2;
+        const double r = (i % 4 == 0 || i % 4 == 1) ? 11.5 : 8.6;
+        const QPointF q(c.x() + r * std::cos(a), c.y() + r * std::sin(a));
+        i == 0 ? gear.moveTo(q) : gear.lineTo(q);
+    }
+    gear.closeSubpath();
+    p.setPen(linePen(Qt::white, 2));
+    p.setBrush(Qt::NoBrush);
+    p.drawPath(gear);
+    p.drawEllipse(c, 3.6, 3.6);
+}
+
+void shareIcon(QPainter& p)
+{
+    p.setPen(linePen(Qt::white, 2));
+    p.setBrush(Qt::NoBrush);
+    QPainterPath tray;
+    tray.moveTo(17, 19);
+    tray.lineTo(14, 19);
+    tray.lineTo(14, 33);
+    tray.lineTo(30, 33);
+    tray.lineTo(30, 19);
+    tray.lineTo(27, 19);
+    p.drawPath(tray);
+    p.drawLine(QPointF(22, 9.5), QPointF(22, 26));
+    QPainterPath head;
+    head.moveTo(17.5, 14);
+    head.lineTo(22, 9.5);
+    head.lineTo(26.5, 14);
+    p.drawPath(head);
+}
+
+void trashIcon(QPainter& p)
+{
+    p.setPen(linePen(Qt::white, 2));
+    p.setBrush(Qt::NoBrush);
+    p.drawLine(QPointF(12.5, 14), QPointF(31.5, 14));
+    QPainterPath lid;
+    lid.moveTo(18.5, 14);
+    lid.lineTo(18.5, 11);
+    lid.lineTo(25.5, 11);
+    lid.lineTo(25.5, 14);
+    p.drawPath(lid);
+    QPainterPath bin;
+    bin.moveTo(15, 14);
+    bin.lineTo(16.5, 33);
+    bin.lineTo(27.5, 33);
+    bin.lineTo(29, 14);
+    p.drawPath(bin);
+    p.drawLine(QPointF(20, 18.5), QPointF(20.3, 28.5));
+    p.drawLine(QPointF(24, 18.5), QPointF(23.7, 28.5));
+}
+
+void checkIcon(QPainter& p)
+{
+    QPainterPath check;
+    check.moveTo(12, 23);
+    check.lineTo(19, 30);
+    check.lineTo(32.5, 15);
+    p.setPen(linePen(Qt::white, 2.5));
+    p.setBrush(Qt::NoBrush);
+    p.drawPath(check);
+}
+
+// The logo: a square parted like a collage and the name beside it.
+void logo(QPainter& p, QSizeF size)
+{
+    const double h = size.height();
+    const double mark = h * 0.72;
+    const QRectF square(2, (h - mark) / 2, mark, mark);
+    p.setPen(linePen(Qt::white, mark * 0.09));
+    p.setBrush(Qt::NoBrush);
+    p.drawRoundedRect(square, mark * 0.2, mark * 0.2);
+    p.drawLine(QPointF(square.center().x(), square.top()), QPointF(square.center().x(), square.bottom()));
+    p.drawLine(QPointF(square.center().x(), square.center().y()), QPointF(square.right(), square.center().y()));
+    QPainterPath word;
+    word.addText(0, 0, artwork::catalogueFont("Veggieburger", 100), "kadrix");
+    const QRectF bounds = word.boundingRect();
+    const double fit = (h * 0.62) / bounds.height();
+    QTransform place;
+    place.translate(square.right() + h * 0.28, h / 2);
+    place.scale(fit, fit);
+    place.translate(-bounds.left(), -bounds.center().y());
+    p.fillPath(place.map(word), Qt::white);
+}
+
+void addPhotoPlus(QPainter& p)
+{
+    const QPointF c(50, 50);
+    p.setPen(linePen(QColor(255, 255, 255, 235), 3));
+    p.setBrush(QColor(0, 0, 0, 40));
+    p.drawEllipse(c, 22, 22);
+    p.setPen(linePen(QColor(255, 255, 255, 245), 4));
+    p.drawLine(QPointF(50, 39), QPointF(50, 61));
+    p.drawLine(QPointF(39, 50), QPointF(61, 50));
+}
+
+void doneButton(QPainter& p)
+{
+    QLinearGradient fill(0, 0, 0, 40);
+    fill.setColorAt(0, QColor(44, 56, 64));
+    fill.setColorAt(1, QColor(22, 31, 36));
+    p.fillRect(QRectF(0, 0, 89, 40), fill);
+    p.fillRect(QRectF(0, 0, 1, 40), QColor(255, 255, 255, 40));
+    p.setPen(QColor(255, 255, 255));
+    p.setFont(artwork::catalogueFont("Gotham-Bold", 15));
+    p.drawText(QRectF(0, 0, 89, 40), Qt::AlignCenter, "Done");
+}
+
+void fontBackground(QPainter& p)
+{
+    p.fillRect(QRectF(0, 0, 40, 40), QColor(28, 37, 43));
+    p.setPen(QPen(QColor(255, 255, 255, 14), 1));
+    for (double d = -40; d < 40; d += 5)
+        p.drawLine(QPointF(d, 40), QPointF(d + 40, 0));
+}
+
+void placeholderBanner(QPainter& p, QSizeF size)
+{
+    QPainterPath card;
+    card.addRoundedRect(QRectF(QPointF(0, 0), size), 8, 8);
+    p.fillPath(card, QColor(236, 238, 241));
+    p.setClipPath(card);
+    p.setPen(Qt::NoPen);
+    const QColor shapes[] = {QColor(205, 210, 218), QColor(220, 224, 230)};
+    for (int i = 0; i < 6; ++i) {
+        p.setBrush(shapes[i % 2]);
+        p.drawPath(artwork::starPath({size.width() * (0.1 + i * 0.17), size.height() * (i % 2 ? 0.3 : 0.7)},
+                                     size.height() * 0.22, size.height() * 0.1, 5, i * 0.3));
+    }
+    p.setPen(QColor(120, 128, 140));
+    p.setFont(artwork::catalogueFont("Gotham-Bold", size.height() * 0.22));
+    p.drawText(QRectF(QPointF(0, 0), size), Qt::AlignCenter, "STICKERS");
+}
+
+void defaultPurchase(QPainter& p, QSizeF size)
+{
+    QLinearGradient fill(0, 0, size.width(), size.height());
+    fill.setColorAt(0, QColor(44, 56, 64));
+    fill.setColorAt(1, QColor(22, 31, 36));
+    p.fillRect(QRectF(QPointF(0, 0), size), fill);
+    p.setPen(linePen(QColor(255, 255, 255, 60), 2));
+    p.setBrush(Qt::NoBrush);
+    for (int i = 0; i < 3; ++i) {
+        const QRectF tile(size.width() * (0.3 + i * 0.14), size.height() * 0.18 + i * 4, size.height() * 0.46,
+                          size.height() * 0.46);
+        p.drawRoundedRect(tile, 6, 6);
+    }
+    p.setPen(QColor(255, 255, 255, 220));
+    p.setFont(artwork::catalogueFont("Gotham-Bold", size.height() * 0.12));
+    p.drawText(QRectF(0, size.height() * 0.72, size.width(), size.height() * 0.2), Qt::AlignCenter, "KADRIX PACK");
+}
+
+void writeBundle(const fs::path& bundle)
+{
+    struct Picture {
+        const char* name;
+        QSize points;
+        std::function<void(QPainter&, QSizeF)> draw;
+    };
+    const Picture pictures[] = {
+        {"KadrixLogo_Header", {112, 30}, logo},
+        {"Settings Icon", kHeaderButtonPoints, [](QPainter& p, QSizeF) { settingsIcon(p); }},
+        {"Share", kHeaderButtonPoints, [](QPainter& p, QSizeF) { shareIcon(p); }},
+        {"trash_icon2", kHeaderButtonPoints, [](QPainter& p, QSizeF) { trashIcon(p); }},
+        {"button_check", kHeaderButtonPoints, [](QPainter& p, QSizeF) { checkIcon(p); }},
+        {"Add_Photo_Plus", {100, 100}, [](QPainter& p, QSizeF) { addPhotoPlus(p); }},
+        {"Done Button", {89, 40}, [](QPainter& p, QSizeF) { doneButton(p); }},
+        {"Font Background", {40, 40}, [](QPainter& p, QSizeF) { fontBackground(p); }},
+        {"sticker_package_image_placeholder", {188, 63}, placeholderBanner},
+        {"Def_Purchase_Image", {375, 171}, defaultPurchase},
+    };
+    for (const auto& picture : pictures)
+        artwork::writeScaledVariants(bundle, picture.name, picture.points, [&](QSize pixels, double scale) {
+            return drawn(pixels, scale, [&](QPainter& p) { picture.draw(p, QSizeF(picture.points)); });
+        });
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    return artwork::runArtworkTool(argc, argv, {writeBundle, [](const std::string&, artwork::PackageArchive&) {
+                                                    return false;
+                                                }});
+}
