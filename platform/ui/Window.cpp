@@ -1,99 +1,60 @@
 #include "ui/Window.h"
 
-#include <QDateTime>
 #include <QGuiApplication>
-#include <QPainter>
-#include <QRasterWindow>
 
-#include "device/Device.h"
-#include "ui/Application.h"
+#include "ui/ScreenHost.h"
+#include "ui/Screen.h"
+#include "ui/TouchDispatcher.h"
+#include "ui/WindowHost.h"
 
 namespace ui {
 
 namespace {
 
-constexpr double kStatusBarHeight = 20;
-
-base::Size screenSize()
+base::Rect screenFrame()
 {
-    const auto screen = device::current().screen;
-    return screen ? screen->bounds : base::Size{375, 667};
+    const base::Rect bounds = Screen::bounds();
+    return bounds.isEmpty() ? base::Rect(0, 0, 375, 667) : bounds;
 }
-
-class RasterWindow : public QRasterWindow {
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter p(this);
-        p.fillRect(QRectF(0, 0, width(), height()), Qt::black);
-        drawStatusBar(p);
-    }
-
-private:
-    void drawStatusBar(QPainter& p)
-    {
-        const bool light = Application::shared().statusBarStyle() == StatusBarStyle::LightContent;
-        p.setPen(light ? Qt::white : Qt::black);
-        if (!light)
-            p.fillRect(QRectF(0, 0, width(), kStatusBarHeight), Qt::white);
-        QFont font = p.font();
-        font.setPixelSize(12);
-        font.setBold(true);
-        p.setFont(font);
-        p.drawText(QRectF(0, 0, width(), kStatusBarHeight), Qt::AlignCenter,
-                   QDateTime::currentDateTime().toString("HH:mm"));
-    }
-};
 
 }  // namespace
 
-struct Window::Impl {
-    std::unique_ptr<RasterWindow> window;
-};
-
 std::shared_ptr<Window> Window::create()
 {
-    return std::shared_ptr<Window>(new Window());
+    return std::shared_ptr<Window>(new Window(screenFrame()));
 }
 
-Window::Window() : impl_(std::make_unique<Impl>())
-{
-    // Without a GUI application (tests) the window exists only as a size.
-    if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
-        return;
-    impl_->window = std::make_unique<RasterWindow>();
-    const base::Size size = screenSize();
-    impl_->window->setTitle("Kadrix");
-    const QSize pixels(int(size.width), int(size.height));
-    impl_->window->resize(pixels);
-    impl_->window->setMinimumSize(pixels);
-    impl_->window->setMaximumSize(pixels);
-}
+Window::Window(const base::Rect& frame) : View(frame), dispatcher_(std::make_unique<TouchDispatcher>(*this)) {}
 
-Window::~Window() = default;
-
-base::Rect Window::bounds() const
+Window::~Window()
 {
-    return base::Rect({0, 0}, screenSize());
+    ownHost_.reset();
 }
 
 void Window::makeKeyAndVisible()
 {
-    if (impl_->window) {
-        impl_->window->show();
-        impl_->window->requestActivate();
-    }
-}
-
-bool Window::isVisible() const
-{
-    return impl_->window && impl_->window->isVisible();
+    visible_ = true;
+    // Without a GUI application (tests) the window exists only as a tree.
+    if (!host_ && qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
+        ownHost_ = std::make_unique<ScreenHost>(*this);
+    setNeedsDisplay();
 }
 
 void Window::setNeedsDisplay()
 {
-    if (impl_->window)
-        impl_->window->update();
+    if (host_)
+        host_->setNeedsFrame();
+}
+
+std::shared_ptr<Window> Window::window() const
+{
+    return std::static_pointer_cast<Window>(std::const_pointer_cast<Responder>(shared_from_this()));
+}
+
+void Window::sendKey(const KeyEvent& key)
+{
+    if (const auto responder = firstResponder())
+        responder->keyPressed(key);
 }
 
 }  // namespace ui

@@ -1,0 +1,82 @@
+#include "ui/Label.h"
+
+#include <cmath>
+
+#include "ui/TextDrawing.h"
+
+namespace ui {
+
+std::shared_ptr<Label> Label::create(const base::Rect& frame)
+{
+    return std::shared_ptr<Label>(new Label(frame));
+}
+
+Label::Label(const base::Rect& frame) : View(frame, TextLayer::create())
+{
+    setUserInteractionEnabled(false);
+    TextLayer& layer = textLayer();
+    layer.setFont(defaultFont());
+    layer.setForegroundColor(base::Color::black());
+    layer.setAlignment(TextAlignment::Natural);
+    layer.setCentersVertically(true);
+    updateLines();
+}
+
+TextLayer& Label::textLayer() const
+{
+    return static_cast<TextLayer&>(*layer());
+}
+
+void Label::setText(std::string text)
+{
+    textLayer().setString(std::move(text));
+}
+
+void Label::setFont(const graphics::Font& font)
+{
+    textLayer().setFont(font);
+}
+
+void Label::setTextColor(const base::Color& color)
+{
+    textLayer().setForegroundColor(color);
+}
+
+void Label::setTextAlignment(TextAlignment alignment)
+{
+    textLayer().setAlignment(alignment);
+}
+
+void Label::setNumberOfLines(int lines)
+{
+    numberOfLines_ = lines < 0 ? 0 : lines;
+    updateLines();
+}
+
+void Label::setLineBreakMode(LineBreakMode mode)
+{
+    lineBreakMode_ = mode;
+    updateLines();
+}
+
+void Label::updateLines()
+{
+    TextLayer& layer = textLayer();
+    layer.setWrapped(numberOfLines_ != 1);
+    layer.setMaximumNumberOfLines(numberOfLines_);
+    layer.setTruncationMode(lineBreakMode_);
+}
+
+base::Size Label::sizeThatFits(const base::Size& size) const
+{
+    detail::TextStyle style;
+    style.font = font();
+    style.wrapped = numberOfLines_ != 1;
+    style.truncation = lineBreakMode_;
+    style.maximumLines = numberOfLines_;
+    const double width = size.width > 0 && style.wrapped ? size.width : -1;
+    const detail::TextBlock block = detail::layOutText(text(), style, {width, -1});
+    return {std::ceil(block.size.width), std::ceil(block.size.height)};
+}
+
+}  // namespace ui

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <memory>
+
+#include "ui/WindowHost.h"
+
+namespace ui {
+
+// The window on the desktop: a Qt window of the screen's size times the window
+// scale (KADRIX_WINDOW_SCALE, else as much as fits the display, at most 1),
+// running the animation clock on real time.
+class ScreenHost final : public WindowHost {
+public:
+    explicit ScreenHost(Window& window);
+    ~ScreenHost() override;
+
+protected:
+    void scheduleFrame() override;
+
+private:
+    class QtWindow;
+    std::unique_ptr<QtWindow> qtWindow_;
+};
+
+}  // namespace ui

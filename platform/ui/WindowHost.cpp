@@ -1,0 +1,105 @@
+#include "ui/WindowHost.h"
+
+#include <QDateTime>
+#include <QPainter>
+#include <cmath>
+
+#include "device/Device.h"
+#include "graphics/QtImage.h"
+#include "ui/AnimationClock.h"
+#include "ui/Application.h"
+#include "ui/QtFont.h"
+#include "ui/Renderer.h"
+#include "ui/Screen.h"
+#include "ui/TouchDispatcher.h"
+#include "ui/Window.h"
+
+namespace ui {
+
+namespace {
+
+int pixels(double points, double scale)
+{
+    return int(std::ceil(points * scale - 1e-6));
+}
+
+// Before system 7 the status bar is an opaque black strip; from 7 on it is
+// transparent over the window, its text dark or light by the application's style.
+void drawStatusBar(QPainter& painter, double width)
+{
+    const double height = Screen::kStatusBarHeight;
+    const bool opaqueBar = device::current().systemVersion < 7;
+    const bool light = opaqueBar || Application::shared().statusBarStyle() == StatusBarStyle::LightContent;
+    if (opaqueBar)
+        painter.fillRect(QRectF(0, 0, width, height), Qt::black);
+    const QColor ink = light ? Qt::white : Qt::black;
+    painter.setPen(ink);
+    painter.setFont(detail::qtFont(graphics::Font::boldSystemFont(12), *painter.device()));
+    painter.drawText(QRectF(0, 0, width, height), Qt::AlignCenter, QDateTime::currentDateTime().toString("HH:mm"));
+    // The battery: an outline, its charge and the terminal.
+    const QRectF battery(width - 32, 6, 22, 9);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QPen(ink, 1));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawRoundedRect(battery, 2, 2);
+    painter.fillRect(battery.adjusted(2, 2, -2, -2), ink);
+    painter.fillRect(QRectF(battery.right() + 1, battery.top() + 3, 1.5, 3), ink);
+}
+
+}  // namespace
+
+WindowHost::WindowHost(Window& window)
+    : window_(window),
+      scale_(Screen::scale()),
+      frame_(pixels(window.bounds().width(), scale_), pixels(window.bounds().height(), scale_)),
+      pointer_([this](const std::vector<TouchDispatcher::Update>& updates) {
+          window_.touchDispatcher().handle(updates, AnimationClock::shared().now());
+      })
+{
+    window_.setHost(this);
+    window_.layer()->setChangeObserver([this] { setNeedsFrame(); });
+}
+
+WindowHost::~WindowHost()
+{
+    window_.layer()->setChangeObserver({});
+    if (window_.host() == this)
+        window_.setHost(nullptr);
+}
+
+bool WindowHost::needsFrame() const
+{
+    return dirty_ || AnimationClock::shared().hasRunningAnimations();
+}
+
+void WindowHost::setNeedsFrame()
+{
+    if (dirty_)
+        return;
+    dirty_ = true;
+    scheduleFrame();
+}
+
+const graphics::Bitmap& WindowHost::renderFrame()
+{
+    Layer& root = *window_.layer();
+    // Changes made while laying out belong to this frame.
+    root.prepareTreeForRendering();
+    dirty_ = false;
+    RenderOptions options;
+    options.scale = scale_;
+    options.opaque = true;
+    Renderer::renderInto(root, frame_, options);
+    QImage image = graphics::toWritableQImage(frame_, true);
+    QPainter painter(&image);
+    painter.scale(scale_, scale_);
+    drawStatusBar(painter, window_.bounds().width());
+    return frame_;
+}
+
+void WindowHost::sendKey(const KeyEvent& key)
+{
+    window_.sendKey(key);
+}
+
+}  // namespace ui

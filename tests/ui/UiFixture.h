@@ -1,0 +1,55 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "graphics/Bitmap.h"
+#include "graphics/Image.h"
+#include "ui/OffscreenHost.h"
+#include "ui/Testing.h"
+#include "ui/Window.h"
+
+// A window in an offscreen host on virtual time.
+class UiTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ui::testing::setUp();
+        window = ui::Window::create();
+        host = std::make_unique<ui::OffscreenHost>(window);
+        ui::testing::advance(0);
+    }
+
+    void TearDown() override
+    {
+        ui::testing::advance(1);
+        host.reset();
+    }
+
+    std::shared_ptr<ui::Window> window;
+    std::unique_ptr<ui::OffscreenHost> host;
+};
+
+// A one-colour image of a size in pixels.
+inline std::shared_ptr<graphics::Image> solidImage(int width, int height, base::Color c, double scale = 1)
+{
+    auto bitmap = std::make_shared<graphics::Bitmap>(width, height);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            std::uint8_t* p = bitmap->pixel(x, y);
+            p[0] = std::uint8_t(c.red * c.alpha * 255 + 0.5);
+            p[1] = std::uint8_t(c.green * c.alpha * 255 + 0.5);
+            p[2] = std::uint8_t(c.blue * c.alpha * 255 + 0.5);
+            p[3] = std::uint8_t(c.alpha * 255 + 0.5);
+        }
+    return graphics::Image::create(bitmap, scale);
+}
+
+inline void expectColorNear(const base::Color& actual, const base::Color& expected, double tolerance = 0.02)
+{
+    EXPECT_NEAR(actual.red, expected.red, tolerance) << base::describe(actual);
+    EXPECT_NEAR(actual.green, expected.green, tolerance) << base::describe(actual);
+    EXPECT_NEAR(actual.blue, expected.blue, tolerance) << base::describe(actual);
+    EXPECT_NEAR(actual.alpha, expected.alpha, tolerance) << base::describe(actual);
+}

@@ -1,0 +1,161 @@
+#include <gtest/gtest.h>
+
+#include <QGuiApplication>
+#include <QMouseEvent>
+#include <QWindow>
+
+#include <cmath>
+#include <numbers>
+#include <vector>
+
+#include "UiFixture.h"
+#include "ui/PinchGestureRecognizer.h"
+#include "ui/PointerMapper.h"
+#include "ui/RotationGestureRecognizer.h"
+#include "ui/Screen.h"
+#include "ui/TapGestureRecognizer.h"
+#include "ui/View.h"
+
+using base::Point;
+using base::Rect;
+using State = ui::GestureRecognizerState;
+namespace t = ui::testing;
+
+namespace {
+
+class WindowHostTest : public UiTest {
+protected:
+    void SetUp() override
+    {
+        UiTest::SetUp();
+        view = ui::View::create(Rect(0, 0, 300, 300));
+        window->addSubview(view);
+    }
+
+    std::shared_ptr<ui::View> view;
+};
+
+TEST_F(WindowHostTest, WindowIsTheScreenAndFramesAreAtItsScale)
+{
+    EXPECT_EQ(window->bounds(), ui::Screen::bounds());
+    const auto& frame = host->renderFrame();
+    EXPECT_EQ(frame.width(), int(ui::Screen::bounds().width() * ui::Screen::scale()));
+    EXPECT_TRUE(frame.isOpaque());
+}
+
+TEST_F(WindowHostTest, FramesOnlyWhenSomethingChangedOrAnimates)
+{
+    host->renderFrame();
+    EXPECT_FALSE(host->needsFrame());
+    view->setBackgroundColor(base::Color::white());
+    EXPECT_TRUE(host->needsFrame());
+    host->renderFrame();
+    EXPECT_FALSE(host->needsFrame());
+    ui::View::animate(0.2, [&] { view->setAlpha(0.5); });
+    host->renderFrame();
+    t::advance(0.1);
+    EXPECT_TRUE(host->needsFrame());
+    t::advance(0.2);
+    host->renderFrame();
+    EXPECT_FALSE(host->needsFrame());
+    // A layer outside the window's tree does not ask for frames.
+    ui::Layer::create()->setOpacity(0.2);
+    EXPECT_FALSE(host->needsFrame());
+}
+
+TEST_F(WindowHostTest, AltDragMakesTwoFingersMirroredAboutThePress)
+{
+    double scale = 0, rotation = 0;
+    auto pinch = ui::PinchGestureRecognizer::create(
+        [&](ui::GestureRecognizer& r) { scale = static_cast<ui::PinchGestureRecognizer&>(r).scale(); });
+    auto rotate = ui::RotationGestureRecognizer::create(
+        [&](ui::GestureRecognizer& r) { rotation = static_cast<ui::RotationGestureRecognizer&>(r).rotation(); });
+    view->addGestureRecognizer(pinch);
+    auto& pointer = host->pointer();
+    pointer.press({150, 150}, true);
+    pointer.move({170, 150});  // the two fingers begin 40 apart
+    pointer.move({190, 150});
+    EXPECT_NEAR(scale, 2, 1e-9);
+    pointer.release({190, 150});
+
+    view->removeGestureRecognizer(pinch.get());
+    view->addGestureRecognizer(rotate);
+    pointer.press({150, 150}, true);
+    pointer.move({170, 150});
+    pointer.move({150, 170});
+    EXPECT_NEAR(rotation, std::numbers::pi / 2, 1e-9);
+    pointer.release({150, 170});
+}
+
+TEST_F(WindowHostTest, WheelPinchesAboutThePointerAndEnds)
+{
+    std::vector<State> states;
+    double scale = 0;
+    auto pinch = ui::PinchGestureRecognizer::create([&](ui::GestureRecognizer& r) {
+        states.push_back(r.state());
+        scale = static_cast<ui::PinchGestureRecognizer&>(r).scale();
+    });
+    view->addGestureRecognizer(pinch);
+    host->pointer().wheel({150, 150}, 1);
+    host->pointer().wheel({150, 150}, 2);
+    EXPECT_NEAR(scale, std::pow(1.1, 3), 1e-9);
+    t::advance(ui::PointerMapper::kWheelPinchEndDelay + 0.05);
+    ASSERT_FALSE(states.empty());
+    EXPECT_EQ(states.front(), State::Began);
+    EXPECT_EQ(states.back(), State::Ended);
+}
+
+TEST_F(WindowHostTest, MouseIsOneTouch)
+{
+    int taps = 0;
+    view->addGestureRecognizer(ui::TapGestureRecognizer::create([&](ui::GestureRecognizer&) { ++taps; }));
+    host->pointer().press({10, 10}, false);
+    host->pointer().release({10, 10});
+    EXPECT_EQ(taps, 1);
+}
+
+TEST_F(WindowHostTest, DesktopWindowTurnsMouseEventsIntoTouches)
+{
+    auto shown = ui::Window::create();
+    auto target = ui::View::create(Rect(0, 0, 100, 100));
+    shown->addSubview(target);
+    int taps = 0;
+    target->addGestureRecognizer(ui::TapGestureRecognizer::create([&](ui::GestureRecognizer&) { ++taps; }));
+    shown->makeKeyAndVisible();
+    ASSERT_NE(shown->host(), nullptr);
+    QWindow* desktop = QGuiApplication::topLevelWindows().back();
+    const double factor = desktop->width() / shown->bounds().width();
+    const QPointF at(50 * factor, 50 * factor);
+    QMouseEvent press(QEvent::MouseButtonPress, at, at, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QMouseEvent release(QEvent::MouseButtonRelease, at, at, Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+    QGuiApplication::sendEvent(desktop, &press);
+    QGuiApplication::sendEvent(desktop, &release);
+    EXPECT_EQ(taps, 1);
+}
+
+class KeyView : public ui::View {
+public:
+    static std::shared_ptr<KeyView> create() { return std::shared_ptr<KeyView>(new KeyView()); }
+    bool canBecomeFirstResponder() const override { return true; }
+    void keyPressed(const ui::KeyEvent& key) override { typed += key.key == ui::Key::Backspace ? "<" : key.text; }
+    std::string typed;
+
+private:
+    KeyView() : View(Rect(0, 0, 10, 10)) {}
+};
+
+TEST_F(WindowHostTest, KeysGoToTheFirstResponder)
+{
+    auto field = KeyView::create();
+    host->sendKey({ui::Key::Character, "a"});
+    EXPECT_FALSE(field->becomeFirstResponder());  // not in a window
+    view->addSubview(field);
+    EXPECT_TRUE(field->becomeFirstResponder());
+    host->sendKey({ui::Key::Character, "b"});
+    host->sendKey({ui::Key::Backspace, ""});
+    EXPECT_EQ(field->typed, "b<");
+    field->removeFromSuperview();
+    EXPECT_FALSE(field->isFirstResponder());
+}
+
+}  // namespace
