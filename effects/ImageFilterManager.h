@@ -1,0 +1,46 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "graphics/Image.h"
+
+class Filter;
+namespace dispatch {
+class Queue;
+}
+namespace gpu {
+class Operation;
+}
+
+// Turns a catalogue filter into a filtered copy of an image: each key names a
+// preset chain of GPU filters (or, for filters not marked GPU, a Core Image
+// preset), blended with the unfiltered image by an intensity. Cheap to make;
+// one caller at a time. Every GPU run of the process passes synchronously
+// through one serial queue, so at most one runs at a time.
+class ImageFilterManager {
+public:
+    // "filterSerialQueue", made once and kept for the process.
+    static std::shared_ptr<dispatch::Queue> filterSerialQueue();
+
+    // None for no image; the image itself for no filter, or a GPU filter without a key.
+    std::shared_ptr<graphics::Image> filterImage(const std::shared_ptr<graphics::Image>& image,
+                                                 const std::shared_ptr<Filter>& filter, float intensity);
+    std::shared_ptr<graphics::Image> filterImage(const std::shared_ptr<graphics::Image>& image,
+                                                 const std::shared_ptr<Filter>& filter);
+
+    // None while the application is not active, or when the GPU cannot run.
+    std::shared_ptr<graphics::Image> applyGPUFilter(const std::string& key,
+                                                    const std::shared_ptr<graphics::Image>& image, float intensity);
+    // Builds the preset of the key into `GPUfilter`, sets the preset's run flag
+    // and logs its event; an unknown key builds a pass-through and reports nothing.
+    void setGPUFilter(const std::string& key);
+    std::shared_ptr<graphics::Image> applyCIFilterForKeyName(const std::string& key,
+                                                             const std::shared_ptr<graphics::Image>& image);
+
+    // The chain of the last GPU run.
+    const std::shared_ptr<gpu::Operation>& GPUfilter() const { return GPUfilter_; }
+
+private:
+    std::shared_ptr<gpu::Operation> GPUfilter_;
+};
