@@ -9,17 +9,12 @@
 // taken away (tool minus its no-op, against Kadrix in memory). Decoding and
 // encoding are whole jobs on every side. A ratio above 1 means Kadrix is faster.
 
-#include <algorithm>
-#include <chrono>
-#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
-#include <map>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 #include <benchmark/benchmark.h>
@@ -36,65 +31,38 @@
 #include "graphics/Image.h"
 #include "graphics/ImageCodec.h"
 #include "graphics/NamedImages.h"
+#include "support/BenchSupport.h"
+#include "support/CollectingReporter.h"
+#include "support/Workspace.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-const char* const kMagick = "convert-im6.q16";
 const int kSizes[] = {2048, 3072};
 constexpr int kPhotoWidth = 4000, kPhotoHeight = 3000;  // 12 megapixels
 constexpr double kJpegQuality = 0.9;
 
-// Light falling across hills, a sun, a face-coloured disc, hard edges and grain:
-// enough detail and colour that no filter meets a flat image.
-std::shared_ptr<graphics::Bitmap> photoLike(int width, int height)
+bench::Workspace& workspace()
 {
-    auto bitmap = std::make_shared<graphics::Bitmap>(width, height);
-    std::uint32_t state = 12345;
-    for (int y = 0; y < height; ++y) {
-        for (int x = 0; x < width; ++x) {
-            const double u = double(x) / width, v = double(y) / height;
-            const double hill = 0.62 + 0.08 * std::sin(9 * u) + 0.03 * std::sin(31 * u);
-            double rgb[3];
-            if (v < hill)
-                rgb[0] = 0.35 + 0.3 * v, rgb[1] = 0.55 + 0.25 * v, rgb[2] = 0.9 - 0.2 * v;
-            else
-                rgb[0] = 0.25 + 0.2 * std::sin(40 * u * v), rgb[1] = 0.45 - 0.2 * (v - hill), rgb[2] = 0.15;
-            const double sun = std::hypot(u - 0.75, v - 0.2);
-            if (sun < 0.07)
-                rgb[0] = 1.0, rgb[1] = 0.9, rgb[2] = 0.6;
-            if (std::hypot(u - 0.3, (v - 0.6) * 1.3) < 0.12)
-                rgb[0] = 0.85, rgb[1] = 0.62, rgb[2] = 0.5;
-            if (std::fmod(u * 13 + v * 5, 1.0) < 0.02)
-                rgb[0] *= 0.3, rgb[1] *= 0.3, rgb[2] *= 0.3;
-            std::uint8_t* p = bitmap->pixel(x, y);
-            for (int c = 0; c < 3; ++c) {
-                state ^= state << 13, state ^= state >> 17, state ^= state << 5;
-                const double grain = (double(state & 0xff) - 127.5) / 255.0 * 0.05;
-                p[c] = std::uint8_t(std::lround(std::clamp(rgb[c] + grain, 0.0, 1.0) * 255));
-            }
-            p[3] = 255;
-        }
-    }
-    return bitmap;
+    static bench::Workspace shared("effects-bench");
+    return shared;
 }
 
-void writeBytes(const fs::path& path, const void* data, std::size_t size)
+const fs::path& rawPhoto(int size)
 {
-    std::ofstream(path, std::ios::binary).write(static_cast<const char*>(data), std::streamsize(size));
+    return workspace().rawPhoto(size, size);
 }
 
-void writeRaw(const fs::path& path, const graphics::Bitmap& bitmap)
+std::shared_ptr<graphics::Image> photoImage(int size)
 {
-    writeBytes(path, bitmap.data(), bitmap.byteCount());
+    return graphics::Image::create(bench::readRaw(rawPhoto(size), size, size));
 }
 
-std::shared_ptr<graphics::Bitmap> readRaw(const fs::path& path, int size)
+void runPreparation(const std::string& command)
 {
-    auto bitmap = std::make_shared<graphics::Bitmap>(size, size);
-    std::ifstream(path, std::ios::binary).read(reinterpret_cast<char*>(bitmap->data()), std::streamsize(bitmap->byteCount()));
-    return bitmap;
+    if (std::system(command.c_str()) != 0)
+        std::fprintf(stderr, "failed: %s\n", command.c_str());
 }
 
 // A binary PPM of RGB triples.
@@ -105,131 +73,87 @@ void writePPM(const fs::path& path, int width, int height, const std::vector<std
     out.write(reinterpret_cast<const char*>(rgb.data()), std::streamsize(rgb.size()));
 }
 
-bool toolExists(const char* tool)
+// The same photo as libvips's own format, three bands.
+const fs::path& vipsPhoto(int size)
 {
-    return std::system((std::string("command -v ") + tool + " >/dev/null 2>&1").c_str()) == 0;
+    return workspace().made(base::format("photo-%d.v", size), [&](const fs::path& p) {
+        const auto four = workspace().path(base::format("photo4-%d.v", size));
+        runPreparation(base::format("vips rawload %@ %@ %d %d 4 && vips extract_band %@ %@ 0 --n 3",
+                                    rawPhoto(size).string(), four.string(), size, size, four.string(), p.string()));
+    });
 }
 
-// Inputs made once per run, in a folder removed at the end.
-class Workspace {
-public:
-    static Workspace& shared()
-    {
-        static Workspace workspace;
-        return workspace;
-    }
+const fs::path& jpegPhoto()
+{
+    return workspace().made("photo-12mp.jpg", [](const fs::path& p) {
+        const auto photo = graphics::Image::create(bench::photoLike(kPhotoWidth, kPhotoHeight));
+        const auto data = graphics::encodeJPEG(*photo, kJpegQuality);
+        bench::writeBytes(p, data->data(), data->size());
+    });
+}
 
-    fs::path path(const std::string& name) const { return directory_ / name; }
+// The curves file's tables as a 256 x 1 colour gradient for ImageMagick's -clut.
+const fs::path& curvesClut(const std::string& name)
+{
+    return workspace().made(name + "-clut.ppm", [&](const fs::path& p) {
+        const auto curves = gpu::ToneCurves::fromFile(foundation::Bundle::main().pathForResource(name, "acv")->string());
+        std::vector<std::uint8_t> rgb;
+        for (std::size_t i = 0; i < 256; ++i)
+            rgb.insert(rgb.end(), {curves->red()[i], curves->green()[i], curves->blue()[i]});
+        writePPM(p, 256, 1, rgb);
+    });
+}
 
-    const fs::path& rawPhoto(int size)
-    {
-        return made(base::format("photo-%d.rgba", size), [&](const fs::path& p) { writeRaw(p, *photoLike(size, size)); });
-    }
-    // The same photo as libvips's own format, three bands.
-    const fs::path& vipsPhoto(int size)
-    {
-        return made(base::format("photo-%d.v", size), [&](const fs::path& p) {
-            const auto four = path(base::format("photo4-%d.v", size));
-            run(base::format("vips rawload %@ %@ %d %d 4 && vips extract_band %@ %@ 0 --n 3", rawPhoto(size).string(),
-                             four.string(), size, size, four.string(), p.string()));
-        });
-    }
-    const fs::path& jpegPhoto()
-    {
-        return made("photo-12mp.jpg", [&](const fs::path& p) {
-            const auto data = graphics::encodeJPEG(*graphics::Image::create(photoLike(kPhotoWidth, kPhotoHeight)),
-                                                   kJpegQuality);
-            writeBytes(p, data->data(), data->size());
-        });
-    }
-    // The curves file's tables as a 256 x 1 colour gradient for ImageMagick's -clut.
-    const fs::path& curvesClut(const std::string& name)
-    {
-        return made(name + "-clut.ppm", [&](const fs::path& p) {
-            const auto curves = gpu::ToneCurves::fromFile(foundation::Bundle::main().pathForResource(name, "acv")->string());
-            std::vector<std::uint8_t> rgb;
-            for (std::size_t i = 0; i < 256; ++i)
-                rgb.insert(rgb.end(), {curves->red()[i], curves->green()[i], curves->blue()[i]});
-            writePPM(p, 256, 1, rgb);
-        });
-    }
-    // The lookup image rearranged as a Hald colour lookup of level 8, for -hald-clut.
-    const fs::path& haldClut(const std::string& name)
-    {
-        return made(name + "-hald.ppm", [&](const fs::path& p) {
-            const auto lookup = graphics::imageNamed(name);
-            std::vector<std::uint8_t> rgb;
-            for (int b = 0; b < 64; ++b)
-                for (int g = 0; g < 64; ++g)
-                    for (int r = 0; r < 64; ++r) {
-                        const std::uint8_t* px = lookup->bitmap()->pixel((b % 8) * 64 + r, (b / 8) * 64 + g);
-                        rgb.insert(rgb.end(), {px[0], px[1], px[2]});
-                    }
-            writePPM(p, 512, 512, rgb);
-        });
-    }
-    // A kernel file for vips conv and recomb.
-    const fs::path& matrix(const std::string& name, int width, int height, const std::vector<double>& values)
-    {
-        return made(name + ".mat", [&](const fs::path& p) {
-            std::ofstream out(p);
-            out << width << " " << height << " 1 0\n";
-            for (int y = 0; y < height; ++y) {
-                for (int x = 0; x < width; ++x)
-                    out << values[std::size_t(y * width + x)] << " ";
-                out << "\n";
-            }
-        });
-    }
-    // The curves' tables as a vips lookup table, for maplut.
-    const fs::path& vipsLut(const std::string& name)
-    {
-        return made(name + "-lut.v", [&](const fs::path& p) {
-            run(base::format("vips copy %@ %@", curvesClut(name).string(), p.string()));
-        });
-    }
+// The lookup image rearranged as a Hald colour lookup of level 8, for -hald-clut.
+const fs::path& haldClut(const std::string& name)
+{
+    return workspace().made(name + "-hald.ppm", [&](const fs::path& p) {
+        const auto lookup = graphics::imageNamed(name);
+        std::vector<std::uint8_t> rgb;
+        for (int b = 0; b < 64; ++b)
+            for (int g = 0; g < 64; ++g)
+                for (int r = 0; r < 64; ++r) {
+                    const std::uint8_t* px = lookup->bitmap()->pixel((b % 8) * 64 + r, (b / 8) * 64 + g);
+                    rgb.insert(rgb.end(), {px[0], px[1], px[2]});
+                }
+        writePPM(p, 512, 512, rgb);
+    });
+}
 
-    static void run(const std::string& command)
-    {
-        if (std::system(command.c_str()) != 0)
-            std::fprintf(stderr, "failed: %s\n", command.c_str());
-    }
+// A kernel file for vips conv and recomb.
+const fs::path& matrix(const std::string& name, int width, int height, const std::vector<double>& values)
+{
+    return workspace().made(name + ".mat", [&](const fs::path& p) {
+        std::ofstream out(p);
+        out << width << " " << height << " 1 0\n";
+        for (int y = 0; y < height; ++y) {
+            for (int x = 0; x < width; ++x)
+                out << values[std::size_t(y * width + x)] << " ";
+            out << "\n";
+        }
+    });
+}
 
-    ~Workspace() { fs::remove_all(directory_); }
-
-private:
-    Workspace()
-    {
-        std::string pattern = (fs::temp_directory_path() / "effects-bench-XXXXXX").string();
-        directory_ = mkdtemp(pattern.data());
-    }
-
-    const fs::path& made(const std::string& name, const std::function<void(const fs::path&)>& make)
-    {
-        auto [it, added] = files_.try_emplace(name, path(name));
-        if (added)
-            make(it->second);
-        return it->second;
-    }
-
-    fs::path directory_;
-    std::map<std::string, fs::path> files_;
-};
+// The curves' tables as a vips lookup table, for maplut.
+const fs::path& vipsLut(const std::string& name)
+{
+    return workspace().made(name + "-lut.v", [&](const fs::path& p) {
+        runPreparation(base::format("vips copy %@ %@", curvesClut(name).string(), p.string()));
+    });
+}
 
 // ---- Commands of the other tools ------------------------------------------------
 
 std::string magickOnRaw(int size, const std::string& operations)
 {
-    const std::string geometry = base::format("%dx%d", size, size);
-    return base::format("%@ -size %@ -depth 8 rgba:%@ %@ -depth 8 rgba:%@", kMagick, geometry,
-                        Workspace::shared().rawPhoto(size).string(), operations, geometry,
-                        Workspace::shared().path("magick-out.rgba").string());
+    return base::format("%@ %@ %@ %@", bench::kMagick, bench::magickRawInput(size, size, rawPhoto(size)), operations,
+                        bench::magickRawOutput(workspace().path("magick-out.rgba")));
 }
 
 std::string vipsOnPhoto(int size, const std::string& operation, const std::string& arguments)
 {
-    return base::format("vips %@ %@ %@ %@", operation, Workspace::shared().vipsPhoto(size).string(),
-                        Workspace::shared().path("vips-out.v").string(), arguments);
+    return base::format("vips %@ %@ %@ %@", operation, vipsPhoto(size).string(),
+                        workspace().path("vips-out.v").string(), arguments);
 }
 
 // What each preset does, as ImageMagick and libvips say it; empty where a tool has no such operation.
@@ -242,17 +166,17 @@ struct PresetRow {
 
 std::string hald(const char* lookup)
 {
-    return Workspace::shared().haldClut(lookup).string() + " -hald-clut";
+    return haldClut(lookup).string() + " -hald-clut";
 }
 
 std::function<std::string(int)> magickCurves(const char* curves)
 {
-    return [=](int size) { return magickOnRaw(size, Workspace::shared().curvesClut(curves).string() + " -clut"); };
+    return [=](int size) { return magickOnRaw(size, curvesClut(curves).string() + " -clut"); };
 }
 
 std::function<std::string(int)> vipsCurves(const char* curves)
 {
-    return [=](int size) { return vipsOnPhoto(size, "maplut", Workspace::shared().vipsLut(curves).string()); };
+    return [=](int size) { return vipsOnPhoto(size, "maplut", vipsLut(curves).string()); };
 }
 
 const std::vector<PresetRow>& presetRows()
@@ -275,7 +199,7 @@ const std::vector<PresetRow>& presetRows()
          [](int s) { return magickOnRaw(s, "-morphology Convolve '3x3: -2,-1,0 -1,1,1 0,1,2'"); },
          [](int s) {
              return vipsOnPhoto(s, "conv",
-                                Workspace::shared().matrix("emboss", 3, 3, {-2, -1, 0, -1, 1, 1, 0, 1, 2}).string()
+                                matrix("emboss", 3, 3, {-2, -1, 0, -1, 1, 1, 0, 1, 2}).string()
                                     + " --precision integer");
          }},
         {"Original_12", "Madrid lookup", [](int s) { return magickOnRaw(s, hald("lookup_amatorka.png")); }, none},
@@ -294,9 +218,8 @@ const std::vector<PresetRow>& presetRows()
          },
          [](int s) {
              return vipsOnPhoto(s, "recomb",
-                                Workspace::shared()
-                                    .matrix("sepia", 3, 3,
-                                            {0.3588, 0.7044, 0.1368, 0.2990, 0.5870, 0.1140, 0.2392, 0.4696, 0.0912})
+                                matrix("sepia", 3, 3,
+                                       {0.3588, 0.7044, 0.1368, 0.2990, 0.5870, 0.1140, 0.2392, 0.4696, 0.0912})
                                     .string());
          }},
         {"Original_16", "Canvas posterize", [](int s) { return magickOnRaw(s, "-posterize 11"); }, none},
@@ -313,19 +236,6 @@ const std::vector<PresetRow>& presetRows()
 
 // ---- Timed runs ------------------------------------------------------------------
 
-void timeCommand(benchmark::State& state, const std::string& command)
-{
-    for (auto _ : state) {
-        const auto start = std::chrono::steady_clock::now();
-        const int status = std::system(command.c_str());
-        state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
-        if (status != 0) {
-            state.SkipWithError(("failed: " + command).c_str());
-            return;
-        }
-    }
-}
-
 std::shared_ptr<Filter> presetFilter(const char* key)
 {
     return std::make_shared<Filter>(key, key, true, base::Color::white(), false);
@@ -333,7 +243,7 @@ std::shared_ptr<Filter> presetFilter(const char* key)
 
 void kadrixPresetInMemory(benchmark::State& state, const char* key, int size)
 {
-    const auto image = graphics::Image::create(readRaw(Workspace::shared().rawPhoto(size), size));
+    const auto image = photoImage(size);
     const auto filter = presetFilter(key);
     ImageFilterManager manager;
     manager.filterImage(image, filter);  // the first run also starts the GPU and compiles the shaders
@@ -351,10 +261,10 @@ void kadrixPresetFileToFile(benchmark::State& state, const char* key, int size)
 {
     const auto filter = presetFilter(key);
     ImageFilterManager manager;
-    manager.filterImage(graphics::Image::create(readRaw(Workspace::shared().rawPhoto(size), size)), filter);
+    manager.filterImage(photoImage(size), filter);
     for (auto _ : state) {
-        const auto image = graphics::Image::create(readRaw(Workspace::shared().rawPhoto(size), size));
-        writeRaw(Workspace::shared().path("kadrix-out.rgba"), *manager.filterImage(image, filter)->bitmap());
+        const auto image = photoImage(size);
+        bench::writeRaw(workspace().path("kadrix-out.rgba"), *manager.filterImage(image, filter)->bitmap());
     }
 }
 
@@ -374,7 +284,7 @@ const char* const kMagickAdjustments =
 
 void kadrixAdjustInMemory(benchmark::State& state, int size)
 {
-    const auto image = graphics::Image::create(readRaw(Workspace::shared().rawPhoto(size), size));
+    const auto image = photoImage(size);
     const auto adjustment = editedAdjustment();
     for (auto _ : state)
         benchmark::DoNotOptimize(AdjustManager::adjustImage(image, adjustment));
@@ -384,14 +294,14 @@ void kadrixAdjustFileToFile(benchmark::State& state, int size)
 {
     const auto adjustment = editedAdjustment();
     for (auto _ : state) {
-        const auto image = graphics::Image::create(readRaw(Workspace::shared().rawPhoto(size), size));
-        writeRaw(Workspace::shared().path("kadrix-out.rgba"), *AdjustManager::adjustImage(image, adjustment)->bitmap());
+        const auto image = photoImage(size);
+        bench::writeRaw(workspace().path("kadrix-out.rgba"), *AdjustManager::adjustImage(image, adjustment)->bitmap());
     }
 }
 
 void kadrixDecode(benchmark::State& state, int maxPixelSize)
 {
-    const auto& file = Workspace::shared().jpegPhoto();
+    const auto& file = jpegPhoto();
     for (auto _ : state) {
         const auto image = graphics::decodeThumbnail(file, maxPixelSize);
         if (!image) {
@@ -405,106 +315,95 @@ void kadrixDecode(benchmark::State& state, int maxPixelSize)
 std::string magickDecode(int maxPixelSize)
 {
     // The size hint lets the JPEG decoder scale down by its DCT, as Kadrix does.
-    return base::format("%@ -define jpeg:size=%dx%d %@ -thumbnail %dx%d -depth 8 rgba:%@", kMagick, 2 * maxPixelSize,
-                        2 * maxPixelSize, Workspace::shared().jpegPhoto().string(), maxPixelSize, maxPixelSize,
-                        Workspace::shared().path("magick-out.rgba").string());
+    return base::format("%@ -define jpeg:size=%dx%d %@ -thumbnail %dx%d %@", bench::kMagick, 2 * maxPixelSize,
+                        2 * maxPixelSize, jpegPhoto().string(), maxPixelSize, maxPixelSize,
+                        bench::magickRawOutput(workspace().path("magick-out.rgba")));
 }
 
 std::string vipsDecode(int maxPixelSize)
 {
-    return base::format("vipsthumbnail %@ --size %d -o %@", Workspace::shared().jpegPhoto().string(), maxPixelSize,
-                        Workspace::shared().path("vips-thumb.v").string());
+    return base::format("vipsthumbnail %@ --size %d -o %@", jpegPhoto().string(), maxPixelSize,
+                        workspace().path("vips-thumb.v").string());
 }
 
 void kadrixEncode(benchmark::State& state, int size)
 {
-    const auto image = graphics::Image::create(readRaw(Workspace::shared().rawPhoto(size), size));
+    const auto image = photoImage(size);
     for (auto _ : state) {
         const auto data = graphics::encodeJPEG(*image, kJpegQuality);
-        writeBytes(Workspace::shared().path("kadrix-out.jpg"), data->data(), data->size());
+        bench::writeBytes(workspace().path("kadrix-out.jpg"), data->data(), data->size());
     }
 }
 
 // ---- The table -------------------------------------------------------------------
 
-struct Row {
-    std::string label;
-    std::string ours;         // in memory, or the whole job where there is no I/O split
-    std::string oursWithIO;   // empty for whole-job rows
-    std::string magick;
-    std::string magickNoOp;   // empty for whole-job rows
-    std::string vips;
-    std::string vipsNoOp;
-};
+enum Peer { Magick, Vips };
 
-std::vector<Row>& rows()
+// The rows in the order they were registered; peers in the order of Peer.
+std::vector<bench::ComparisonRow>& rows()
 {
-    static std::vector<Row> table;
+    static std::vector<bench::ComparisonRow> table;
     return table;
 }
 
-// The best of a few repetitions: other work on the machine only ever adds time.
-double fastest(const std::vector<double>& times)
+bench::ComparisonRow& addRow(const std::string& label)
 {
-    return *std::min_element(times.begin(), times.end());
+    rows().push_back({label, "", "", std::vector<bench::PeerRuns>(2)});
+    return rows().back();
+}
+
+// Best of three: other work on the machine only ever adds time.
+void reportBestOfThree(benchmark::internal::Benchmark* family)
+{
+    family->Unit(benchmark::kMillisecond)
+        ->Repetitions(3)
+        ->ReportAggregatesOnly(true)
+        ->ComputeStatistics("min", bench::fastest);
 }
 
 template <class F>
 std::string addOurs(const std::string& name, F&& body)
 {
-    benchmark::RegisterBenchmark(name.c_str(), std::forward<F>(body))
-        ->Unit(benchmark::kMillisecond)
-        ->UseRealTime()
-        ->MinTime(0.2)
-        ->Repetitions(3)
-        ->ReportAggregatesOnly(true)
-        ->ComputeStatistics("min", fastest);
+    reportBestOfThree(benchmark::RegisterBenchmark(name.c_str(), std::forward<F>(body))->UseRealTime()->MinTime(0.2));
     return name;
 }
 
 std::string addCommand(const std::string& name, const std::function<std::string()>& command)
 {
-    benchmark::RegisterBenchmark(name.c_str(), [command](benchmark::State& state) { timeCommand(state, command()); })
-        ->Unit(benchmark::kMillisecond)
-        ->UseManualTime()
-        ->Iterations(1)
-        ->Repetitions(3)
-        ->ReportAggregatesOnly(true)
-        ->ComputeStatistics("min", fastest);
+    const auto timed = [command](benchmark::State& state) { bench::timeCommand(state, command()); };
+    reportBestOfThree(benchmark::RegisterBenchmark(name.c_str(), timed)->UseManualTime()->Iterations(1));
     return name;
 }
 
 void registerRows()
 {
-    const bool haveVips = toolExists("vips");
+    const bool haveVips = bench::toolExists("vips");
     for (int size : kSizes) {
         const std::string s = std::to_string(size);
         const std::string magickNoOp = addCommand("magick/no-op/" + s, [size] { return magickOnRaw(size, ""); });
         const std::string vipsNoOp =
             haveVips ? addCommand("vips/no-op/" + s, [size] { return vipsOnPhoto(size, "copy", ""); }) : "";
         for (const PresetRow& preset : presetRows()) {
-            Row row;
-            row.label = base::format("%@ %@ (%d)", preset.key, preset.name, size);
+            auto& row = addRow(base::format("%@ %@ (%d)", preset.key, preset.name, size));
             const char* key = preset.key;
             row.ours = addOurs(base::format("kadrix/%@/%d", key, size),
                                [key, size](benchmark::State& st) { kadrixPresetInMemory(st, key, size); });
             row.oursWithIO = addOurs(base::format("kadrix+io/%@/%d", key, size),
                                      [key, size](benchmark::State& st) { kadrixPresetFileToFile(st, key, size); });
-            row.magick = addCommand(base::format("magick/%@/%d", key, size), [&preset, size] { return preset.magick(size); });
-            row.magickNoOp = magickNoOp;
+            row.peers[Magick] = {addCommand(base::format("magick/%@/%d", key, size),
+                                            [&preset, size] { return preset.magick(size); }),
+                                 magickNoOp};
             if (haveVips && preset.vips) {
-                row.vips = addCommand(base::format("vips/%@/%d", key, size), [&preset, size] { return preset.vips(size); });
-                row.vipsNoOp = vipsNoOp;
+                row.peers[Vips] = {addCommand(base::format("vips/%@/%d", key, size),
+                                              [&preset, size] { return preset.vips(size); }),
+                                   vipsNoOp};
             }
-            rows().push_back(row);
         }
-        Row adjust;
-        adjust.label = base::format("adjustment chain (%d)", size);
+        auto& adjust = addRow(base::format("adjustment chain (%d)", size));
         adjust.ours = addOurs("kadrix/adjust/" + s, [size](benchmark::State& st) { kadrixAdjustInMemory(st, size); });
         adjust.oursWithIO = addOurs("kadrix+io/adjust/" + s, [size](benchmark::State& st) { kadrixAdjustFileToFile(st, size); });
-        adjust.magick = addCommand("magick/adjust/" + s, [size] { return magickOnRaw(size, kMagickAdjustments); });
-        adjust.magickNoOp = magickNoOp;
-        rows().push_back(adjust);
+        adjust.peers[Magick] = {addCommand("magick/adjust/" + s, [size] { return magickOnRaw(size, kMagickAdjustments); }),
+                                magickNoOp};
     }
 
     const struct {
@@ -514,73 +413,26 @@ void registerRows()
                    {"decode 12 MP JPEG to a 200 px thumbnail", 200}};
     for (const auto& decode : decodes) {
         const int edge = decode.maxPixelSize;
-        Row row;
-        row.label = base::format("%@ (%d)", decode.label, edge);
+        auto& row = addRow(base::format("%@ (%d)", decode.label, edge));
         row.ours = addOurs(base::format("kadrix/decode/%d", edge), [edge](benchmark::State& st) { kadrixDecode(st, edge); });
-        row.magick = addCommand(base::format("magick/decode/%d", edge), [edge] { return magickDecode(edge); });
+        row.peers[Magick].run = addCommand(base::format("magick/decode/%d", edge), [edge] { return magickDecode(edge); });
         if (haveVips)
-            row.vips = addCommand(base::format("vips/decode/%d", edge), [edge] { return vipsDecode(edge); });
-        rows().push_back(row);
+            row.peers[Vips].run = addCommand(base::format("vips/decode/%d", edge), [edge] { return vipsDecode(edge); });
     }
 
     const int encodeSize = 3072;
-    Row encode;
-    encode.label = base::format("encode JPEG q%d (%d)", int(kJpegQuality * 100), encodeSize);
+    auto& encode = addRow(base::format("encode JPEG q%d (%d)", int(kJpegQuality * 100), encodeSize));
     encode.ours = addOurs("kadrix/encode/3072", [=](benchmark::State& st) { kadrixEncode(st, encodeSize); });
-    encode.magick = addCommand("magick/encode/3072", [=] {
-        return base::format("%@ -size %dx%d -depth 8 rgba:%@ -alpha off -quality %d %@", kMagick, encodeSize, encodeSize,
-                            Workspace::shared().rawPhoto(encodeSize).string(), int(kJpegQuality * 100),
-                            Workspace::shared().path("magick-out.jpg").string());
+    encode.peers[Magick].run = addCommand("magick/encode/3072", [=] {
+        return base::format("%@ %@ -alpha off -quality %d %@", bench::kMagick,
+                            bench::magickRawInput(encodeSize, encodeSize, rawPhoto(encodeSize)), int(kJpegQuality * 100),
+                            workspace().path("magick-out.jpg").string());
     });
     if (haveVips) {
-        encode.vips = addCommand("vips/encode/3072", [=] {
-            return base::format("vips jpegsave %@ %@ --Q %d", Workspace::shared().vipsPhoto(encodeSize).string(),
-                                Workspace::shared().path("vips-out.jpg").string(), int(kJpegQuality * 100));
+        encode.peers[Vips].run = addCommand("vips/encode/3072", [=] {
+            return base::format("vips jpegsave %@ %@ --Q %d", vipsPhoto(encodeSize).string(),
+                                workspace().path("vips-out.jpg").string(), int(kJpegQuality * 100));
         });
-    }
-    rows().push_back(encode);
-}
-
-class CollectingReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& run : runs) {
-            if (!run.error_occurred && run.run_type == Run::RT_Aggregate && run.aggregate_name == "min")
-                milliseconds[run.run_name.function_name] = run.GetAdjustedRealTime();
-        }
-    }
-
-    double time(const std::string& name) const
-    {
-        const auto found = milliseconds.find(name);
-        return name.empty() || found == milliseconds.end() ? NAN : found->second;
-    }
-
-    std::map<std::string, double> milliseconds;
-};
-
-// Whole job against whole job; then, where the tool's start and I/O can be
-// measured apart, processing against processing.
-void printTable(const CollectingReporter& r)
-{
-    std::printf("\nBest of three, times in ms; ratio = their time / Kadrix's (above 1: Kadrix is faster)\n");
-    std::printf("%-42s %9s %9s | %9s %7s %7s | %9s %7s %7s\n", "row", "kadrix", "+io", "magick", "ratio", "proc.",
-                "vips", "ratio", "proc.");
-    for (const Row& row : rows()) {
-        const double ours = r.time(row.ours);
-        const double oursWhole = row.oursWithIO.empty() ? ours : r.time(row.oursWithIO);
-        const auto ratios = [&](const std::string& tool, const std::string& noOp, double out[3]) {
-            out[0] = r.time(tool);
-            out[1] = out[0] / oursWhole;
-            out[2] = noOp.empty() ? NAN : (out[0] - r.time(noOp)) / ours;
-        };
-        double magick[3], vips[3];
-        ratios(row.magick, row.magickNoOp, magick);
-        ratios(row.vips, row.vipsNoOp, vips);
-        std::printf("%-42s %9.1f %9.1f | %9.1f %6.2fx %6.2fx | %9.1f %6.2fx %6.2fx\n", row.label.c_str(), ours,
-                    oursWhole, magick[0], magick[1], magick[2], vips[0], vips[1], vips[2]);
     }
 }
 
@@ -588,11 +440,9 @@ void printTable(const CollectingReporter& r)
 
 int main(int argc, char** argv)
 {
-    benchmark::Initialize(&argc, argv);
     registerRows();
-    CollectingReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    printTable(reporter);
-    benchmark::Shutdown();
-    return 0;
+    return bench::run(argc, argv, [](const bench::CollectingReporter& reporter) {
+        bench::printComparison({"Preset filters, adjustments and codecs, best of three", {"magick", "vips"}, rows()},
+                               reporter);
+    });
 }

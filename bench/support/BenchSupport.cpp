@@ -1,0 +1,213 @@
+#include "BenchSupport.h"
+
+#include <malloc.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+
+#include "CollectingReporter.h"
+#include "graphics/Bitmap.h"
+
+namespace bench {
+
+namespace {
+
+// The sky, the ground below the hill line, and the shapes on them, before grain.
+void sceneColour(double u, double v, double hill, double phase, double rgb[3])
+{
+    if (v < hill)
+        rgb[0] = 0.35 + 0.3 * v, rgb[1] = 0.55 + 0.25 * v, rgb[2] = 0.9 - 0.2 * v;
+    else
+        rgb[0] = 0.25 + 0.2 * std::sin(40 * u * v), rgb[1] = 0.45 - 0.2 * (v - hill), rgb[2] = 0.15;
+    if (std::hypot(u - 0.75, v - 0.2) < 0.07)  // the sun
+        rgb[0] = 1.0, rgb[1] = 0.9, rgb[2] = 0.6;
+    if (std::hypot(u - 0.3, (v - 0.6) * 1.3) < 0.12)  // a face
+        rgb[0] = 0.85, rgb[1] = 0.62, rgb[2] = 0.5;
+    if (std::fmod(u * 13 + v * 5 + phase, 1.0) < 0.02)  // hard-edged stripes
+        rgb[0] *= 0.3, rgb[1] *= 0.3, rgb[2] *= 0.3;
+}
+
+std::string firstWord(const std::string& command)
+{
+    return command.substr(0, command.find(' '));
+}
+
+// A column nobody measured is left out of the table.
+bool anyRow(const Comparison& comparison, const std::function<bool(const ComparisonRow&)>& has)
+{
+    return std::any_of(comparison.rows.begin(), comparison.rows.end(), has);
+}
+
+struct Column {
+    std::string header;
+    bool ratio;
+    std::function<double(const ComparisonRow&)> value;
+};
+
+std::vector<Column> columnsOf(const Comparison& comparison, const CollectingReporter& reporter)
+{
+    const auto time = [&reporter](const std::string& name) { return reporter.milliseconds(name); };
+    const auto oursWhole = [time](const ComparisonRow& row) {
+        return time(row.oursWithIO.empty() ? row.ours : row.oursWithIO);
+    };
+    std::vector<Column> columns = {{"kadrix", false, [time](const ComparisonRow& row) { return time(row.ours); }}};
+    if (anyRow(comparison, [](const ComparisonRow& row) { return !row.oursWithIO.empty(); }))
+        columns.push_back({"+io", false, [time](const ComparisonRow& row) { return time(row.oursWithIO); }});
+    for (std::size_t i = 0; i < comparison.peers.size(); ++i) {
+        const auto peer = [i](const ComparisonRow& row) { return i < row.peers.size() ? row.peers[i] : PeerRuns(); };
+        columns.push_back({comparison.peers[i], false, [=](const ComparisonRow& row) { return time(peer(row).run); }});
+        columns.push_back(
+            {"ratio", true, [=](const ComparisonRow& row) { return time(peer(row).run) / oursWhole(row); }});
+        if (anyRow(comparison, [&](const ComparisonRow& row) { return !peer(row).noOp.empty(); })) {
+            columns.push_back({"proc.", true, [=](const ComparisonRow& row) {
+                                   const PeerRuns runs = peer(row);
+                                   return (time(runs.run) - time(runs.noOp)) / time(row.ours);
+                               }});
+        }
+    }
+    return columns;
+}
+
+void printCell(const Column& column, double value)
+{
+    if (std::isnan(value))
+        std::printf(" %*s", column.ratio ? 7 : 9, "-");
+    else if (column.ratio)
+        std::printf(" %6.2fx", value);
+    else
+        std::printf(" %9.1f", value);
+}
+
+}  // namespace
+
+std::shared_ptr<graphics::Bitmap> photoLike(int width, int height, int seed)
+{
+    auto bitmap = std::make_shared<graphics::Bitmap>(width, height);
+    const double phase = seed * 0.37;
+    std::vector<double> hill(std::size_t(std::max(width, 0)));
+    for (int x = 0; x < width; ++x) {
+        const double u = double(x) / width;
+        hill[std::size_t(x)] = 0.62 + 0.08 * std::sin(9 * u + phase) + 0.03 * std::sin(31 * u);
+    }
+    std::uint32_t state = 12345u + std::uint32_t(seed) * 7919u;
+    for (int y = 0; y < height; ++y) {
+        const double v = double(y) / height;
+        std::uint8_t* p = bitmap->row(y);
+        for (int x = 0; x < width; ++x, p += 4) {
+            double rgb[3];
+            sceneColour(double(x) / width, v, hill[std::size_t(x)], phase, rgb);
+            for (int c = 0; c < 3; ++c) {
+                state ^= state << 13, state ^= state >> 17, state ^= state << 5;
+                const double grain = (double(state & 0xff) - 127.5) / 255.0 * 0.05;
+                p[c] = std::uint8_t(std::lround(std::clamp(rgb[c] + grain, 0.0, 1.0) * 255));
+            }
+            p[3] = 255;
+        }
+    }
+    return bitmap;
+}
+
+void writeBytes(const std::filesystem::path& path, const void* data, std::size_t size)
+{
+    std::ofstream(path, std::ios::binary).write(static_cast<const char*>(data), std::streamsize(size));
+}
+
+void writeRaw(const std::filesystem::path& path, const graphics::Bitmap& bitmap)
+{
+    writeBytes(path, bitmap.data(), bitmap.byteCount());
+}
+
+std::shared_ptr<graphics::Bitmap> readRaw(const std::filesystem::path& path, int width, int height)
+{
+    auto bitmap = std::make_shared<graphics::Bitmap>(width, height);
+    std::ifstream(path, std::ios::binary)
+        .read(reinterpret_cast<char*>(bitmap->data()), std::streamsize(bitmap->byteCount()));
+    return bitmap;
+}
+
+std::string magickRawInput(int width, int height, const std::filesystem::path& path)
+{
+    return "-size " + std::to_string(width) + "x" + std::to_string(height) + " -depth 8 rgba:" + path.string();
+}
+
+std::string magickRawOutput(const std::filesystem::path& path)
+{
+    return "-depth 8 rgba:" + path.string();
+}
+
+bool toolExists(const std::string& tool)
+{
+    return std::system(("command -v " + tool + " >/dev/null 2>&1").c_str()) == 0;
+}
+
+void timeCommand(benchmark::State& state, const std::string& command)
+{
+    const std::string tool = firstWord(command);
+    if (!toolExists(tool)) {
+        state.SkipWithError((tool + " is not installed").c_str());
+        return;
+    }
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        const int status = std::system(command.c_str());
+        state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+        if (status != 0) {
+            state.SkipWithError(("failed: " + command).c_str());
+            return;
+        }
+    }
+}
+
+void tuneAllocator()
+{
+    // Export-sized bitmaps (36 MB at 3072) are above glibc's default mmap threshold, so each
+    // one would be mapped and page-faulted afresh; keeping them on the heap lets them be reused.
+    mallopt(M_MMAP_THRESHOLD, 256 << 20);
+    mallopt(M_TRIM_THRESHOLD, 512 << 20);
+}
+
+int run(int argc, char** argv, const std::function<void(const CollectingReporter&)>& report)
+{
+    tuneAllocator();
+    benchmark::Initialize(&argc, argv);
+    CollectingReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    report(reporter);
+    benchmark::Shutdown();
+    return 0;
+}
+
+void printComparison(const Comparison& comparison, const CollectingReporter& reporter)
+{
+    const std::vector<Column> columns = columnsOf(comparison, reporter);
+    int labelWidth = 3;
+    for (const ComparisonRow& row : comparison.rows)
+        labelWidth = std::max(labelWidth, int(row.label.size()));
+
+    std::printf("\n%s\n", comparison.title.c_str());
+    const bool processing =
+        std::any_of(columns.begin(), columns.end(), [](const Column& column) { return column.header == "proc."; });
+    std::printf("times in ms; ratio: the peer's whole job / Kadrix's%s; above 1: Kadrix is faster\n",
+                processing ? "; proc.: (the peer less its no-op) / Kadrix in memory" : "");
+    std::printf("%-*s", labelWidth, "row");
+    for (const Column& column : columns)
+        std::printf(" %*s", column.ratio ? 7 : 9, column.header.c_str());
+    std::printf("\n");
+    for (const ComparisonRow& row : comparison.rows) {
+        std::vector<double> values;
+        for (const Column& column : columns)
+            values.push_back(column.value(row));
+        if (std::all_of(values.begin(), values.end(), [](double value) { return std::isnan(value); }))
+            continue;  // filtered out of this run
+        std::printf("%-*s", labelWidth, row.label.c_str());
+        for (std::size_t i = 0; i < columns.size(); ++i)
+            printCell(columns[i], values[i]);
+        std::printf("\n");
+    }
+}
+
+}  // namespace bench

@@ -1,0 +1,80 @@
+#pragma once
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <benchmark/benchmark.h>
+
+namespace graphics {
+class Bitmap;
+}
+
+namespace bench {
+
+class CollectingReporter;
+
+// The ImageMagick the peer commands run.
+inline constexpr const char* kMagick = "convert-im6.q16";
+
+// Light falling across hills, a sun, a face-coloured disc, hard-edged stripes and
+// grain: enough detail and colour that no filter or codec meets a flat image.
+// Opaque. The seed moves the hills and stripes and changes the grain.
+std::shared_ptr<graphics::Bitmap> photoLike(int width, int height, int seed = 0);
+
+void writeBytes(const std::filesystem::path& path, const void* data, std::size_t size);
+// The bitmap's pixels as they are, RGBA, no header.
+void writeRaw(const std::filesystem::path& path, const graphics::Bitmap& bitmap);
+std::shared_ptr<graphics::Bitmap> readRaw(const std::filesystem::path& path, int width, int height);
+
+// ImageMagick's arguments that read a raw RGBA file of that size, and that write one.
+std::string magickRawInput(int width, int height, const std::filesystem::path& path);
+std::string magickRawOutput(const std::filesystem::path& path);
+
+bool toolExists(const std::string& tool);
+
+// Times each run of a shell command whose first word is the peer tool, start of
+// its process included; the row is skipped when the tool is missing or fails.
+// For rows registered with UseManualTime().
+void timeCommand(benchmark::State& state, const std::string& command);
+
+// Keeps the program's large bitmaps on the heap as the application does, so the
+// benchmarks measure what the program does.
+void tuneAllocator();
+
+// Tunes the allocator, runs the benchmarks the command line selects, then hands
+// their times to `report`. Answers main's exit status.
+int run(int argc, char** argv, const std::function<void(const CollectingReporter&)>& report);
+
+// ---- The comparison table --------------------------------------------------------
+
+// A peer's benchmark for a row and, where measured, its no-op: the same command
+// reading and writing only, which is what starting the tool and its I/O cost.
+struct PeerRuns {
+    std::string run;
+    std::string noOp;
+};
+
+// Benchmark names (CollectingReporter's keys); an empty name is a cell not measured.
+struct ComparisonRow {
+    std::string label;
+    std::string ours;         // in memory, or the whole job where there is no I/O split
+    std::string oursWithIO;   // the whole job, where it differs from `ours`
+    std::vector<PeerRuns> peers;  // in the order of Comparison::peers
+};
+
+struct Comparison {
+    std::string title;
+    std::vector<std::string> peers;
+    std::vector<ComparisonRow> rows;
+};
+
+// Times in ms and, per peer, two ratios (above 1: Kadrix is faster): the whole
+// job against Kadrix's whole job, and processing alone, the peer less its no-op
+// against Kadrix in memory. Columns nobody measured and rows that did not run
+// are left out.
+void printComparison(const Comparison& comparison, const CollectingReporter& reporter);
+
+}  // namespace bench
