@@ -1,6 +1,8 @@
 #include <malloc.h>
 
 #include "app/AppDelegate.h"
+#include "app/MainStoryboard.h"
+#include "app/SystemPrompts.h"
 #include "ui/Application.h"
 
 int main(int argc, char** argv)
@@ -9,5 +11,7 @@ int main(int argc, char** argv)
     // one would be mapped and page-faulted afresh; keeping them on the heap lets them be reused.
     mallopt(M_MMAP_THRESHOLD, 256 << 20);
     mallopt(M_TRIM_THRESHOLD, 512 << 20);
+    registerMainStoryboard();
+    installSystemPrompts();
     return ui::applicationMain(argc, argv, [] { return AppDelegate::create(); });
 }

@@ -1,6 +1,7 @@
 #include "device/Device.h"
 
 #include <algorithm>
+#include <cctype>
 #include <atomic>
 #include <cstdlib>
 #include <filesystem>
@@ -23,6 +24,16 @@ std::string machineModel()
 {
     utsname info{};
     return uname(&info) == 0 ? std::string(info.machine) : std::string();
+}
+
+std::string machineModelName()
+{
+    std::ifstream in("/sys/class/dmi/id/product_name");
+    std::string name;
+    std::getline(in, name);
+    while (!name.empty() && std::isspace(static_cast<unsigned char>(name.back())))
+        name.pop_back();
+    return name.empty() ? "Linux " + machineModel() : name;
 }
 
 std::uint64_t machineMemory()
@@ -133,6 +144,8 @@ void applyProfileFile(DeviceProfile& p)
         p.systemVersion = v->toDouble();
     if (const auto* v = plist->find("HardwareModel"))
         p.hardwareModel = v->toString();
+    if (const auto* v = plist->find("ModelName"))
+        p.modelName = v->toString();
     if (const auto* v = plist->find("PhysicalMemory"))
         p.physicalMemory = std::uint64_t(v->toInteger());
     if (const auto* v = plist->find("PreferredLanguages"); v && v->array() && !v->array()->empty()) {
@@ -203,6 +216,7 @@ DeviceProfile DeviceProfile::load()
 {
     DeviceProfile p;
     p.hardwareModel = machineModel();
+    p.modelName = machineModelName();
     p.physicalMemory = machineMemory();
     p.preferredLanguages = machineLanguages();
     p.wifiAvailable = anyInterfaceUp(true);
@@ -225,6 +239,22 @@ void setCurrent(DeviceProfile profile)
 {
     std::lock_guard lock(profileMutex());
     profileSlot() = std::move(profile);
+}
+
+std::uint64_t usedMemory()
+{
+    std::ifstream in("/proc/meminfo");
+    std::uint64_t totalKb = 0, availableKb = 0;
+    for (std::string key; in >> key;) {
+        std::uint64_t value = 0;
+        in >> value;
+        in.ignore(64, '\n');
+        if (key == "MemTotal:")
+            totalKb = value;
+        else if (key == "MemAvailable:")
+            availableKb = value;
+    }
+    return totalKb > availableKb ? (totalKb - availableKb) * 1024 : 0;
 }
 
 ApplicationState applicationState() { return stateSlot().load(); }

@@ -22,6 +22,8 @@ struct DeviceProfile {
     double systemVersion = 8.4;
     std::optional<Screen> screen = Screen{{375, 667}, 2};
     std::string hardwareModel;
+    // What the machine is called (its maker's product name), as the phone names its model.
+    std::string modelName;
     std::uint64_t physicalMemory = 0;
     std::vector<std::string> preferredLanguages{"en"};
     bool wifiAvailable = false;
@@ -36,7 +38,7 @@ struct DeviceProfile {
     // The default: a 375x667 screen at scale 2 and system 8.4, with the model,
     // memory, languages, network and disk of this machine; then the profile file
     // "<configuration>/device.plist" (keys Screen, SystemVersion, HardwareModel,
-    // PhysicalMemory, PreferredLanguages) and the environment (KADRIX_SCREEN:
+    // ModelName, PhysicalMemory, PreferredLanguages) and the environment (KADRIX_SCREEN:
     // "WxH@S", a preset name or "none"; KADRIX_SYSTEM_VERSION, KADRIX_HARDWARE_MODEL,
     // KADRIX_PHYSICAL_MEMORY, KADRIX_LANGUAGES "en-US,zh-Hans") change it.
     static DeviceProfile load();
@@ -46,6 +48,9 @@ struct DeviceProfile {
 DeviceProfile current();
 // Tests and the start-up set it directly.
 void setCurrent(DeviceProfile profile);
+
+// Bytes of memory in use now: the total less what is still available (/proc/meminfo); 0 when unknown.
+std::uint64_t usedMemory();
 
 enum class ApplicationState { Active, Inactive, Background };
 

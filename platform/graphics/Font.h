@@ -8,8 +8,8 @@ namespace graphics {
 
 enum class FontWeight { Regular, Bold };
 
-// A font by name and size. The system fonts have no file; named fonts are
-// resolved through the program's font map when text is laid out.
+// A font by name and size. The system fonts have no name; named fonts are
+// resolved through the font registry when text is laid out.
 struct Font {
     std::string name;  // empty for the system font
     double pointSize = 17;
@@ -23,7 +23,7 @@ struct Font {
     static std::optional<Font> named(const std::string& name, double size);
 };
 
-// The file behind a font name of the font map; none for a name the map lacks
+// The file behind a font name (FontRegistry); none for a name the map lacks
 // or whose file is not installed.
 std::optional<std::filesystem::path> fontFile(const std::string& name);
 

@@ -112,4 +112,9 @@ bool Application::openURL(const std::string& url)
     return services::UrlOpener::shared().openURL(url);
 }
 
+bool Application::canOpenURL(const std::string& url)
+{
+    return services::UrlOpener::shared().canOpenURL(url);
+}
+
 }  // namespace ui

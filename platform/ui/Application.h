@@ -65,6 +65,8 @@ public:
     bool handleIncomingURL(const std::string& url, const std::string& sourceApplication);
     // Opens a URL with the desktop's handler.
     bool openURL(const std::string& url);
+    // Whether the desktop has a handler for the URL.
+    bool canOpenURL(const std::string& url);
 
 private:
     Application() = default;
@@ -75,7 +77,9 @@ private:
     StatusBarStyle statusBarStyle_ = StatusBarStyle::Default;
 };
 
-// Runs the program: makes the window, launches the delegate and runs the event loop.
+// Runs the program: makes the window with the initial screen of the main
+// storyboard (the Info value "UIMainStoryboardFile"), launches the delegate and
+// runs the event loop.
 // A non-option argument is a file or URL handed to the program at launch.
 int applicationMain(int argc, char** argv, const std::function<std::shared_ptr<ApplicationDelegate>()>& makeDelegate);
 

@@ -3,7 +3,11 @@
 #include <QUrl>
 #include <QWindow>
 
+#include "base/Log.h"
+#include "foundation/Bundle.h"
 #include "ui/Application.h"
+#include "ui/Storyboard.h"
+#include "ui/ViewController.h"
 #include "ui/Window.h"
 
 namespace ui {
@@ -37,6 +41,19 @@ device::ApplicationState stateFor(Qt::ApplicationState state)
     }
 }
 
+// The initial scene of the storyboard the Info values name, as the window's root.
+void loadMainStoryboard(Window& window)
+{
+    const auto name = foundation::Bundle::main().infoValue("UIMainStoryboardFile");
+    if (!name)
+        return;
+    const auto storyboard = Storyboard::storyboardWithName(name->toString());
+    if (const auto initial = storyboard ? storyboard->instantiateInitialViewController() : nullptr)
+        window.setRootViewController(initial);
+    else
+        base::log("The main storyboard %@ has no initial screen", name->toString());
+}
+
 }  // namespace
 
 int applicationMain(int argc, char** argv,
@@ -49,6 +66,7 @@ int applicationMain(int argc, char** argv,
     auto delegate = makeDelegate();
     app.setDelegate(delegate);
     delegate->window = Window::create();
+    loadMainStoryboard(*delegate->window);
 
     LaunchOptions options;
     const std::string url = launchURL(QGuiApplication::arguments());

@@ -142,7 +142,10 @@ void Button::layoutSubviews()
     const double titleWidth = titleLabel_->text().empty()
                                   ? 0
                                   : std::min(titleLabel_->sizeThatFits({}).width, std::max(0.0, b.width() - imageSize.width));
-    const double left = b.minX() + (b.width() - imageSize.width - titleWidth) / 2;
+    const double spare = b.width() - imageSize.width - titleWidth;
+    const double left = b.minX() + (contentHorizontalAlignment() == ContentHorizontalAlignment::Left    ? 0
+                                    : contentHorizontalAlignment() == ContentHorizontalAlignment::Right ? spare
+                                                                                                        : spare / 2);
     imageView_->setFrame(base::Rect(left, b.minY() + (b.height() - imageSize.height) / 2, imageSize.width, imageSize.height));
     titleLabel_->setFrame(base::Rect(left + imageSize.width, b.minY(), titleWidth, b.height()));
 }

@@ -17,8 +17,9 @@ enum class ButtonType { Custom, System };
 
 // A control with a title, an image and a background image for each state, as
 // the phone's buttons: a state without its own value shows the normal one. The
-// image and the title sit side by side in the middle; the background fills the
-// button. A system button's title takes the tint colour, dimmed while highlighted.
+// image and the title sit side by side, in the middle unless the content
+// alignment says otherwise; the background fills the button. A system
+// button's title takes the tint colour, dimmed while highlighted.
 class Button : public Control {
 public:
     static std::shared_ptr<Button> create(ButtonType type = ButtonType::Custom, const base::Rect& frame = {});

@@ -53,6 +53,12 @@ void Control::setHighlighted(bool highlighted)
     stateDidChange();
 }
 
+void Control::setContentHorizontalAlignment(ContentHorizontalAlignment alignment)
+{
+    contentAlignment_ = alignment;
+    setNeedsLayout();
+}
+
 unsigned Control::state() const
 {
     return (highlighted_ ? ControlStateHighlighted : 0u) | (enabled_ ? 0u : ControlStateDisabled) |

@@ -19,9 +19,16 @@ enum ControlEvent : unsigned {
     ControlEventTouchUpOutside = 1u << 7,
     ControlEventTouchCancel = 1u << 8,
     ControlEventValueChanged = 1u << 12,
+    ControlEventEditingDidBegin = 1u << 16,
+    ControlEventEditingChanged = 1u << 17,
+    ControlEventEditingDidEnd = 1u << 18,
+    ControlEventEditingDidEndOnExit = 1u << 19,
     ControlEventAllEvents = 0xFFFFFFFFu,
 };
 using ControlEvents = unsigned;
+
+// Where a control's content lies across its width.
+enum class ContentHorizontalAlignment { Center, Left, Right };
 
 enum ControlState : unsigned {
     ControlStateNormal = 0,
@@ -53,6 +60,9 @@ public:
     // Highlighted, disabled and selected as ControlState bits.
     unsigned state() const;
 
+    ContentHorizontalAlignment contentHorizontalAlignment() const { return contentAlignment_; }
+    void setContentHorizontalAlignment(ContentHorizontalAlignment alignment);
+
     bool isTracking() const { return tracking_; }
     bool isTouchInside() const { return touchInside_; }
 
@@ -79,6 +89,7 @@ private:
     };
     std::vector<Target> targets_;
     int nextTargetId_ = 1;
+    ContentHorizontalAlignment contentAlignment_ = ContentHorizontalAlignment::Center;
     bool enabled_ = true;
     bool selected_ = false;
     bool highlighted_ = false;

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "ui/TextDrawing.h"
+#include "graphics/TextLayout.h"
 
 namespace ui {
 
@@ -69,14 +69,14 @@ void Label::updateLines()
 
 base::Size Label::sizeThatFits(const base::Size& size) const
 {
-    detail::TextStyle style;
+    graphics::TextStyle style;
     style.font = font();
     style.wrapped = numberOfLines_ != 1;
     style.truncation = lineBreakMode_;
     style.maximumLines = numberOfLines_;
     const double width = size.width > 0 && style.wrapped ? size.width : -1;
-    const detail::TextBlock block = detail::layOutText(text(), style, {width, -1});
-    return {std::ceil(block.size.width), std::ceil(block.size.height)};
+    const graphics::TextLayout layout = graphics::layOutText(text(), style, {width, -1});
+    return {std::ceil(layout.size.width), std::ceil(layout.size.height)};
 }
 
 }  // namespace ui

@@ -3,10 +3,12 @@
 #include <memory>
 
 #include "ui/KeyEvent.h"
+#include "ui/TextInputTraits.h"
 #include "ui/Touch.h"
 
 namespace ui {
 
+class View;
 class Window;
 
 // An object in the responder chain: touches and keys it does not handle go on
@@ -29,6 +31,15 @@ public:
     virtual bool becomeFirstResponder();
     virtual bool resignFirstResponder();
     bool isFirstResponder() const;
+    // The window made this its first responder, or took that away (for whatever reason).
+    virtual void didBecomeFirstResponder() {}
+    virtual void didResignFirstResponder() {}
+
+    // A responder that takes typed text has the keyboard shown while it is first
+    // responder, with its accessory view (if any) on top of the keyboard.
+    virtual bool takesTextInput() const { return false; }
+    virtual std::shared_ptr<View> inputAccessoryView() const { return nullptr; }
+    virtual ReturnKeyType returnKeyType() const { return ReturnKeyType::Default; }
 
 protected:
     // The window whose first responder this would be.

@@ -1,6 +1,9 @@
 #include "ui/ScreenHost.h"
 
 #include <QGuiApplication>
+#include <QInputMethod>
+#include <QInputMethodEvent>
+#include <QInputMethodQueryEvent>
 #include <QKeyEvent>
 #include <QPainter>
 #include <QRasterWindow>
@@ -142,6 +145,32 @@ protected:
             host_.sendKey(*key);
     }
 
+    // Text from an input method (composed characters, a desktop's on-screen
+    // keyboard) goes to the first responder like typed keys.
+    bool event(QEvent* e) override
+    {
+        if (e->type() == QEvent::InputMethodQuery) {
+            auto* query = static_cast<QInputMethodQueryEvent*>(e);
+            const auto responder = host_.window().firstResponder();
+            query->setValue(Qt::ImEnabled, bool(responder && responder->takesTextInput()));
+            query->accept();
+            return true;
+        }
+        if (e->type() == QEvent::InputMethod) {
+            const QString text = static_cast<QInputMethodEvent*>(e)->commitString();
+            if (!text.isEmpty()) {
+                KeyEvent key;
+                key.text = text.toStdString();
+                host_.sendKey(key);
+            }
+            e->accept();
+            return true;
+        }
+        return QRasterWindow::event(e);
+    }
+
+    QObject* focusObject() const override { return const_cast<QtWindow*>(this); }
+
 private:
     base::Point points(const QPointF& p) const { return {p.x() / scale_, p.y() / scale_}; }
 
@@ -181,6 +210,16 @@ ScreenHost::ScreenHost(Window& window) : WindowHost(window)
 ScreenHost::~ScreenHost()
 {
     AnimationClock::shared().setWakeHandler({});
+}
+
+void ScreenHost::textInputChanged(bool takesText)
+{
+    QInputMethod* method = QGuiApplication::inputMethod();
+    method->update(Qt::ImEnabled);
+    if (takesText)
+        method->show();
+    else
+        method->hide();
 }
 
 void ScreenHost::scheduleFrame()

@@ -14,6 +14,9 @@ public:
     explicit ScreenHost(Window& window);
     ~ScreenHost() override;
 
+    // Lets the desktop's input method (and its on-screen keyboard) follow the first responder.
+    void textInputChanged(bool takesText) override;
+
 protected:
     void scheduleFrame() override;
 

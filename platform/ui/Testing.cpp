@@ -206,6 +206,25 @@ bool touchUp(const View& view, int id, const base::Point& point)
     return bool(target);
 }
 
+void typeText(Window& window, const std::string& text)
+{
+    const QString all = QString::fromStdString(text);
+    for (int i = 0; i < all.size();) {
+        const int length = all.at(i).isHighSurrogate() && i + 1 < all.size() ? 2 : 1;
+        KeyEvent key;
+        key.text = all.mid(i, length).toStdString();
+        window.sendKey(key);
+        i += length;
+    }
+}
+
+void pressKey(Window& window, Key key)
+{
+    KeyEvent event;
+    event.key = key;
+    window.sendKey(event);
+}
+
 std::shared_ptr<graphics::Image> snapshot(View& view, double scale)
 {
     RenderOptions options;

@@ -7,8 +7,13 @@
 #include "base/Geometry.h"
 #include "graphics/Image.h"
 
+#include <string>
+
+#include "ui/KeyEvent.h"
+
 namespace ui {
 class View;
+class Window;
 }
 
 // Helpers for tests of views: virtual time, touch input with timing, snapshots.
@@ -44,6 +49,11 @@ bool rotate(const View& view, const base::Point& center, double radius, double r
 bool touchDown(const View& view, int id, const base::Point& point);
 bool touchMove(const View& view, int id, const base::Point& point);
 bool touchUp(const View& view, int id, const base::Point& point);
+
+// Keys for the window's first responder, as from the desktop's keyboard: each
+// character of the text one key press at a time.
+void typeText(Window& window, const std::string& text);
+void pressKey(Window& window, Key key);
 
 // The view and its subviews as they show now, in its bounds.
 std::shared_ptr<graphics::Image> snapshot(View& view, double scale = 2);

@@ -5,13 +5,13 @@
 
 #include "base/Color.h"
 #include "graphics/Font.h"
+#include "graphics/TextLayout.h"
 #include "ui/Layer.h"
 
 namespace ui {
 
-enum class TextAlignment { Left, Center, Right, Justified, Natural };
-// Where a text that does not fit is cut, or how its lines break.
-enum class LineBreakMode { WordWrap, CharWrap, Clip, TruncateHead, TruncateTail, TruncateMiddle };
+using TextAlignment = graphics::TextAlignment;
+using LineBreakMode = graphics::LineBreakMode;
 
 // A layer that draws a string in a font, as the phone's text layers, with the
 // additions a label needs: a line limit and vertical centring.

@@ -5,6 +5,7 @@
 
 #include "ui/GestureRecognizer.h"
 #include "ui/MainThread.h"
+#include "ui/Screen.h"
 #include "ui/Window.h"
 
 namespace ui {
@@ -92,7 +93,10 @@ void TouchDispatcher::handle(const std::vector<Update>& updates, double timestam
     arbitrate();
     deliverEndingsToViews(changed, event);
     releaseHeldTouches(event);
+    bool statusBarTapped = false;
     for (Record* record : changed) {
+        if (record->touch->phase_ == TouchPhase::Ended && record->onStatusBar)
+            statusBarTapped = true;
         if (record->touch->phase_ == TouchPhase::Ended) {
             lastTapLocation_ = record->touch->location_;
             lastTapTime_ = timestamp;
@@ -105,6 +109,8 @@ void TouchDispatcher::handle(const std::vector<Update>& updates, double timestam
     });
     resetFinishedRecognizers();
     processing_ = false;
+    if (statusBarTapped)
+        window_.statusBarTapped();
 }
 
 void TouchDispatcher::retireRecord(std::map<int, Record>::iterator it)
@@ -142,9 +148,12 @@ void TouchDispatcher::beginTouch(const Update& update, double timestamp)
     touch->timestamp_ = timestamp;
     touch->tapCount_ = tapCountFor(update.location, timestamp);
     touch->window_ = std::static_pointer_cast<Window>(window_.sharedView());
-    touch->view_ = window_.hitTest(update.location);
     Record& record = records_[update.id];
     record.touch = touch;
+    record.onStatusBar = window_.hasStatusBar() && update.location.y < Screen::kStatusBarHeight;
+    if (record.onStatusBar)
+        return;
+    touch->view_ = window_.hitTest(update.location);
     collectRecognizers(record);
 }
 

@@ -20,7 +20,8 @@ class Window;
 // at once). The view gets touchesBegan before any recogniser's action (unless one
 // delays it), and touchesCancelled instead of touchesEnded once a recogniser that
 // cancels touches has taken them; touchesEnded waits while a recogniser that
-// delays it may still recognise.
+// delays it may still recognise. Touches on the status bar reach no view; a
+// tap there scrolls the window's scroll view to the top.
 class TouchDispatcher {
 public:
     struct Update {
@@ -50,6 +51,8 @@ private:
         bool beganHeld = false;
         bool endedHeld = false;
         bool cancelledForView = false;
+        // Began on the status bar: the status bar's, not the views'.
+        bool onStatusBar = false;
     };
 
     void beginTouch(const Update& update, double timestamp);

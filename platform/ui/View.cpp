@@ -5,6 +5,7 @@
 #include "graphics/BitmapContext.h"
 #include "ui/GestureRecognizer.h"
 #include "ui/MainThread.h"
+#include "ui/ViewController.h"
 #include "ui/Window.h"
 
 namespace ui {
@@ -371,7 +372,24 @@ void View::removeGestureRecognizer(const GestureRecognizer* recognizer)
 
 std::shared_ptr<Responder> View::nextResponder() const
 {
+    if (auto controller = controller_.lock())
+        return controller;
     return superview();
+}
+
+bool View::endEditing(bool force)
+{
+    const auto win = window();
+    const auto responder = win ? win->firstResponder() : nullptr;
+    const auto* responderView = dynamic_cast<const View*>(responder.get());
+    if (!responderView || !responderView->isDescendantOfView(this))
+        return false;
+    if (responder->resignFirstResponder())
+        return true;
+    if (!force)
+        return false;
+    win->setFirstResponder({});
+    return true;
 }
 
 void View::drawLayer(Layer& layer, graphics::BitmapContext& context)

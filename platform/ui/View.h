@@ -20,6 +20,7 @@ class BitmapContext;
 namespace ui {
 
 class GestureRecognizer;
+class ViewController;
 class Window;
 
 enum class ContentMode {
@@ -136,7 +137,16 @@ public:
     // a control refuses gestures that overlap its own action.
     virtual bool gestureRecognizerShouldBegin(const GestureRecognizer& recognizer) const { return true; }
 
+    // The controller whose view this is comes next in the responder chain.
     std::shared_ptr<Responder> nextResponder() const override;
+    std::shared_ptr<ViewController> viewController() const { return controller_.lock(); }
+
+    // Resigns the first responder when it is this view or one of its descendants
+    // (the keyboard goes away); with `force`, also when it would rather stay.
+    bool endEditing(bool force);
+
+    // Called once on a view made from a cell template (see Nib), after it is built.
+    virtual void awakeFromNib() {}
 
     // Block animations: the changes made to views inside `animations` animate
     // from what shows now to their new values, which the views take at once.
@@ -161,6 +171,8 @@ protected:
     std::shared_ptr<Window> responderWindow() const override { return window(); }
 
 private:
+    friend class ViewController;
+
     void boundsSizeMayHaveChanged(const base::Size& before);
     void notifyTintChange();
     std::size_t layerIndexForSubviewIndex(std::size_t index) const;
@@ -171,6 +183,7 @@ private:
     std::weak_ptr<View> superview_;
     std::vector<std::shared_ptr<View>> subviews_;
     std::vector<std::shared_ptr<GestureRecognizer>> recognizers_;
+    std::weak_ptr<ViewController> controller_;
     std::optional<base::Color> backgroundColor_;
     std::optional<base::Color> tintColor_;
     ContentMode contentMode_ = ContentMode::ScaleToFill;

@@ -2,9 +2,14 @@
 
 #include <QGuiApplication>
 
+#include <functional>
+
+#include "ui/Keyboard.h"
 #include "ui/ScreenHost.h"
+#include "ui/ScrollView.h"
 #include "ui/Screen.h"
 #include "ui/TouchDispatcher.h"
+#include "ui/ViewController.h"
 #include "ui/WindowHost.h"
 
 namespace ui {
@@ -17,7 +22,18 @@ base::Rect screenFrame()
     return bounds.isEmpty() ? base::Rect(0, 0, 375, 667) : bounds;
 }
 
+std::weak_ptr<Window>& keyWindowSlot()
+{
+    static std::weak_ptr<Window> slot;
+    return slot;
+}
+
 }  // namespace
+
+std::shared_ptr<Window> Window::keyWindow()
+{
+    return keyWindowSlot().lock();
+}
 
 std::shared_ptr<Window> Window::create()
 {
@@ -28,12 +44,15 @@ Window::Window(const base::Rect& frame) : View(frame), dispatcher_(std::make_uni
 
 Window::~Window()
 {
+    keyboard_.reset();
     ownHost_.reset();
 }
 
 void Window::makeKeyAndVisible()
 {
     visible_ = true;
+    keyWindowSlot() = std::static_pointer_cast<Window>(sharedView());
+    showRootViewController();
     // Without a GUI application (tests) the window exists only as a tree.
     if (!host_ && qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
         ownHost_ = std::make_unique<ScreenHost>(*this);
@@ -49,6 +68,117 @@ void Window::setNeedsDisplay()
 std::shared_ptr<Window> Window::window() const
 {
     return std::static_pointer_cast<Window>(std::const_pointer_cast<Responder>(shared_from_this()));
+}
+
+void Window::setFirstResponder(std::weak_ptr<Responder> responder)
+{
+    const auto before = firstResponder_.lock();
+    const auto after = responder.lock();
+    firstResponder_ = std::move(responder);
+    if (before == after)
+        return;
+    if (before)
+        before->didResignFirstResponder();
+    if (after)
+        after->didBecomeFirstResponder();
+    const bool takesText = after && after->takesTextInput();
+    if (takesText)
+        keyboard().show(after->inputAccessoryView(), after->returnKeyType());
+    else if (keyboard_)
+        keyboard_->hide();
+    if (host_)
+        host_->textInputChanged(takesText);
+}
+
+Keyboard& Window::keyboard()
+{
+    if (!keyboard_)
+        keyboard_ = std::make_unique<Keyboard>(*this);
+    return *keyboard_;
+}
+
+void Window::setRootViewController(std::shared_ptr<ViewController> controller)
+{
+    if (controller == rootViewController_)
+        return;
+    if (const auto old = std::exchange(rootViewController_, nullptr)) {
+        old->dropPresentedChain();
+        old->beginAppearanceTransition(false, false);
+        if (old->isViewLoaded())
+            old->view()->removeFromSuperview();
+        old->endAppearanceTransition();
+    }
+    rootViewController_ = std::move(controller);
+    if (!rootViewController_)
+        return;
+    const auto& view = rootViewController_->view();
+    View::performWithoutAnimation([&] { view->setFrame(bounds()); });
+    insertSubview(view, 0);
+    if (visible_)
+        showRootViewController();
+}
+
+void Window::showRootViewController()
+{
+    if (!rootViewController_ || rootViewController_->appearanceState() != AppearanceState::Disappeared)
+        return;
+    rootViewController_->beginAppearanceTransition(true, false);
+    rootViewController_->endAppearanceTransition();
+}
+
+WindowLevel Window::levelOf(const View* view) const
+{
+    for (const auto& [weak, level] : levels_) {
+        if (weak.lock().get() == view)
+            return level;
+    }
+    return WindowLevel::Normal;
+}
+
+void Window::addSubviewAtLevel(const std::shared_ptr<View>& view, WindowLevel level)
+{
+    std::erase_if(levels_, [&](const auto& entry) { return entry.first.expired() || entry.first.lock() == view; });
+    view->removeFromSuperview();
+    std::size_t index = 0;
+    for (const auto& child : subviews()) {
+        if (levelOf(child.get()) > level)
+            break;
+        ++index;
+    }
+    levels_.push_back({view, level});
+    insertSubview(view, index);
+}
+
+void Window::endIgnoringInteractionEvents()
+{
+    if (ignoringInteraction_ > 0)
+        --ignoringInteraction_;
+}
+
+std::shared_ptr<View> Window::hitTest(const base::Point& point)
+{
+    return isIgnoringInteractionEvents() ? nullptr : View::hitTest(point);
+}
+
+bool Window::hasStatusBar() const
+{
+    return !Screen::bounds().isEmpty();
+}
+
+void Window::statusBarTapped()
+{
+    std::vector<ScrollView*> candidates;
+    const std::function<void(View&)> collect = [&](View& view) {
+        if (view.isHidden() || view.alpha() < 0.01)
+            return;
+        if (auto* scroll = dynamic_cast<ScrollView*>(&view); scroll && scroll->scrollsToTop())
+            candidates.push_back(scroll);
+        for (const auto& child : view.subviews())
+            collect(*child);
+    };
+    collect(*this);
+    if (candidates.size() == 1)
+        candidates.front()->scrollToTop();
 }
 
 void Window::sendKey(const KeyEvent& key)

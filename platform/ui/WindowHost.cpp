@@ -5,10 +5,10 @@
 #include <cmath>
 
 #include "device/Device.h"
+#include "graphics/QtFont.h"
 #include "graphics/QtImage.h"
 #include "ui/AnimationClock.h"
 #include "ui/Application.h"
-#include "ui/QtFont.h"
 #include "ui/Renderer.h"
 #include "ui/Screen.h"
 #include "ui/TouchDispatcher.h"
@@ -34,7 +34,7 @@ void drawStatusBar(QPainter& painter, double width)
         painter.fillRect(QRectF(0, 0, width, height), Qt::black);
     const QColor ink = light ? Qt::white : Qt::black;
     painter.setPen(ink);
-    painter.setFont(detail::qtFont(graphics::Font::boldSystemFont(12), *painter.device()));
+    painter.setFont(graphics::qtFont(graphics::Font::boldSystemFont(12), *painter.device()));
     painter.drawText(QRectF(0, 0, width, height), Qt::AlignCenter, QDateTime::currentDateTime().toString("HH:mm"));
     // The battery: an outline, its charge and the terminal.
     const QRectF battery(width - 32, 6, 22, 9);

@@ -83,7 +83,7 @@ TEST_F(ControlTest, ButtonKeepsItsTapFromAncestorTapRecognizers)
     EXPECT_EQ(events, (std::vector<std::string>{"down", "up-inside"}));
     EXPECT_EQ(windowTaps, 0);
     t::advance(1);
-    t::tap(*window, {10, 10});
+    t::tap(*window, {10, 30});
     EXPECT_EQ(windowTaps, 1);
     t::advance(1);
     t::tap(*button, {10, 10}, 2);

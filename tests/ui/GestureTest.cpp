@@ -140,7 +140,7 @@ TEST_F(GestureTest, TouchesEndedWaitsForADelayingRecognizerToFail)
 {
     auto twice = attach<ui::TapGestureRecognizer>("double");
     twice->setNumberOfTapsRequired(2);
-    t::tap(*view, {10, 10});
+    t::tap(*view, {10, 30});
     EXPECT_EQ(log, std::vector<std::string>{"touchesBegan"});
     t::advance(0.5);
     EXPECT_EQ(log, (std::vector<std::string>{"touchesBegan", "touchesEnded"}));
@@ -151,7 +151,7 @@ TEST_F(GestureTest, TouchesEndedWaitsForADelayingRecognizerToFail)
     view->removeGestureRecognizer(twice.get());
     tap->setCancelsTouchesInView(false);
     tap->setDelaysTouchesEnded(false);
-    t::tap(*view, {10, 10});
+    t::tap(*view, {10, 30});
     EXPECT_EQ(log, (std::vector<std::string>{"touchesBegan", "tap:ended", "touchesEnded"}));
 }
 
@@ -159,10 +159,10 @@ TEST_F(GestureTest, DelaysTouchesBeganHoldsTheViewBackUntilFailure)
 {
     auto pan = attach<ui::PanGestureRecognizer>("pan");
     pan->setDelaysTouchesBegan(true);
-    t::tap(*view, {10, 10});
+    t::tap(*view, {10, 30});
     EXPECT_EQ(log, (std::vector<std::string>{"touchesBegan", "touchesEnded"}));
     log.clear();
-    t::drag(*view, {10, 10}, {100, 10});
+    t::drag(*view, {10, 30}, {100, 30});
     EXPECT_EQ(count("touchesBegan"), 0);
     EXPECT_EQ(count("touchesCancelled"), 0);
     EXPECT_EQ(log.front(), "pan:began");
@@ -311,7 +311,7 @@ TEST_F(GestureTest, SwipeRecognisesItsDirectionOnly)
 
 TEST_F(GestureTest, UnhandledTouchesGoUpTheResponderChain)
 {
-    auto plain = ui::View::create(Rect(10, 10, 50, 50));
+    auto plain = ui::View::create(Rect(10, 30, 50, 50));
     view->addSubview(plain);
     t::tap(*plain, {5, 5});
     EXPECT_EQ(log, (std::vector<std::string>{"touchesBegan", "touchesEnded"}));

@@ -109,8 +109,8 @@ TEST_F(WindowHostTest, MouseIsOneTouch)
 {
     int taps = 0;
     view->addGestureRecognizer(ui::TapGestureRecognizer::create([&](ui::GestureRecognizer&) { ++taps; }));
-    host->pointer().press({10, 10}, false);
-    host->pointer().release({10, 10});
+    host->pointer().press({10, 30}, false);
+    host->pointer().release({10, 30});
     EXPECT_EQ(taps, 1);
 }
 

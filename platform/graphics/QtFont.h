@@ -1,0 +1,20 @@
+#pragma once
+
+// Fonts for Qt painting, for the platform's .cpp files only.
+
+#include <QFont>
+#include <QPaintDevice>
+
+#include "graphics/Font.h"
+
+namespace graphics {
+
+// The registry's face for the font loaded into Qt (each file once, from any
+// thread), or the system face for the system fonts and unknown names; sized so
+// that its em is `font.pointSize` units of the device's user space.
+QFont qtFont(const Font& font, const QPaintDevice& device);
+
+// A device whose user space is the one every text layout is measured in.
+const QPaintDevice& referenceDevice();
+
+}  // namespace graphics

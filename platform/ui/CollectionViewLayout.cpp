@@ -1,0 +1,13 @@
+#include "ui/CollectionViewLayout.h"
+
+#include "ui/CollectionView.h"
+
+namespace ui {
+
+void CollectionViewLayout::invalidateLayout()
+{
+    if (collectionView_)
+        collectionView_->layoutWasInvalidated();
+}
+
+}  // namespace ui

@@ -1,0 +1,194 @@
+#include "ui/TextView.h"
+
+#include <algorithm>
+
+#include "graphics/TextLayout.h"
+
+namespace ui {
+
+namespace {
+
+constexpr double kCaretWidth = 2;
+
+}  // namespace
+
+std::shared_ptr<TextView> TextView::create(const base::Rect& frame)
+{
+    auto view = std::shared_ptr<TextView>(new TextView(frame));
+    view->build();
+    view->buildTextView();
+    return view;
+}
+
+TextView::TextView(const base::Rect& frame) : ScrollView(frame), label_(Label::create()), caret_(View::create())
+{
+    setBackgroundColor(base::Color::white());
+    setAlwaysBounceVertical(true);
+    label_->setNumberOfLines(0);
+    label_->setLineBreakMode(LineBreakMode::WordWrap);
+    label_->setFont(graphics::Font::systemFont(12));
+    caret_->setHidden(true);
+    caret_->setUserInteractionEnabled(false);
+}
+
+void TextView::buildTextView()
+{
+    addSubview(label_);
+    addSubview(caret_);
+}
+
+void TextView::setDelegate(std::weak_ptr<TextViewDelegate> delegate)
+{
+    delegate_ = delegate;
+    ScrollView::setDelegate(delegate);
+}
+
+void TextView::setText(std::string text)
+{
+    editing_.setText(std::move(text));
+    label_->setText(editing_.text());
+    setNeedsLayout();
+}
+
+void TextView::setFont(const graphics::Font& font)
+{
+    label_->setFont(font);
+    setNeedsLayout();
+}
+
+void TextView::setTextColor(const base::Color& color)
+{
+    label_->setTextColor(color);
+}
+
+void TextView::setTextAlignment(TextAlignment alignment)
+{
+    label_->setTextAlignment(alignment);
+    setNeedsLayout();
+}
+
+void TextView::setEditable(bool editable)
+{
+    editable_ = editable;
+    if (!editable && isFirstResponder())
+        resignFirstResponder();
+}
+
+void TextView::setTextContainerInset(const base::EdgeInsets& inset)
+{
+    textInset_ = inset;
+    setNeedsLayout();
+}
+
+void TextView::setLineFragmentPadding(double padding)
+{
+    padding_ = padding;
+    setNeedsLayout();
+}
+
+void TextView::layoutSubviews()
+{
+    const base::Rect b = bounds();
+    const double width = std::max(0.0, b.width() - textInset_.left - textInset_.right - 2 * padding_);
+    const graphics::Font& f = label_->font();
+    const double lineHeight = graphics::lineHeight(f);
+    graphics::TextStyle style;
+    style.font = f;
+    style.alignment = label_->textAlignment();
+    style.wrapped = true;
+    style.truncation = LineBreakMode::WordWrap;
+    const double textHeight = std::max(lineHeight, graphics::layOutText(editing_.text(), style, {width, -1}).size.height);
+    const base::Point origin{textInset_.left + padding_, textInset_.top};
+    label_->setFrame(base::Rect(origin.x, origin.y, width, textHeight));
+    setContentSize({b.width(), textInset_.top + textHeight + textInset_.bottom});
+    const base::Point caret = graphics::caretPosition(editing_.text(), editing_.caret(), style, {width, -1});
+    caret_->setBackgroundColor(tintColor());
+    caret_->setFrame(base::Rect(origin.x + std::min(caret.x, width - kCaretWidth), origin.y + caret.y, kCaretWidth,
+                                lineHeight));
+    ScrollView::layoutSubviews();
+}
+
+void TextView::scrollCaretIntoView()
+{
+    layoutIfNeeded();
+    if (isFirstResponder())
+        scrollRectToVisible(caret_->frame().insetBy(0, -textInset_.bottom), false);
+}
+
+bool TextView::canBecomeFirstResponder() const
+{
+    return editable_;
+}
+
+bool TextView::becomeFirstResponder()
+{
+    if (isFirstResponder())
+        return true;
+    if (!canBecomeFirstResponder())
+        return false;
+    if (const auto d = delegate(); d && !d->textViewShouldBeginEditing(*this))
+        return false;
+    return Responder::becomeFirstResponder();
+}
+
+bool TextView::resignFirstResponder()
+{
+    if (isFirstResponder() && editable_) {
+        if (const auto d = delegate(); d && !d->textViewShouldEndEditing(*this))
+            return false;
+    }
+    return Responder::resignFirstResponder();
+}
+
+void TextView::didBecomeFirstResponder()
+{
+    editing_.moveCaret(Key::End);
+    caret_->setHidden(false);
+    setNeedsLayout();
+    if (const auto d = delegate())
+        d->textViewDidBeginEditing(*this);
+    scrollCaretIntoView();
+}
+
+void TextView::didResignFirstResponder()
+{
+    caret_->setHidden(true);
+    if (const auto d = delegate())
+        d->textViewDidEndEditing(*this);
+}
+
+void TextView::keyPressed(const KeyEvent& key)
+{
+    if (!isFirstResponder())
+        return ScrollView::keyPressed(key);
+    if (editing_.moveCaret(key.key)) {
+        scrollCaretIntoView();
+        return;
+    }
+    const auto change = editing_.changeForKey(key);
+    if (!change)
+        return ScrollView::keyPressed(key);
+    if (const auto d = delegate(); d && !d->shouldChangeTextInRange(*this, change->range, change->replacement))
+        return;
+    editing_.apply(*change);
+    textChanged();
+}
+
+void TextView::textChanged()
+{
+    label_->setText(editing_.text());
+    setNeedsLayout();
+    if (const auto d = delegate())
+        d->textViewDidChange(*this);
+    scrollCaretIntoView();
+}
+
+void TextView::touchesEnded(const TouchSet& touches, const Event& event)
+{
+    if (editable_ && !isFirstResponder())
+        becomeFirstResponder();
+    else
+        ScrollView::touchesEnded(touches, event);
+}
+
+}  // namespace ui

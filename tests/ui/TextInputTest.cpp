@@ -1,0 +1,190 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "UiFixture.h"
+#include "foundation/NotificationCenter.h"
+#include "ui/Keyboard.h"
+#include "ui/TextField.h"
+#include "ui/TextView.h"
+
+using base::Rect;
+using ui::TextRange;
+namespace t = ui::testing;
+
+namespace {
+
+using Log = std::vector<std::string>;
+
+std::string describe(TextRange range, const std::string& replacement)
+{
+    return "change " + std::to_string(range.location) + "," + std::to_string(range.length) + " '" + replacement + "'";
+}
+
+class FieldEvents : public ui::TextFieldDelegate {
+public:
+    Log log;
+    bool allowChanges = true;
+
+    bool textFieldShouldBeginEditing(ui::TextField&) override { return log.push_back("shouldBegin"), true; }
+    void textFieldDidBeginEditing(ui::TextField&) override { log.push_back("didBegin"); }
+    bool textFieldShouldEndEditing(ui::TextField&) override { return log.push_back("shouldEnd"), true; }
+    void textFieldDidEndEditing(ui::TextField&) override { log.push_back("didEnd"); }
+    bool shouldChangeCharactersInRange(ui::TextField&, TextRange range, const std::string& text) override
+    {
+        log.push_back(describe(range, text));
+        return allowChanges;
+    }
+    bool textFieldShouldReturn(ui::TextField& field) override
+    {
+        log.push_back("shouldReturn");
+        field.resignFirstResponder();
+        return true;
+    }
+};
+
+class ViewEvents : public ui::TextViewDelegate {
+public:
+    Log log;
+    bool textViewShouldBeginEditing(ui::TextView&) override { return log.push_back("shouldBegin"), true; }
+    void textViewDidBeginEditing(ui::TextView&) override { log.push_back("didBegin"); }
+    void textViewDidEndEditing(ui::TextView&) override { log.push_back("didEnd"); }
+    bool shouldChangeTextInRange(ui::TextView&, TextRange range, const std::string& text) override
+    {
+        log.push_back(describe(range, text));
+        return true;
+    }
+    void textViewDidChange(ui::TextView&) override { log.push_back("didChange"); }
+};
+
+class TextInputTest : public UiTest {
+protected:
+    void SetUp() override
+    {
+        UiTest::SetUp();
+        auto& center = foundation::NotificationCenter::defaultCenter();
+        for (const char* name : {ui::kKeyboardWillShowNotification, ui::kKeyboardDidShowNotification,
+                                 ui::kKeyboardWillHideNotification, ui::kKeyboardDidHideNotification})
+            tokens.push_back(center.addObserver(name, [this](const foundation::Notification& n) {
+                keyboardLog.push_back(n.name);
+                if (const auto info = n.object.as<ui::KeyboardNotificationInfo>())
+                    lastKeyboardFrame = info->frameEnd;
+            }));
+    }
+
+    void TearDown() override
+    {
+        for (auto token : tokens)
+            foundation::NotificationCenter::defaultCenter().removeObserver(token);
+        UiTest::TearDown();
+    }
+
+    std::vector<foundation::ObserverToken> tokens;
+    Log keyboardLog;
+    Rect lastKeyboardFrame;
+};
+
+TEST_F(TextInputTest, TypedTextReachesTheFieldThroughItsDelegate)
+{
+    auto field = ui::TextField::create(Rect(20, 100, 200, 30));
+    auto events = std::make_shared<FieldEvents>();
+    field->setDelegate(events);
+    field->setPlaceholder("Hashtag");
+    window->addSubview(field);
+    t::tap(*field, {50, 15});
+    EXPECT_TRUE(field->isEditing());
+    EXPECT_EQ(window->firstResponder(), field);
+    t::typeText(*window, "h\u00e9!");
+    t::pressKey(*window, ui::Key::Backspace);
+    t::pressKey(*window, ui::Key::Left);
+    t::typeText(*window, "y");
+    EXPECT_EQ(field->text(), "hy\u00e9");
+    EXPECT_EQ(field->caretOffset(), 2u);
+    events->allowChanges = false;
+    t::typeText(*window, "z");
+    EXPECT_EQ(field->text(), "hy\u00e9");
+    t::pressKey(*window, ui::Key::Return);
+    EXPECT_FALSE(field->isEditing());
+    EXPECT_EQ(events->log, (Log{"shouldBegin", "didBegin", "change 0,0 'h'", "change 1,0 '\u00e9'", "change 2,0 '!'",
+                                "change 2,1 ''", "change 1,0 'y'", "change 2,0 'z'", "shouldReturn", "shouldEnd",
+                                "didEnd"}));
+}
+
+TEST_F(TextInputTest, RangesCountUtf16UnitsAndKeepCharactersWhole)
+{
+    auto field = ui::TextField::create(Rect(20, 100, 200, 30));
+    auto events = std::make_shared<FieldEvents>();
+    field->setDelegate(events);
+    window->addSubview(field);
+    field->setText("a\U0001F600");
+    ASSERT_TRUE(field->becomeFirstResponder());
+    events->log.clear();
+    t::pressKey(*window, ui::Key::Backspace);
+    t::typeText(*window, "\U0001F44D");
+    EXPECT_EQ(events->log, (Log{"change 1,2 ''", "change 1,0 '\U0001F44D'"}));
+    EXPECT_EQ(field->text(), "a\U0001F44D");
+    EXPECT_EQ(field->caretOffset(), 3u);
+}
+
+TEST_F(TextInputTest, KeyboardFollowsTheFirstResponderWithItsNotifications)
+{
+    auto field = ui::TextField::create(Rect(20, 100, 200, 30));
+    window->addSubview(field);
+    auto accessory = ui::View::create(Rect(0, 0, 10, 40));
+    field->setInputAccessoryView(accessory);
+    field->setReturnKeyType(ui::ReturnKeyType::Done);
+    field->becomeFirstResponder();
+    EXPECT_EQ(keyboardLog, (Log{ui::kKeyboardWillShowNotification}));
+    const double height = window->bounds().height();
+    EXPECT_EQ(lastKeyboardFrame, Rect(0, height - 256, window->bounds().width(), 256));
+    t::advance(0.5);
+    EXPECT_EQ(keyboardLog.back(), ui::kKeyboardDidShowNotification);
+    EXPECT_EQ(accessory->convertRect(accessory->bounds(), nullptr), Rect(0, height - 256, window->bounds().width(), 40));
+    EXPECT_NE(window->keyboard().hintLabel()->text().find("Done"), std::string::npos);
+    // The keyboard area takes the touches on it.
+    EXPECT_EQ(window->hitTest({100, height - 100})->isDescendantOfView(window->keyboard().view().get()), true);
+
+    // endEditing on an ancestor resigns the field; the keyboard goes.
+    EXPECT_TRUE(window->endEditing(true));
+    EXPECT_FALSE(field->isEditing());
+    t::advance(0.5);
+    EXPECT_EQ(keyboardLog, (Log{ui::kKeyboardWillShowNotification, ui::kKeyboardDidShowNotification,
+                                ui::kKeyboardWillHideNotification, ui::kKeyboardDidHideNotification}));
+    EXPECT_FALSE(window->keyboard().view()->superview());
+    EXPECT_FALSE(window->endEditing(true));
+}
+
+TEST_F(TextInputTest, TextViewTypesLineBreaksAndGrows)
+{
+    auto view = ui::TextView::create(Rect(0, 100, 200, 60));
+    auto events = std::make_shared<ViewEvents>();
+    view->setDelegate(events);
+    view->setTextContainerInset({0, 0, 0, 0});
+    view->setLineFragmentPadding(0);
+    view->setFont(graphics::Font::systemFont(20));
+    window->addSubview(view);
+    t::tap(*window, {100, 130});
+    EXPECT_TRUE(view->isFirstResponder());
+    t::typeText(*window, "ab");
+    t::pressKey(*window, ui::Key::Return);
+    t::typeText(*window, "c");
+    EXPECT_EQ(view->text(), "ab\nc");
+    EXPECT_EQ(events->log, (Log{"shouldBegin", "didBegin", "change 0,0 'a'", "didChange", "change 1,0 'b'", "didChange",
+                                "change 2,0 '\n'", "didChange", "change 3,0 'c'", "didChange"}));
+    view->layoutIfNeeded();
+    const double line = graphics::lineHeight(view->font());
+    EXPECT_EQ(view->textFrame(), Rect(0, 0, 200, 2 * line));
+    EXPECT_EQ(view->caretView()->frame().minY(), line);
+    for (int i = 0; i < 5; ++i)
+        t::pressKey(*window, ui::Key::Return);
+    // The content grows and scrolls to keep the caret in view.
+    EXPECT_NEAR(view->contentSize().height, 7 * line, 1e-9);
+    EXPECT_GT(view->contentOffset().y, 0);
+
+    view->setEditable(false);
+    EXPECT_FALSE(view->isFirstResponder());
+    EXPECT_EQ(events->log.back(), "didEnd");
+}
+
+}  // namespace
