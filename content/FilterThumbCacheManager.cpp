@@ -1,0 +1,46 @@
+#include "content/FilterThumbCacheManager.h"
+
+#include "content/FilterManager.h"
+#include "effects/ImageFilterManager.h"
+#include "foundation/NotificationCenter.h"
+
+FilterThumbCacheManager::FilterThumbCacheManager() = default;
+FilterThumbCacheManager::~FilterThumbCacheManager() = default;
+
+ImageFilterManager& FilterThumbCacheManager::filterManager()
+{
+    std::call_once(filterManagerMade_, [this] { filterManager_ = std::make_unique<ImageFilterManager>(); });
+    return *filterManager_;
+}
+
+std::shared_ptr<graphics::Image> FilterThumbCacheManager::thumbForImage(const std::shared_ptr<graphics::Image>& image,
+                                                                        const std::shared_ptr<Filter>& filter)
+{
+    if (!filter || !filterThumbCache_)
+        return nullptr;
+    return filterThumbCache_->previewForKey(filter->keyname(), image, [this, &filter](const auto& source) {
+        return filterManager().filterImage(source, filter, 1.0f);
+    });
+}
+
+void FilterThumbCacheManager::backgroundFilterLoadWithCleanThumb(const std::shared_ptr<graphics::Image>& cleanThumb)
+{
+    foundation::NotificationCenter::defaultCenter().post("UpdateFilterThumbs", cleanThumb);
+    if (!filterThumbCache_)
+        return;
+    filterThumbCache_->startFill([self = shared_from_this(), cleanThumb](const std::function<bool()>& stillCurrent) {
+        for (const auto& package : FilterManager::availablePackagesIn(FilterManager::filterPackages())) {
+            for (const auto& filter : package->filters()) {
+                if (!stillCurrent())
+                    return;
+                self->thumbForImage(cleanThumb, filter);
+            }
+        }
+    });
+}
+
+void FilterThumbCacheManager::clearCache()
+{
+    if (filterThumbCache_)
+        filterThumbCache_->removeAllObjects();
+}

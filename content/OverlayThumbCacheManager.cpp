@@ -1,0 +1,37 @@
+#include "content/OverlayThumbCacheManager.h"
+
+#include "common/ImageUtilities.h"
+#include "content/OverlayManager.h"
+#include "foundation/NotificationCenter.h"
+
+std::shared_ptr<graphics::Image> OverlayThumbCacheManager::thumbForImage(const std::shared_ptr<graphics::Image>& image,
+                                                                         const std::shared_ptr<Overlay>& overlay)
+{
+    if (!overlay || !overlayThumbCache_)
+        return nullptr;
+    return overlayThumbCache_->previewForKey(overlay->keyname(), image, [&overlay](const auto& source) {
+        return ImageUtilities::applyOverlay(overlay, source, 1.0f);
+    });
+}
+
+void OverlayThumbCacheManager::backgroundOverlayLoadWithCleanThumb(const std::shared_ptr<graphics::Image>& cleanThumb)
+{
+    foundation::NotificationCenter::defaultCenter().post("UpdateOverlaysThumbs", cleanThumb);
+    if (!overlayThumbCache_)
+        return;
+    overlayThumbCache_->startFill([self = shared_from_this(), cleanThumb](const std::function<bool()>& stillCurrent) {
+        for (const auto& package : OverlayManager::availablePackagesIn(OverlayManager::overlayPackages())) {
+            for (const auto& overlay : package->overlays()) {
+                if (!stillCurrent())
+                    return;
+                self->thumbForImage(cleanThumb, overlay);
+            }
+        }
+    });
+}
+
+void OverlayThumbCacheManager::clearCache()
+{
+    if (overlayThumbCache_)
+        overlayThumbCache_->removeAllObjects();
+}

@@ -1,0 +1,53 @@
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include "base/Geometry.h"
+#include "base/Value.h"
+#include "device/Device.h"
+#include "editor/KXCollage.h"
+
+namespace editortest {
+
+// A layout of rectangles given by their corners in the unit square.
+inline std::shared_ptr<KXCollage> collageOf(const std::vector<base::Rect>& cells)
+{
+    base::Value::Array cellArray;
+    for (const auto& r : cells) {
+        base::Value::Array edges;
+        for (const base::Point p : {r.origin, base::Point{r.maxX(), r.minY()}, base::Point{r.maxX(), r.maxY()},
+                                    base::Point{r.minX(), r.maxY()}})
+            edges.push_back(base::Value::Dictionary{{"xPos", p.x}, {"yPos", p.y}});
+        cellArray.push_back(edges);
+    }
+    return KXCollage::collageWithCollageDict(base::Value::Dictionary{
+        {"CollageName", "test"}, {"CellsNumber", std::int64_t(cells.size())}, {"Cells", cellArray}});
+}
+
+inline std::shared_ptr<KXCollage> halves()
+{
+    return collageOf({{0, 0, 0.5, 1}, {0.5, 0, 0.5, 1}});
+}
+
+inline std::shared_ptr<KXCollage> quarters()
+{
+    return collageOf({{0, 0, 0.5, 0.5}, {0.5, 0, 0.5, 0.5}, {0, 0.5, 0.5, 0.5}, {0.5, 0.5, 0.5, 0.5}});
+}
+
+// A 320-point wide screen for the length of a test.
+class NarrowScreen {
+public:
+    NarrowScreen()
+    {
+        device::DeviceProfile profile = saved_;
+        profile.screen = device::Screen{{320, 568}, 2};
+        device::setCurrent(profile);
+    }
+    ~NarrowScreen() { device::setCurrent(saved_); }
+
+private:
+    device::DeviceProfile saved_ = device::current();
+};
+
+}  // namespace editortest

@@ -1,0 +1,133 @@
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+
+#include <gtest/gtest.h>
+
+#include "common/KXSizeCommon.h"
+#include "content/Filter.h"
+#include "content/OverlayManager.h"
+#include "content/StickerManager.h"
+#include "editor/KXCollageManager.h"
+#include "render/ExportFixture.h"
+
+using exporttest::ExportTest;
+using exporttest::PhotoLibrary;
+
+namespace {
+
+// Sky over hills with a sun, tinted per photo: a landscape that shows filters, overlays and placement.
+graphics::EncodedData landscapeJpeg(int width, int height, int variant)
+{
+    auto bitmap = std::make_shared<graphics::Bitmap>(width, height);
+    const double tint = 0.15 * variant;
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            const double u = double(x) / width, v = double(y) / height;
+            const double hill = 0.6 + 0.1 * std::sin(7 * u + variant) + 0.03 * std::sin(29 * u);
+            double r = 0.3 + 0.4 * v + tint, g = 0.55 + 0.3 * v, b = 0.95 - 0.3 * v - tint;
+            if (v > hill)
+                r = 0.2 + 0.15 * std::sin(30 * u * v), g = 0.5 - 0.3 * (v - hill) + tint / 2, b = 0.15;
+            if (std::hypot(u - 0.72, v - 0.22) < 0.08)
+                r = 1.0, g = 0.88, b = 0.55;
+            std::uint8_t* p = bitmap->pixel(x, y);
+            p[0] = std::uint8_t(std::lround(std::clamp(r, 0.0, 1.0) * 255));
+            p[1] = std::uint8_t(std::lround(std::clamp(g, 0.0, 1.0) * 255));
+            p[2] = std::uint8_t(std::lround(std::clamp(b, 0.0, 1.0) * 255));
+            p[3] = 255;
+        }
+    }
+    return *graphics::encodeJPEG(*graphics::Image::create(bitmap), 0.92);
+}
+
+std::shared_ptr<KXCollage> firstCollageOfFourCells()
+{
+    KXCollageManager::sharedInstance().loadCollages();
+    for (const auto& collage : KXCollageManager::sharedInstance().collages())
+        if (collage->cells().size() == 4)
+            return collage;
+    return nullptr;
+}
+
+}  // namespace
+
+// The whole composition as the editor builds it, by code: a collage of four
+// library photos with a filter, an overlay and adjustments, a library photo as
+// background, three stickers and two text boxes, exported and encoded as JPEG
+// (written to the build tree's test-output folder for a person to look at).
+TEST_F(ExportTest, ACompositionBuiltByCodeExportsToAJpeg)
+{
+    PhotoLibrary library({{"a.jpg", landscapeJpeg(1600, 1200, 0)},
+                          {"b.jpg", landscapeJpeg(1600, 1200, 1)},
+                          {"c.jpg", landscapeJpeg(1200, 1600, 2)},
+                          {"d.jpg", landscapeJpeg(1600, 1200, 3)},
+                          {"e.jpg", landscapeJpeg(1600, 1600, 4)}});
+    const auto collage = firstCollageOfFourCells();
+    ASSERT_TRUE(collage);
+    manager->setCollage(collage);
+    CellBorderManager::setBorderSize(10);
+    foundation::NotificationCenter::defaultCenter().post("BorderChanged");
+    const char* names[] = {"a.jpg", "b.jpg", "c.jpg", "d.jpg"};
+    for (int i = 0; i < 4; ++i) {
+        const auto copy = library.editorCopy(names[i]);
+        ASSERT_TRUE(copy) << names[i];
+        manager->setImage(copy, library.identifier(names[i]), i);
+        manager->changeScaleByDelta(0.4, i);
+    }
+    manager->changeRotationByDelta(0.2, 1);
+    manager->changeTranslationByDelta({-12, 8}, 2);
+    manager->setBackground(library.editorCopy("e.jpg"), library.identifier("e.jpg"));
+
+    manager->applyFilter(std::make_shared<Filter>("Wasatch", "Original_3", true, base::Color::white(), false));
+    manager->applyOverlay(
+        OverlayManager::availablePackagesIn(OverlayManager::overlayPackages()).front()->overlays().at(5));
+    AdjustManager::setSaturation(1.25f);
+    AdjustManager::setConstrast(1.1f);
+    manager->applyAdjustments();
+
+    const auto stickers = StickerManager::availablePackagesIn(StickerManager::stickerPackages()).front()->stickers();
+    const struct {
+        base::Point center;
+        double scale, rotation;
+    } placements[] = {{{60, 250}, 0.6, -0.3}, {{265, 70}, 0.7, 0.4}, {{255, 255}, 0.5, 0.0}};
+    for (std::size_t i = 0; i < 3; ++i) {
+        manager->addStickerWithImage(stickers.at(i)->image());
+        const auto view = manager->addedStickers().back();
+        view->setCenter(placements[i].center);
+        view->setTransform(
+            base::AffineTransform::makeScale(placements[i].scale, placements[i].scale).rotated(placements[i].rotation));
+    }
+    const auto title = manager->addTextField();
+    title->textView()->setText("KADRIX");
+    title->textView()->setTextColor(base::Color::white());
+    title->fixTextViewSize();
+    title->setCenter({160, 150});
+    const auto caption = manager->addTextField();
+    caption->textView()->setText("Summer hills");
+    caption->textView()->setTextColor(ColorSelectorView::colorFromHexString("#ffff2c"));
+    caption->fixTextViewSize();
+    caption->setCenter({150, 215});
+    caption->setTransform(base::AffineTransform::makeRotation(-0.12));
+    manager->disableTextFieldsGestures();
+    manager->disableStickersGestures();
+
+    const auto image = exportComposition();
+    ASSERT_TRUE(image);
+    const auto jpeg = graphics::encodeJPEG(*image, 0.9);
+    ASSERT_TRUE(jpeg);
+    const std::filesystem::path output = std::filesystem::path(KADRIX_TEST_OUTPUT_DIR) / "export-showcase.jpg";
+    std::filesystem::create_directories(output.parent_path());
+    std::ofstream(output, std::ios::binary)
+        .write(reinterpret_cast<const char*>(jpeg->data()), std::streamsize(jpeg->size()));
+
+    const auto decoded = graphics::decodeImage(output);
+    ASSERT_TRUE(decoded);
+    EXPECT_EQ(decoded->pixelWidth(), 2048);
+    EXPECT_EQ(decoded->pixelHeight(), 2048);
+    EXPECT_LE(editortest::maxDifference(*decoded, *image), 96);  // JPEG's loss, at its worst pixel
+    // The middle sticker lies on top of the cells: its own centre colour shows.
+    const double r = 2048 / KXSizeCommon::screenWidth();
+    const auto sticker = stickers.at(2)->image();
+    const auto stickerCentre = photostest::pixelAt(*sticker, sticker->pixelWidth() / 2, sticker->pixelHeight() / 2);
+    EXPECT_RGB_NEAR(*image, 255 * r, 255 * r, stickerCentre, 24);
+}
