@@ -1,5 +1,7 @@
 #include "ui/CollectionViewCell.h"
 
+#include "ui/CellBackground.h"
+
 namespace ui {
 
 namespace {
@@ -27,21 +29,13 @@ void CollectionViewCell::build()
 
 void CollectionViewCell::setBackgroundView(std::shared_ptr<View> view)
 {
-    if (backgroundView_)
-        backgroundView_->removeFromSuperview();
-    backgroundView_ = std::move(view);
-    if (backgroundView_)
-        insertSubview(backgroundView_, 0);
+    replaceCellBackground(*this, backgroundView_, std::move(view));
     setNeedsLayout();
 }
 
 void CollectionViewCell::setSelectedBackgroundView(std::shared_ptr<View> view)
 {
-    if (selectedBackgroundView_)
-        selectedBackgroundView_->removeFromSuperview();
-    selectedBackgroundView_ = std::move(view);
-    if (selectedBackgroundView_)
-        insertSubviewBelow(selectedBackgroundView_, contentView_.get());
+    replaceCellBackground(*this, selectedBackgroundView_, std::move(view), contentView_.get());
     updateSelectedBackground(false);
     setNeedsLayout();
 }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "ui/CellBackground.h"
 #include "ui/Screen.h"
 
 namespace ui {
@@ -68,21 +69,13 @@ void TableViewCell::build()
 
 void TableViewCell::setBackgroundView(std::shared_ptr<View> view)
 {
-    if (backgroundView_)
-        backgroundView_->removeFromSuperview();
-    backgroundView_ = std::move(view);
-    if (backgroundView_)
-        insertSubview(backgroundView_, 0);
+    replaceCellBackground(*this, backgroundView_, std::move(view));
     setNeedsLayout();
 }
 
 void TableViewCell::setSelectedBackgroundView(std::shared_ptr<View> view)
 {
-    if (selectedBackgroundView_)
-        selectedBackgroundView_->removeFromSuperview();
-    selectedBackgroundView_ = std::move(view);
-    if (selectedBackgroundView_)
-        insertSubviewBelow(selectedBackgroundView_, contentView_.get());
+    replaceCellBackground(*this, selectedBackgroundView_, std::move(view), contentView_.get());
     updateSelectedBackground(false);
     setNeedsLayout();
 }
