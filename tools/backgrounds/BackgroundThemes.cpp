@@ -6,13 +6,12 @@
 #include <QPainter>
 #include <QPainterPath>
 
+#include "artwork/ThemeTable.h"
 #include "backgrounds/Patterns.h"
 
 namespace backgrounds {
 
 namespace {
-
-using Theme = std::function<QImage(int index, int pixels)>;
 
 QColor hex(const char* code)
 {
@@ -370,14 +369,9 @@ QImage love(int index, int pixels)
     });
 }
 
-struct ThemeEntry {
-    Theme render;
-    int count;
-};
-
-const std::map<std::string, ThemeEntry>& themes()
+const artwork::ThemeTable& themes()
 {
-    static const std::map<std::string, ThemeEntry> table = {
+    static const artwork::ThemeTable table = {
         {"Color", {color, 28}},
         {"Christmas", {christmas, 10}},
         {"Camo", {camo, 10}},
@@ -405,16 +399,12 @@ const std::map<std::string, ThemeEntry>& themes()
 
 QImage backgroundArt(const std::string& stem, int index, int pixels)
 {
-    const auto it = themes().find(stem);
-    if (it == themes().end() || index < 0 || index >= it->second.count)
-        return {};
-    return it->second.render(index, pixels);
+    return artwork::renderTheme(themes(), stem, index, pixels);
 }
 
 int designCount(const std::string& stem)
 {
-    const auto it = themes().find(stem);
-    return it == themes().end() ? 0 : it->second.count;
+    return artwork::themeDesignCount(themes(), stem);
 }
 
 }  // namespace backgrounds

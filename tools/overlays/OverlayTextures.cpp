@@ -12,6 +12,7 @@
 
 #include "artwork/Noise.h"
 #include "artwork/Shapes.h"
+#include "artwork/ThemeTable.h"
 
 namespace overlays {
 
@@ -428,14 +429,9 @@ QImage nostalgia(int index, int pixels)
     return t.finish();
 }
 
-struct ThemeEntry {
-    std::function<QImage(int, int)> render;
-    int count;
-};
-
-const std::map<std::string, ThemeEntry>& themes()
+const artwork::ThemeTable& themes()
 {
-    static const std::map<std::string, ThemeEntry> table = {
+    static const artwork::ThemeTable table = {
         {"BWG", {bwg, 10}},         {"Flare", {flares, 10}},      {"GlitterOverlay", {glitterOverlay, 10}},
         {"Light Leaks", {lightLeaks, 10}}, {"Retro", {retro, 10}}, {"Vintage", {vintage, 10}},
         {"Haze", {haze, 10}},       {"Leaks", {leaksTwo, 10}},    {"Texture", {nostalgia, 15}},
@@ -447,16 +443,12 @@ const std::map<std::string, ThemeEntry>& themes()
 
 QImage overlayArt(const std::string& stem, int index, int pixels)
 {
-    const auto it = themes().find(stem);
-    if (it == themes().end() || index < 0 || index >= it->second.count)
-        return {};
-    return it->second.render(index, pixels);
+    return artwork::renderTheme(themes(), stem, index, pixels);
 }
 
 int designCount(const std::string& stem)
 {
-    const auto it = themes().find(stem);
-    return it == themes().end() ? 0 : it->second.count;
+    return artwork::themeDesignCount(themes(), stem);
 }
 
 }  // namespace overlays
