@@ -1,16 +1,12 @@
-#include <malloc.h>
-
 #include "app/AppDelegate.h"
 #include "app/MainStoryboard.h"
 #include "app/SystemPrompts.h"
+#include "graphics/BitmapAllocation.h"
 #include "ui/Application.h"
 
 int main(int argc, char** argv)
 {
-    // Export-sized bitmaps (36 MB at 3072) are above glibc's default mmap threshold, so each
-    // one would be mapped and page-faulted afresh; keeping them on the heap lets them be reused.
-    mallopt(M_MMAP_THRESHOLD, 256 << 20);
-    mallopt(M_TRIM_THRESHOLD, 512 << 20);
+    graphics::keepLargeBitmapsOnTheHeap();
     registerMainStoryboard();
     installSystemPrompts();
     return ui::applicationMain(argc, argv, [] { return AppDelegate::create(); });

@@ -17,6 +17,7 @@
 #include "support/BenchSupport.h"
 #include "support/CollectingReporter.h"
 #include "support/Workspace.h"
+#include "synthetic/SyntheticPhoto.h"
 
 namespace {
 
@@ -46,7 +47,7 @@ std::shared_ptr<graphics::Bitmap> adjusted(const coreimage::Context& context,
 void kadrixInMemory(benchmark::State& state)
 {
     const int size = int(state.range(0));
-    const std::shared_ptr<const graphics::Bitmap> bitmap = bench::photoLike(size, size);
+    const std::shared_ptr<const graphics::Bitmap> bitmap = synthetic::photoLike(size, size);
     const auto context = coreimage::Context::create();
     for (auto _ : state)
         benchmark::DoNotOptimize(adjusted(*context, bitmap));

@@ -34,6 +34,7 @@
 #include "support/BenchSupport.h"
 #include "support/CollectingReporter.h"
 #include "support/Workspace.h"
+#include "synthetic/SyntheticPhoto.h"
 
 namespace {
 
@@ -86,7 +87,7 @@ const fs::path& vipsPhoto(int size)
 const fs::path& jpegPhoto()
 {
     return workspace().made("photo-12mp.jpg", [](const fs::path& p) {
-        const auto photo = graphics::Image::create(bench::photoLike(kPhotoWidth, kPhotoHeight));
+        const auto photo = graphics::Image::create(synthetic::photoLike(kPhotoWidth, kPhotoHeight));
         const auto data = graphics::encodeJPEG(*photo, kJpegQuality);
         bench::writeBytes(p, data->data(), data->size());
     });

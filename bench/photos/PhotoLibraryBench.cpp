@@ -31,6 +31,7 @@
 #include "support/BenchSupport.h"
 #include "support/CollectingReporter.h"
 #include "support/Workspace.h"
+#include "synthetic/SyntheticPhoto.h"
 
 namespace {
 
@@ -93,7 +94,8 @@ private:
         std::fprintf(stderr, "Making %d photos of %dx%d in %s...\n", count, kPhotoWidth, kPhotoHeight, root_.c_str());
         std::vector<std::filesystem::path> sources;
         for (int variant = 0; variant < std::min(count, kDistinctPhotos); ++variant) {
-            const auto photo = graphics::Image::create(bench::photoLike(kPhotoWidth, kPhotoHeight, variant));
+            const auto photo =
+                graphics::Image::create(synthetic::photoLike(kPhotoWidth, kPhotoHeight, {.seed = variant}));
             const auto jpeg = graphics::encodeJPEG(*photo, 0.9);
             sources.push_back(workspace_.path("source-" + std::to_string(variant) + ".jpg"));
             bench::writeBytes(sources.back(), jpeg->data(), jpeg->size());

@@ -50,6 +50,7 @@
 #include "graphics/ImageCodec.h"
 #include "photos/Store.h"
 #include "render/KXRenderer.h"
+#include "synthetic/SyntheticPhoto.h"
 #include "ui/Testing.h"
 
 namespace {
@@ -197,7 +198,7 @@ private:
         fs::create_directories(root);
         for (int i = 0; i < 5; ++i) {
             const auto jpeg = graphics::encodeJPEG(
-                *graphics::Image::create(bench::photoLike(kPhotoWidth, kPhotoHeight, i)), kJpegQuality);
+                *graphics::Image::create(synthetic::photoLike(kPhotoWidth, kPhotoHeight, {.seed = i})), kJpegQuality);
             photoFiles_.push_back(root / base::format("photo-%d.jpg", i));
             writeBytes(photoFiles_.back(), *jpeg);
             // Oldest first, so that the library's order is the order written.

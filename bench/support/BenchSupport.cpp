@@ -1,7 +1,5 @@
 #include "BenchSupport.h"
 
-#include <malloc.h>
-
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -11,25 +9,11 @@
 
 #include "CollectingReporter.h"
 #include "graphics/Bitmap.h"
+#include "graphics/BitmapAllocation.h"
 
 namespace bench {
 
 namespace {
-
-// The sky, the ground below the hill line, and the shapes on them, before grain.
-void sceneColour(double u, double v, double hill, double phase, double rgb[3])
-{
-    if (v < hill)
-        rgb[0] = 0.35 + 0.3 * v, rgb[1] = 0.55 + 0.25 * v, rgb[2] = 0.9 - 0.2 * v;
-    else
-        rgb[0] = 0.25 + 0.2 * std::sin(40 * u * v), rgb[1] = 0.45 - 0.2 * (v - hill), rgb[2] = 0.15;
-    if (std::hypot(u - 0.75, v - 0.2) < 0.07)  // the sun
-        rgb[0] = 1.0, rgb[1] = 0.9, rgb[2] = 0.6;
-    if (std::hypot(u - 0.3, (v - 0.6) * 1.3) < 0.12)  // a face
-        rgb[0] = 0.85, rgb[1] = 0.62, rgb[2] = 0.5;
-    if (std::fmod(u * 13 + v * 5 + phase, 1.0) < 0.02)  // hard-edged stripes
-        rgb[0] *= 0.3, rgb[1] *= 0.3, rgb[2] *= 0.3;
-}
 
 std::string firstWord(const std::string& command)
 {
@@ -84,33 +68,6 @@ void printCell(const Column& column, double value)
 
 }  // namespace
 
-std::shared_ptr<graphics::Bitmap> photoLike(int width, int height, int seed)
-{
-    auto bitmap = std::make_shared<graphics::Bitmap>(width, height);
-    const double phase = seed * 0.37;
-    std::vector<double> hill(std::size_t(std::max(width, 0)));
-    for (int x = 0; x < width; ++x) {
-        const double u = double(x) / width;
-        hill[std::size_t(x)] = 0.62 + 0.08 * std::sin(9 * u + phase) + 0.03 * std::sin(31 * u);
-    }
-    std::uint32_t state = 12345u + std::uint32_t(seed) * 7919u;
-    for (int y = 0; y < height; ++y) {
-        const double v = double(y) / height;
-        std::uint8_t* p = bitmap->row(y);
-        for (int x = 0; x < width; ++x, p += 4) {
-            double rgb[3];
-            sceneColour(double(x) / width, v, hill[std::size_t(x)], phase, rgb);
-            for (int c = 0; c < 3; ++c) {
-                state ^= state << 13, state ^= state >> 17, state ^= state << 5;
-                const double grain = (double(state & 0xff) - 127.5) / 255.0 * 0.05;
-                p[c] = std::uint8_t(std::lround(std::clamp(rgb[c] + grain, 0.0, 1.0) * 255));
-            }
-            p[3] = 255;
-        }
-    }
-    return bitmap;
-}
-
 void writeBytes(const std::filesystem::path& path, const void* data, std::size_t size)
 {
     std::ofstream(path, std::ios::binary).write(static_cast<const char*>(data), std::streamsize(size));
@@ -162,17 +119,9 @@ void timeCommand(benchmark::State& state, const std::string& command)
     }
 }
 
-void tuneAllocator()
-{
-    // Export-sized bitmaps (36 MB at 3072) are above glibc's default mmap threshold, so each
-    // one would be mapped and page-faulted afresh; keeping them on the heap lets them be reused.
-    mallopt(M_MMAP_THRESHOLD, 256 << 20);
-    mallopt(M_TRIM_THRESHOLD, 512 << 20);
-}
-
 int run(int argc, char** argv, const std::function<void(const CollectingReporter&)>& report)
 {
-    tuneAllocator();
+    graphics::keepLargeBitmapsOnTheHeap();
     benchmark::Initialize(&argc, argv);
     CollectingReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);

@@ -19,11 +19,6 @@ class CollectingReporter;
 // The ImageMagick the peer commands run.
 inline constexpr const char* kMagick = "convert-im6.q16";
 
-// Light falling across hills, a sun, a face-coloured disc, hard-edged stripes and
-// grain: enough detail and colour that no filter or codec meets a flat image.
-// Opaque. The seed moves the hills and stripes and changes the grain.
-std::shared_ptr<graphics::Bitmap> photoLike(int width, int height, int seed = 0);
-
 void writeBytes(const std::filesystem::path& path, const void* data, std::size_t size);
 // The bitmap's pixels as they are, RGBA, no header.
 void writeRaw(const std::filesystem::path& path, const graphics::Bitmap& bitmap);
@@ -40,12 +35,8 @@ bool toolExists(const std::string& tool);
 // For rows registered with UseManualTime().
 void timeCommand(benchmark::State& state, const std::string& command);
 
-// Keeps the program's large bitmaps on the heap as the application does, so the
-// benchmarks measure what the program does.
-void tuneAllocator();
-
-// Tunes the allocator, runs the benchmarks the command line selects, then hands
-// their times to `report`. Answers main's exit status.
+// Keeps large bitmaps on the heap as the program does, runs the benchmarks the
+// command line selects, then hands their times to `report`. Answers main's exit status.
 int run(int argc, char** argv, const std::function<void(const CollectingReporter&)>& report);
 
 // ---- The comparison table --------------------------------------------------------

@@ -5,6 +5,7 @@
 
 #include "BenchSupport.h"
 #include "graphics/Bitmap.h"
+#include "synthetic/SyntheticPhoto.h"
 
 namespace bench {
 
@@ -42,7 +43,9 @@ const std::filesystem::path& Workspace::rawPhoto(int width, int height, int seed
 {
     const std::string name =
         "photo-" + std::to_string(width) + "x" + std::to_string(height) + "-" + std::to_string(seed) + ".rgba";
-    return made(name, [&](const std::filesystem::path& file) { writeRaw(file, *photoLike(width, height, seed)); });
+    return made(name, [&](const std::filesystem::path& file) {
+        writeRaw(file, *synthetic::photoLike(width, height, {.seed = seed}));
+    });
 }
 
 }  // namespace bench

@@ -23,7 +23,7 @@ public:
     const std::filesystem::path& made(const std::string& name,
                                       const std::function<void(const std::filesystem::path&)>& make);
 
-    // photoLike(width, height, seed) as a raw RGBA file.
+    // synthetic::photoLike(width, height, {.seed = seed}) as a raw RGBA file.
     const std::filesystem::path& rawPhoto(int width, int height, int seed = 0);
 
 private:

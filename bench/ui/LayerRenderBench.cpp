@@ -20,6 +20,7 @@
 #include "support/BenchSupport.h"
 #include "support/CollectingReporter.h"
 #include "support/Workspace.h"
+#include "synthetic/SyntheticPhoto.h"
 #include "ui/Layer.h"
 #include "ui/Renderer.h"
 
@@ -50,7 +51,7 @@ const std::vector<std::shared_ptr<graphics::Bitmap>>& photos()
     static const auto made = [] {
         std::vector<std::shared_ptr<graphics::Bitmap>> bitmaps;
         for (int cell = 0; cell < kCells; ++cell)
-            bitmaps.push_back(bench::photoLike(kPhotoWidth, kPhotoHeight, cell));
+            bitmaps.push_back(synthetic::photoLike(kPhotoWidth, kPhotoHeight, {.seed = cell}));
         return bitmaps;
     }();
     return made;

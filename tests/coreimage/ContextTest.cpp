@@ -5,6 +5,7 @@
 
 #include "base/Log.h"
 #include "coreimage/CoreImageTestSupport.h"
+#include "synthetic/SyntheticPhoto.h"
 
 using namespace coreimagetest;
 using coreimage::Context;
@@ -27,7 +28,7 @@ std::shared_ptr<const Image> busyRecipe(std::shared_ptr<const Image> source)
 
 TEST(Context, ManyThreadsGiveTheSameBytesAsOne)
 {
-    const auto recipe = busyRecipe(Image::withBitmap(photoLikeBitmap(1100, 700)));
+    const auto recipe = busyRecipe(Image::withBitmap(synthetic::photoLike(1100, 700)));
     const auto one = Context::create({.maximumThreads = 1})->render(*recipe, recipe->extent());
     const auto many = Context::create()->render(*recipe, recipe->extent());
     ASSERT_NE(one, nullptr);
@@ -38,7 +39,7 @@ TEST(Context, ManyThreadsGiveTheSameBytesAsOne)
 TEST(Context, OneContextServesSeveralThreadsAtOnce)
 {
     const auto context = Context::create();
-    const auto recipe = busyRecipe(Image::withBitmap(photoLikeBitmap(600, 500, 7)));
+    const auto recipe = busyRecipe(Image::withBitmap(synthetic::photoLike(600, 500, {.seed = 7})));
     const auto expected = Context::create({.maximumThreads = 1})->render(*recipe, recipe->extent());
     std::vector<std::shared_ptr<graphics::Bitmap>> results(4);
     std::vector<std::thread> threads;

@@ -16,25 +16,6 @@ std::shared_ptr<graphics::Bitmap> solidBitmap(int width, int height, const Rgba&
     return bitmap;
 }
 
-std::shared_ptr<graphics::Bitmap> photoLikeBitmap(int width, int height, std::uint32_t seed)
-{
-    auto bitmap = std::make_shared<graphics::Bitmap>(width, height);
-    std::uint32_t state = seed * 2654435761u + 1;
-    for (int y = 0; y < height; ++y) {
-        for (int x = 0; x < width; ++x) {
-            std::uint8_t* p = bitmap->pixel(x, y);
-            for (int c = 0; c < 3; ++c) {
-                state = state * 1664525u + 1013904223u;
-                const int gradient = (c == 0 ? x * 255 / std::max(width, 1) : c == 1 ? y * 255 / std::max(height, 1) : 128);
-                const int noise = int(state >> 26) - 32;
-                p[c] = std::uint8_t(std::clamp(gradient + noise, 0, 255));
-            }
-            p[3] = 255;
-        }
-    }
-    return bitmap;
-}
-
 Rgba pixelAt(const graphics::Bitmap& bitmap, int x, int y)
 {
     const std::uint8_t* p = bitmap.pixel(x, y);

@@ -17,8 +17,6 @@ using Rgba = std::array<std::uint8_t, 4>;
 using Inputs = std::map<std::string, coreimage::FilterValue>;
 
 std::shared_ptr<graphics::Bitmap> solidBitmap(int width, int height, const Rgba& color);
-// Opaque pixels of repeatable noise over a gradient, like a small photo.
-std::shared_ptr<graphics::Bitmap> photoLikeBitmap(int width, int height, std::uint32_t seed = 1);
 
 Rgba pixelAt(const graphics::Bitmap& bitmap, int x, int y);
 

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "coreimage/CoreImageTestSupport.h"
+#include "synthetic/SyntheticPhoto.h"
 
 using namespace coreimagetest;
 using coreimage::Image;
@@ -190,7 +191,7 @@ TEST(Orienting, AnImageWithoutBitmapHasNoRecipe)
 
 TEST(Convolution, FirstWeightReadsTwoUpAndTwoLeft)
 {
-    const auto bitmap = photoLikeBitmap(9, 8);
+    const auto bitmap = synthetic::photoLike(9, 8);
     std::vector<double> weights(25, 0.0);
     weights[0] = 1.0;
     const auto out = renderExtent(
@@ -202,13 +203,13 @@ TEST(Convolution, FirstWeightReadsTwoUpAndTwoLeft)
 
 TEST(Convolution, IdentityKernelKeepsAPhoto)
 {
-    const auto bitmap = photoLikeBitmap(37, 23);
+    const auto bitmap = synthetic::photoLike(37, 23);
     EXPECT_EQ(largestDifference(*renderExtent(*filtered("CIConvolution5X5", Image::withBitmap(bitmap))), *bitmap), 0);
 }
 
 TEST(SharpenLuminance, ZeroSharpnessKeepsAPhotoAndTheDefaultSharpens)
 {
-    const auto bitmap = photoLikeBitmap(40, 30);
+    const auto bitmap = synthetic::photoLike(40, 30);
     const auto source = Image::withBitmap(bitmap);
     EXPECT_EQ(largestDifference(*renderExtent(*filtered("CISharpenLuminance", source, {{"inputSharpness", 0.0}})),
                                 *bitmap),

@@ -8,6 +8,7 @@
 #include "base/Log.h"
 #include "coreimage/CoreImageTestSupport.h"
 #include "coreimage/StoredEdits.h"
+#include "synthetic/SyntheticPhoto.h"
 
 using namespace coreimagetest;
 using coreimage::Filter;
@@ -56,7 +57,7 @@ TEST(StoredEdits, RoundTripKeepsEveryInput)
             EXPECT_EQ((*parsed)[i]->value(key), chain[i]->value(key)) << chain[i]->name() << " " << key;
     }
 
-    const auto source = Image::withBitmap(photoLikeBitmap(400, 300));
+    const auto source = Image::withBitmap(synthetic::photoLike(400, 300));
     const auto original = StoredEdits::apply(chain, source);
     const auto reread = StoredEdits::apply(*parsed, source);
     ASSERT_NE(original, nullptr);

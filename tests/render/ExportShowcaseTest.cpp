@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -10,34 +11,37 @@
 #include "content/StickerManager.h"
 #include "editor/KXCollageManager.h"
 #include "render/ExportFixture.h"
+#include "synthetic/SyntheticPhoto.h"
 
 using exporttest::ExportTest;
 using exporttest::PhotoLibrary;
 
 namespace {
 
-// Sky over hills with a sun, tinted per photo: a landscape that shows filters, overlays and placement.
-graphics::EncodedData landscapeJpeg(int width, int height, int variant)
+// A landscape per photo, each with other hills and grain: it shows filters, overlays and placement.
+graphics::EncodedData landscapeJpeg(int width, int height, int seed)
 {
-    auto bitmap = std::make_shared<graphics::Bitmap>(width, height);
-    const double tint = 0.15 * variant;
-    for (int y = 0; y < height; ++y) {
-        for (int x = 0; x < width; ++x) {
-            const double u = double(x) / width, v = double(y) / height;
-            const double hill = 0.6 + 0.1 * std::sin(7 * u + variant) + 0.03 * std::sin(29 * u);
-            double r = 0.3 + 0.4 * v + tint, g = 0.55 + 0.3 * v, b = 0.95 - 0.3 * v - tint;
-            if (v > hill)
-                r = 0.2 + 0.15 * std::sin(30 * u * v), g = 0.5 - 0.3 * (v - hill) + tint / 2, b = 0.15;
-            if (std::hypot(u - 0.72, v - 0.22) < 0.08)
-                r = 1.0, g = 0.88, b = 0.55;
-            std::uint8_t* p = bitmap->pixel(x, y);
-            p[0] = std::uint8_t(std::lround(std::clamp(r, 0.0, 1.0) * 255));
-            p[1] = std::uint8_t(std::lround(std::clamp(g, 0.0, 1.0) * 255));
-            p[2] = std::uint8_t(std::lround(std::clamp(b, 0.0, 1.0) * 255));
-            p[3] = 255;
-        }
-    }
-    return *graphics::encodeJPEG(*graphics::Image::create(bitmap), 0.92);
+    const auto photo = synthetic::photoLike(width, height, {.seed = seed, .testDetail = false});
+    return *graphics::encodeJPEG(*graphics::Image::create(photo), 0.92);
+}
+
+// The largest difference of one channel's mean over a 16x16 block, a JPEG macroblock at 4:2:0. JPEG keeps
+// each block's mean in its DC terms whatever detail it loses inside; only rounding and the clipping of
+// ringing at 0 and 255 move it. Both images are the same size, a multiple of 16.
+double worstBlockMeanDifference(const graphics::Bitmap& a, const graphics::Bitmap& b)
+{
+    constexpr int kBlock = 16;
+    double worst = 0;
+    for (int top = 0; top < a.height(); top += kBlock)
+        for (int left = 0; left < a.width(); left += kBlock)
+            for (int c = 0; c < 3; ++c) {
+                int sum = 0;
+                for (int y = top; y < top + kBlock; ++y)
+                    for (int x = left; x < left + kBlock; ++x)
+                        sum += int(a.pixel(x, y)[c]) - int(b.pixel(x, y)[c]);
+                worst = std::max(worst, std::abs(double(sum)) / (kBlock * kBlock));
+            }
+    return worst;
 }
 
 std::shared_ptr<KXCollage> firstCollageOfFourCells()
@@ -122,9 +126,10 @@ TEST_F(ExportTest, ACompositionBuiltByCodeExportsToAJpeg)
 
     const auto decoded = graphics::decodeImage(output);
     ASSERT_TRUE(decoded);
-    EXPECT_EQ(decoded->pixelWidth(), 2048);
-    EXPECT_EQ(decoded->pixelHeight(), 2048);
-    EXPECT_LE(editortest::maxDifference(*decoded, *image), 96);  // JPEG's loss, at its worst pixel
+    ASSERT_EQ(decoded->pixelWidth(), 2048);
+    ASSERT_EQ(decoded->pixelHeight(), 2048);
+    ASSERT_EQ(image->pixelWidth(), 2048);
+    EXPECT_LE(worstBlockMeanDifference(*decoded->bitmap(), *image->bitmap()), 8.0);
     // The middle sticker lies on top of the cells: its own centre colour shows.
     const double r = 2048 / KXSizeCommon::screenWidth();
     const auto sticker = stickers.at(2)->image();

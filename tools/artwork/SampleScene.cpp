@@ -3,31 +3,12 @@
 #include <algorithm>
 #include <cmath>
 
-#include <QLinearGradient>
-#include <QPainter>
-#include <QPainterPath>
-#include <QRadialGradient>
-
-#include "artwork/Noise.h"
+#include "graphics/Bitmap.h"
+#include "synthetic/SyntheticPhoto.h"
 
 namespace artwork {
 
 namespace {
-
-QPainterPath ridge(double width, double height, double base, double amplitude, double frequency, std::uint32_t seed)
-{
-    const Noise noise(seed);
-    QPainterPath path;
-    path.moveTo(0, height);
-    for (int i = 0; i <= 120; ++i) {
-        const double x = width * i / 120.0;
-        const double n = noise.fractal(i / 120.0 * frequency, 0.5, 4);
-        path.lineTo(x, height * base - height * amplitude * n);
-    }
-    path.lineTo(width, height);
-    path.closeSubpath();
-    return path;
-}
 
 int blendChannel(int base, int overlay)
 {
@@ -41,30 +22,10 @@ int blendChannel(int base, int overlay)
 
 QImage sampleScene(int width, int height)
 {
-    QImage image(width, height, QImage::Format_RGB32);
-    QPainter p(&image);
-    p.setRenderHint(QPainter::Antialiasing);
-    const double w = width;
-    const double h = height;
-    QLinearGradient sky(0, 0, 0, h * 0.62);
-    sky.setColorAt(0, QColor(74, 134, 200));
-    sky.setColorAt(0.7, QColor(170, 205, 230));
-    sky.setColorAt(1, QColor(250, 214, 170));
-    p.fillRect(QRectF(0, 0, w, h), sky);
-    QRadialGradient sun(QPointF(w * 0.7, h * 0.42), h * 0.3);
-    sun.setColorAt(0, QColor(255, 250, 225));
-    sun.setColorAt(0.12, QColor(255, 236, 190));
-    sun.setColorAt(1, QColor(255, 220, 170, 0));
-    p.fillRect(QRectF(0, 0, w, h), sun);
-    p.fillPath(ridge(w, h, 0.56, 0.22, 3, 1), QColor(112, 128, 160));
-    p.fillPath(ridge(w, h, 0.64, 0.16, 4, 2), QColor(70, 96, 110));
-    QLinearGradient lake(0, h * 0.66, 0, h);
-    lake.setColorAt(0, QColor(150, 185, 210));
-    lake.setColorAt(1, QColor(50, 90, 120));
-    p.fillRect(QRectF(0, h * 0.66, w, h * 0.34), lake);
-    p.fillPath(ridge(w, h, 0.86, 0.18, 2.5, 3), QColor(60, 110, 60));
-    p.fillPath(ridge(w, h, 0.95, 0.12, 5, 4), QColor(38, 78, 42));
-    return image;
+    const auto photo = synthetic::photoLike(width, height, {.testDetail = false});
+    // Opaque, so its premultiplied bytes read the same as straight RGBA.
+    return QImage(photo->data(), width, height, qsizetype(photo->bytesPerRow()), QImage::Format_RGBA8888)
+        .convertToFormat(QImage::Format_RGB32);
 }
 
 QImage overlayBlend(const QImage& picture, const QImage& overlay)

@@ -4,8 +4,8 @@
 
 namespace artwork {
 
-// A landscape photograph made up from shapes: sky, sun, hills and a lake, to
-// show how overlays change a picture.
+// The stand-in photograph the tests and benchmarks use too (sky, sun, hills and
+// grain), to show how overlays change a picture.
 QImage sampleScene(int width, int height);
 
 // The phone's Overlay blend of an overlay texture over a picture at full

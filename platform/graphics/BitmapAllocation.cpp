@@ -1,0 +1,15 @@
+#include "graphics/BitmapAllocation.h"
+
+#include <malloc.h>
+
+namespace graphics {
+
+void keepLargeBitmapsOnTheHeap()
+{
+    // Export-sized bitmaps (36 MB at 3072) are above glibc's default mmap threshold, so each
+    // one would be mapped and page-faulted afresh; keeping them on the heap lets them be reused.
+    mallopt(M_MMAP_THRESHOLD, 256 << 20);
+    mallopt(M_TRIM_THRESHOLD, 512 << 20);
+}
+
+}  // namespace graphics
