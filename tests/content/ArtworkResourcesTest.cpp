@@ -6,8 +6,8 @@
 #include <vector>
 
 #include <gtest/gtest.h>
-#include <minizip/unzip.h>
 
+#include "archive/ZipReader.h"
 #include "content/BackgroundManager.h"
 #include "content/OverlayManager.h"
 #include "content/StickerManager.h"
@@ -24,25 +24,22 @@ std::string fileName(const std::string& path)
     return fs::path(path).filename().string();
 }
 
-// The entries of a package archive, by name, with their bytes.
+// The entries of a package archive, by name, with their bytes; a failure to read any fails the test.
 std::map<std::string, graphics::EncodedData> archiveEntries(const std::string& archive)
 {
     std::map<std::string, graphics::EncodedData> entries;
-    const fs::path file = fs::path(KADRIX_PACKAGES_DIR) / (archive + ".zip");
-    unzFile zip = unzOpen64(file.c_str());
-    if (!zip)
+    auto reader = archive::ZipReader::open(fs::path(KADRIX_PACKAGES_DIR) / (archive + ".zip"));
+    if (!reader) {
+        ADD_FAILURE() << reader.error().message;
         return entries;
-    for (int status = unzGoToFirstFile(zip); status == UNZ_OK; status = unzGoToNextFile(zip)) {
-        char name[512];
-        unz_file_info64 info{};
-        unzGetCurrentFileInfo64(zip, &info, name, sizeof name, nullptr, 0, nullptr, 0);
-        graphics::EncodedData bytes(info.uncompressed_size);
-        unzOpenCurrentFile(zip);
-        unzReadCurrentFile(zip, bytes.data(), unsigned(bytes.size()));
-        unzCloseCurrentFile(zip);
-        entries[name] = std::move(bytes);
     }
-    unzClose(zip);
+    for (const auto& entry : (*reader)->entries()) {
+        auto bytes = (*reader)->read(entry.name);
+        if (bytes)
+            entries[entry.name] = std::move(*bytes);
+        else
+            ADD_FAILURE() << bytes.error().message;
+    }
     return entries;
 }
 

@@ -16,10 +16,10 @@
 #include <QGuiApplication>
 #include <QPainter>
 
+#include "archive/ZipReader.h"
 #include "artwork/ArtworkTool.h"
 #include "artwork/Raster.h"
 #include "artwork/Typeface.h"
-#include "contactsheet/ArchiveReader.h"
 #include "content/BackgroundManager.h"
 #include "content/OverlayManager.h"
 #include "content/StickerManager.h"
@@ -54,11 +54,18 @@ public:
 
     QImage archiveImage(const std::string& archive, const std::string& entry)
     {
-        auto& reader = readers_[archive];
+        const std::string what = archive + ".zip:" + entry;
+        auto found = readers_.find(archive);
+        if (found == readers_.end())
+            found = readers_.emplace(archive, archive::ZipReader::open(archives_ / (archive + ".zip"))).first;
+        auto& reader = found->second;
         if (!reader)
-            reader = std::make_unique<ArchiveReader>(archives_ / (archive + ".zip"));
-        const QImage image = QImage::fromData(reader->entry(entry));
-        return image.isNull() ? missing(archive + ".zip:" + entry) : image;
+            return missing(what + " (" + reader.error().message + ")");
+        const auto bytes = (*reader)->read(entry);
+        if (!bytes)
+            return missing(what + " (" + bytes.error().message + ")");
+        const QImage image = QImage::fromData(bytes->data(), int(bytes->size()));
+        return image.isNull() ? missing(what + " (not an image)") : image;
     }
 
     int missingCount() const { return missing_; }
@@ -73,7 +80,7 @@ private:
 
     fs::path bundle_;
     fs::path archives_;
-    std::map<std::string, std::unique_ptr<ArchiveReader>> readers_;
+    std::map<std::string, archive::Result<std::unique_ptr<archive::ZipReader>>> readers_;
     int missing_ = 0;
 };
 

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <string>
+
+namespace archive {
+
+enum class ErrorCode {
+    FileMissing,     // no file at the path
+    NotAnArchive,    // the file is not a zip archive, or its directory is cut short
+    TooManyEntries,  // more entries than the reader's limit
+    NoSuchEntry,     // no entry of that name
+    EntryTooLarge,   // the entry unpacks to more than the reader's limit
+    Unsupported,     // an encrypted entry or an unknown compression method
+    Corrupt,         // the entry's data does not unpack, or fails its checksum
+};
+
+// What failed, and a message naming the file or entry for the log.
+struct Error {
+    ErrorCode code;
+    std::string message;
+};
+
+}  // namespace archive
