@@ -6,8 +6,8 @@
 
 #include "device/Device.h"
 #include "dispatch/Dispatch.h"
-#include "foundation/ScopedEnvironment.h"
 #include "photos/LibraryFixture.h"
+#include "photos/SharedFixtureLibrary.h"
 #include "photos/Store.h"
 
 namespace librarytest {
@@ -31,41 +31,34 @@ auto offMainThread(Work work)
 // The fixture library as the shared store, access authorised, on a given system version.
 class SharedLibrary {
 public:
-    SharedLibrary()
-    {
-        environment_.set("KADRIX_PHOTOS_PERMISSION", "authorized");
-        photostest::makeFixtureLibrary(folder_.root());
-        store_ = folder_.openScanned();
-        photos::Store::setShared(store_);
-        saved_ = device::current();
-    }
-    ~SharedLibrary()
-    {
-        dispatch::testing::runMainQueueUntilIdle();
-        photos::Store::setShared(nullptr);
-        device::setCurrent(saved_);
-    }
     void setSystemVersion(double version)
     {
         auto profile = device::current();
         profile.systemVersion = version;
         device::setCurrent(profile);
     }
-    const std::shared_ptr<photos::Store>& store() const { return store_; }
-    const photostest::LibraryFolder& folder() const { return folder_; }
+    const std::shared_ptr<photos::Store>& store() const { return library_.store(); }
+    const photostest::LibraryFolder& folder() const { return library_.folder(); }
     photos::AssetRecord record(const std::string& path) const
     {
-        for (const auto& r : store_->assets())
+        for (const auto& r : store()->assets())
             if (r.path == path)
                 return r;
         return {};
     }
 
 private:
-    testsupport::ScopedEnvironment environment_;
-    photostest::LibraryFolder folder_;
-    std::shared_ptr<photos::Store> store_;
-    device::DeviceProfile saved_;
+    // The device profile as it was, put back after the library is let go.
+    class SavedProfile {
+    public:
+        ~SavedProfile() { device::setCurrent(saved_); }
+
+    private:
+        device::DeviceProfile saved_ = device::current();
+    };
+
+    SavedProfile profile_;
+    photostest::SharedFixtureLibrary library_;
 };
 
 }  // namespace librarytest

@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include "dispatch/Dispatch.h"
-#include "foundation/ScopedEnvironment.h"
 #include "graphics/Metadata.h"
 #include "photos/AssetsGroup.h"
 #include "photos/AssetsLibrary.h"
@@ -11,6 +10,7 @@
 #include "photos/LibraryAsset.h"
 #include "photos/LibraryFixture.h"
 #include "photos/MetadataKeys.h"
+#include "photos/SharedFixtureLibrary.h"
 
 namespace {
 
@@ -24,19 +24,6 @@ struct Written {
 
 class AssetsLibraryTest : public testing::Test {
 protected:
-    void SetUp() override
-    {
-        environment_.set("KADRIX_PHOTOS_PERMISSION", "authorized");
-        photostest::makeFixtureLibrary(folder_.root());
-        store_ = folder_.openScanned();
-        Store::setShared(store_);
-    }
-    void TearDown() override
-    {
-        dispatch::testing::runMainQueueUntilIdle();
-        Store::setShared(nullptr);
-    }
-
     // Group name and whether the call came on the main thread, "" for the closing call.
     std::vector<std::string> groupNames(std::uint32_t types, bool* allOnMain = nullptr)
     {
@@ -97,9 +84,7 @@ protected:
         return written;
     }
 
-    testsupport::ScopedEnvironment environment_;
-    photostest::LibraryFolder folder_;
-    std::shared_ptr<Store> store_;
+    photostest::SharedFixtureLibrary shared_;
     std::shared_ptr<AssetsLibrary> library_ = AssetsLibrary::create();
 };
 
@@ -107,7 +92,7 @@ protected:
 
 TEST_F(AssetsLibraryTest, GroupsComeByTypeOnTheMainThreadThenAClosingCall)
 {
-    store_->createSharedAlbum("Friends", nullptr);
+    shared_.store()->createSharedAlbum("Friends", nullptr);
     bool onMain = false;
     EXPECT_EQ(groupNames(AssetsGroupAll, &onMain),
               (std::vector<std::string>{"Camera Roll", "Family", "Holidays", "Friends", ""}));
@@ -151,7 +136,7 @@ TEST_F(AssetsLibraryTest, AssetsInTheGroupsOrderWithIndexesStopAndClosingCall)
 
 TEST_F(AssetsLibraryTest, AssetForURLGivesThumbnailsAndTheRepresentation)
 {
-    const auto records = store_->assets();
+    const auto records = shared_.store()->assets();
     const auto record = *std::find_if(records.begin(), records.end(), [](const auto& r) { return r.path == "Right.jpg"; });
     const auto asset = assetFor(record.assetURL());
     ASSERT_TRUE(asset);
@@ -174,7 +159,7 @@ TEST_F(AssetsLibraryTest, AssetForURLGivesThumbnailsAndTheRepresentation)
     EXPECT_EQ(metadata.at(kImagePropertyPixelWidth).toInteger(), 40);
     EXPECT_FALSE(metadata.contains(kAdjustmentXMPKey));
 
-    std::ifstream in(store_->fileOf(record), std::ios::binary);
+    std::ifstream in(shared_.store()->fileOf(record), std::ios::binary);
     const std::vector<std::uint8_t> file((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     ASSERT_EQ(representation->size(), std::int64_t(file.size()));
     std::vector<std::uint8_t> middle(16);
@@ -207,19 +192,20 @@ TEST_F(AssetsLibraryTest, WritesKeepTheBitmapWithOrientationAndMetadata)
     for (const auto* written : {&withOrientation, &withGps, &data})
         ASSERT_TRUE(written->url) << (written->error ? written->error->description() : "");
 
-    EXPECT_EQ(store_->asset(*withOrientation.url->assetUuid())->orientation, 8);
-    const auto gpsRecord = store_->asset(*withGps.url->assetUuid());
+    EXPECT_EQ(shared_.store()->asset(*withOrientation.url->assetUuid())->orientation, 8);
+    const auto gpsRecord = shared_.store()->asset(*withGps.url->assetUuid());
     EXPECT_EQ(gpsRecord->orientation, 6);  // the image's own
     EXPECT_EQ(gpsRecord->pixelWidth, 12);  // the bitmap as it is
-    const auto fields = graphics::readImageMetadata(store_->fileOf(*gpsRecord));
+    const auto fields = graphics::readImageMetadata(shared_.store()->fileOf(*gpsRecord));
     ASSERT_TRUE(fields && fields->gps);
     EXPECT_EQ(fields->gps->at("LatitudeRef").toString(), "N");
-    EXPECT_EQ(store_->asset(*data.url->assetUuid())->orientation, 3);
+    EXPECT_EQ(shared_.store()->asset(*data.url->assetUuid())->orientation, 3);
 
-    std::filesystem::copy_file(folder_.root() / "Clip.mov", folder_.root().parent_path() / "take.mov");
-    const auto video = wait([&](auto done) { library_->writeVideoAtPathToSavedPhotosAlbum(folder_.root().parent_path() / "take.mov", done); });
+    const std::filesystem::path take = shared_.folder().root().parent_path() / "take.mov";
+    std::filesystem::copy_file(shared_.folder().root() / "Clip.mov", take);
+    const auto video = wait([&](auto done) { library_->writeVideoAtPathToSavedPhotosAlbum(take, done); });
     ASSERT_TRUE(video.url);
-    EXPECT_EQ(store_->asset(*video.url->assetUuid())->mediaType, MediaType::Video);
+    EXPECT_EQ(shared_.store()->asset(*video.url->assetUuid())->mediaType, MediaType::Video);
     EXPECT_TRUE(video.url->absoluteString.ends_with("&ext=MOV"));
 
     struct Failing {
@@ -227,7 +213,7 @@ TEST_F(AssetsLibraryTest, WritesKeepTheBitmapWithOrientationAndMetadata)
         ErrorCode expected;
     } failing[] = {
         {[&](auto done) { library_->writeImageDataToSavedPhotosAlbum({'x', 'y'}, {}, done); }, ErrorCode::InvalidData},
-        {[&](auto done) { library_->writeVideoAtPathToSavedPhotosAlbum(folder_.root() / "notes.txt", done); },
+        {[&](auto done) { library_->writeVideoAtPathToSavedPhotosAlbum(shared_.folder().root() / "notes.txt", done); },
          ErrorCode::IncompatibleVideo},
     };
     for (const auto& f : failing) {
@@ -260,7 +246,7 @@ TEST_F(AssetsLibraryTest, AnAlbumGroupIsAddedOnlyWhenNoAlbumHasExactlyThatName)
     EXPECT_FALSE(add("Family"));
     EXPECT_TRUE(add("kadrix"));  // names compare exactly
 
-    const auto up = assetFor(store_->assets().front().assetURL());
+    const auto up = assetFor(shared_.store()->assets().front().assetURL());
     EXPECT_TRUE(kadrix->addAsset(up));
     EXPECT_EQ(kadrix->numberOfAssets(), 1u);
     EXPECT_FALSE(group("Camera Roll")->addAsset(up));
@@ -268,7 +254,7 @@ TEST_F(AssetsLibraryTest, AnAlbumGroupIsAddedOnlyWhenNoAlbumHasExactlyThatName)
 
 TEST_F(AssetsLibraryTest, WithoutAccessEveryCallAnswersItsFailure)
 {
-    environment_.set("KADRIX_PHOTOS_PERMISSION", std::nullopt);
+    shared_.environment().set("KADRIX_PHOTOS_PERMISSION", std::nullopt);
     Authorization::forgetAnswer();
     int prompts = 0;
     Authorization::setPresenter([&](const Authorization::Prompt&, std::function<void(bool)> answer) {
@@ -289,7 +275,7 @@ TEST_F(AssetsLibraryTest, WithoutAccessEveryCallAnswersItsFailure)
     ASSERT_TRUE(written.error);
     EXPECT_EQ(written.error->code, ErrorCode::AccessDenied);
     EXPECT_EQ(prompts, 1);
-    EXPECT_EQ(store_->assets().size(), std::size_t(photostest::kFixtureAssetCount));
+    EXPECT_EQ(shared_.store()->assets().size(), std::size_t(photostest::kFixtureAssetCount));
 
     Authorization::setPresenter(nullptr);
     Authorization::forgetAnswer();

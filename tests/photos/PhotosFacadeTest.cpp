@@ -5,7 +5,6 @@
 
 #include "base/Log.h"
 #include "dispatch/Dispatch.h"
-#include "foundation/ScopedEnvironment.h"
 #include "photos/Asset.h"
 #include "photos/AssetChangeRequest.h"
 #include "photos/AssetCollection.h"
@@ -15,11 +14,11 @@
 #include "photos/ImageManager.h"
 #include "photos/LibraryFixture.h"
 #include "photos/PhotoLibrary.h"
+#include "photos/SharedFixtureLibrary.h"
 
 namespace {
 
 using namespace photos;
-using photostest::LibraryFolder;
 
 struct Answer {
     std::shared_ptr<graphics::Image> image;
@@ -98,29 +97,14 @@ std::shared_ptr<graphics::Image> requestSynchronously(const std::shared_ptr<Asse
 
 class PhotosFacadeTest : public testing::Test {
 protected:
-    void SetUp() override
-    {
-        environment_.set("KADRIX_PHOTOS_PERMISSION", "authorized");
-        photostest::makeFixtureLibrary(folder_.root());
-        store_ = folder_.openScanned();
-        Store::setShared(store_);
-    }
-    void TearDown() override
-    {
-        dispatch::testing::runMainQueueUntilIdle();
-        Store::setShared(nullptr);
-    }
-
-    testsupport::ScopedEnvironment environment_;
-    LibraryFolder folder_;
-    std::shared_ptr<Store> store_;
+    photostest::SharedFixtureLibrary shared_;
 };
 
 }  // namespace
 
 TEST_F(PhotosFacadeTest, CollectionsByTypeTitleAndIdentifier)
 {
-    store_->createSharedAlbum("Friends", nullptr);
+    shared_.store()->createSharedAlbum("Friends", nullptr);
     const auto roll = AssetCollection::fetchAssetCollectionsWithType(
         AssetCollectionType::SmartAlbum, AssetCollectionSubtype::SmartAlbumUserLibrary, nullptr);
     ASSERT_EQ(roll.count(), 1u);
@@ -272,7 +256,7 @@ TEST_F(PhotosFacadeTest, CachedPicturesAnswerOnceWithTheFinalPicture)
 
 TEST_F(PhotosFacadeTest, CloudPhotosNeedNetworkAccessAndReportAFailedDownload)
 {
-    store_->setCloudOnly(assetAt("Up.jpg")->record().uuid, true);
+    shared_.store()->setCloudOnly(assetAt("Up.jpg")->record().uuid, true);
     struct Case {
         bool network;
         bool downloadFails;
@@ -286,7 +270,7 @@ TEST_F(PhotosFacadeTest, CloudPhotosNeedNetworkAccessAndReportAFailedDownload)
         {false, false, true, false, std::nullopt},  // downloaded now
     };
     for (const auto& c : cases) {
-        store_->setFailures({.failCloudDownloads = c.downloadFails});
+        shared_.store()->setFailures({.failCloudDownloads = c.downloadFails});
         ImageRequestOptions options;
         options.networkAccessAllowed = c.network;
         ImageResultInfo info;
@@ -354,7 +338,7 @@ TEST_F(PhotosFacadeTest, WithoutAccessFetchesFindNothingAndRequestsFail)
         ErrorCode expected;
     } cases[] = {{"denied", ErrorCode::AccessDenied}, {"restricted", ErrorCode::AccessRestricted}};
     for (const auto& c : cases) {
-        environment_.set("KADRIX_PHOTOS_PERMISSION", c.permission);
+        shared_.environment().set("KADRIX_PHOTOS_PERMISSION", c.permission);
         EXPECT_TRUE(AssetCollection::fetchAssetCollectionsWithType(AssetCollectionType::Album,
                                                                    AssetCollectionSubtype::Any, nullptr).empty());
         EXPECT_TRUE(Asset::fetchAssetsWithLocalIdentifiers({up->localIdentifier()}, nullptr).empty());
@@ -367,7 +351,7 @@ TEST_F(PhotosFacadeTest, WithoutAccessFetchesFindNothingAndRequestsFail)
             [] { AssetCollectionChangeRequest::creationRequestForAssetCollectionWithTitle("Kadrix"); }, &error));
         EXPECT_EQ(error.code, c.expected);
     }
-    EXPECT_FALSE(std::filesystem::exists(folder_.root() / "Kadrix"));
+    EXPECT_FALSE(std::filesystem::exists(shared_.folder().root() / "Kadrix"));
 }
 
 TEST(PhotosAuthorizationTest, FirstRequestAsksOnceRemembersTheAnswerAndAnswersOffTheMainThread)
