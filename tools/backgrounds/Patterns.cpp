@@ -54,6 +54,14 @@ QImage shaded(int pixels, const std::function<QRgb(double u, double v)>& colour)
     return image;
 }
 
+// Antialiased shapes without outlines, placed in design units on an image of `pixels`.
+void fillInDesignUnits(QPainter& p, int pixels)
+{
+    p.setRenderHint(QPainter::Antialiasing);
+    p.scale(double(pixels) / kSide, double(pixels) / kSide);
+    p.setPen(Qt::NoPen);
+}
+
 void fill(QPainter& p, const QColor& color)
 {
     p.fillRect(QRectF(0, 0, kSide, kSide), color);
@@ -521,11 +529,9 @@ QImage nebula(int pixels, const Colors& clouds, std::uint32_t seed)
         return qRgb(clamp(r), clamp(g), clamp(b));
     });
     QPainter p(&image);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.scale(double(pixels) / kSide, double(pixels) / kSide);
+    fillInDesignUnits(p, pixels);
     std::mt19937 random(seed);
     std::uniform_real_distribution<double> unit(0, 1);
-    p.setPen(Qt::NoPen);
     for (int i = 0; i < 900; ++i) {
         const QPointF c(unit(random) * kSide, unit(random) * kSide);
         const double size = std::pow(unit(random), 6) * 3.5 + 0.6;
@@ -604,11 +610,9 @@ QImage leopard(int pixels, const QColor& base, const QColor& spot, const QColor&
         return scaledRgb(rgb(base), 0.9 + 0.15 * fur.fractal(u * 0.01, v * 0.01, 3));
     });
     QPainter p(&image);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.scale(double(pixels) / kSide, double(pixels) / kSide);
+    fillInDesignUnits(p, pixels);
     std::mt19937 random(seed);
     std::uniform_real_distribution<double> unit(0, 1);
-    p.setPen(Qt::NoPen);
     for (double y = -40; y < kSide + 80; y += 95)
         for (double x = -40; x < kSide + 80; x += 95) {
             const QPointF c(x + unit(random) * 60, y + unit(random) * 60);
@@ -694,11 +698,9 @@ QImage inkSplatter(int pixels, const QColor& ink, const QColor& paper, std::uint
     QImage image(pixels, pixels, QImage::Format_RGB32);
     image.fill(paper);
     QPainter p(&image);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.scale(double(pixels) / kSide, double(pixels) / kSide);
+    fillInDesignUnits(p, pixels);
     std::mt19937 random(seed);
     std::uniform_real_distribution<double> unit(0, 1);
-    p.setPen(Qt::NoPen);
     p.setBrush(ink);
     for (int s = 0; s < 7; ++s) {
         const QPointF c(unit(random) * kSide, unit(random) * kSide);
@@ -721,11 +723,9 @@ QImage terrazzo(int pixels, const QColor& base, const Colors& chips, std::uint32
         return scaledRgb(rgb(base), 0.96 + 0.06 * grain.value(u * 0.5, v * 0.5));
     });
     QPainter p(&image);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.scale(double(pixels) / kSide, double(pixels) / kSide);
+    fillInDesignUnits(p, pixels);
     std::mt19937 random(seed);
     std::uniform_real_distribution<double> unit(0, 1);
-    p.setPen(Qt::NoPen);
     for (int i = 0; i < 260; ++i) {
         const QPointF c(unit(random) * kSide, unit(random) * kSide);
         const double r = 4 + std::pow(unit(random), 3) * 30;
