@@ -1,3 +1,5 @@
+#include <algorithm>
+
 #include <gtest/gtest.h>
 
 #include "app/AppDelegate.h"
@@ -46,6 +48,14 @@ std::vector<std::string> eventNames()
     return names;
 }
 
+// Where the first line holding the text stands; the end when none does.
+std::ptrdiff_t lineIndex(const std::vector<std::string>& lines, const std::string& text)
+{
+    return std::find_if(lines.begin(), lines.end(),
+                        [&](const std::string& l) { return l.find(text) != std::string::npos; }) -
+           lines.begin();
+}
+
 }  // namespace
 
 TEST_F(AppDelegateTest, FirstLaunchTurnsAnimationsOnAndLaterLaunchesKeepTheUsersChoice)
@@ -78,12 +88,25 @@ TEST_F(AppDelegateTest, LaunchStartsTheServicesInOrderThenPassesTheCheckpoint)
     EXPECT_EQ(beta[1], (services::Record{"checkpoint", "AppLaunchComplete", {}}));
 
     const auto lines = capture.lines();
-    const auto at = [&](const std::string& text) {
-        return std::find_if(lines.begin(), lines.end(),
-                            [&](const std::string& l) { return l.find(text) != std::string::npos; }) -
-               lines.begin();
-    };
-    EXPECT_LT(at("AppDelegate.didFinishLaunchingWithOptions: start"), at("Initializing Usage with app key"));
+    EXPECT_LT(lineIndex(lines, "AppDelegate.didFinishLaunchingWithOptions: start"),
+              lineIndex(lines, "Initializing Usage with app key"));
+}
+
+TEST_F(AppDelegateTest, ReportingServicesStartCrashReporterFirstThenBetaReporterThenAnalytics)
+{
+    // Without keys each service says so as it is started, which shows the order.
+    auto& config = foundation::Configuration::shared();
+    for (const char* key : {"AnalyticsAppKey", "CrashReporterAPIKey", "BetaTestingAppToken"})
+        config.set(key, std::nullopt);
+    base::LogCapture capture;
+    delegate_->didFinishLaunching({});
+    const auto lines = capture.lines();
+    const std::vector<std::ptrdiff_t> order{
+        lineIndex(lines, "CrashReporter stays off"), lineIndex(lines, "BetaReporter stays off"),
+        lineIndex(lines, "Initializing Usage with app key"), lineIndex(lines, "Analytics stays off")};
+    for (std::size_t i = 0; i < order.size(); ++i)
+        ASSERT_LT(order[i], std::ptrdiff_t(lines.size())) << "step " << i << " is missing";
+    EXPECT_TRUE(std::is_sorted(order.begin(), order.end())) << testing::PrintToString(lines);
 }
 
 TEST_F(AppDelegateTest, StatusBarStyleIsLightFromSystemSeven)
