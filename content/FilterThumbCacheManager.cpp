@@ -19,7 +19,7 @@ std::shared_ptr<graphics::Image> FilterThumbCacheManager::thumbForImage(const st
     if (!filter || !filterThumbCache_)
         return nullptr;
     return filterThumbCache_->previewForKey(filter->keyname(), image, [this, &filter](const auto& source) {
-        return filterManager().filterImage(source, filter, 1.0f);
+        return filterManager().filterImage(source, filter->description(), 1.0f);
     });
 }
 

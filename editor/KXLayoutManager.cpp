@@ -6,6 +6,7 @@
 #include "common/ImageUtilities.h"
 #include "content/KXCacheManager.h"
 #include "dispatch/Dispatch.h"
+#include "editor/FilterChoiceAnalytics.h"
 #include "editor/KXCollageManager.h"
 #include "editor/OverlayItemSupport.h"
 #include "effects/AdjustManager.h"
@@ -273,6 +274,8 @@ void KXLayoutManager::disableTextFieldsGestures()
 
 void KXLayoutManager::applyFilter(std::shared_ptr<Filter> filter)
 {
+    if (filter)
+        logFilterChoice(*filter);
     startPass(KXEffectPass::applyFilter(std::move(filter)));
 }
 

@@ -32,7 +32,7 @@ std::shared_ptr<Overlay> builtInOverlay(std::size_t index)
 std::shared_ptr<graphics::Image> filtered(const std::shared_ptr<graphics::Image>& image,
                                           const std::shared_ptr<Filter>& filter)
 {
-    return ImageFilterManager().filterImage(image, filter, 1.0f);
+    return ImageFilterManager().filterImage(image, filter->description(), 1.0f);
 }
 
 std::shared_ptr<graphics::Image> overlaid(const std::shared_ptr<graphics::Image>& image,
