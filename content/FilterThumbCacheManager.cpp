@@ -1,5 +1,6 @@
 #include "content/FilterThumbCacheManager.h"
 
+#include "content/ContentNotifications.h"
 #include "content/FilterManager.h"
 #include "effects/ImageFilterManager.h"
 #include "foundation/NotificationCenter.h"
@@ -25,7 +26,7 @@ std::shared_ptr<graphics::Image> FilterThumbCacheManager::thumbForImage(const st
 
 void FilterThumbCacheManager::backgroundFilterLoadWithCleanThumb(const std::shared_ptr<graphics::Image>& cleanThumb)
 {
-    foundation::NotificationCenter::defaultCenter().post("UpdateFilterThumbs", cleanThumb);
+    foundation::NotificationCenter::defaultCenter().post(content::kUpdateFilterThumbsNotification, cleanThumb);
     if (!filterThumbCache_)
         return;
     filterThumbCache_->startFill([self = shared_from_this(), cleanThumb](const std::function<bool()>& stillCurrent) {

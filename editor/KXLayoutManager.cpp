@@ -6,6 +6,7 @@
 #include "common/ImageUtilities.h"
 #include "content/KXCacheManager.h"
 #include "dispatch/Dispatch.h"
+#include "editor/EditorNotifications.h"
 #include "editor/FilterChoiceAnalytics.h"
 #include "editor/KXCollageManager.h"
 #include "editor/OverlayItemSupport.h"
@@ -45,12 +46,12 @@ std::shared_ptr<KXLayoutView> KXLayoutManager::layoutViewWithFrame(const base::R
         setSingleCellLayout();
         const std::weak_ptr<KXLayoutManager> weak = weak_from_this();
         observers_ = overlayitem::observe({
-            {"BorderChanged",
+            {kBorderChangedNotification,
              [weak](const foundation::Notification&) {
                  if (const auto self = weak.lock())
                      self->borderChanged();
              }},
-            {"AdjustmentsChanged",
+            {kAdjustmentsChangedNotification,
              [weak](const foundation::Notification&) {
                  if (const auto self = weak.lock())
                      self->applyAdjustments();
