@@ -54,9 +54,11 @@ float gainForExposure(float exposure)
     return exposure > 1.0f ? exposure * exposure : exposure;
 }
 
+using Inputs = std::vector<std::pair<const char*, coreimage::FilterValue>>;
+
 // None when the input is none or the filter cannot be made.
 std::shared_ptr<const coreimage::Image> applied(CIFilterKind kind, std::shared_ptr<const coreimage::Image> input,
-                                                const std::vector<std::pair<const char*, coreimage::FilterValue>>& inputs)
+                                                const Inputs& inputs)
 {
     const auto filter = input ? makeCIFilter(kind) : nullptr;
     if (!filter)

@@ -9,6 +9,7 @@
 #include "foundation/Configuration.h"
 #include "foundation/UserDefaults.h"
 #include "services/Analytics.h"
+#include "services/AnalyticsEvents.h"
 #include "services/BetaReporter.h"
 #include "services/CrashReporter.h"
 #include "services/RatingPrompt.h"
@@ -38,15 +39,6 @@ protected:
 
     std::shared_ptr<AppDelegate> delegate_;
 };
-
-std::vector<std::string> eventNames()
-{
-    std::vector<std::string> names;
-    for (const auto& r : services::Analytics::shared().records())
-        if (r.kind == "event")
-            names.push_back(r.name);
-    return names;
-}
 
 // Where the first line holding the text stands; the end when none does.
 std::ptrdiff_t lineIndex(const std::vector<std::string>& lines, const std::string& text)
@@ -138,13 +130,13 @@ TEST_F(AppDelegateTest, BackgroundLogsExitWithoutPublicationUntilTheFirstPublica
     app.moveTo(device::ApplicationState::Background);
     app.moveTo(device::ApplicationState::Active);
     app.moveTo(device::ApplicationState::Background);
-    EXPECT_EQ(eventNames(), (std::vector<std::string>{"exit_no_publish", "exit_no_publish"}));
+    EXPECT_EQ(servicestest::loggedEventNames(), (std::vector<std::string>{"exit_no_publish", "exit_no_publish"}));
     EXPECT_TRUE(capture.contains("USAGE: exit_no_publish"));
 
     AnalyticsHelper::sharedInstance().setSomethingPublished(true);
     app.moveTo(device::ApplicationState::Active);
     app.moveTo(device::ApplicationState::Background);
-    EXPECT_EQ(eventNames().size(), 2u);
+    EXPECT_EQ(servicestest::loggedEventNames().size(), 2u);
 }
 
 TEST_F(AppDelegateTest, LifecycleMovesPassThroughInactiveAndLogEachStep)

@@ -238,7 +238,8 @@ TEST_F(ThumbnailCacheTest, TheTraysNeverSeeThePreviousPhotosPreviews)
     for (const auto& filter : usableFilters()) {
         const auto cached = caches.filterThumbCache()->objectForKey(filter->keyname());
         ASSERT_TRUE(cached) << filter->keyname();
-        EXPECT_TRUE(samePixels(*cached, *ImageFilterManager().filterImage(thumb, filter->description(), 1.0f))) << filter->keyname();
+        EXPECT_TRUE(samePixels(*cached, *ImageFilterManager().filterImage(thumb, filter->description(), 1.0f)))
+            << filter->keyname();
     }
     for (const auto& overlay : usableOverlays()) {
         const auto cached = caches.overlayThumbCache()->objectForKey(overlay->keyname());

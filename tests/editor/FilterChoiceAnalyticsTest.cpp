@@ -7,6 +7,7 @@
 #include "content/Filter.h"
 #include "editor/FilterChoiceAnalytics.h"
 #include "services/Analytics.h"
+#include "services/AnalyticsEvents.h"
 
 namespace {
 
@@ -35,15 +36,6 @@ const PresetRow kPresetRows[] = {
     {"Original_16", &AnalyticsHelper::filterCanvas, "filter_canvas"},
     {"Original_17", &AnalyticsHelper::filterVignette, "filter_vignette"},
 };
-
-std::vector<std::string> loggedEvents()
-{
-    std::vector<std::string> events;
-    for (const auto& record : services::Analytics::shared().records())
-        if (record.kind == "event")
-            events.push_back(record.name);
-    return events;
-}
 
 std::vector<bool> filterFlags()
 {
@@ -80,15 +72,18 @@ TEST_F(FilterChoiceAnalytics, EachPresetSetsItsOwnFlagAndLogsItsOwnEvent)
         logFilterChoice(filter(kPresetRows[i].key));
         expectedFlags[i] = true;
         EXPECT_EQ(filterFlags(), expectedFlags) << kPresetRows[i].key;
-        EXPECT_EQ(loggedEvents(), std::vector<std::string>{kPresetRows[i].event}) << kPresetRows[i].key;
+        EXPECT_EQ(servicestest::loggedEventNames(), std::vector<std::string>{kPresetRows[i].event})
+            << kPresetRows[i].key;
     }
 }
 
 TEST_F(FilterChoiceAnalytics, FiltersOutsideTheGpuPresetsReportNothing)
 {
     const auto flags = filterFlags();
-    for (const Filter& f : {filter(""), filter("Original_99"), filter("Original_3", false), filter("CIFilters_1", false)})
+    const Filter outside[] = {filter(""), filter("Original_99"), filter("Original_3", false),
+                              filter("CIFilters_1", false)};
+    for (const Filter& f : outside)
         logFilterChoice(f);
-    EXPECT_TRUE(loggedEvents().empty());
+    EXPECT_TRUE(servicestest::loggedEventNames().empty());
     EXPECT_EQ(filterFlags(), flags);
 }

@@ -15,6 +15,7 @@
 #include "gpu/GpuTestSupport.h"
 #include "graphics/GraphicsTestSupport.h"
 #include "services/Analytics.h"
+#include "services/AnalyticsEvents.h"
 
 using namespace gputest;
 
@@ -29,16 +30,6 @@ std::shared_ptr<graphics::Image> runPreset(const std::string& key, const std::sh
 {
     ImageFilterManager manager;
     return manager.filterImage(image, gpuFilter(key));
-}
-
-std::vector<std::string> loggedEvents()
-{
-    std::vector<std::string> events;
-    for (const auto& record : services::Analytics::shared().records()) {
-        if (record.kind == "event")
-            events.push_back(record.name);
-    }
-    return events;
 }
 
 class ImageFilterManagerTest : public testing::Test {
@@ -67,7 +58,7 @@ TEST_P(EveryPreset, RunsAndReportsNothingToAnalytics)
     ASSERT_TRUE(output);
     EXPECT_EQ(output->size(), input->size());
     EXPECT_EQ(output->scale(), 2.0);
-    EXPECT_TRUE(loggedEvents().empty()) << "the user's choice is reported, not each run";
+    EXPECT_TRUE(servicestest::loggedEventNames().empty()) << "the user's choice is reported, not each run";
 }
 
 INSTANTIATE_TEST_SUITE_P(Presets, EveryPreset, testing::ValuesIn(kPresetKeys),

@@ -11,6 +11,7 @@
 #include "render/ExportFixture.h"
 #include "render/KXRenderer.h"
 #include "services/Analytics.h"
+#include "services/AnalyticsEvents.h"
 #include "support/TemporaryDirectory.h"
 #include "ui/Testing.h"
 
@@ -83,15 +84,6 @@ photostest::Rgb overlayBlend(photostest::Rgb photo, photostest::Rgb picture)
         return int(std::lround(v * 255));
     };
     return {channel(photo.r, picture.r), channel(photo.g, picture.g), channel(photo.b, picture.b)};
-}
-
-std::vector<std::string> loggedEvents()
-{
-    std::vector<std::string> events;
-    for (const auto& record : services::Analytics::shared().records())
-        if (record.kind == "event")
-            events.push_back(record.name);
-    return events;
 }
 
 }  // namespace
@@ -262,18 +254,11 @@ TEST_F(ExportTest, TheFullPhotoTakesTheEffectChosenLastOnTop)
     ASSERT_FALSE(photostest::near(cases[0].expected, cases[1].expected, 20)) << "the orders must tell apart";
     for (const auto& c : cases) {
         manager->setImage(solid(160, 120, photo), library.identifier("Flat.png"), 0);
-        editor->callbacks.clear();
-        if (c.filterFirst) {
-            manager->applyFilter(filter);
-            manager->applyOverlay(overlay);
-        } else {
-            manager->applyOverlay(overlay);
-            manager->applyFilter(filter);
-        }
-        waitForCallbacks(2);
+        chooseFilterAndOverlay(filter, overlay, c.filterFirst);
         const auto image = exportComposition();
         ASSERT_TRUE(image);
-        EXPECT_RGB_NEAR(*image, 1024, 1024, c.expected, 4) << (c.filterFirst ? "filter, then overlay" : "overlay, then filter");
+        EXPECT_RGB_NEAR(*image, 1024, 1024, c.expected, 4)
+            << (c.filterFirst ? "filter, then overlay" : "overlay, then filter");
     }
 }
 
@@ -287,12 +272,12 @@ TEST_F(ExportTest, TheChoiceOfAFilterIsReportedOnceAndNoExportReportsIt)
     manager->applyFilter(havana());
     waitForCallbacks(1);
     EXPECT_TRUE(AnalyticsHelper::sharedInstance().filterHavana());
-    EXPECT_EQ(loggedEvents(), std::vector<std::string>{"filter_havana"});
+    EXPECT_EQ(servicestest::loggedEventNames(), std::vector<std::string>{"filter_havana"});
 
     // The export filters the full photo again, twice over.
     exportComposition();
     exportComposition();
-    EXPECT_EQ(loggedEvents(), std::vector<std::string>{"filter_havana"});
+    EXPECT_EQ(servicestest::loggedEventNames(), std::vector<std::string>{"filter_havana"});
 }
 
 TEST_F(ExportTest, ATakenOffOverlayStaysOffWhenTheKeptFilterCannotRun)
