@@ -133,12 +133,21 @@ std::shared_ptr<graphics::Image> ImageUtilities::applyOverlay(const std::shared_
         return nullptr;
     if (!overlay)
         return image;
+    return applyOverlayTexture(overlay->image(), image, intensity);
+}
+
+std::shared_ptr<graphics::Image> ImageUtilities::applyOverlayTexture(const std::shared_ptr<graphics::Image>& texture,
+                                                                     const std::shared_ptr<graphics::Image>& image,
+                                                                     float intensity)
+{
+    if (!image)
+        return nullptr;
     const base::Rect rect = fullRect(image->size());
     const auto context = graphics::BitmapContext::create(rect.size, false, image->scale());
     if (!context)
         return nullptr;
     context->drawImage(*image, rect);
-    if (const auto texture = overlay->image())
+    if (texture)
         context->drawImage(*texture, rect, graphics::BlendMode::Overlay, intensity);
     return context->makeImage();
 }

@@ -41,6 +41,10 @@ public:
     static std::shared_ptr<graphics::Image> applyOverlay(const std::shared_ptr<Overlay>& overlay,
                                                          const std::shared_ptr<graphics::Image>& image,
                                                          float intensity);
+    // The same with the overlay's picture given; no picture: a copy of the photo.
+    static std::shared_ptr<graphics::Image> applyOverlayTexture(const std::shared_ptr<graphics::Image>& texture,
+                                                                const std::shared_ptr<graphics::Image>& image,
+                                                                float intensity);
 
     // The filter's output over the input's extent, with the source's scale and
     // orientation. The filter keeps the image as its input. No filter: the image itself.

@@ -95,7 +95,7 @@ void multiplyByMatrix(const graphics::Bitmap& source, graphics::Bitmap& destinat
 }
 
 // The blurred and resaturated pixels of the image drawn at the screen scale.
-std::shared_ptr<graphics::Image> effectImage(const graphics::Image& image, float blurRadius, bool hasBlur,
+std::shared_ptr<graphics::Image> effectImage(const graphics::Image& image, float blurRadius,
                                              float saturationDeltaFactor, bool hasSaturationChange)
 {
     const base::Size size = image.size();
@@ -105,13 +105,11 @@ std::shared_ptr<graphics::Image> effectImage(const graphics::Image& image, float
     context->drawImage(image, {{0, 0}, size});
     auto a = std::make_shared<graphics::Bitmap>(context->bitmap());
     auto b = std::make_shared<graphics::Bitmap>(a->width(), a->height());
-    if (hasBlur) {
-        const int kernel = int(ImageEffects::boxSize(blurRadius, context->scale()));
-        boxConvolve(*a, *b, kernel);
-        boxConvolve(*b, *a, kernel);
-        boxConvolve(*a, *b, kernel);
-        std::swap(a, b);
-    }
+    const int kernel = int(ImageEffects::boxSize(blurRadius, context->scale()));
+    boxConvolve(*a, *b, kernel);
+    boxConvolve(*b, *a, kernel);
+    boxConvolve(*a, *b, kernel);
+    std::swap(a, b);
     if (hasSaturationChange) {
         multiplyByMatrix(*a, *b, ImageEffects::saturationMatrix(saturationDeltaFactor));
         std::swap(a, b);
@@ -179,10 +177,10 @@ std::shared_ptr<graphics::Image> ImageEffects::applyBlurWithRadius(const graphic
     if (!output)
         return nullptr;
     output->drawImage(image, rect);
-    if (hasBlur || hasSaturationChange) {
-        // A saturation change alone is drawn too; leaving it out would answer
-        // the source unchanged.
-        const auto effect = effectImage(image, blurRadius, hasBlur, saturationDeltaFactor, hasSaturationChange);
+    // The saturation change shows only through the blurred effect image: without
+    // a blur the image is redrawn as it is.
+    if (hasBlur) {
+        const auto effect = effectImage(image, blurRadius, saturationDeltaFactor, hasSaturationChange);
         output->save();
         if (maskImage)
             output->clipToMask(rect, *maskImage);

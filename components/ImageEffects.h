@@ -23,7 +23,8 @@ public:
                                                                      const base::Color& tintColor);
 
     // None, with a log line, for an image under one point on a side, an image
-    // without a bitmap or a mask without one.
+    // without a bitmap or a mask without one. The saturation change acts only
+    // together with a blur; without one the image is redrawn unchanged.
     static std::shared_ptr<graphics::Image> applyBlurWithRadius(const graphics::Image& image, float blurRadius,
                                                                 const std::optional<base::Color>& tintColor,
                                                                 float saturationDeltaFactor,

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "base/Color.h"
+#include "effects/FilterDescription.h"
 
 // A preset filter; the preset filters dispatch on its key.
 class Filter {
@@ -16,6 +17,8 @@ public:
     bool gpuImage() const { return gpuImage_; }
     const base::Color& color() const { return color_; }
     bool isPaid() const { return isPaid_; }
+    // What the image filters need of it.
+    FilterDescription description() const { return {keyname_, gpuImage_, filterPath_}; }
 
 private:
     std::string name_;

@@ -1,5 +1,6 @@
 #include "content/FilterThumbCacheManager.h"
 
+#include "content/ContentNotifications.h"
 #include "content/FilterManager.h"
 #include "effects/ImageFilterManager.h"
 #include "foundation/NotificationCenter.h"
@@ -19,13 +20,13 @@ std::shared_ptr<graphics::Image> FilterThumbCacheManager::thumbForImage(const st
     if (!filter || !filterThumbCache_)
         return nullptr;
     return filterThumbCache_->previewForKey(filter->keyname(), image, [this, &filter](const auto& source) {
-        return filterManager().filterImage(source, filter, 1.0f);
+        return filterManager().filterImage(source, filter->description(), 1.0f);
     });
 }
 
 void FilterThumbCacheManager::backgroundFilterLoadWithCleanThumb(const std::shared_ptr<graphics::Image>& cleanThumb)
 {
-    foundation::NotificationCenter::defaultCenter().post("UpdateFilterThumbs", cleanThumb);
+    foundation::NotificationCenter::defaultCenter().post(content::kUpdateFilterThumbsNotification, cleanThumb);
     if (!filterThumbCache_)
         return;
     filterThumbCache_->startFill([self = shared_from_this(), cleanThumb](const std::function<bool()>& stillCurrent) {

@@ -1,6 +1,7 @@
 #include "content/OverlayThumbCacheManager.h"
 
 #include "common/ImageUtilities.h"
+#include "content/ContentNotifications.h"
 #include "content/OverlayManager.h"
 #include "foundation/NotificationCenter.h"
 
@@ -16,7 +17,7 @@ std::shared_ptr<graphics::Image> OverlayThumbCacheManager::thumbForImage(const s
 
 void OverlayThumbCacheManager::backgroundOverlayLoadWithCleanThumb(const std::shared_ptr<graphics::Image>& cleanThumb)
 {
-    foundation::NotificationCenter::defaultCenter().post("UpdateOverlaysThumbs", cleanThumb);
+    foundation::NotificationCenter::defaultCenter().post(content::kUpdateOverlaysThumbsNotification, cleanThumb);
     if (!overlayThumbCache_)
         return;
     overlayThumbCache_->startFill([self = shared_from_this(), cleanThumb](const std::function<bool()>& stillCurrent) {

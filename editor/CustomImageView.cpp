@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "editor/EditorNotifications.h"
 #include "editor/OverlayItemSupport.h"
 
 namespace {
@@ -54,14 +55,14 @@ void CustomImageView::observeSelection()
             self->disableGestures();
     };
     observers_ = overlayitem::observe({
-        {"SelectedImage", deselect},
-        {"SelectedTextOverlay", deselect},
-        {"SelectedSticker",
+        {kSelectedImageNotification, deselect},
+        {kSelectedTextOverlayNotification, deselect},
+        {kSelectedStickerNotification,
          [weak](const foundation::Notification& n) {
              if (const auto self = weak.lock())
                  self->selectedSticker(n);
          }},
-        {"DeleteButtonPressed",
+        {kDeleteButtonPressedNotification,
          [weak](const foundation::Notification&) {
              if (const auto self = weak.lock())
                  self->deletePressed();
@@ -114,7 +115,7 @@ void CustomImageView::setGestureRecognizers()
 void CustomImageView::enableGestures()
 {
     showBorder();
-    foundation::NotificationCenter::defaultCenter().post("SelectedSticker",
+    foundation::NotificationCenter::defaultCenter().post(kSelectedStickerNotification,
                                                          std::static_pointer_cast<CustomImageView>(sharedView()));
     rotation_->setEnabled(true);
     pinch_->setEnabled(true);

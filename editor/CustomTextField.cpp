@@ -4,6 +4,7 @@
 
 #include "common/KXSizeCommon.h"
 #include "device/Device.h"
+#include "editor/EditorNotifications.h"
 #include "editor/OverlayItemSupport.h"
 #include "foundation/Bundle.h"
 #include "graphics/TextLayout.h"
@@ -77,14 +78,14 @@ void CustomTextField::observeSelection()
             self->deselectAndEndEditing();
     };
     observers_ = overlayitem::observe({
-        {"SelectedImage", deselectAndEnd},
-        {"SelectedSticker", deselectAndEnd},
-        {"SelectedTextOverlay",
+        {kSelectedImageNotification, deselectAndEnd},
+        {kSelectedStickerNotification, deselectAndEnd},
+        {kSelectedTextOverlayNotification,
          [weak](const foundation::Notification& n) {
              if (const auto self = weak.lock())
                  self->selectedTextField(n);
          }},
-        {"DeleteButtonPressed",
+        {kDeleteButtonPressedNotification,
          [weak](const foundation::Notification&) {
              if (const auto self = weak.lock())
                  self->deletePressed();
@@ -166,7 +167,7 @@ void CustomTextField::doubleTap()
     textView_->setEditable(true);
     textView_->setUserInteractionEnabled(true);
     textView_->becomeFirstResponder();
-    foundation::NotificationCenter::defaultCenter().post("KeyboardShowing",
+    foundation::NotificationCenter::defaultCenter().post(kKeyboardShowingNotification,
                                                          std::static_pointer_cast<CustomTextField>(sharedView()));
 }
 
@@ -176,7 +177,7 @@ void CustomTextField::enableGestures()
         return;
     active_ = true;
     showBorder();
-    foundation::NotificationCenter::defaultCenter().post("SelectedTextOverlay",
+    foundation::NotificationCenter::defaultCenter().post(kSelectedTextOverlayNotification,
                                                          std::static_pointer_cast<CustomTextField>(sharedView()));
     pinch_->setEnabled(true);
     rotation_->setEnabled(true);
@@ -288,7 +289,7 @@ void CustomTextField::deletePressed()
 {
     if (!isSelected())
         return;
-    foundation::NotificationCenter::defaultCenter().post("SelectedImage",
+    foundation::NotificationCenter::defaultCenter().post(kSelectedImageNotification,
                                                          std::static_pointer_cast<CustomTextField>(sharedView()));
     // Off the canvas first: a deleted box must not answer the canvas's pinches any more.
     removeObservers();

@@ -1,5 +1,8 @@
 #include "editor/KXCollageCellData.h"
 
+#include "content/Filter.h"
+#include "content/Overlay.h"
+
 std::shared_ptr<KXCollageCellData> KXCollageCellData::create()
 {
     return std::shared_ptr<KXCollageCellData>(new KXCollageCellData());
@@ -44,4 +47,22 @@ void KXCollageCellData::resetEffects()
     overlay_.reset();
     adjustment_.reset();
     lastEffect_ = kLastEffectNone;
+}
+
+EffectChain KXCollageCellData::effectChain(const Filter* filter, const Overlay* overlay, std::uint32_t lastEffect,
+                                           std::shared_ptr<Adjustment> adjustment)
+{
+    EffectChain chain;
+    if (filter)
+        chain.filter = filter->description();
+    if (overlay)
+        chain.overlay = overlay->image();
+    chain.top = lastEffect == kLastEffectOverlay ? EffectChain::Top::Overlay : EffectChain::Top::Filter;
+    chain.adjustment = std::move(adjustment);
+    return chain;
+}
+
+EffectChain KXCollageCellData::effectChain() const
+{
+    return effectChain(filter_.get(), overlay_.get(), lastEffect_, adjustment_);
 }

@@ -6,6 +6,7 @@
 
 #include "base/Geometry.h"
 #include "common/LibraryIdentifier.h"
+#include "effects/EffectChain.h"
 #include "graphics/Image.h"
 
 class Adjustment;
@@ -59,6 +60,11 @@ public:
     void setAdjustment(std::shared_ptr<Adjustment> adjustment) { adjustment_ = std::move(adjustment); }
     std::uint32_t lastEffect() const { return lastEffect_; }
     void setLastEffect(std::uint32_t lastEffect) { lastEffect_ = lastEffect; }
+
+    // The chain these effect fields describe; reads the overlay's picture.
+    static EffectChain effectChain(const Filter* filter, const Overlay* overlay, std::uint32_t lastEffect,
+                                   std::shared_ptr<Adjustment> adjustment);
+    EffectChain effectChain() const;
 
 private:
     KXCollageCellData() = default;

@@ -1,8 +1,6 @@
 #include "editor/KXEffectPass.h"
 
-#include "common/ImageUtilities.h"
 #include "effects/AdjustManager.h"
-#include "effects/ImageFilterManager.h"
 
 namespace {
 
@@ -42,6 +40,11 @@ std::shared_ptr<KXEffectPass> KXEffectPass::applyAdjustments(std::shared_ptr<Adj
     auto pass = std::shared_ptr<KXEffectPass>(new KXEffectPass(Kind::ApplyAdjustments));
     pass->adjustment_ = std::move(snapshot);
     return pass;
+}
+
+EffectChain KXEffectPass::CellEffects::chain() const
+{
+    return KXCollageCellData::effectChain(filter.get(), overlay.get(), lastEffect, adjustment);
 }
 
 KXEffectPass::KXEffectPass(Kind kind) : kind_(kind)
@@ -94,22 +97,6 @@ bool KXEffectPass::has(const CellEffects& effects, Effect effect)
     return effect == Effect::Filter ? effects.filter != nullptr : effects.overlay != nullptr;
 }
 
-std::shared_ptr<graphics::Image> KXEffectPass::applyEffect(Effect effect, const std::shared_ptr<graphics::Image>& image,
-                                                           const CellEffects& effects)
-{
-    if (effect == Effect::Overlay)
-        return ImageUtilities::applyOverlay(effects.overlay, image, 1.0f);
-    if (!filterManager_)
-        filterManager_ = std::make_unique<ImageFilterManager>();
-    return filterManager_->filterImage(image, effects.filter, 1.0f);
-}
-
-std::shared_ptr<graphics::Image> KXEffectPass::adjusted(const std::shared_ptr<graphics::Image>& image,
-                                                        const std::shared_ptr<Adjustment>& adjustment)
-{
-    return adjustment ? AdjustManager::adjustImage(image, adjustment) : image;
-}
-
 std::optional<KXEffectPass::CellResult> KXEffectPass::putOnTop(const CellInput& input, Effect top)
 {
     const bool filterOnTop = top == Effect::Filter;
@@ -122,18 +109,13 @@ std::optional<KXEffectPass::CellResult> KXEffectPass::putOnTop(const CellInput& 
         effects.filter = filter_;
     else
         effects.overlay = overlay_;
-
-    const Effect below = filterOnTop ? Effect::Overlay : Effect::Filter;
-    auto base = input.image;
-    if (has(effects, below))
-        base = applyEffect(below, base, effects);
-    auto result = base ? applyEffect(top, base, effects) : nullptr;
-    auto shown = result ? adjusted(result, effects.adjustment) : nullptr;
-    if (!shown)
-        return std::nullopt;
     effects.lastEffect = lastEffectCode(filterOnTop);
-    effects.processedImage = std::move(result);
-    return CellResult{std::move(effects), std::move(shown)};
+
+    auto result = applyEffectChain(input.image, effects.chain());
+    if (!result)
+        return std::nullopt;
+    effects.processedImage = std::move(result->processed);
+    return CellResult{std::move(effects), std::move(result->shown)};
 }
 
 std::optional<KXEffectPass::CellResult> KXEffectPass::takeOff(const CellInput& input, Effect gone)
@@ -143,26 +125,26 @@ std::optional<KXEffectPass::CellResult> KXEffectPass::takeOff(const CellInput& i
         effects.filter.reset();
     else
         effects.overlay.reset();
-    effects.lastEffect = KXCollageCellData::kLastEffectNone;
-
     const Effect other = gone == Effect::Filter ? Effect::Overlay : Effect::Filter;
-    if (!has(effects, other) && !effects.adjustment) {
-        effects.processedImage.reset();
+    const bool keepsOther = has(effects, other);
+    effects.lastEffect = keepsOther ? lastEffectCode(other == Effect::Filter) : KXCollageCellData::kLastEffectNone;
+    effects.processedImage.reset();
+    if (!keepsOther && !effects.adjustment)
         return CellResult{std::move(effects), input.image};
+
+    auto result = applyEffectChain(input.image, effects.chain());
+    if (!result) {
+        // The user's reset wins over a run that gave nothing: the cell shows its
+        // photo without the effect taken off, and the effect it keeps is drawn
+        // again by the next pass and by the export.
+        EffectChain adjustmentOnly;
+        adjustmentOnly.adjustment = effects.adjustment;
+        const auto plain = applyEffectChain(input.image, adjustmentOnly);
+        return CellResult{std::move(effects), plain ? plain->shown : input.image};
     }
-    auto base = input.image;
-    if (has(effects, other))
-        base = applyEffect(other, base, effects);
-    auto shown = base ? adjusted(base, effects.adjustment) : nullptr;
-    if (!shown)
-        return std::nullopt;
-    if (has(effects, other)) {
-        effects.processedImage = std::move(base);
-        effects.lastEffect = lastEffectCode(other == Effect::Filter);
-    } else {
-        effects.processedImage.reset();
-    }
-    return CellResult{std::move(effects), std::move(shown)};
+    if (keepsOther)
+        effects.processedImage = std::move(result->processed);
+    return CellResult{std::move(effects), std::move(result->shown)};
 }
 
 std::optional<KXEffectPass::CellResult> KXEffectPass::adjust(const CellInput& input)

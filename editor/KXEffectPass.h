@@ -9,7 +9,6 @@
 
 class Adjustment;
 class Filter;
-class ImageFilterManager;
 class Overlay;
 
 // One effect pass of the editor over the cells: a filter or an overlay put on
@@ -17,7 +16,7 @@ class Overlay;
 // cell as it stood when the pass started and computes, on any one thread at a
 // time, the cell's new effect fields and the picture its layer shows; the
 // caller writes them on the main thread. A step that yields no image leaves the
-// cell as it was.
+// cell as it was, except that an effect taken off stays off.
 class KXEffectPass {
 public:
     // The fields of a cell that passes read and write.
@@ -27,6 +26,8 @@ public:
         std::shared_ptr<Adjustment> adjustment;
         std::uint32_t lastEffect = KXCollageCellData::kLastEffectNone;
         std::shared_ptr<graphics::Image> processedImage;
+
+        EffectChain chain() const;
     };
     // A cell with a photo, read on the main thread at the pass's start.
     struct CellInput {
@@ -64,15 +65,10 @@ private:
     std::optional<CellResult> putOnTop(const CellInput& input, Effect top);
     std::optional<CellResult> takeOff(const CellInput& input, Effect gone);
     std::optional<CellResult> adjust(const CellInput& input);
-    std::shared_ptr<graphics::Image> applyEffect(Effect effect, const std::shared_ptr<graphics::Image>& image,
-                                                 const CellEffects& effects);
     static bool has(const CellEffects& effects, Effect effect);
-    static std::shared_ptr<graphics::Image> adjusted(const std::shared_ptr<graphics::Image>& image,
-                                                     const std::shared_ptr<Adjustment>& adjustment);
 
     Kind kind_;
     std::shared_ptr<Filter> filter_;
     std::shared_ptr<Overlay> overlay_;
     std::shared_ptr<Adjustment> adjustment_;
-    std::unique_ptr<ImageFilterManager> filterManager_;
 };

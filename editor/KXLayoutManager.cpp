@@ -6,6 +6,8 @@
 #include "common/ImageUtilities.h"
 #include "content/KXCacheManager.h"
 #include "dispatch/Dispatch.h"
+#include "editor/EditorNotifications.h"
+#include "editor/FilterChoiceAnalytics.h"
 #include "editor/KXCollageManager.h"
 #include "editor/OverlayItemSupport.h"
 #include "effects/AdjustManager.h"
@@ -44,12 +46,12 @@ std::shared_ptr<KXLayoutView> KXLayoutManager::layoutViewWithFrame(const base::R
         setSingleCellLayout();
         const std::weak_ptr<KXLayoutManager> weak = weak_from_this();
         observers_ = overlayitem::observe({
-            {"BorderChanged",
+            {kBorderChangedNotification,
              [weak](const foundation::Notification&) {
                  if (const auto self = weak.lock())
                      self->borderChanged();
              }},
-            {"AdjustmentsChanged",
+            {kAdjustmentsChangedNotification,
              [weak](const foundation::Notification&) {
                  if (const auto self = weak.lock())
                      self->applyAdjustments();
@@ -273,6 +275,8 @@ void KXLayoutManager::disableTextFieldsGestures()
 
 void KXLayoutManager::applyFilter(std::shared_ptr<Filter> filter)
 {
+    if (filter)
+        logFilterChoice(*filter);
     startPass(KXEffectPass::applyFilter(std::move(filter)));
 }
 

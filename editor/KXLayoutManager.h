@@ -103,7 +103,7 @@ public:
     void textFieldDelete(CustomTextField& textField) override;
     void disableTextFieldsGestures();
 
-    // The effect pipeline.
+    // The effect pipeline. Choosing a filter also reports the choice to analytics.
     void applyFilter(std::shared_ptr<Filter> filter);
     void applyOverlay(std::shared_ptr<Overlay> overlay);
     void resetFilter();

@@ -7,6 +7,7 @@
 #include "coreimage/Filter.h"
 #include "coreimage/Image.h"
 #include "effects/Adjustment.h"
+#include "effects/CIFilterKind.h"
 
 namespace {
 
@@ -53,10 +54,15 @@ float gainForExposure(float exposure)
     return exposure > 1.0f ? exposure * exposure : exposure;
 }
 
-std::shared_ptr<const coreimage::Image> applied(const char* name, std::shared_ptr<const coreimage::Image> input,
-                                                const std::vector<std::pair<const char*, coreimage::FilterValue>>& inputs)
+using Inputs = std::vector<std::pair<const char*, coreimage::FilterValue>>;
+
+// None when the input is none or the filter cannot be made.
+std::shared_ptr<const coreimage::Image> applied(CIFilterKind kind, std::shared_ptr<const coreimage::Image> input,
+                                                const Inputs& inputs)
 {
-    const auto filter = coreimage::Filter::named(name);
+    const auto filter = input ? makeCIFilter(kind) : nullptr;
+    if (!filter)
+        return nullptr;
     filter->setDefaults();
     filter->setValue("inputImage", std::move(input));
     for (const auto& [key, value] : inputs)
@@ -125,11 +131,11 @@ std::shared_ptr<graphics::Image> AdjustManager::adjustImage(const std::shared_pt
 
     const float gain = gainForExposure(adjustment->exposure());
     auto output = coreimage::Image::withBitmap(image->bitmap());
-    output = applied("CIColorControls", output,
+    output = applied(CIFilterKind::ColorControls, output,
                      {{"inputSaturation", double(adjustment->saturation())},
                       {"inputContrast", double(adjustment->contrast())}});
-    output = applied("CISharpenLuminance", output, {{"inputSharpness", double(adjustment->sharpness())}});
-    output = applied("CIColorMatrix", output,
+    output = applied(CIFilterKind::SharpenLuminance, output, {{"inputSharpness", double(adjustment->sharpness())}});
+    output = applied(CIFilterKind::ColorMatrix, output,
                      {{"inputRVector", coreimage::Vector{gain, 0, 0, 0}},
                       {"inputGVector", coreimage::Vector{0, gain, 0, 0}},
                       {"inputBVector", coreimage::Vector{0, 0, gain, 0}}});

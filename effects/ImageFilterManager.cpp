@@ -1,18 +1,18 @@
 #include "effects/ImageFilterManager.h"
 
-#include <functional>
 #include <map>
 #include <vector>
 
 #include "base/Log.h"
-#include "common/AnalyticsHelper.h"
 #include "common/ImageUtilities.h"
-#include "content/Filter.h"
 #include "coreimage/Context.h"
 #include "coreimage/Filter.h"
 #include "coreimage/Image.h"
 #include "device/Device.h"
 #include "dispatch/Dispatch.h"
+#include "effects/CIFilterKind.h"
+#include "effects/FilterDescription.h"
+#include "effects/FilterPreset.h"
 #include "effects/GrayscaleContrastFilter.h"
 #include "foundation/Bundle.h"
 #include "gpu/ColorMatrixFilter.h"
@@ -27,7 +27,6 @@
 #include "gpu/ToneCurveFilter.h"
 #include "gpu/VignetteFilter.h"
 #include "graphics/NamedImages.h"
-#include "services/Analytics.h"
 
 namespace {
 
@@ -87,92 +86,67 @@ Chain vignette()
     return gpu::VignetteFilter::create(parameters);
 }
 
-struct Preset {
-    const char* key;
-    std::function<Chain()> build;
-    void (AnalyticsHelper::*setFlag)(bool);
-    const char* event;
-};
-
-const std::vector<Preset>& presets()
+Chain chainForPreset(FilterPreset preset)
 {
-    static const std::vector<Preset> table = {
-        {"Original_1", [] { return gpu::PassThroughFilter::create(); }, &AnalyticsHelper::setFilterOriginal,
-         "filter_original"},
-        {"Original_2", [] { return gpu::ContrastFilter::create(1.75f); }, &AnalyticsHelper::setFilter1989,
-         "filter_1989"},
-        {"Original_3", [] { return toneCurve("crossprocess"); }, &AnalyticsHelper::setFilterWasatch, "filter_wasatch"},
-        {"Original_4", [] { return toneCurve("02"); }, &AnalyticsHelper::setFilterOrganic, "filter_organic"},
-        {"Original_5", grayscaleContrast, &AnalyticsHelper::setFilterLuna, "filter_luna"},
-        {"Original_6", [] { return toneCurve("17"); }, &AnalyticsHelper::setFilterNewport, "filter_newport"},
-        {"Original_7", [] { return toneCurve("aqua"); }, &AnalyticsHelper::setFilterAspen, "filter_aspen"},
-        {"Original_8", [] { return toneCurve("yellow-red"); }, &AnalyticsHelper::setFilterSahara, "filter_sahara"},
-        {"Original_9", [] { return toneCurve("06"); }, &AnalyticsHelper::setFilterRio, "filter_rio"},
-        {"Original_10", [] { return toneCurve("purple-green"); }, &AnalyticsHelper::setFilterMoscow, "filter_moscow"},
-        {"Original_11", [] { return gpu::ConvolutionFilter::createEmboss(1.0f); }, &AnalyticsHelper::setFilterSeoul,
-         "filter_seoul"},
-        {"Original_12", [] { return lookup("lookup_amatorka.png"); }, &AnalyticsHelper::setFilterMadrid,
-         "filter_madrid"},
-        {"Original_13", [] { return lookup("lookup_miss_etikate.png"); }, &AnalyticsHelper::setFilterTokyo,
-         "filter_tokyo"},
-        {"Original_14", softElegance, &AnalyticsHelper::setFilterParis, "filter_paris"},
-        {"Original_15", [] { return gpu::ColorMatrixFilter::createSepia(1.0f); }, &AnalyticsHelper::setFilterHavana,
-         "filter_havana"},
-        {"Original_16", [] { return gpu::PosterizeFilter::create(10); }, &AnalyticsHelper::setFilterCanvas,
-         "filter_canvas"},
-        {"Original_17", vignette, &AnalyticsHelper::setFilterVignette, "filter_vignette"},
-    };
-    return table;
-}
-
-const Preset* presetForKey(const std::string& key)
-{
-    for (const Preset& preset : presets()) {
-        if (key == preset.key)
-            return &preset;
+    switch (preset) {
+    case FilterPreset::Original: return gpu::PassThroughFilter::create();
+    case FilterPreset::Year1989: return gpu::ContrastFilter::create(1.75f);
+    case FilterPreset::Wasatch: return toneCurve("crossprocess");
+    case FilterPreset::Organic: return toneCurve("02");
+    case FilterPreset::Luna: return grayscaleContrast();
+    case FilterPreset::Newport: return toneCurve("17");
+    case FilterPreset::Aspen: return toneCurve("aqua");
+    case FilterPreset::Sahara: return toneCurve("yellow-red");
+    case FilterPreset::Rio: return toneCurve("06");
+    case FilterPreset::Moscow: return toneCurve("purple-green");
+    case FilterPreset::Seoul: return gpu::ConvolutionFilter::createEmboss(1.0f);
+    case FilterPreset::Madrid: return lookup("lookup_amatorka.png");
+    case FilterPreset::Tokyo: return lookup("lookup_miss_etikate.png");
+    case FilterPreset::Paris: return softElegance();
+    case FilterPreset::Havana: return gpu::ColorMatrixFilter::createSepia(1.0f);
+    case FilterPreset::Canvas: return gpu::PosterizeFilter::create(10);
+    case FilterPreset::Vignette: return vignette();
     }
-    return nullptr;
+    return gpu::PassThroughFilter::create();
 }
 
 // One Core Image filter of a preset and the inputs it sets beyond its defaults.
 struct CIStep {
-    const char* name;
+    CIFilterKind kind;
     std::vector<std::pair<const char*, coreimage::FilterValue>> inputs;
 };
 
-std::vector<CIStep> sepia()
+// None for a key that names no preset.
+const std::vector<CIStep>* ciPreset(const std::string& key)
 {
-    return {{"CISepiaTone", {{"inputIntensity", 0.8}}}};
-}
-
-std::vector<CIStep> ciPreset(const std::string& key)
-{
+    static const CIStep sepia{CIFilterKind::SepiaTone, {{"inputIntensity", 0.8}}};
     static const std::map<std::string, std::vector<CIStep>> table = {
-        {"CIFilters_1", {{"CILinearToSRGBToneCurve", {}}}},
-        {"CIFilters_2", {{"CIColorMonochrome", {{"inputColor", base::Color::rgb(0, 0, 1)}}}}},
-        {"CIFilters_3", {{"CIColorPolynomial", {}}}},
-        {"CIFilters_4", {{"CIColorPosterize", {}}}},
-        {"CIFilters_5", {{"CIComicEffect", {}}}},
+        {"CIFilters_1", {{CIFilterKind::LinearToSRGBToneCurve, {}}}},
+        {"CIFilters_2", {{CIFilterKind::ColorMonochrome, {{"inputColor", base::Color::rgb(0, 0, 1)}}}}},
+        {"CIFilters_3", {{CIFilterKind::ColorPolynomial, {}}}},
+        {"CIFilters_4", {{CIFilterKind::ColorPosterize, {}}}},
+        {"CIFilters_5", {{CIFilterKind::ComicEffect, {}}}},
         {"CIFilters_6",
-         {{"CIConvolution5X5",
+         {{CIFilterKind::Convolution5X5,
            {{"inputWeights", coreimage::Vector{0.5, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
                                                0,   0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0.5}}}}}},
-        {"CIFilters_7", {{"CIEdges", {}}}},
-        {"CIFilters_8", {{"CIEdgeWork", {}}}},
-        {"CIFilters_9", {{"CIHighlightShadowAdjust", {{"inputShadowAmount", 4.0}}}}},
-        {"CIFilters_10", {{"CIPhotoEffectChrome", {}}}},
-        {"CIFilters_11", {{"CIPhotoEffectFade", {}}}},
-        {"CIFilters_12", {{"CIPhotoEffectInstant", {}}}},
-        {"CIFilters_13", {{"CIPhotoEffectMono", {}}}},
-        {"CIFilters_14", {{"CIPhotoEffectNoir", {}}}},
-        {"CIFilters_15", {{"CIPhotoEffectProcess", {}}}},
-        {"CIFilters_16", {{"CIPhotoEffectTonal", {}}}},
-        {"CIFilters_17", {{"CIPhotoEffectTransfer", {}}}},
-        {"CIFilters_18", sepia()},
-        {"CIFilters_19", {{"CISepiaTone", {{"inputIntensity", 0.8}}}, {"CIHueAdjust", {{"inputAngle", 0.5}}}}},
+        {"CIFilters_7", {{CIFilterKind::Edges, {}}}},
+        {"CIFilters_8", {{CIFilterKind::EdgeWork, {}}}},
+        {"CIFilters_9", {{CIFilterKind::HighlightShadowAdjust, {{"inputShadowAmount", 4.0}}}}},
+        {"CIFilters_10", {{CIFilterKind::PhotoEffectChrome, {}}}},
+        {"CIFilters_11", {{CIFilterKind::PhotoEffectFade, {}}}},
+        {"CIFilters_12", {{CIFilterKind::PhotoEffectInstant, {}}}},
+        {"CIFilters_13", {{CIFilterKind::PhotoEffectMono, {}}}},
+        {"CIFilters_14", {{CIFilterKind::PhotoEffectNoir, {}}}},
+        {"CIFilters_15", {{CIFilterKind::PhotoEffectProcess, {}}}},
+        {"CIFilters_16", {{CIFilterKind::PhotoEffectTonal, {}}}},
+        {"CIFilters_17", {{CIFilterKind::PhotoEffectTransfer, {}}}},
+        {"CIFilters_18", {sepia}},
+        {"CIFilters_19", {sepia, {CIFilterKind::HueAdjust, {{"inputAngle", 0.5}}}}},
+        {"CIFilters_20", {sepia}},
     };
     const auto found = table.find(key);
-    return found != table.end() ? found->second : sepia();
+    return found != table.end() ? &found->second : nullptr;
 }
 
 }  // namespace
@@ -184,24 +158,21 @@ std::shared_ptr<dispatch::Queue> ImageFilterManager::filterSerialQueue()
 }
 
 std::shared_ptr<graphics::Image> ImageFilterManager::filterImage(const std::shared_ptr<graphics::Image>& image,
-                                                                 const std::shared_ptr<Filter>& filter)
+                                                                 const FilterDescription& filter)
 {
     return filterImage(image, filter, 1.0f);
 }
 
 std::shared_ptr<graphics::Image> ImageFilterManager::filterImage(const std::shared_ptr<graphics::Image>& image,
-                                                                 const std::shared_ptr<Filter>& filter,
-                                                                 float intensity)
+                                                                 const FilterDescription& filter, float intensity)
 {
     if (!image)
         return nullptr;
-    if (!filter)
+    if (!filter.gpuImage)
+        return applyCIFilterForKeyName(filter.keyname, image);
+    if (filter.keyname.empty())
         return image;
-    if (!filter->gpuImage())
-        return applyCIFilterForKeyName(filter->keyname(), image);
-    if (filter->keyname().empty())
-        return image;
-    return applyGPUFilter(filter->keyname(), image, intensity);
+    return applyGPUFilter(filter.keyname, image, intensity);
 }
 
 std::shared_ptr<graphics::Image> ImageFilterManager::applyGPUFilter(const std::string& key,
@@ -224,25 +195,28 @@ std::shared_ptr<graphics::Image> ImageFilterManager::applyGPUFilter(const std::s
 
 void ImageFilterManager::setGPUFilter(const std::string& key)
 {
-    const Preset* preset = presetForKey(key);
-    if (!preset) {
-        GPUfilter_ = gpu::PassThroughFilter::create();
-        return;
-    }
-    GPUfilter_ = preset->build();
-    (AnalyticsHelper::sharedInstance().*(preset->setFlag))(true);
-    services::Analytics::shared().logEvent(preset->event);
+    const auto preset = filterPresetForKey(key);
+    if (!preset)
+        base::log("ImageFilterManager: no preset has the key \"%@\"; the image passes through", key);
+    GPUfilter_ = preset ? chainForPreset(*preset) : gpu::PassThroughFilter::create();
 }
+
+void ImageFilterManager::prepareStaticFilter() {}
 
 std::shared_ptr<graphics::Image> ImageFilterManager::applyCIFilterForKeyName(
     const std::string& key, const std::shared_ptr<graphics::Image>& image)
 {
     if (!image || !image->bitmap())
         return nullptr;
+    const std::vector<CIStep>* steps = ciPreset(key);
+    if (!steps) {
+        base::log("ImageFilterManager: no Core Image preset has the key \"%@\"; the image passes through", key);
+        return image;
+    }
     const auto input = coreimage::Image::withBitmap(image->bitmap());
     std::shared_ptr<const coreimage::Image> output = input;
-    for (const CIStep& step : ciPreset(key)) {
-        const auto filter = coreimage::Filter::named(step.name);
+    for (const CIStep& step : *steps) {
+        const auto filter = makeCIFilter(step.kind);
         if (!filter)
             return nullptr;
         filter->setValue("inputImage", output);

@@ -7,8 +7,8 @@
 
 #include "base/Log.h"
 #include "common/ImageUtilities.h"
-#include "content/Filter.h"
 #include "coreimage/Filter.h"
+#include "effects/CIFilterKind.h"
 
 namespace {
 
@@ -39,17 +39,15 @@ std::optional<coreimage::FilterValue::Data> readCubeData(const std::string& path
 }  // namespace
 
 std::shared_ptr<graphics::Image> KXImageFilterManager::filterImage(const std::shared_ptr<graphics::Image>& image,
-                                                                   const std::shared_ptr<Filter>& filter)
+                                                                   const FilterDescription& filter)
 {
     return filterImage(image, filter, 1.0f);
 }
 
 std::shared_ptr<graphics::Image> KXImageFilterManager::filterImage(const std::shared_ptr<graphics::Image>& image,
-                                                                   const std::shared_ptr<Filter>& filter, float)
+                                                                   const FilterDescription& filter, float)
 {
-    if (!filter)
-        return image;
-    return filterImageWithCIFilter(image, filterForLutAtPath(filter->filterPath()));
+    return filterImageWithCIFilter(image, filterForLutAtPath(filter.filterPath));
 }
 
 std::shared_ptr<coreimage::Filter> KXImageFilterManager::filterForLutAtPath(const std::string& path)
@@ -57,7 +55,9 @@ std::shared_ptr<coreimage::Filter> KXImageFilterManager::filterForLutAtPath(cons
     auto data = readCubeData(path);
     if (!data)
         return nullptr;
-    auto filter = coreimage::Filter::named("CIColorCube");
+    auto filter = makeCIFilter(CIFilterKind::ColorCube);
+    if (!filter)
+        return nullptr;
     filter->setValue("inputCubeDimension", cubeDimension);
     filter->setValue("inputCubeData", std::move(*data));
     return filter;

@@ -3,9 +3,9 @@
 #include <memory>
 #include <string>
 
+#include "effects/FilterDescription.h"
 #include "graphics/Image.h"
 
-class Filter;
 namespace coreimage {
 class Filter;
 }
@@ -19,10 +19,10 @@ public:
     static constexpr std::size_t cubeDataLength = std::size_t(cubeDimension) * cubeDimension * cubeDimension * 4 * 4;
 
     std::shared_ptr<graphics::Image> filterImage(const std::shared_ptr<graphics::Image>& image,
-                                                 const std::shared_ptr<Filter>& filter);
-    // The image itself when there is no filter or its cube cannot be used.
+                                                 const FilterDescription& filter);
+    // The image itself when the filter's cube cannot be used.
     std::shared_ptr<graphics::Image> filterImage(const std::shared_ptr<graphics::Image>& image,
-                                                 const std::shared_ptr<Filter>& filter, float intensity);
+                                                 const FilterDescription& filter, float intensity);
 
     // A "CIColorCube" filter of the file's data; none, with a log line, for a
     // missing file or one that is not exactly `cubeDataLength` bytes.

@@ -11,7 +11,7 @@
 #include "editor/CustomImageView.h"
 #include "editor/CustomTextField.h"
 #include "effects/AdjustManager.h"
-#include "effects/ImageFilterManager.h"
+#include "effects/EffectChain.h"
 #include "library/KXImageProvider.h"
 #include "library/OrientationFix.h"
 #include "ui/Layer.h"
@@ -108,7 +108,6 @@ std::shared_ptr<graphics::Image> KXRenderer::exportImage()
     ui::Transaction::setDisableActions(true);
     loadExportSize();
     imageProvider_ = KXImageProvider::create();
-    filterManager_ = std::make_unique<ImageFilterManager>();
     prepareOutputLayer();
     drawCells();
     if (auto background = getBackground())
@@ -263,16 +262,8 @@ std::shared_ptr<graphics::Image> KXRenderer::imageFromImage(const std::shared_pt
 std::shared_ptr<graphics::Image> KXRenderer::processImage(std::shared_ptr<graphics::Image> image,
                                                           const KXCollageCellData& cell)
 {
-    const bool filterFirst = cell.lastEffect() == KXCollageCellData::kLastEffectOverlay && cell.filter();
-    if (filterFirst && image)
-        image = filterManager_->filterImage(image, cell.filter(), 1.0f);
-    if (cell.overlay() && image)
-        image = ImageUtilities::applyOverlay(cell.overlay(), image, 1.0f);
-    if (!filterFirst && cell.filter() && image)
-        image = filterManager_->filterImage(image, cell.filter(), 1.0f);
-    if (cell.adjustment() && image)
-        image = AdjustManager::adjustImage(image, cell.adjustment());
-    return image;
+    const auto result = applyEffectChain(image, cell.effectChain());
+    return result ? result->shown : nullptr;
 }
 
 std::shared_ptr<graphics::Image> KXRenderer::getBackground()

@@ -14,7 +14,6 @@
 
 class CustomImageView;
 class CustomTextField;
-class ImageFilterManager;
 class KXImageProvider;
 namespace ui {
 class Layer;
@@ -99,6 +98,5 @@ private:
     base::Rect exportFrame_;
     double zoomFactor_ = 2;
     std::shared_ptr<KXImageProvider> imageProvider_;
-    std::unique_ptr<ImageFilterManager> filterManager_;
     std::shared_ptr<ui::Layer> outputlayer_;
 };

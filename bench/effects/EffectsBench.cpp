@@ -21,7 +21,6 @@
 
 #include "base/Format.h"
 #include "common/KXSizeCommon.h"
-#include "content/Filter.h"
 #include "effects/AdjustManager.h"
 #include "effects/Adjustment.h"
 #include "effects/ImageFilterManager.h"
@@ -237,9 +236,9 @@ const std::vector<PresetRow>& presetRows()
 
 // ---- Timed runs ------------------------------------------------------------------
 
-std::shared_ptr<Filter> presetFilter(const char* key)
+FilterDescription presetFilter(const char* key)
 {
-    return std::make_shared<Filter>(key, key, true, base::Color::white(), false);
+    return {key, true, {}};
 }
 
 void kadrixPresetInMemory(benchmark::State& state, const char* key, int size)

@@ -1,3 +1,5 @@
+#include <algorithm>
+
 #include <gtest/gtest.h>
 
 #include "app/AppDelegate.h"
@@ -7,6 +9,7 @@
 #include "foundation/Configuration.h"
 #include "foundation/UserDefaults.h"
 #include "services/Analytics.h"
+#include "services/AnalyticsEvents.h"
 #include "services/BetaReporter.h"
 #include "services/CrashReporter.h"
 #include "services/RatingPrompt.h"
@@ -37,13 +40,12 @@ protected:
     std::shared_ptr<AppDelegate> delegate_;
 };
 
-std::vector<std::string> eventNames()
+// Where the first line holding the text stands; the end when none does.
+std::ptrdiff_t lineIndex(const std::vector<std::string>& lines, const std::string& text)
 {
-    std::vector<std::string> names;
-    for (const auto& r : services::Analytics::shared().records())
-        if (r.kind == "event")
-            names.push_back(r.name);
-    return names;
+    return std::find_if(lines.begin(), lines.end(),
+                        [&](const std::string& l) { return l.find(text) != std::string::npos; }) -
+           lines.begin();
 }
 
 }  // namespace
@@ -78,12 +80,25 @@ TEST_F(AppDelegateTest, LaunchStartsTheServicesInOrderThenPassesTheCheckpoint)
     EXPECT_EQ(beta[1], (services::Record{"checkpoint", "AppLaunchComplete", {}}));
 
     const auto lines = capture.lines();
-    const auto at = [&](const std::string& text) {
-        return std::find_if(lines.begin(), lines.end(),
-                            [&](const std::string& l) { return l.find(text) != std::string::npos; }) -
-               lines.begin();
-    };
-    EXPECT_LT(at("AppDelegate.didFinishLaunchingWithOptions: start"), at("Initializing Usage with app key"));
+    EXPECT_LT(lineIndex(lines, "AppDelegate.didFinishLaunchingWithOptions: start"),
+              lineIndex(lines, "Initializing Usage with app key"));
+}
+
+TEST_F(AppDelegateTest, ReportingServicesStartCrashReporterFirstThenBetaReporterThenAnalytics)
+{
+    // Without keys each service says so as it is started, which shows the order.
+    auto& config = foundation::Configuration::shared();
+    for (const char* key : {"AnalyticsAppKey", "CrashReporterAPIKey", "BetaTestingAppToken"})
+        config.set(key, std::nullopt);
+    base::LogCapture capture;
+    delegate_->didFinishLaunching({});
+    const auto lines = capture.lines();
+    const std::vector<std::ptrdiff_t> order{
+        lineIndex(lines, "CrashReporter stays off"), lineIndex(lines, "BetaReporter stays off"),
+        lineIndex(lines, "Initializing Usage with app key"), lineIndex(lines, "Analytics stays off")};
+    for (std::size_t i = 0; i < order.size(); ++i)
+        ASSERT_LT(order[i], std::ptrdiff_t(lines.size())) << "step " << i << " is missing";
+    EXPECT_TRUE(std::is_sorted(order.begin(), order.end())) << testing::PrintToString(lines);
 }
 
 TEST_F(AppDelegateTest, StatusBarStyleIsLightFromSystemSeven)
@@ -115,13 +130,13 @@ TEST_F(AppDelegateTest, BackgroundLogsExitWithoutPublicationUntilTheFirstPublica
     app.moveTo(device::ApplicationState::Background);
     app.moveTo(device::ApplicationState::Active);
     app.moveTo(device::ApplicationState::Background);
-    EXPECT_EQ(eventNames(), (std::vector<std::string>{"exit_no_publish", "exit_no_publish"}));
+    EXPECT_EQ(servicestest::loggedEventNames(), (std::vector<std::string>{"exit_no_publish", "exit_no_publish"}));
     EXPECT_TRUE(capture.contains("USAGE: exit_no_publish"));
 
     AnalyticsHelper::sharedInstance().setSomethingPublished(true);
     app.moveTo(device::ApplicationState::Active);
     app.moveTo(device::ApplicationState::Background);
-    EXPECT_EQ(eventNames().size(), 2u);
+    EXPECT_EQ(servicestest::loggedEventNames().size(), 2u);
 }
 
 TEST_F(AppDelegateTest, LifecycleMovesPassThroughInactiveAndLogEachStep)

@@ -99,17 +99,29 @@ TEST_F(ImageEffectsTest, NoBlurNoSaturationRedrawsAndTintCovers)
     EXPECT_TRUE(near(pixelAt(*tinted->bitmap(), 3, 2), {150, 75, 101, 255}, 1)) << pixelAt(*tinted->bitmap(), 3, 2);
 }
 
-TEST_F(ImageEffectsTest, SaturationFollowsTheLuminanceFormula)
+TEST_F(ImageEffectsTest, SaturationFollowsTheLuminanceFormulaUnderABlur)
 {
+    // A blur leaves a solid colour as it is, so what changes is the saturation alone.
     const Rgba colours[] = {{200, 100, 50, 255}, {255, 0, 0, 255}, {20, 220, 140, 255}};
     for (float factor : {0.0f, 1.8f, -1.0f}) {
         for (const Rgba& colour : colours) {
-            const auto result = ImageEffects::applyBlurWithRadius(*solidImage(5, 5, colour), 0, std::nullopt, factor,
+            const auto result = ImageEffects::applyBlurWithRadius(*solidImage(5, 5, colour), 1, std::nullopt, factor,
                                                                   nullptr);
             ASSERT_TRUE(result);
             EXPECT_TRUE(near(pixelAt(*result->bitmap(), 2, 2), saturated(colour, factor), 2))
                 << pixelAt(*result->bitmap(), 2, 2) << " for " << colour << " at " << factor;
         }
+    }
+}
+
+TEST_F(ImageEffectsTest, SaturationWithoutBlurRedrawsTheImageUnchanged)
+{
+    const Rgba colour{200, 100, 50, 255};
+    const auto image = solidImage(5, 5, colour);
+    for (float factor : {0.0f, 1.8f, -1.0f}) {
+        const auto result = ImageEffects::applyBlurWithRadius(*image, 0, std::nullopt, factor, nullptr);
+        ASSERT_TRUE(result);
+        EXPECT_EQ(pixelAt(*result->bitmap(), 2, 2), colour) << factor;
     }
 }
 
@@ -142,7 +154,7 @@ TEST_F(ImageEffectsTest, MaskLimitsTheEffectToWhereItIsWhite)
     const auto mask = graphics::Image::create(graphicstest::makeBitmap(10, 4, [](int x, int) {
         return x < 5 ? Rgba{0, 0, 0, 255} : Rgba{255, 255, 255, 255};
     }));
-    const auto result = ImageEffects::applyBlurWithRadius(*image, 0, std::nullopt, 0, mask);
+    const auto result = ImageEffects::applyBlurWithRadius(*image, 1, std::nullopt, 0, mask);
     ASSERT_TRUE(result);
     EXPECT_EQ(pixelAt(*result->bitmap(), 1, 2), colour) << "masked out";
     EXPECT_TRUE(near(pixelAt(*result->bitmap(), 8, 2), saturated(colour, 0), 2)) << pixelAt(*result->bitmap(), 8, 2);

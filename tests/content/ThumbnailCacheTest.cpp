@@ -122,7 +122,7 @@ TEST_F(ThumbnailCacheTest, PreviewsAreMadeFromTheCleanThumbnailAndServedFromTheC
     // make the same preview at the same time; the copy stored last stays.)
     const auto preview = caches.filterTCacheManager()->thumbForImage(thumb, contrast);
     ASSERT_TRUE(preview);
-    EXPECT_TRUE(samePixels(*preview, *ImageFilterManager().filterImage(thumb, contrast, 1.0f)));
+    EXPECT_TRUE(samePixels(*preview, *ImageFilterManager().filterImage(thumb, contrast->description(), 1.0f)));
     waitForFills();
     const auto cached = caches.filterThumbCache()->objectForKey(contrast->keyname());
     ASSERT_TRUE(cached);
@@ -238,7 +238,8 @@ TEST_F(ThumbnailCacheTest, TheTraysNeverSeeThePreviousPhotosPreviews)
     for (const auto& filter : usableFilters()) {
         const auto cached = caches.filterThumbCache()->objectForKey(filter->keyname());
         ASSERT_TRUE(cached) << filter->keyname();
-        EXPECT_TRUE(samePixels(*cached, *ImageFilterManager().filterImage(thumb, filter, 1.0f))) << filter->keyname();
+        EXPECT_TRUE(samePixels(*cached, *ImageFilterManager().filterImage(thumb, filter->description(), 1.0f)))
+            << filter->keyname();
     }
     for (const auto& overlay : usableOverlays()) {
         const auto cached = caches.overlayThumbCache()->objectForKey(overlay->keyname());

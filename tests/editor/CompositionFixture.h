@@ -106,6 +106,19 @@ protected:
                                                          std::chrono::seconds(120)));
     }
     void settle() { dispatch::testing::runMainQueueUntilIdle(); }
+    // Both chosen one right after the other, before either pass has run; waits for both passes.
+    void chooseFilterAndOverlay(std::shared_ptr<Filter> filter, std::shared_ptr<Overlay> overlay, bool filterFirst)
+    {
+        editor->callbacks.clear();
+        if (filterFirst) {
+            manager->applyFilter(std::move(filter));
+            manager->applyOverlay(std::move(overlay));
+        } else {
+            manager->applyOverlay(std::move(overlay));
+            manager->applyFilter(std::move(filter));
+        }
+        waitForCallbacks(2);
+    }
     // A photo in the first cell starts the tray previews in the background; they end with the test.
     static void stopThumbnailFills()
     {

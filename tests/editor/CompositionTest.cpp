@@ -9,6 +9,7 @@
 #include "editor/KXCollageManager.h"
 #include "foundation/NotificationCenter.h"
 #include "services/Analytics.h"
+#include "services/AnalyticsEvents.h"
 
 using base::Point;
 using base::Rect;
@@ -17,15 +18,6 @@ using editortest::gradientImage;
 namespace t = ui::testing;
 
 namespace {
-
-std::vector<std::string> eventsLogged()
-{
-    std::vector<std::string> events;
-    for (const auto& record : services::Analytics::shared().records())
-        if (record.kind == "event")
-            events.push_back(record.name);
-    return events;
-}
 
 // The names of the notifications posted while it lives, with their objects.
 class NotificationLog {
@@ -219,7 +211,7 @@ TEST_F(CompositionTest, StickersAreAddedSelectedAndLeaveTheListWhenDeleted)
     ASSERT_EQ(log.posted.size(), 2u);
     EXPECT_EQ(log.posted[1].second.as<CustomImageView>(), second);
     EXPECT_TRUE(AnalyticsHelper::sharedInstance().stickerAdded());
-    EXPECT_EQ(eventsLogged(), (std::vector<std::string>{"sticker_added", "sticker_added"}));
+    EXPECT_EQ(servicestest::loggedEventNames(), (std::vector<std::string>{"sticker_added", "sticker_added"}));
 
     foundation::NotificationCenter::defaultCenter().post("DeleteButtonPressed");
     ASSERT_EQ(manager->addedStickers().size(), 1u);
@@ -246,7 +238,7 @@ TEST_F(CompositionTest, TextBoxesAreAddedSelectedAndLeaveTheListWhenDeleted)
     ASSERT_EQ(log.posted.size(), 2u);
     EXPECT_EQ(log.posted[1].second.as<CustomTextField>(), second);
     EXPECT_TRUE(AnalyticsHelper::sharedInstance().textUsed());
-    EXPECT_EQ(eventsLogged(), (std::vector<std::string>{"text", "text"}));
+    EXPECT_EQ(servicestest::loggedEventNames(), (std::vector<std::string>{"text", "text"}));
 
     foundation::NotificationCenter::defaultCenter().post("DeleteButtonPressed");
     EXPECT_EQ(manager->addedTextFieds(), std::vector<std::shared_ptr<CustomTextField>>{first});

@@ -32,7 +32,7 @@ std::shared_ptr<Overlay> builtInOverlay(std::size_t index)
 std::shared_ptr<graphics::Image> filtered(const std::shared_ptr<graphics::Image>& image,
                                           const std::shared_ptr<Filter>& filter)
 {
-    return ImageFilterManager().filterImage(image, filter, 1.0f);
+    return ImageFilterManager().filterImage(image, filter->description(), 1.0f);
 }
 
 std::shared_ptr<graphics::Image> overlaid(const std::shared_ptr<graphics::Image>& image,
@@ -79,16 +79,7 @@ TEST_F(EffectPipelineTest, QuickChoicesEndWithBothAndTheOneChosenLastOnTop)
     std::vector<std::shared_ptr<graphics::Image>> results;
     for (const auto& c : cases) {
         manager->setImage(photo, std::nullopt, 0);
-        editor->callbacks.clear();
-        // Chosen one right after the other, before either pass has run.
-        if (c.filterFirst) {
-            manager->applyFilter(contrast);
-            manager->applyOverlay(overlay);
-        } else {
-            manager->applyOverlay(overlay);
-            manager->applyFilter(contrast);
-        }
-        waitForCallbacks(2);
+        chooseFilterAndOverlay(contrast, overlay, c.filterFirst);
         EXPECT_EQ(editor->callbacks, c.callbacks);
         const auto expected =
             c.filterFirst ? overlaid(filtered(photo, contrast), overlay) : filtered(overlaid(photo, overlay), contrast);

@@ -5,40 +5,31 @@
 #include <gtest/gtest.h>
 
 #include "base/Log.h"
-#include "common/AnalyticsHelper.h"
-#include "content/Filter.h"
 #include "coreimage/Context.h"
 #include "coreimage/Filter.h"
 #include "coreimage/Image.h"
 #include "device/Device.h"
+#include "effects/CIFilterKind.h"
+#include "effects/FilterPreset.h"
 #include "effects/ImageFilterManager.h"
 #include "gpu/GpuTestSupport.h"
 #include "graphics/GraphicsTestSupport.h"
 #include "services/Analytics.h"
+#include "services/AnalyticsEvents.h"
 
 using namespace gputest;
 
 namespace {
 
-std::shared_ptr<Filter> gpuFilter(const std::string& key)
+FilterDescription gpuFilter(const std::string& key)
 {
-    return std::make_shared<Filter>("Test", key, true, base::Color::white(), false);
+    return {key, true, {}};
 }
 
 std::shared_ptr<graphics::Image> runPreset(const std::string& key, const std::shared_ptr<graphics::Image>& image)
 {
     ImageFilterManager manager;
     return manager.filterImage(image, gpuFilter(key));
-}
-
-std::vector<std::string> loggedEvents()
-{
-    std::vector<std::string> events;
-    for (const auto& record : services::Analytics::shared().records()) {
-        if (record.kind == "event")
-            events.push_back(record.name);
-    }
-    return events;
 }
 
 class ImageFilterManagerTest : public testing::Test {
@@ -52,79 +43,65 @@ protected:
     void TearDown() override { device::setApplicationState(device::ApplicationState::Active); }
 };
 
-struct PresetRow {
-    const char* key;
-    bool (AnalyticsHelper::*flag)() const;
-    const char* event;
+const char* const kPresetKeys[] = {
+    "Original_1",  "Original_2",  "Original_3",  "Original_4",  "Original_5",  "Original_6",
+    "Original_7",  "Original_8",  "Original_9",  "Original_10", "Original_11", "Original_12",
+    "Original_13", "Original_14", "Original_15", "Original_16", "Original_17",
 };
 
-const PresetRow kPresetRows[] = {
-    {"Original_1", &AnalyticsHelper::filterOriginal, "filter_original"},
-    {"Original_2", &AnalyticsHelper::filter1989, "filter_1989"},
-    {"Original_3", &AnalyticsHelper::filterWasatch, "filter_wasatch"},
-    {"Original_4", &AnalyticsHelper::filterOrganic, "filter_organic"},
-    {"Original_5", &AnalyticsHelper::filterLuna, "filter_luna"},
-    {"Original_6", &AnalyticsHelper::filterNewport, "filter_newport"},
-    {"Original_7", &AnalyticsHelper::filterAspen, "filter_aspen"},
-    {"Original_8", &AnalyticsHelper::filterSahara, "filter_sahara"},
-    {"Original_9", &AnalyticsHelper::filterRio, "filter_rio"},
-    {"Original_10", &AnalyticsHelper::filterMoscow, "filter_moscow"},
-    {"Original_11", &AnalyticsHelper::filterSeoul, "filter_seoul"},
-    {"Original_12", &AnalyticsHelper::filterMadrid, "filter_madrid"},
-    {"Original_13", &AnalyticsHelper::filterTokyo, "filter_tokyo"},
-    {"Original_14", &AnalyticsHelper::filterParis, "filter_paris"},
-    {"Original_15", &AnalyticsHelper::filterHavana, "filter_havana"},
-    {"Original_16", &AnalyticsHelper::filterCanvas, "filter_canvas"},
-    {"Original_17", &AnalyticsHelper::filterVignette, "filter_vignette"},
-};
+class EveryPreset : public ImageFilterManagerTest, public testing::WithParamInterface<const char*> {};
 
-void PrintTo(const PresetRow& row, std::ostream* out)
-{
-    *out << row.key;
-}
-
-std::vector<bool> filterFlags()
-{
-    std::vector<bool> flags;
-    for (const PresetRow& row : kPresetRows)
-        flags.push_back((AnalyticsHelper::sharedInstance().*row.flag)());
-    return flags;
-}
-
-class EveryPreset : public ImageFilterManagerTest, public testing::WithParamInterface<PresetRow> {};
-
-TEST_P(EveryPreset, RunsSetsItsFlagAndLogsItsEventOnce)
+TEST_P(EveryPreset, RunsAndReportsNothingToAnalytics)
 {
     const auto input = makeImage(16, 12, [](int x, int y) { return Rgba{x / 15.0, y / 11.0, 0.4}; }, 2.0);
-    const auto output = runPreset(GetParam().key, input);
+    const auto output = runPreset(GetParam(), input);
     ASSERT_TRUE(output);
     EXPECT_EQ(output->size(), input->size());
     EXPECT_EQ(output->scale(), 2.0);
-    EXPECT_TRUE((AnalyticsHelper::sharedInstance().*GetParam().flag)());
-    EXPECT_EQ(loggedEvents(), std::vector<std::string>{GetParam().event});
+    EXPECT_TRUE(servicestest::loggedEventNames().empty()) << "the user's choice is reported, not each run";
 }
 
-INSTANTIATE_TEST_SUITE_P(Presets, EveryPreset, testing::ValuesIn(kPresetRows),
-                         [](const auto& info) { return std::string(info.param.key); });
+INSTANTIATE_TEST_SUITE_P(Presets, EveryPreset, testing::ValuesIn(kPresetKeys),
+                         [](const auto& info) { return std::string(info.param); });
 
-TEST_F(ImageFilterManagerTest, FilterWithoutKeyIsTheImageItselfAndReportsNothing)
+TEST(FilterPresetKeys, EachCatalogueKeyNamesItsOwnPresetAndNoOtherKeyDoes)
+{
+    std::vector<FilterPreset> presets;
+    for (const char* key : kPresetKeys) {
+        const auto preset = filterPresetForKey(key);
+        ASSERT_TRUE(preset) << key;
+        EXPECT_EQ(std::count(presets.begin(), presets.end(), *preset), 0) << key;
+        presets.push_back(*preset);
+    }
+    EXPECT_EQ(filterPresetForKey("Original_5"), FilterPreset::Luna);
+    for (const char* key : {"", "Original_0", "Original_18", "original_1", "Original_1 ", "CIFilters_1"})
+        EXPECT_FALSE(filterPresetForKey(key)) << key;
+}
+
+TEST(CIFilterKinds, EveryKindTheApplicationUsesIsAFilterOfThePlatform)
+{
+    for (int i = 0; i <= int(CIFilterKind::HueAdjust); ++i) {
+        const auto kind = CIFilterKind(i);
+        const auto filter = makeCIFilter(kind);
+        ASSERT_TRUE(filter) << ciFilterName(kind);
+        EXPECT_EQ(filter->name(), ciFilterName(kind));
+    }
+}
+
+TEST_F(ImageFilterManagerTest, FilterWithoutKeyIsTheImageItself)
 {
     const auto input = makeSolid(4, 4, {0.2, 0.4, 0.6});
-    const auto flags = filterFlags();
     EXPECT_EQ(runPreset("", input), input);
-    EXPECT_EQ(filterFlags(), flags);
-    EXPECT_TRUE(loggedEvents().empty());
 }
 
-TEST_F(ImageFilterManagerTest, UnknownKeyPassesThroughAndReportsNothing)
+TEST_F(ImageFilterManagerTest, UnknownKeyPassesThroughAndSaysSo)
 {
     const auto input = makeRow(sampleColors());
-    const auto flags = filterFlags();
+    base::LogCapture log;
     const auto output = runPreset("Original_99", input);
     ASSERT_TRUE(output);
     expectEveryPixel(*input, *output, [](Rgba c) { return c; });
-    EXPECT_EQ(filterFlags(), flags);
-    EXPECT_TRUE(loggedEvents().empty());
+    EXPECT_TRUE(log.contains("ImageFilterManager: no preset has the key \"Original_99\"; the image passes through"));
 }
 
 TEST_F(ImageFilterManagerTest, EveryGpuRunAnswersNoneWhileNotActive)
@@ -132,11 +109,10 @@ TEST_F(ImageFilterManagerTest, EveryGpuRunAnswersNoneWhileNotActive)
     const auto input = makeSolid(4, 4, {0.2, 0.4, 0.6});
     for (auto state : {device::ApplicationState::Inactive, device::ApplicationState::Background}) {
         device::setApplicationState(state);
-        for (const PresetRow& row : kPresetRows)
-            EXPECT_EQ(runPreset(row.key, input), nullptr) << row.key;
+        for (const char* key : kPresetKeys)
+            EXPECT_EQ(runPreset(key, input), nullptr) << key;
         EXPECT_EQ(runPreset("Original_99", input), nullptr);
     }
-    EXPECT_TRUE(loggedEvents().empty()) << "a refused run builds no preset";
 }
 
 TEST_F(ImageFilterManagerTest, CanvasPosterizesToTenLevels)
@@ -275,8 +251,7 @@ TEST_P(CoreImagePresets, RunTheirChainAndKeepScaleAndOrientation)
     const auto input = makeImage(12, 8, [](int x, int y) { return Rgba{x / 11.0, y / 7.0, 0.5}; }, 2.0,
                                  graphics::Orientation::Left);
     ImageFilterManager manager;
-    const auto output = manager.filterImage(input, std::make_shared<Filter>("Test", GetParam().key, false,
-                                                                            base::Color::white(), false), 0.1f);
+    const auto output = manager.filterImage(input, FilterDescription{GetParam().key, false, {}}, 0.1f);
     ASSERT_TRUE(output);
     EXPECT_EQ(output->scale(), 2.0);
     EXPECT_EQ(output->orientation(), graphics::Orientation::Left);
@@ -301,7 +276,16 @@ INSTANTIATE_TEST_SUITE_P(
                     CoreImageRow{"CIFilters_13", {{"CIPhotoEffectMono", {}}}},
                     CoreImageRow{"CIFilters_19",
                                  {{"CISepiaTone", {{"inputIntensity", 0.8}}}, {"CIHueAdjust", {{"inputAngle", 0.5}}}}},
-                    CoreImageRow{"Original_3", {{"CISepiaTone", {{"inputIntensity", 0.8}}}}}),
+                    CoreImageRow{"CIFilters_20", {{"CISepiaTone", {{"inputIntensity", 0.8}}}}}),
     [](const auto& info) { return std::string(info.param.key); });
+
+TEST(CoreImagePresetKeys, AnUnknownKeyPassesThroughAndSaysSoRatherThanTurningSepia)
+{
+    const auto input = makeRow(sampleColors());
+    base::LogCapture log;
+    EXPECT_EQ(ImageFilterManager().filterImage(input, FilterDescription{"Original_3", false, {}}), input);
+    EXPECT_TRUE(
+        log.contains("ImageFilterManager: no Core Image preset has the key \"Original_3\"; the image passes through"));
+}
 
 }  // namespace

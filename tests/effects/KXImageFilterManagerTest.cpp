@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include "base/Log.h"
-#include "content/Filter.h"
 #include "coreimage/Filter.h"
 #include "effects/KXImageFilterManager.h"
 #include "gpu/GpuTestSupport.h"
@@ -75,8 +74,6 @@ TEST(KXImageFilterManager, WithoutAUsableCubeTheImageComesBackItself)
     KXImageFilterManager manager;
     base::LogCapture log;
     // The catalogue's filters carry no cube path.
-    EXPECT_EQ(manager.filterImage(input, std::make_shared<Filter>("Test", "Original_1", true, base::Color::white(), false)),
-              input);
+    EXPECT_EQ(manager.filterImage(input, FilterDescription{"Original_1", true, {}}), input);
     EXPECT_TRUE(log.contains("KXImageFilterManager: no colour cube at"));
-    EXPECT_EQ(manager.filterImage(input, nullptr), input);
 }

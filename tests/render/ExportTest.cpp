@@ -1,11 +1,18 @@
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 
 #include <gtest/gtest.h>
 
+#include "common/AnalyticsHelper.h"
+#include "content/Filter.h"
+#include "content/Overlay.h"
 #include "editor/KXCollageCell.h"
 #include "render/ExportFixture.h"
 #include "render/KXRenderer.h"
+#include "services/Analytics.h"
+#include "services/AnalyticsEvents.h"
+#include "support/TemporaryDirectory.h"
 #include "ui/Testing.h"
 
 using base::Rect;
@@ -43,6 +50,40 @@ Rect darkPixelBounds(const graphics::Image& image, int top, int side)
             }
         }
     return maxX < 0 ? Rect() : Rect(minX, minY, maxX - minX + 1, maxY - minY + 1);
+}
+
+std::shared_ptr<Filter> havana()
+{
+    return std::make_shared<Filter>("Havana", "Original_15", true, base::Color::white(), false);
+}
+
+// An overlay whose picture is one colour, written into the folder.
+std::shared_ptr<Overlay> solidOverlay(const std::filesystem::path& folder, photostest::Rgb c)
+{
+    const auto path = folder / "overlay.png";
+    photostest::writeFile(path, *graphics::encodePNG(*solid(32, 32, c)), 0);
+    return std::make_shared<Overlay>(content::ItemImageNames{path.string(), {}, {}, {}}, "Flat", "Flat",
+                                     base::Color::white(), false);
+}
+
+// The preset's sepia matrix, on 0-255 channels.
+photostest::Rgb sepia(photostest::Rgb c)
+{
+    const auto row = [&](double r, double g, double b) {
+        return int(std::lround(std::min(255.0, r * c.r + g * c.g + b * c.b)));
+    };
+    return {row(0.3588, 0.7044, 0.1368), row(0.2990, 0.5870, 0.1140), row(0.2392, 0.4696, 0.0912)};
+}
+
+// The overlay blend of an opaque picture over an opaque photo.
+photostest::Rgb overlayBlend(photostest::Rgb photo, photostest::Rgb picture)
+{
+    const auto channel = [](int d, int s) {
+        const double dst = d / 255.0, src = s / 255.0;
+        const double v = 2 * dst <= 1 ? 2 * src * dst : 1 - 2 * (1 - src) * (1 - dst);
+        return int(std::lround(v * 255));
+    };
+    return {channel(photo.r, picture.r), channel(photo.g, picture.g), channel(photo.b, picture.b)};
 }
 
 }  // namespace
@@ -193,6 +234,74 @@ TEST_F(ExportTest, APhotoWithoutIdentifierIsExportedFromTheEditorsCopyWithItsEff
     const auto processed = photostest::pixelAt(*cell(0)->processedImage(), 32, 32);
     EXPECT_RGB_NEAR(*image, 1040, 1040, processed, 6);
     EXPECT_FALSE(photostest::near(exporttest::rgbAt(*image, 1040, 1040), photostest::pixelAt(*photo, 32, 32), 6));
+}
+
+TEST_F(ExportTest, TheFullPhotoTakesTheEffectChosenLastOnTop)
+{
+    // The editor's copy is too small, so the export filters and overlays the library photo again.
+    const photostest::Rgb photo{180, 90, 40}, picture{60, 200, 120};
+    PhotoLibrary library({{"Flat.png", *graphics::encodePNG(*solid(1600, 1200, photo))}});
+    testsupport::TemporaryDirectory folder;
+    const auto overlay = solidOverlay(folder.path(), picture);
+    const auto filter = havana();
+    struct Case {
+        bool filterFirst;
+        photostest::Rgb expected;
+    } cases[] = {
+        {true, overlayBlend(sepia(photo), picture)},
+        {false, sepia(overlayBlend(photo, picture))},
+    };
+    ASSERT_FALSE(photostest::near(cases[0].expected, cases[1].expected, 20)) << "the orders must tell apart";
+    for (const auto& c : cases) {
+        manager->setImage(solid(160, 120, photo), library.identifier("Flat.png"), 0);
+        chooseFilterAndOverlay(filter, overlay, c.filterFirst);
+        const auto image = exportComposition();
+        ASSERT_TRUE(image);
+        EXPECT_RGB_NEAR(*image, 1024, 1024, c.expected, 4)
+            << (c.filterFirst ? "filter, then overlay" : "overlay, then filter");
+    }
+}
+
+TEST_F(ExportTest, TheChoiceOfAFilterIsReportedOnceAndNoExportReportsIt)
+{
+    auto& analytics = services::Analytics::shared();
+    analytics.reset();
+    analytics.startSession("export-test");
+    PhotoLibrary library({{"Big.jpg", photostest::quadrantJpeg(1600, 1200, 1)}});
+    manager->setImage(solid(160, 120, kYellow), library.identifier("Big.jpg"), 0);
+    manager->applyFilter(havana());
+    waitForCallbacks(1);
+    EXPECT_TRUE(AnalyticsHelper::sharedInstance().filterHavana());
+    EXPECT_EQ(servicestest::loggedEventNames(), std::vector<std::string>{"filter_havana"});
+
+    // The export filters the full photo again, twice over.
+    exportComposition();
+    exportComposition();
+    EXPECT_EQ(servicestest::loggedEventNames(), std::vector<std::string>{"filter_havana"});
+}
+
+TEST_F(ExportTest, ATakenOffOverlayStaysOffWhenTheKeptFilterCannotRun)
+{
+    testsupport::TemporaryDirectory folder;
+    const auto photo = editortest::gradientImage(64, 64);
+    manager->setImage(photo, std::nullopt, 0);
+    manager->applyFilter(havana());
+    manager->applyOverlay(solidOverlay(folder.path(), {20, 20, 20}));
+    waitForCallbacks(2);
+    const auto overlaid = photostest::pixelAt(*cell(0)->processedImage(), 32, 32);
+
+    device::setApplicationState(device::ApplicationState::Background);  // the GPU refuses
+    manager->resetOverlay();
+    waitForCallbacks(3);
+    EXPECT_FALSE(cell(0)->overlay());
+    EXPECT_TRUE(cell(0)->filter()) << "still chosen; drawn again once the GPU runs";
+    EXPECT_FALSE(cell(0)->processedImage());
+    EXPECT_EQ(shown(0), photo);
+
+    const auto image = exportComposition();
+    ASSERT_TRUE(image);
+    EXPECT_RGB_NEAR(*image, 1040, 1040, photostest::pixelAt(*photo, 32, 32), 6);
+    EXPECT_FALSE(photostest::near(exporttest::rgbAt(*image, 1040, 1040), overlaid, 6));
 }
 
 TEST_F(ExportTest, ALibraryBackgroundIsFetchedAgainAtTheExportSize)

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <memory>
+#include <optional>
+
+#include "effects/FilterDescription.h"
+#include "graphics/Image.h"
+
+class Adjustment;
+
+// A cell's effects as plain values: a filter and an overlay's texture, the one
+// chosen last lying on top of the other, and the adjustment over both. The
+// editor's effect passes and the export both draw a cell through
+// `applyEffectChain`, so the screen and the exported picture agree.
+struct EffectChain {
+    enum class Top { Filter, Overlay };
+
+    std::optional<FilterDescription> filter;
+    // None: no overlay.
+    std::shared_ptr<graphics::Image> overlay;
+    Top top = Top::Filter;
+    std::shared_ptr<Adjustment> adjustment;
+};
+
+struct EffectChainResult {
+    // The image under the filter and the overlay; the image itself without either.
+    std::shared_ptr<graphics::Image> processed;
+    // `processed` with the adjustment.
+    std::shared_ptr<graphics::Image> shown;
+};
+
+// The lower effect, then the upper one, each at full intensity, then the
+// adjustment. None when a step gives no image (the GPU refuses to run while
+// the application is not active).
+std::optional<EffectChainResult> applyEffectChain(const std::shared_ptr<graphics::Image>& image,
+                                                  const EffectChain& chain);
