@@ -2,6 +2,7 @@
 
 #include <numbers>
 
+#include "support/Stripes.h"
 #include "UiFixture.h"
 #include "graphics/BitmapContext.h"
 #include "ui/Layer.h"
@@ -335,6 +336,24 @@ TEST_F(RenderTest, ImagesDrawWithTheirTransform)
     const auto image = render(*layer, true);
     expectColorNear(ui::testing::colorAt(*image, {50, 30}), Color::rgb(1, 0, 0));  // turned upright
     expectColorNear(ui::testing::colorAt(*image, {30, 50}), Color::white());
+}
+
+TEST_F(RenderTest, ShrunkImagesShowTheirMeanWithoutMoire)
+{
+    // Stripes of 1000 pixels drawn at 333, straight or turned: each device pixel
+    // covers three stripes, so the middle of the photo should be an even grey.
+    for (const double degrees : {0.0, 30.0}) {
+        SCOPED_TRACE(degrees);
+        auto root = layerWithFrame(Rect(0, 0, 400, 400));
+        auto photo = layerWithFrame(Rect(33.5, 33.5, 333, 333));
+        photo->setContents(teststripes::stripes(1000, 1000));
+        photo->setTransform(AffineTransform::makeRotation(degrees * std::numbers::pi / 180));
+        root->addSublayer(photo);
+        ui::RenderOptions options;
+        options.opaque = true;
+        const auto image = ui::Renderer::render(*root, options);
+        teststripes::expectEvenMidGrey(teststripes::greysOver(*image->bitmap(), 125, 125, 150));
+    }
 }
 
 TEST_F(RenderTest, TextLayerDrawsWithinItsBounds)
