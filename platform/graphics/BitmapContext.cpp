@@ -14,6 +14,8 @@ BitmapContext::BitmapContext(base::Size size, bool opaque, double scale, int pix
     , bitmap_(std::make_shared<Bitmap>(pixelWidth, pixelHeight))
     , canvas_(*bitmap_, opaque)
 {
+    if (opaque)
+        canvas_.clearRect(base::Rect(0, 0, pixelWidth, pixelHeight));
     canvas_.scale(scale, scale);
 }
 

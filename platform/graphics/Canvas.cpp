@@ -261,8 +261,6 @@ Canvas::Canvas(Bitmap& target, bool opaque)
     : painter_(std::make_unique<Painter>())
 {
     painter_->target = toWritableQImage(target, opaque);
-    if (opaque)
-        painter_->target.fill(Qt::black);
     painter_->painter.begin(&painter_->target);
     setUpPainter(painter_->painter);
 }

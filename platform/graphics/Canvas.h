@@ -65,8 +65,8 @@ struct StrokeStyle {
 // A canvas belongs to one thread at a time.
 class Canvas {
 public:
-    // Draws into the bitmap, which must outlive the canvas. An opaque canvas
-    // ignores alpha and keeps every alpha at 255.
+    // Draws over the bitmap's pixels; the bitmap must outlive the canvas. An
+    // opaque canvas ignores alpha and keeps every alpha at 255.
     Canvas(Bitmap& target, bool opaque);
     ~Canvas();
     Canvas(const Canvas&) = delete;

@@ -49,9 +49,11 @@ void Renderer::renderInto(Layer& layer, graphics::Bitmap& bitmap, const RenderOp
     const base::Rect area = options.area.value_or(layer.bounds()).standardized();
     const double scale = options.scale > 0 ? options.scale : 1;
     graphics::Canvas canvas(bitmap, options.opaque);
+    const base::Rect deviceClip(0, 0, bitmap.width(), bitmap.height());
+    if (options.opaque)
+        canvas.clearRect(deviceClip);
     const auto toDevice = base::AffineTransform::makeTranslation(-area.minX(), -area.minY())
                               .concat(base::AffineTransform::makeScale(scale, scale));
-    const base::Rect deviceClip(0, 0, bitmap.width(), bitmap.height());
     detail::paintLayerTree(canvas, layer, toDevice, deviceClip, renderTime(options));
 }
 
