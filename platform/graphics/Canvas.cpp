@@ -33,7 +33,9 @@ constexpr std::array<QPainter::CompositionMode, 23> kCompositionModes = {
 };
 
 constexpr std::array<Qt::PenCapStyle, 3> kCaps = {Qt::FlatCap, Qt::RoundCap, Qt::SquareCap};
-constexpr std::array<Qt::PenJoinStyle, 3> kJoins = {Qt::MiterJoin, Qt::RoundJoin, Qt::BevelJoin};
+// Qt's own miter join cuts a long miter short at its limit; its SVG miter
+// bevels beyond the limit and measures it as the phone does.
+constexpr std::array<Qt::PenJoinStyle, 3> kJoins = {Qt::SvgMiterJoin, Qt::RoundJoin, Qt::BevelJoin};
 
 // Below this many device pixels per source pixel, bilinear sampling skips
 // source pixels and fine detail aliases.
@@ -92,8 +94,7 @@ QPen qPen(const StrokeStyle& style)
 {
     QPen pen(qColor(style.color), style.width, Qt::SolidLine, kCaps[std::size_t(style.cap)],
              kJoins[std::size_t(style.join)]);
-    // The phone measures a miter across the whole join; Qt from the join point, half of that.
-    pen.setMiterLimit(style.miterLimit / 2);
+    pen.setMiterLimit(style.miterLimit);
     return pen;
 }
 

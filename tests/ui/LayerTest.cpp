@@ -356,6 +356,36 @@ TEST_F(RenderTest, ShrunkImagesShowTheirMeanWithoutMoire)
     }
 }
 
+TEST_F(RenderTest, SharpMitersStopAtThePhonesLimit)
+{
+    // Two arms of a stroke 4 wide meeting at the join, opening to the left by
+    // the angle. A full miter reaches (width / 2) / sin(angle / 2) to the right
+    // of the join; below about 11.5 degrees it passes the default limit of 10
+    // line widths across the join and the corner is bevelled instead.
+    struct Case {
+        double degrees;
+        double probe;  // right of the join
+        bool inked;
+    };
+    const Case cases[] = {{90, 2.0, true}, {20, 6.0, true}, {12, 10.0, true}, {11, 10.0, false}, {8, 1.0, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.degrees);
+        auto shape = ui::ShapeLayer::create();
+        shape->setFrame(Rect(0, 0, 160, 100));
+        const double half = c.degrees / 2 * std::numbers::pi / 180;
+        graphics::Path arms;
+        arms.moveTo({100 - 90 * std::cos(half), 50 - 90 * std::sin(half)});
+        arms.lineTo({100, 50});
+        arms.lineTo({100 - 90 * std::cos(half), 50 + 90 * std::sin(half)});
+        shape->setPath(arms);
+        shape->setStrokeColor(Color::black());
+        shape->setLineWidth(4);
+        const auto image = render(*shape);
+        const double alpha = ui::testing::colorAt(*image, {100 + c.probe, 50}).alpha;
+        EXPECT_EQ(alpha > 0.5, c.inked) << c.probe;
+    }
+}
+
 TEST_F(RenderTest, TextLayerDrawsWithinItsBounds)
 {
     auto text = ui::TextLayer::create();
