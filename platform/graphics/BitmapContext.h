@@ -1,47 +1,19 @@
 #pragma once
 
 #include <memory>
+#include <vector>
 
 #include "base/AffineTransform.h"
 #include "base/Color.h"
 #include "base/Geometry.h"
 #include "graphics/Bitmap.h"
+#include "graphics/Canvas.h"
 #include "graphics/Image.h"
 #include "graphics/Path.h"
 #include "graphics/Pattern.h"
 
 namespace graphics {
 
-// The phone's blend modes that the raster painter offers. The first twelve are
-// the separable blend modes of PDF; the rest are Porter-Duff operators.
-// (Hue, saturation, colour and luminosity have no counterpart and are absent.)
-enum class BlendMode {
-    Normal,
-    Multiply,
-    Screen,
-    Overlay,
-    Darken,
-    Lighten,
-    ColorDodge,
-    ColorBurn,
-    SoftLight,
-    HardLight,
-    Difference,
-    Exclusion,
-    Clear,
-    Copy,
-    SourceIn,
-    SourceOut,
-    SourceAtop,
-    DestinationOver,
-    DestinationIn,
-    DestinationOut,
-    DestinationAtop,
-    XOR,
-    PlusLighter,
-};
-
-enum class FillRule { NonZero, EvenOdd };
 
 // A drawing context over a bitmap, like the phone's image contexts: coordinates
 // in points with the origin at the top left, y growing downwards. The bitmap is
@@ -111,14 +83,21 @@ public:
     void drawImage(const Image& image, base::Point point);
 
 private:
-    struct Painter;
+    // What the canvas leaves to its callers.
+    struct Paint {
+        base::Color fill = base::Color::black();
+        StrokeStyle stroke;
+    };
+
     BitmapContext(base::Size size, bool opaque, double scale, int pixelWidth, int pixelHeight);
 
     base::Size size_;
     double scale_ = 1;
     bool opaque_ = false;
     std::shared_ptr<Bitmap> bitmap_;
-    std::unique_ptr<Painter> painter_;
+    Canvas canvas_;
+    Paint paint_;
+    std::vector<Paint> savedPaints_;
 };
 
 }  // namespace graphics

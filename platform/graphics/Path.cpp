@@ -95,4 +95,9 @@ void Path::addRoundedRect(const base::Rect& r, double cornerRadius)
     close();
 }
 
+void Path::addPath(const Path& other)
+{
+    elements_.insert(elements_.end(), other.elements_.begin(), other.elements_.end());
+}
+
 }  // namespace graphics

@@ -34,6 +34,8 @@ public:
     void addEllipse(const base::Rect& rect);
     // The radius is limited to half the shorter side.
     void addRoundedRect(const base::Rect& rect, double cornerRadius);
+    // The other path's subpaths after this one's.
+    void addPath(const Path& other);
 
     const std::vector<Element>& elements() const { return elements_; }
     bool isEmpty() const { return elements_.empty(); }

@@ -60,20 +60,29 @@ std::string registryName(const Font& font)
 
 QFont qtFont(const Font& font, const QPaintDevice& device)
 {
-    auto face = faceFor(registryName(font));
+    auto face = qtFace(registryName(font));
     if (!face && !font.name.empty())
-        face = faceFor(font.weight == FontWeight::Bold ? FontRegistry::kBoldSystemFontName
-                                                       : FontRegistry::kSystemFontName);
-    QFont qfont(face ? face->family : QString(kFallbackFamily));
-    if (face && !face->style.isEmpty())
-        qfont.setStyleName(face->style);
-    else if (font.weight == FontWeight::Bold)
+        face = qtFace(font.weight == FontWeight::Bold ? FontRegistry::kBoldSystemFontName
+                                                      : FontRegistry::kSystemFontName);
+    QFont qfont = face.value_or(QFont(kFallbackFamily));
+    if (qfont.styleName().isEmpty() && font.weight == FontWeight::Bold)
         qfont.setWeight(QFont::Bold);
     // Unhinted outlines lay text out the same at every scale.
     qfont.setHintingPreference(QFont::PreferNoHinting);
     const double size = font.pointSize > 0 ? font.pointSize : 1;
     qfont.setPointSizeF(size * 72.0 / device.logicalDpiY());
     return qfont;
+}
+
+std::optional<QFont> qtFace(const std::string& name)
+{
+    const auto face = faceFor(name);
+    if (!face)
+        return std::nullopt;
+    QFont font(face->family);
+    if (!face->style.isEmpty())
+        font.setStyleName(face->style);
+    return font;
 }
 
 const QPaintDevice& referenceDevice()

@@ -1,11 +1,7 @@
 #include "ui/LayerPainter.h"
 
-#include <QImage>
-#include <QPainterPath>
 #include <algorithm>
-#include <cmath>
 
-#include "graphics/QtImage.h"
 #include "ui/ShapeLayer.h"
 #include "ui/TextDrawing.h"
 
@@ -13,109 +9,48 @@ namespace ui::detail {
 
 namespace {
 
-QColor qtColor(const base::Color& c)
+graphics::Path roundedShape(const base::Rect& rect, double radius)
 {
-    return QColor::fromRgbF(float(std::clamp(c.red, 0.0, 1.0)), float(std::clamp(c.green, 0.0, 1.0)),
-                            float(std::clamp(c.blue, 0.0, 1.0)), float(std::clamp(c.alpha, 0.0, 1.0)));
-}
-
-QRectF qtRect(const base::Rect& r)
-{
-    return QRectF(r.minX(), r.minY(), r.width(), r.height());
-}
-
-void setUpPainter(QPainter& painter)
-{
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    painter.setRenderHint(QPainter::TextAntialiasing);
-}
-
-QPainterPath roundedShape(const QRectF& rect, double radius)
-{
-    QPainterPath path;
     const double r = std::min({radius, rect.width() / 2, rect.height() / 2});
-    if (r > 0)
-        path.addRoundedRect(rect, r, r);
-    else
-        path.addRect(rect);
-    return path;
+    return r > 0 ? graphics::Path::roundedRect(rect, r) : graphics::Path::rect(rect);
 }
 
-QPainterPath qtPath(const graphics::Path& path, graphics::FillRule rule)
-{
-    QPainterPath q;
-    for (const auto& e : path.elements()) {
-        const auto& p = e.points;
-        switch (e.type) {
-        case graphics::Path::ElementType::MoveTo:
-            q.moveTo(p[0].x, p[0].y);
-            break;
-        case graphics::Path::ElementType::LineTo:
-            q.lineTo(p[0].x, p[0].y);
-            break;
-        case graphics::Path::ElementType::QuadTo:
-            q.quadTo(p[0].x, p[0].y, p[1].x, p[1].y);
-            break;
-        case graphics::Path::ElementType::CurveTo:
-            q.cubicTo(p[0].x, p[0].y, p[1].x, p[1].y, p[2].x, p[2].y);
-            break;
-        case graphics::Path::ElementType::Close:
-            q.closeSubpath();
-            break;
-        }
+// A bitmap of the size with a canvas over it, both owned.
+struct Offscreen {
+    explicit Offscreen(base::Size size)
+        : bitmap(std::make_shared<graphics::Bitmap>(int(size.width), int(size.height)))
+        , canvas(*bitmap, false)
+    {
     }
-    q.setFillRule(rule == graphics::FillRule::EvenOdd ? Qt::OddEvenFill : Qt::WindingFill);
-    return q;
-}
 
-// The image stretched over the target rectangle (user space of `toDevice`), upright.
-void drawImage(QPainter& painter, const graphics::Image& image, const QRectF& target, const QTransform& toDevice)
-{
-    const auto& bitmap = image.bitmap();
-    if (!bitmap || bitmap->isEmpty() || target.isEmpty())
-        return;
-    const double w = bitmap->width(), h = bitmap->height();
-    const bool swapped = graphics::swapsDimensions(image.orientation());
-    const double uprightWidth = swapped ? h : w, uprightHeight = swapped ? w : h;
-    const QTransform place = graphics::orientationTransform(image.orientation(), w, h) *
-                             QTransform::fromScale(target.width() / uprightWidth, target.height() / uprightHeight) *
-                             QTransform::fromTranslate(target.x(), target.y()) * toDevice;
-    painter.setTransform(place);
-    painter.drawImage(QPointF(0, 0), graphics::toQImage(*bitmap));
-    painter.setTransform(toDevice);
-}
+    // Drawn pixel for pixel at the device point.
+    void drawOnto(graphics::Canvas& target, base::Point at) const
+    {
+        target.drawImage(*graphics::Image::create(bitmap), base::Rect(at, {double(bitmap->width()), double(bitmap->height())}));
+    }
 
-void fillPattern(QPainter& painter, const QPainterPath& shape, const graphics::Image& pattern)
-{
-    const auto& bitmap = pattern.bitmap();
-    if (!bitmap || bitmap->isEmpty())
-        return;
-    const QImage tile = graphics::uprightQImage(graphics::toQImage(*bitmap), pattern.orientation());
-    QBrush brush(tile);
-    // A tile is the image's size in points, the first one at the origin.
-    brush.setTransform(QTransform::fromScale(1 / pattern.scale(), 1 / pattern.scale()));
-    painter.fillPath(shape, brush);
-}
+    std::shared_ptr<graphics::Bitmap> bitmap;
+    graphics::Canvas canvas;
+};
 
 class TreePainter {
 public:
     explicit TreePainter(double time) : time_(time) {}
 
-    void paint(QPainter& painter, const Layer& layer, const PresentationState& state, const QTransform& toDevice,
-               const QRectF& deviceClip)
+    void paint(graphics::Canvas& canvas, const Layer& layer, const PresentationState& state,
+               const base::AffineTransform& toDevice, const base::Rect& deviceClip)
     {
         if (layer.isHidden() || state.opacity <= 0 || deviceClip.isEmpty())
             return;
         const bool group = (state.opacity < 1 && needsGroup(layer, state)) || layer.mask();
         if (!group) {
-            painter.save();
-            painter.setOpacity(painter.opacity() * state.opacity);
-            paintBody(painter, layer, state, toDevice, deviceClip);
-            painter.restore();
+            canvas.save();
+            canvas.setAlpha(canvas.alpha() * state.opacity);
+            paintBody(canvas, layer, state, toDevice, deviceClip);
+            canvas.restore();
             return;
         }
-        paintGroup(painter, layer, state, toDevice, deviceClip);
+        paintGroup(canvas, layer, state, toDevice, deviceClip);
     }
 
 private:
@@ -130,95 +65,84 @@ private:
         return parts > 1 || !layer.sublayers().empty();
     }
 
-    void paintGroup(QPainter& painter, const Layer& layer, const PresentationState& state,
-                    const QTransform& toDevice, const QRectF& deviceClip)
+    void paintGroup(graphics::Canvas& canvas, const Layer& layer, const PresentationState& state,
+                    const base::AffineTransform& toDevice, const base::Rect& deviceClip)
     {
-        QRectF area = deviceClip;
+        base::Rect area = deviceClip;
         if (layer.masksToBounds())
-            area &= toDevice.mapRect(qtRect(state.bounds));
-        if (const auto mask = layer.mask())
-            area &= toDevice.mapRect(qtRect(mask->frame()));
-        const QRect pixels = area.toAlignedRect();
-        if (pixels.isEmpty())
+            area = area.intersection(toDevice.apply(state.bounds));
+        const auto mask = layer.mask();
+        if (mask)
+            area = area.intersection(toDevice.apply(mask->frame()));
+        if (area.isEmpty())
             return;
-        QImage offscreen(pixels.size(), QImage::Format_ARGB32_Premultiplied);
-        offscreen.fill(Qt::transparent);
-        {
-            QPainter p(&offscreen);
-            setUpPainter(p);
-            const QTransform shifted = toDevice * QTransform::fromTranslate(-pixels.x(), -pixels.y());
-            paintBody(p, layer, state, shifted, QRectF(QPointF(0, 0), pixels.size()));
-            if (const auto mask = layer.mask()) {
-                QImage maskImage(pixels.size(), QImage::Format_ARGB32_Premultiplied);
-                maskImage.fill(Qt::transparent);
-                {
-                    QPainter m(&maskImage);
-                    setUpPainter(m);
-                    const PresentationState maskState = mask->presentationState(time_);
-                    const QTransform maskToDevice =
-                        qtTransform(mask->transformToSuperlayer(maskState, nullptr)) * shifted;
-                    paint(m, *mask, maskState, maskToDevice, QRectF(QPointF(0, 0), pixels.size()));
-                }
-                p.resetTransform();
-                p.setOpacity(1);
-                p.setCompositionMode(QPainter::CompositionMode_DestinationIn);
-                p.drawImage(0, 0, maskImage);
-            }
+        const base::Rect pixels = area.integral();
+        const base::Rect offscreenClip({0, 0}, pixels.size);
+        const base::AffineTransform shifted = toDevice.concat(base::AffineTransform::makeTranslation(-pixels.minX(), -pixels.minY()));
+        Offscreen offscreen(pixels.size);
+        paintBody(offscreen.canvas, layer, state, shifted, offscreenClip);
+        if (mask) {
+            Offscreen maskImage(pixels.size);
+            const PresentationState maskState = mask->presentationState(time_);
+            paint(maskImage.canvas, *mask, maskState, mask->transformToSuperlayer(maskState, nullptr).concat(shifted),
+                  offscreenClip);
+            offscreen.canvas.setTransform({});
+            offscreen.canvas.setAlpha(1);
+            offscreen.canvas.setBlendMode(graphics::BlendMode::DestinationIn);
+            maskImage.drawOnto(offscreen.canvas, {0, 0});
         }
-        painter.save();
-        painter.resetTransform();
-        painter.setOpacity(painter.opacity() * state.opacity);
-        painter.drawImage(pixels.topLeft(), offscreen);
-        painter.restore();
+        canvas.save();
+        canvas.setTransform({});
+        canvas.setAlpha(canvas.alpha() * state.opacity);
+        offscreen.drawOnto(canvas, pixels.origin);
+        canvas.restore();
     }
 
-    void paintBody(QPainter& painter, const Layer& layer, const PresentationState& state, const QTransform& toDevice,
-                   const QRectF& deviceClip)
+    void paintBody(graphics::Canvas& canvas, const Layer& layer, const PresentationState& state,
+                   const base::AffineTransform& toDevice, const base::Rect& deviceClip)
     {
-        painter.setTransform(toDevice);
-        const QRectF bounds = qtRect(state.bounds);
-        const QPainterPath shape = roundedShape(bounds, state.cornerRadius);
+        canvas.setTransform(toDevice);
+        const base::Rect& bounds = state.bounds;
+        const graphics::Path shape = roundedShape(bounds, state.cornerRadius);
         if (const auto& pattern = layer.backgroundPattern())
-            fillPattern(painter, shape, *pattern);
+            canvas.fillPath(shape, graphics::FillRule::NonZero, graphics::Pattern{pattern});
         else if (state.backgroundColor.alpha > 0)
-            painter.fillPath(shape, qtColor(state.backgroundColor));
+            canvas.fillPath(shape, graphics::FillRule::NonZero, state.backgroundColor);
 
-        painter.save();
-        QRectF clip = deviceClip;
+        canvas.save();
+        base::Rect clip = deviceClip;
         if (layer.masksToBounds()) {
             if (state.cornerRadius > 0)
-                painter.setClipPath(shape, Qt::IntersectClip);
+                canvas.clipToPath(shape, graphics::FillRule::NonZero);
             else
-                painter.setClipRect(bounds, Qt::IntersectClip);
-            clip &= toDevice.mapRect(bounds);
+                canvas.clipToRect(bounds);
+            clip = clip.intersection(toDevice.apply(bounds));
         }
-        paintContents(painter, layer, state, toDevice);
+        paintContents(canvas, layer, state);
         if (const auto* text = dynamic_cast<const TextLayer*>(&layer))
-            drawTextLayer(painter, *text, state.bounds);
+            drawTextLayer(canvas, *text, bounds);
         else if (const auto* shapeLayer = dynamic_cast<const ShapeLayer*>(&layer))
-            paintShape(painter, *shapeLayer);
+            paintShape(canvas, *shapeLayer);
         for (const Layer* sublayer : layer.sublayersInDrawingOrder()) {
             const PresentationState subState = sublayer->presentationState(time_);
-            const QTransform subToDevice = qtTransform(sublayer->transformToSuperlayer(subState, &state)) * toDevice;
-            paint(painter, *sublayer, subState, subToDevice, clip);
-            painter.setTransform(toDevice);
+            const base::AffineTransform subToDevice = sublayer->transformToSuperlayer(subState, &state).concat(toDevice);
+            paint(canvas, *sublayer, subState, subToDevice, clip);
+            canvas.setTransform(toDevice);
         }
-        painter.restore();
-        painter.setTransform(toDevice);
-        paintBorder(painter, state, bounds);
+        canvas.restore();
+        canvas.setTransform(toDevice);
+        paintBorder(canvas, state);
     }
 
-    void paintContents(QPainter& painter, const Layer& layer, const PresentationState& state,
-                       const QTransform& toDevice)
+    static void paintContents(graphics::Canvas& canvas, const Layer& layer, const PresentationState& state)
     {
         const auto draw = [&](const graphics::Image& image, double opacity) {
             if (opacity <= 0)
                 return;
-            const base::Rect rect = contentsRectForGravity(layer.contentsGravity(), image.size(), state.bounds);
-            const double saved = painter.opacity();
-            painter.setOpacity(saved * opacity);
-            drawImage(painter, image, qtRect(rect), toDevice);
-            painter.setOpacity(saved);
+            const double saved = canvas.alpha();
+            canvas.setAlpha(saved * opacity);
+            canvas.drawImage(image, contentsRectForGravity(layer.contentsGravity(), image.size(), state.bounds));
+            canvas.setAlpha(saved);
         };
         if (state.previousContents)
             draw(*state.previousContents, 1 - state.contentsFade);
@@ -226,36 +150,28 @@ private:
             draw(*state.contents, state.previousContents ? state.contentsFade : 1);
     }
 
-    static void paintShape(QPainter& painter, const ShapeLayer& layer)
+    static void paintShape(graphics::Canvas& canvas, const ShapeLayer& layer)
     {
         if (layer.path().isEmpty())
             return;
-        const QPainterPath path = qtPath(layer.path(), layer.fillRule());
         if (const auto fill = layer.fillColor(); fill && fill->alpha > 0)
-            painter.fillPath(path, qtColor(*fill));
+            canvas.fillPath(layer.path(), layer.fillRule(), *fill);
         const auto stroke = layer.strokeColor();
         if (!stroke || stroke->alpha <= 0 || layer.lineWidth() <= 0)
             return;
-        QPen pen(qtColor(*stroke), layer.lineWidth());
-        static const Qt::PenCapStyle caps[] = {Qt::FlatCap, Qt::RoundCap, Qt::SquareCap};
-        static const Qt::PenJoinStyle joins[] = {Qt::MiterJoin, Qt::RoundJoin, Qt::BevelJoin};
-        pen.setCapStyle(caps[int(layer.lineCap())]);
-        pen.setJoinStyle(joins[int(layer.lineJoin())]);
-        // Qt's miter limit is in half line widths, the phone's in line widths.
-        pen.setMiterLimit(layer.miterLimit() * 2);
-        painter.strokePath(path, pen);
+        canvas.strokePath(layer.path(), {*stroke, layer.lineWidth(), layer.lineCap(), layer.lineJoin(), layer.miterLimit()});
     }
 
     // The border lies inside the bounds, over the contents and the sublayers.
-    static void paintBorder(QPainter& painter, const PresentationState& state, const QRectF& bounds)
+    static void paintBorder(graphics::Canvas& canvas, const PresentationState& state)
     {
+        const base::Rect& bounds = state.bounds;
         const double width = std::min({state.borderWidth, bounds.width() / 2, bounds.height() / 2});
         if (width <= 0 || state.borderColor.alpha <= 0)
             return;
-        QPainterPath ring = roundedShape(bounds, state.cornerRadius);
-        ring.addPath(roundedShape(bounds.adjusted(width, width, -width, -width), std::max(0.0, state.cornerRadius - width)));
-        ring.setFillRule(Qt::OddEvenFill);
-        painter.fillPath(ring, qtColor(state.borderColor));
+        graphics::Path ring = roundedShape(bounds, state.cornerRadius);
+        ring.addPath(roundedShape(bounds.insetBy(width, width), std::max(0.0, state.cornerRadius - width)));
+        canvas.fillPath(ring, graphics::FillRule::EvenOdd, state.borderColor);
     }
 
     double time_;
@@ -263,17 +179,11 @@ private:
 
 }  // namespace
 
-QTransform qtTransform(const base::AffineTransform& t)
+void paintLayerTree(graphics::Canvas& canvas, const Layer& layer, const base::AffineTransform& toDevice,
+                    const base::Rect& deviceClip, double time)
 {
-    return QTransform(t.a, t.b, t.c, t.d, t.tx, t.ty);
-}
-
-void paintLayerTree(QPainter& painter, const Layer& layer, const QTransform& toDevice, const QRectF& deviceClip,
-                    double time)
-{
-    setUpPainter(painter);
     TreePainter tree(time);
-    tree.paint(painter, layer, layer.presentationState(time), toDevice, deviceClip);
+    tree.paint(canvas, layer, layer.presentationState(time), toDevice, deviceClip);
 }
 
 }  // namespace ui::detail

@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "base/Log.h"
-#include "graphics/QtImage.h"
+#include "graphics/Canvas.h"
 #include "ui/AnimationClock.h"
 #include "ui/Layer.h"
 #include "ui/LayerPainter.h"
@@ -48,13 +48,13 @@ void Renderer::renderInto(Layer& layer, graphics::Bitmap& bitmap, const RenderOp
     layer.prepareTreeForRendering();
     const base::Rect area = options.area.value_or(layer.bounds()).standardized();
     const double scale = options.scale > 0 ? options.scale : 1;
-    QImage target = graphics::toWritableQImage(bitmap, options.opaque);
+    graphics::Canvas canvas(bitmap, options.opaque);
+    const base::Rect deviceClip(0, 0, bitmap.width(), bitmap.height());
     if (options.opaque)
-        target.fill(Qt::black);
-    QPainter painter(&target);
-    const QTransform toDevice =
-        QTransform::fromTranslate(-area.minX(), -area.minY()) * QTransform::fromScale(scale, scale);
-    detail::paintLayerTree(painter, layer, toDevice, QRectF(target.rect()), renderTime(options));
+        canvas.clearRect(deviceClip);
+    const auto toDevice = base::AffineTransform::makeTranslation(-area.minX(), -area.minY())
+                              .concat(base::AffineTransform::makeScale(scale, scale));
+    detail::paintLayerTree(canvas, layer, toDevice, deviceClip, renderTime(options));
 }
 
 }  // namespace ui

@@ -4,14 +4,14 @@
 #include <optional>
 
 #include "base/Color.h"
-#include "graphics/BitmapContext.h"
+#include "graphics/Canvas.h"
 #include "graphics/Path.h"
 #include "ui/Layer.h"
 
 namespace ui {
 
-enum class LineCap { Butt, Round, Square };
-enum class LineJoin { Miter, Round, Bevel };
+using LineCap = graphics::LineCap;
+using LineJoin = graphics::LineJoin;
 
 // A layer that fills and strokes a path (in its bounds coordinates) over its background.
 class ShapeLayer : public Layer {

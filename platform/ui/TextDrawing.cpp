@@ -1,11 +1,10 @@
 #include "ui/TextDrawing.h"
 
-#include "graphics/QtFont.h"
 #include "graphics/TextLayout.h"
 
 namespace ui::detail {
 
-void drawTextLayer(QPainter& painter, const TextLayer& layer, const base::Rect& bounds)
+void drawTextLayer(graphics::Canvas& canvas, const TextLayer& layer, const base::Rect& bounds)
 {
     if (layer.string().empty() || layer.foregroundColor().alpha <= 0)
         return;
@@ -18,15 +17,10 @@ void drawTextLayer(QPainter& painter, const TextLayer& layer, const base::Rect& 
     style.centersVertically = layer.centersVertically();
     const graphics::TextLayout layout = graphics::layOutText(layer.string(), style, bounds.size);
 
-    const base::Color c = layer.foregroundColor();
-    painter.save();
-    painter.setClipRect(QRectF(bounds.minX(), bounds.minY(), bounds.width(), bounds.height()), Qt::IntersectClip);
-    painter.setFont(graphics::qtFont(style.font, *painter.device()));
-    painter.setPen(QColor::fromRgbF(float(c.red), float(c.green), float(c.blue), float(c.alpha)));
-    for (const graphics::TextLine& line : layout.lines)
-        painter.drawText(QPointF(bounds.minX() + line.x, bounds.minY() + line.baseline),
-                         QString::fromStdString(line.text));
-    painter.restore();
+    canvas.save();
+    canvas.clipToRect(bounds);
+    canvas.drawText(layout.lines, style.font, bounds.origin, layer.foregroundColor());
+    canvas.restore();
 }
 
 }  // namespace ui::detail

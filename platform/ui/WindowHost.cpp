@@ -1,12 +1,11 @@
 #include "ui/WindowHost.h"
 
 #include <QDateTime>
-#include <QPainter>
 #include <cmath>
 
 #include "device/Device.h"
-#include "graphics/QtFont.h"
-#include "graphics/QtImage.h"
+#include "graphics/Canvas.h"
+#include "graphics/TextLayout.h"
 #include "ui/AnimationClock.h"
 #include "ui/Application.h"
 #include "ui/Renderer.h"
@@ -25,25 +24,27 @@ int pixels(double points, double scale)
 
 // Before system 7 the status bar is an opaque black strip; from 7 on it is
 // transparent over the window, its text dark or light by the application's style.
-void drawStatusBar(QPainter& painter, double width)
+void drawStatusBar(graphics::Canvas& canvas, double width)
 {
     const double height = Screen::kStatusBarHeight;
     const bool opaqueBar = device::current().systemVersion < 7;
     const bool light = opaqueBar || Application::shared().statusBarStyle() == StatusBarStyle::LightContent;
     if (opaqueBar)
-        painter.fillRect(QRectF(0, 0, width, height), Qt::black);
-    const QColor ink = light ? Qt::white : Qt::black;
-    painter.setPen(ink);
-    painter.setFont(graphics::qtFont(graphics::Font::boldSystemFont(12), *painter.device()));
-    painter.drawText(QRectF(0, 0, width, height), Qt::AlignCenter, QDateTime::currentDateTime().toString("HH:mm"));
+        canvas.fillRect(base::Rect(0, 0, width, height), base::Color::black());
+    const base::Color ink = light ? base::Color::white() : base::Color::black();
+    graphics::TextStyle clock;
+    clock.font = graphics::Font::boldSystemFont(12);
+    clock.alignment = graphics::TextAlignment::Center;
+    clock.centersVertically = true;
+    const std::string time = QDateTime::currentDateTime().toString("HH:mm").toStdString();
+    canvas.drawText(graphics::layOutText(time, clock, {width, height}).lines, clock.font, {0, 0}, ink);
     // The battery: an outline, its charge and the terminal.
-    const QRectF battery(width - 32, 6, 22, 9);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(QPen(ink, 1));
-    painter.setBrush(Qt::NoBrush);
-    painter.drawRoundedRect(battery, 2, 2);
-    painter.fillRect(battery.adjusted(2, 2, -2, -2), ink);
-    painter.fillRect(QRectF(battery.right() + 1, battery.top() + 3, 1.5, 3), ink);
+    const base::Rect battery(width - 32, 6, 22, 9);
+    graphics::StrokeStyle outline;
+    outline.color = ink;
+    canvas.strokePath(graphics::Path::roundedRect(battery, 2), outline);
+    canvas.fillRect(battery.insetBy(2, 2), ink);
+    canvas.fillRect(base::Rect(battery.maxX() + 1, battery.minY() + 3, 1.5, 3), ink);
 }
 
 }  // namespace
@@ -90,10 +91,9 @@ const graphics::Bitmap& WindowHost::renderFrame()
     options.scale = scale_;
     options.opaque = true;
     Renderer::renderInto(root, frame_, options);
-    QImage image = graphics::toWritableQImage(frame_, true);
-    QPainter painter(&image);
-    painter.scale(scale_, scale_);
-    drawStatusBar(painter, window_.bounds().width());
+    graphics::Canvas canvas(frame_, true);
+    canvas.scale(scale_, scale_);
+    drawStatusBar(canvas, window_.bounds().width());
     return frame_;
 }
 

@@ -8,6 +8,7 @@
 #include "graphics/BitmapContext.h"
 #include "graphics/ScreenScale.h"
 #include "GraphicsTestSupport.h"
+#include "support/Stripes.h"
 
 using graphics::BitmapContext;
 using graphics::BlendMode;
@@ -223,6 +224,19 @@ TEST_F(BitmapContextTest, ShrinkingAveragesFineDetail)
         const int grey = pixelAt(context->bitmap(), x, 3).r;
         EXPECT_GE(grey, 70) << x;
         EXPECT_LE(grey, 110) << x;
+    }
+}
+
+TEST_F(BitmapContextTest, ShrunkStripesShowTheirMeanWithoutMoire)
+{
+    // Stripes of 1000 pixels drawn at 333, straight or turned about the centre.
+    for (const double degrees : {0.0, 30.0}) {
+        SCOPED_TRACE(degrees);
+        const auto context = BitmapContext::create({400, 400}, true, 1);
+        context->translate(200, 200);
+        context->rotate(degrees * std::numbers::pi / 180);
+        context->drawImage(*teststripes::stripes(1000, 1000), {-166.5, -166.5, 333, 333});
+        teststripes::expectEvenMidGrey(teststripes::greysOver(context->bitmap(), 125, 125, 150));
     }
 }
 

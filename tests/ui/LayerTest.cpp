@@ -2,6 +2,7 @@
 
 #include <numbers>
 
+#include "support/Stripes.h"
 #include "UiFixture.h"
 #include "graphics/BitmapContext.h"
 #include "ui/Layer.h"
@@ -335,6 +336,54 @@ TEST_F(RenderTest, ImagesDrawWithTheirTransform)
     const auto image = render(*layer, true);
     expectColorNear(ui::testing::colorAt(*image, {50, 30}), Color::rgb(1, 0, 0));  // turned upright
     expectColorNear(ui::testing::colorAt(*image, {30, 50}), Color::white());
+}
+
+TEST_F(RenderTest, ShrunkImagesShowTheirMeanWithoutMoire)
+{
+    // Stripes of 1000 pixels drawn at 333, straight or turned: each device pixel
+    // covers three stripes, so the middle of the photo should be an even grey.
+    for (const double degrees : {0.0, 30.0}) {
+        SCOPED_TRACE(degrees);
+        auto root = layerWithFrame(Rect(0, 0, 400, 400));
+        auto photo = layerWithFrame(Rect(33.5, 33.5, 333, 333));
+        photo->setContents(teststripes::stripes(1000, 1000));
+        photo->setTransform(AffineTransform::makeRotation(degrees * std::numbers::pi / 180));
+        root->addSublayer(photo);
+        ui::RenderOptions options;
+        options.opaque = true;
+        const auto image = ui::Renderer::render(*root, options);
+        teststripes::expectEvenMidGrey(teststripes::greysOver(*image->bitmap(), 125, 125, 150));
+    }
+}
+
+TEST_F(RenderTest, SharpMitersStopAtThePhonesLimit)
+{
+    // Two arms of a stroke 4 wide meeting at the join, opening to the left by
+    // the angle. A full miter reaches (width / 2) / sin(angle / 2) to the right
+    // of the join; below about 11.5 degrees it passes the default limit of 10
+    // line widths across the join and the corner is bevelled instead.
+    struct Case {
+        double degrees;
+        double probe;  // right of the join
+        bool inked;
+    };
+    const Case cases[] = {{90, 2.0, true}, {20, 6.0, true}, {12, 10.0, true}, {11, 10.0, false}, {8, 1.0, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.degrees);
+        auto shape = ui::ShapeLayer::create();
+        shape->setFrame(Rect(0, 0, 160, 100));
+        const double half = c.degrees / 2 * std::numbers::pi / 180;
+        graphics::Path arms;
+        arms.moveTo({100 - 90 * std::cos(half), 50 - 90 * std::sin(half)});
+        arms.lineTo({100, 50});
+        arms.lineTo({100 - 90 * std::cos(half), 50 + 90 * std::sin(half)});
+        shape->setPath(arms);
+        shape->setStrokeColor(Color::black());
+        shape->setLineWidth(4);
+        const auto image = render(*shape);
+        const double alpha = ui::testing::colorAt(*image, {100 + c.probe, 50}).alpha;
+        EXPECT_EQ(alpha > 0.5, c.inked) << c.probe;
+    }
 }
 
 TEST_F(RenderTest, TextLayerDrawsWithinItsBounds)

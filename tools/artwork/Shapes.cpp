@@ -1,6 +1,7 @@
 #include "artwork/Shapes.h"
 
 #include <cmath>
+#include <vector>
 
 namespace artwork {
 
@@ -15,27 +16,31 @@ QPointF onCircle(QPointF centre, double radius, double angle)
 
 }  // namespace
 
-QPainterPath starPath(QPointF centre, double outerRadius, double innerRadius, int points, double rotation)
+QPainterPath polygonPath(const std::vector<QPointF>& corners)
 {
     QPainterPath path;
-    for (int i = 0; i < points * 2; ++i) {
-        const double angle = rotation - kPi / 2 + i * kPi / points;
-        const QPointF p = onCircle(centre, i % 2 ? innerRadius : outerRadius, angle);
-        i == 0 ? path.moveTo(p) : path.lineTo(p);
-    }
+    for (std::size_t i = 0; i < corners.size(); ++i)
+        i == 0 ? path.moveTo(corners[i]) : path.lineTo(corners[i]);
     path.closeSubpath();
     return path;
 }
 
+QPainterPath starPath(QPointF centre, double outerRadius, double innerRadius, int points, double rotation)
+{
+    std::vector<QPointF> corners;
+    for (int i = 0; i < points * 2; ++i) {
+        const double angle = rotation - kPi / 2 + i * kPi / points;
+        corners.push_back(onCircle(centre, i % 2 ? innerRadius : outerRadius, angle));
+    }
+    return polygonPath(corners);
+}
+
 QPainterPath polygonPath(QPointF centre, double radius, int sides, double rotation)
 {
-    QPainterPath path;
-    for (int i = 0; i < sides; ++i) {
-        const QPointF p = onCircle(centre, radius, rotation - kPi / 2 + i * 2 * kPi / sides);
-        i == 0 ? path.moveTo(p) : path.lineTo(p);
-    }
-    path.closeSubpath();
-    return path;
+    std::vector<QPointF> corners;
+    for (int i = 0; i < sides; ++i)
+        corners.push_back(onCircle(centre, radius, rotation - kPi / 2 + i * 2 * kPi / sides));
+    return polygonPath(corners);
 }
 
 QPainterPath heartPath(const QRectF& r)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <vector>
+
 #include <QPainterPath>
 #include <QPointF>
 #include <QRectF>
@@ -7,6 +9,8 @@
 namespace artwork {
 
 // Vector shapes shared by the generators, in any unit space.
+// A closed polygon through the corners in order.
+QPainterPath polygonPath(const std::vector<QPointF>& corners);
 QPainterPath starPath(QPointF centre, double outerRadius, double innerRadius, int points, double rotation = 0);
 QPainterPath polygonPath(QPointF centre, double radius, int sides, double rotation = 0);
 // A heart filling the rectangle, its point at the bottom middle.

@@ -67,18 +67,6 @@ void fill(QPainter& p, const QColor& color)
     p.fillRect(QRectF(0, 0, kSide, kSide), color);
 }
 
-QPainterPath polygon(std::initializer_list<QPointF> points)
-{
-    QPainterPath path;
-    bool first = true;
-    for (const auto& point : points) {
-        first ? path.moveTo(point) : path.lineTo(point);
-        first = false;
-    }
-    path.closeSubpath();
-    return path;
-}
-
 QPainterPath motifPath(const char* motif, QPointF c, double size)
 {
     const std::string name = motif;
@@ -89,7 +77,7 @@ QPainterPath motifPath(const char* motif, QPointF c, double size)
     if (name == "sparkle")
         return artwork::sparklePath(c, size / 2);
     if (name == "tree")
-        return polygon({{c.x(), c.y() - size / 2}, {c.x() + size * 0.32, c.y()}, {c.x() + size * 0.16, c.y()},
+        return artwork::polygonPath({{c.x(), c.y() - size / 2}, {c.x() + size * 0.32, c.y()}, {c.x() + size * 0.16, c.y()},
                         {c.x() + size * 0.42, c.y() + size * 0.4}, {c.x() - size * 0.42, c.y() + size * 0.4},
                         {c.x() - size * 0.16, c.y()}, {c.x() - size * 0.32, c.y()}});
     if (name == "snowflake") {
@@ -233,7 +221,7 @@ void herringbone(QPainter& p, double size, const QColor& a, const QColor& b)
     for (double x = -w; x < kSide + w; x += w, ++column) {
         const double slant = column % 2 ? w : -w;
         for (double y = -h; y < kSide + h; y += w) {
-            const QPainterPath brick = polygon({{x, y}, {x + w, y + slant}, {x + w, y + slant + w * 0.9}, {x, y + w * 0.9}});
+            const QPainterPath brick = artwork::polygonPath({{x, y}, {x + w, y + slant}, {x + w, y + slant + w * 0.9}, {x, y + w * 0.9}});
             p.setBrush(int((y + h) / w + column) % 3 == 0 ? a.darker(108) : a);
             p.drawPath(brick);
         }
@@ -265,8 +253,8 @@ void triangleMosaic(QPainter& p, double size, const Colors& colors, std::uint32_
             QColor c = colors[random() % colors.size()];
             c = c.lighter(int(100 * shade(random)));
             p.setBrush(c);
-            p.drawPath(up ? polygon({{x, y + size * 0.866}, {x + size / 2, y}, {x + size, y + size * 0.866}})
-                          : polygon({{x, y}, {x + size, y}, {x + size / 2, y + size * 0.866}}));
+            p.drawPath(up ? artwork::polygonPath({{x, y + size * 0.866}, {x + size / 2, y}, {x + size, y + size * 0.866}})
+                          : artwork::polygonPath({{x, y}, {x + size, y}, {x + size / 2, y + size * 0.866}}));
         }
 }
 
@@ -278,11 +266,11 @@ void isometricCubes(QPainter& p, double size, const QColor& top, const QColor& l
     for (double y = -size; y < kSide + 2 * size; y += size * 1.5, ++row)
         for (double x = -w + (row % 2) * w / 2; x < kSide + w; x += w) {
             p.setBrush(top);
-            p.drawPath(polygon({{x, y}, {x + w / 2, y - size / 2}, {x + w, y}, {x + w / 2, y + size / 2}}));
+            p.drawPath(artwork::polygonPath({{x, y}, {x + w / 2, y - size / 2}, {x + w, y}, {x + w / 2, y + size / 2}}));
             p.setBrush(left);
-            p.drawPath(polygon({{x, y}, {x + w / 2, y + size / 2}, {x + w / 2, y + size * 1.5}, {x, y + size}}));
+            p.drawPath(artwork::polygonPath({{x, y}, {x + w / 2, y + size / 2}, {x + w / 2, y + size * 1.5}, {x, y + size}}));
             p.setBrush(right);
-            p.drawPath(polygon({{x + w, y}, {x + w / 2, y + size / 2}, {x + w / 2, y + size * 1.5}, {x + w, y + size}}));
+            p.drawPath(artwork::polygonPath({{x + w, y}, {x + w / 2, y + size / 2}, {x + w / 2, y + size * 1.5}, {x + w, y + size}}));
         }
 }
 
@@ -359,7 +347,7 @@ void diamonds(QPainter& p, double width, double height, const QColor& a, const Q
         if (row % 2)
             continue;
         for (double x = 0; x < kSide + width; x += width)
-            p.drawPath(polygon({{x, y - height / 2}, {x + width / 2, y}, {x, y + height / 2}, {x - width / 2, y}}));
+            p.drawPath(artwork::polygonPath({{x, y - height / 2}, {x + width / 2, y}, {x, y + height / 2}, {x - width / 2, y}}));
     }
     QPen stitch(QColor(255, 255, 255, 160), 3, Qt::DashLine);
     p.setPen(stitch);
@@ -389,10 +377,10 @@ void tribalBands(QPainter& p, const Colors& colors, std::uint32_t seed, bool lin
         for (double x = 0; x < kSide + step; x += step) {
             switch (kind) {
             case 0:
-                p.drawPath(polygon({{x, y + h * 0.85}, {x + step / 2, y + h * 0.15}, {x + step, y + h * 0.85}}));
+                p.drawPath(artwork::polygonPath({{x, y + h * 0.85}, {x + step / 2, y + h * 0.15}, {x + step, y + h * 0.85}}));
                 break;
             case 1:
-                p.drawPath(polygon({{x + step / 2, y + h * 0.1}, {x + step * 0.9, y + h / 2}, {x + step / 2, y + h * 0.9},
+                p.drawPath(artwork::polygonPath({{x + step / 2, y + h * 0.1}, {x + step * 0.9, y + h / 2}, {x + step / 2, y + h * 0.9},
                                     {x + step * 0.1, y + h / 2}}));
                 break;
             case 2: {
@@ -412,7 +400,7 @@ void tribalBands(QPainter& p, const Colors& colors, std::uint32_t seed, bool lin
                 p.drawEllipse(QPointF(x, y + h / 2), h * 0.08, h * 0.08);
                 break;
             default:
-                p.drawPath(polygon({{x, y + h * 0.2}, {x + step * 0.5, y + h * 0.2}, {x + step * 0.8, y + h / 2},
+                p.drawPath(artwork::polygonPath({{x, y + h * 0.2}, {x + step * 0.5, y + h * 0.2}, {x + step * 0.8, y + h / 2},
                                     {x + step * 0.5, y + h * 0.8}, {x, y + h * 0.8}, {x + step * 0.3, y + h / 2}}));
                 break;
             }

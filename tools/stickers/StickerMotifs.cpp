@@ -19,18 +19,6 @@ QPainterPath rounded(double x, double y, double w, double h, double r)
     return path;
 }
 
-QPainterPath polygon(std::initializer_list<QPointF> points)
-{
-    QPainterPath path;
-    bool first = true;
-    for (const auto& point : points) {
-        first ? path.moveTo(point) : path.lineTo(point);
-        first = false;
-    }
-    path.closeSubpath();
-    return path;
-}
-
 QPainterPath segment(QPointF a, QPointF b)
 {
     QPainterPath path;
@@ -153,7 +141,7 @@ void mustacheMotif(QPainter& p, int style, const QColor& color)
 
 void bowTieMotif(QPainter& p, const QColor& color, bool dotted)
 {
-    const QPainterPath left = polygon({{50, 50}, {12, 28}, {8, 50}, {12, 72}});
+    const QPainterPath left = artwork::polygonPath({{50, 50}, {12, 28}, {8, 50}, {12, 72}});
     const QPainterPath right = QTransform().translate(100, 0).scale(-1, 1).map(left);
     const QPainterPath wings = left.united(right);
     inked(p, wings, color, 3);
@@ -254,24 +242,24 @@ void arrowMotif(QPainter& p, const QColor& color)
     QPainterPath shaft = segment({12, 88}, {78, 22});
     stroked(p, shaft, 9);
     stroked(p, shaft, 4.5, color);
-    inked(p, polygon({{88, 12}, {62, 20}, {80, 38}}), color, 2.6);
+    inked(p, artwork::polygonPath({{88, 12}, {62, 20}, {80, 38}}), color, 2.6);
     for (int i = 0; i < 3; ++i) {
         const double t = 12 + i * 8;
-        inked(p, polygon({{t, 100 - t - 4}, {t - 10, 100 - t - 14}, {t - 4, 100 - t - 20}, {t + 6, 100 - t - 10}}),
+        inked(p, artwork::polygonPath({{t, 100 - t - 4}, {t - 10, 100 - t - 14}, {t - 4, 100 - t - 20}, {t + 6, 100 - t - 10}}),
               i % 2 ? white : color, 2);
     }
 }
 
 void triangleMotif(QPainter& p)
 {
-    inked(p, polygon({{50, 10}, {92, 84}, {8, 84}}), teal, 3.2);
-    inked(p, polygon({{50, 36}, {72, 74}, {28, 74}}), cream, 2.6);
-    inked(p, polygon({{50, 50}, {60, 68}, {40, 68}}), pink, 2);
+    inked(p, artwork::polygonPath({{50, 10}, {92, 84}, {8, 84}}), teal, 3.2);
+    inked(p, artwork::polygonPath({{50, 36}, {72, 74}, {28, 74}}), cream, 2.6);
+    inked(p, artwork::polygonPath({{50, 50}, {60, 68}, {40, 68}}), pink, 2);
 }
 
 void diamondMotif(QPainter& p, const QColor& color)
 {
-    const QPainterPath gem = polygon({{26, 18}, {74, 18}, {94, 40}, {50, 90}, {6, 40}});
+    const QPainterPath gem = artwork::polygonPath({{26, 18}, {74, 18}, {94, 40}, {50, 90}, {6, 40}});
     inked(p, gem, color, 3);
     QPainterPath facets;
     facets.moveTo(6, 40);
@@ -301,8 +289,8 @@ void anchorMotif(QPainter& p)
     anchor.cubicTo(64, 90, 82, 84, 86, 62);
     stroked(p, anchor, 13);
     stroked(p, anchor, 7, navy);
-    inked(p, polygon({{8, 66}, {20, 56}, {20, 70}}), navy, 2);
-    inked(p, polygon({{92, 66}, {80, 56}, {80, 70}}), navy, 2);
+    inked(p, artwork::polygonPath({{8, 66}, {20, 56}, {20, 70}}), navy, 2);
+    inked(p, artwork::polygonPath({{92, 66}, {80, 56}, {80, 70}}), navy, 2);
 }
 
 // Summer -----------------------------------------------------------------
@@ -333,7 +321,7 @@ void palmMotif(QPainter& p)
 
 void iceCreamMotif(QPainter& p, const QColor& scoop)
 {
-    const QPainterPath cone = polygon({{28, 48}, {72, 48}, {50, 96}});
+    const QPainterPath cone = artwork::polygonPath({{28, 48}, {72, 48}, {50, 96}});
     inked(p, cone, QColor(230, 170, 90), 3);
     p.save();
     p.setClipPath(cone);
@@ -458,9 +446,9 @@ void starfishMotif(QPainter& p)
 
 void cocktailMotif(QPainter& p)
 {
-    const QPainterPath glass = polygon({{12, 20}, {88, 20}, {50, 58}});
+    const QPainterPath glass = artwork::polygonPath({{12, 20}, {88, 20}, {50, 58}});
     inked(p, glass, QColor(120, 220, 230), 3);
-    QPainterPath drink = polygon({{20, 28}, {80, 28}, {50, 58}});
+    QPainterPath drink = artwork::polygonPath({{20, 28}, {80, 28}, {50, 58}});
     p.fillPath(drink, QColor(255, 120, 150));
     p.strokePath(glass, QPen(ink, 3));
     stroked(p, segment({50, 58}, {50, 86}), 4);
@@ -510,7 +498,7 @@ void pineappleMotif(QPainter& p)
         p.save();
         p.translate(50, 38);
         p.rotate(-50 + i * 25);
-        inked(p, polygon({{-5, 0}, {0, -34}, {5, 0}}), QColor(60, 170, 90), 2.2);
+        inked(p, artwork::polygonPath({{-5, 0}, {0, -34}, {5, 0}}), QColor(60, 170, 90), 2.2);
         p.restore();
     }
     const QPainterPath body = ellipsePath(50, 66, 26, 30);
@@ -539,7 +527,7 @@ void balloonMotif(QPainter& p, const QColor& color)
     body.cubicTo(38, 2, 62, 2, 74, 18);
     body.cubicTo(84, 30, 80, 64, 50, 72);
     inked(p, body, color, 3);
-    inked(p, polygon({{45, 76}, {55, 76}, {50, 70}}), color.darker(115), 2);
+    inked(p, artwork::polygonPath({{45, 76}, {55, 76}, {50, 70}}), color.darker(115), 2);
     shineAt(p, 36, 24, 6);
 }
 
@@ -553,7 +541,7 @@ void balloonBunchMotif(QPainter& p)
 
 void partyHatMotif(QPainter& p, const QColor& color, const QColor& stripes)
 {
-    const QPainterPath cone = polygon({{50, 8}, {82, 84}, {18, 84}});
+    const QPainterPath cone = artwork::polygonPath({{50, 8}, {82, 84}, {18, 84}});
     inked(p, cone, color, 3);
     p.save();
     p.setClipPath(cone);
@@ -616,7 +604,7 @@ void cakeMotif(QPainter& p)
 
 void cupcakeMotif(QPainter& p)
 {
-    inked(p, polygon({{20, 56}, {80, 56}, {70, 92}, {30, 92}}), sky, 3);
+    inked(p, artwork::polygonPath({{20, 56}, {80, 56}, {70, 92}, {30, 92}}), sky, 3);
     for (int i = 1; i < 5; ++i)
         stroked(p, segment({20.0 + i * 12, 58}, {30.0 + i * 8, 90}), 1.8);
     QPainterPath frosting;
@@ -636,7 +624,7 @@ void champagneMotif(QPainter& p)
         p.save();
         p.translate(50 + side * 16, 52);
         p.rotate(side * 14);
-        const QPainterPath bowl = polygon({{-14, -40}, {14, -40}, {8, 4}, {-8, 4}});
+        const QPainterPath bowl = artwork::polygonPath({{-14, -40}, {14, -40}, {8, 4}, {-8, 4}});
         inked(p, bowl, QColor(255, 226, 130), 2.8);
         stroked(p, segment({0, 4}, {0, 30}), 3.5);
         inked(p, ellipsePath(0, 32, 12, 3.5), white, 2.4);
@@ -660,7 +648,7 @@ void pennantsMotif(QPainter& p)
         p.save();
         p.translate(x, y);
         p.rotate((t - 0.5) * -40);
-        inked(p, polygon({{-9, 0}, {9, 0}, {0, 26}}), colors[i], 2.2);
+        inked(p, artwork::polygonPath({{-9, 0}, {9, 0}, {0, 26}}), colors[i], 2.2);
         p.restore();
     }
     QPainterPath lower;
@@ -671,7 +659,7 @@ void pennantsMotif(QPainter& p)
         const double t = (i + 0.5) / 4.0;
         p.save();
         p.translate(10 + 80 * t, 56 + 20 * std::sin(t * kPi) * 0.95);
-        inked(p, polygon({{-9, 0}, {9, 0}, {0, 24}}), colors[(i + 2) % 5], 2.2);
+        inked(p, artwork::polygonPath({{-9, 0}, {9, 0}, {0, 24}}), colors[(i + 2) % 5], 2.2);
         p.restore();
     }
 }
@@ -702,7 +690,7 @@ void bowMotif(QPainter& p, const QColor& color)
         loop.cubicTo(50 + side * 20, 16, 50 + side * 48, 22, 50 + side * 44, 46);
         loop.cubicTo(50 + side * 40, 64, 50 + side * 20, 58, 50, 50);
         inked(p, loop, color, 3);
-        QPainterPath tail = polygon({{50, 52}, {50 + side * 22, 92}, {50 + side * 32, 84}, {50 + side * 8, 50}});
+        QPainterPath tail = artwork::polygonPath({{50, 52}, {50 + side * 22, 92}, {50 + side * 32, 84}, {50 + side * 8, 50}});
         inked(p, tail, color.darker(115), 3);
     }
     inked(p, ellipsePath(50, 50, 10, 10), color.lighter(115), 3);
@@ -710,7 +698,7 @@ void bowMotif(QPainter& p, const QColor& color)
 
 void popperMotif(QPainter& p)
 {
-    const QPainterPath cone = polygon({{14, 90}, {34, 52}, {52, 70}});
+    const QPainterPath cone = artwork::polygonPath({{14, 90}, {34, 52}, {52, 70}});
     inked(p, cone, purple, 3);
     p.save();
     p.setClipPath(cone);
@@ -736,7 +724,7 @@ void popperMotif(QPainter& p)
 void rosetteMotif(QPainter& p, const QColor& color, const std::string& text)
 {
     for (const double side : {-1.0, 1.0})
-        inked(p, polygon({{50, 56}, {50 + side * 30, 96}, {50 + side * 20, 90}, {50 + side * 12, 98}, {50 + side * 2, 60}}),
+        inked(p, artwork::polygonPath({{50, 56}, {50 + side * 30, 96}, {50 + side * 20, 90}, {50 + side * 12, 98}, {50 + side * 2, 60}}),
               color.darker(120), 2.6);
     inked(p, artwork::starPath({50, 42}, 42, 36, 20), color, 3);
     inked(p, ellipsePath(50, 42, 28, 28), color.lighter(125), 2.6);
@@ -813,7 +801,7 @@ void speechMotif(QPainter& p, const std::string& style, const QColor& color, con
         textBox = QRectF(20, 30, 60, 30);
     } else if (style == "shout") {
         QPainterPath burst = artwork::starPath({50, 46}, 46, 32, 12, 0.2);
-        burst = burst.united(polygon({{26, 70}, {8, 96}, {40, 74}}));
+        burst = burst.united(artwork::polygonPath({{26, 70}, {8, 96}, {40, 74}}));
         inked(p, burst, color, 3);
         textBox = QRectF(24, 32, 52, 28);
     } else {
@@ -855,8 +843,8 @@ void heartArrowMotif(QPainter& p)
     inked(p, heart(50, 52, 66), red, 3);
     stroked(p, segment({58, 44}, {94, 16}), 4, brown);
     stroked(p, segment({6, 84}, {36, 61}), 4, brown);
-    inked(p, polygon({{96, 14}, {80, 16}, {92, 28}}), grey, 2);
-    inked(p, polygon({{6, 84}, {4, 72}, {16, 78}}), pink, 2);
+    inked(p, artwork::polygonPath({{96, 14}, {80, 16}, {92, 28}}), grey, 2);
+    inked(p, artwork::polygonPath({{6, 84}, {4, 72}, {16, 78}}), pink, 2);
 }
 
 void heartBunchMotif(QPainter& p)
@@ -874,7 +862,7 @@ void heartBalloonMotif(QPainter& p)
     string.cubicTo(40, 80, 60, 88, 48, 98);
     stroked(p, string, 2);
     inked(p, heart(50, 40, 76), red, 3);
-    inked(p, polygon({{45, 74}, {55, 74}, {50, 68}}), red.darker(115), 2);
+    inked(p, artwork::polygonPath({{45, 74}, {55, 74}, {50, 68}}), red.darker(115), 2);
     shineAt(p, 30, 24, 6);
 }
 
