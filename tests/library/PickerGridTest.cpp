@@ -4,6 +4,8 @@
 
 #include "library/AlbumTableViewCell.h"
 #include "library/AssetCollectionCell.h"
+#include "library/KXPhoneLibraryManager.h"
+#include "ui/AlertView.h"
 #include "library/PickerFixture.h"
 #include "settings/SettingsViewController.h"
 #include "ui/Application.h"
@@ -268,4 +270,18 @@ TEST_F(PickerTest, SettingsAndBackThroughTheHeader)
     ASSERT_TRUE(t::tap(*header->leftButton(), centreOf(*header->leftButton())));
     t::advance(1);
     EXPECT_EQ(navigation->topViewController(), picker);
+}
+
+TEST_F(PickerTest, MissingPermissionAlertOfTheLibraryManager)
+{
+    open("iphone6", photostest::makeFixtureLibrary);
+    KXPhoneLibraryManager::notifyMissingLibraryPermissions();
+    t::advance(0.5);
+    const auto alert = ui::AlertView::visibleAlert();
+    ASSERT_TRUE(alert);
+    EXPECT_EQ(alert->title(), "");
+    EXPECT_EQ(alert->message(), "Please give Kadrix permission to access your photos. Go to settings...");
+    ASSERT_EQ(alert->numberOfButtons(), 1);
+    EXPECT_EQ(alert->buttonTitleAtIndex(0), "Ok");
+    alert->dismissWithClickedButtonIndex(0, false);
 }
