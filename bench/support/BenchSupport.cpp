@@ -11,6 +11,8 @@
 
 #include "CollectingReporter.h"
 #include "graphics/Bitmap.h"
+#include "graphics/Image.h"
+#include "graphics/ImageCodec.h"
 
 namespace bench {
 
@@ -168,6 +170,25 @@ void tuneAllocator()
     // one would be mapped and page-faulted afresh; keeping them on the heap lets them be reused.
     mallopt(M_MMAP_THRESHOLD, 256 << 20);
     mallopt(M_TRIM_THRESHOLD, 512 << 20);
+}
+
+void linkPhotoLibrary(const std::filesystem::path& root, const std::filesystem::path& sources, int count, int width,
+                      int height, int distinct)
+{
+    std::fprintf(stderr, "Making %d photos of %dx%d in %s...\n", count, width, height, root.c_str());
+    std::filesystem::create_directories(root);
+    std::vector<std::filesystem::path> made;
+    for (int variant = 0; variant < std::min(count, distinct); ++variant) {
+        const auto photo = graphics::Image::create(photoLike(width, height, variant));
+        const auto jpeg = graphics::encodeJPEG(*photo, 0.9);
+        made.push_back(sources / ("source-" + std::to_string(variant) + ".jpg"));
+        writeBytes(made.back(), jpeg->data(), jpeg->size());
+    }
+    for (int i = 0; i < count; ++i) {
+        char name[32];
+        std::snprintf(name, sizeof name, "IMG_%05d.JPG", i);
+        std::filesystem::create_hard_link(made[std::size_t(i) % made.size()], root / name);
+    }
 }
 
 int run(int argc, char** argv, const std::function<void(const CollectingReporter&)>& report)
