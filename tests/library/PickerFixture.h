@@ -63,7 +63,7 @@ protected:
         savedProfile_ = device::current();
         auto profile = savedProfile_;
         profile.screen = device::DeviceProfile::presetScreen(profileName);
-        profile.systemVersion = 8.4;
+        profile.systemVersion = systemVersion;
         device::setCurrent(profile);
         if (!environment_.has_value())
             environment_.emplace().set("KADRIX_PHOTOS_PERMISSION", "authorized");
@@ -125,6 +125,8 @@ protected:
         return found;
     }
 
+    // Below 8 the picker reads the assets library.
+    double systemVersion = 8.4;
     std::shared_ptr<photos::Store> store;
     std::shared_ptr<ui::Storyboard> storyboard;
     std::shared_ptr<ui::NavigationController> navigation;

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "common/KXSizeCommon.h"
+#include "library/AssetCollectionCell.h"
 #include "library/PickerFixture.h"
 #include "ui/ImagePickerController.h"
 #include "ui/ProgressHUD.h"
@@ -191,4 +192,33 @@ TEST_F(PickerHandOverTest, ImageFromElsewhereGoesWithoutIdentifier)
     ASSERT_TRUE(editor());
     expectUprightTurnedPhoto(*editor()->image, 40, 60);
     EXPECT_FALSE(editor()->identifier);
+}
+
+TEST_F(PickerHandOverTest, BeforeSystem8TheAssetsLibraryFillsTheGridAndHandsOverAddresses)
+{
+    systemVersion = 7.1;
+    open("iphone6", makeLibraryWithLargePhoto);
+    // The camera roll first, then the albums; the roll's photos, its last first.
+    ASSERT_TRUE(settleUntil([&] { return !picker->items.empty(); }));
+    ASSERT_EQ(picker->albums.size(), 3u);
+    EXPECT_EQ(picker->albums[0].at("TYPE").toInteger(), 16);
+    EXPECT_EQ(picker->albums[0], *picker->selectedAlbum);
+    EXPECT_EQ(picker->items.size(), std::size_t(photostest::kFixtureAssetCount));  // the video is left out
+    EXPECT_EQ(gridCount(), picker->items.size());
+    const auto grid = picker->assetsCollectionView.lock();
+    EXPECT_TRUE(settleUntil([&] {
+        grid->layoutIfNeeded();
+        const auto first = std::static_pointer_cast<AssetCollectionCell>(
+            grid->cellForItemAtIndexPath(ui::IndexPath::forItem(0, 0)));
+        return first && first->assetImageView.lock()->image();
+    }));
+
+    const photos::AssetURL address = picker->items.front();
+    tapFirstPhoto();
+    ASSERT_TRUE(settleUntil([&] { return editor() && editor()->image; }));
+    const double side = KXSizeCommon::editorImageSize();
+    expectUprightTurnedPhoto(*editor()->image, int(std::lround(side * 1200 / 1600)), int(side));
+    ASSERT_TRUE(editor()->identifier);
+    EXPECT_EQ(std::get<photos::AssetURL>(*editor()->identifier), address);
+    EXPECT_TRUE(events("library_image_chosen").empty());
 }
