@@ -1,18 +1,85 @@
 #include "app/AppDelegate.h"
 
+#include <filesystem>
+#include <fstream>
 #include <mutex>
 
 #include "base/Log.h"
 #include "common/AnalyticsHelper.h"
 #include "device/Device.h"
 #include "foundation/Configuration.h"
+#include "foundation/Paths.h"
+#include "foundation/URL.h"
 #include "foundation/UserDefaults.h"
+#include "graphics/Bitmap.h"
+#include "graphics/ImageCodec.h"
+#include "library/KXLibraryViewController.h"
 #include "services/RatingPrompt.h"
+#include "services/SocialLogin.h"
+#include "ui/Inbox.h"
+#include "ui/NavigationController.h"
+#include "ui/Storyboard.h"
+#include "ui/Window.h"
 
 namespace {
 
 const char* const kShowAnimation = "ShowAnimation";
 const char* const kShowAnimationSet = "showAnimationSet";
+
+namespace fs = std::filesystem;
+
+void refuse(const fs::path& file, const char* reason)
+{
+    base::log("AppDelegate: the incoming file %@ is refused: %@", file.string(), reason);
+}
+
+// The image of a file handed over from outside: a regular file (no link, no
+// folder) of at most the inbox's size limit, whose header is read and checked
+// against the bitmap limits before any pixel is decoded.
+std::shared_ptr<graphics::Image> readIncomingImage(const fs::path& file)
+{
+    std::error_code ec;
+    if (!fs::is_regular_file(fs::symlink_status(file, ec))) {
+        refuse(file, "no regular file");
+        return nullptr;
+    }
+    const auto size = fs::file_size(file, ec);
+    if (ec || size > ui::Inbox::kMaximumFileSize) {
+        refuse(file, "too large");
+        return nullptr;
+    }
+    std::ifstream in(file, std::ios::binary);
+    graphics::EncodedData data(size);
+    if (!in.read(reinterpret_cast<char*>(data.data()), std::streamsize(size))) {
+        refuse(file, "unreadable");
+        return nullptr;
+    }
+    const auto header = graphics::readImageHeader(data);
+    if (!header) {
+        refuse(file, "no image");
+        return nullptr;
+    }
+    if (header->pixelWidth > graphics::kMaxBitmapSide || header->pixelHeight > graphics::kMaxBitmapSide ||
+        std::int64_t(header->pixelWidth) * header->pixelHeight > graphics::kMaxBitmapPixels) {
+        refuse(file, "too many pixels");
+        return nullptr;
+    }
+    auto image = graphics::decodeImage(data);
+    if (!image)
+        refuse(file, "undecodable");
+    return image;
+}
+
+// Only the program's own inbox copies are deleted; a file elsewhere is the user's.
+void removeIfInInbox(const fs::path& file)
+{
+    std::error_code ec;
+    const fs::path folder = fs::canonical(fs::absolute(file).parent_path(), ec);
+    const fs::path inbox = fs::canonical(foundation::paths::inboxDirectory(), ec);
+    if (ec || folder != inbox)
+        return;
+    fs::remove(file, ec);
+}
 
 }  // namespace
 
@@ -48,6 +115,7 @@ bool AppDelegate::didFinishLaunching(const ui::LaunchOptions& options)
     if (device::current().systemVersion >= 7.0)
         application.setStatusBarStyle(ui::StatusBarStyle::LightContent);
     initAnimation();
+    services::RatingPrompt::shared().applicationLaunched();
     AnalyticsHelper::sharedInstance().logBetaTestingCheckpoint("AppLaunchComplete");
     return true;
 }
@@ -80,6 +148,7 @@ void AppDelegate::didEnterBackground()
 void AppDelegate::willEnterForeground()
 {
     base::log("AppDelegate.applicationWillEnterForeground: start");
+    services::RatingPrompt::shared().applicationWillEnterForeground();
 }
 
 void AppDelegate::didBecomeActive()
@@ -98,4 +167,32 @@ void AppDelegate::alertViewDidDismissWithButtonIndex(int buttonIndex)
         return;
     if (const auto link = foundation::Configuration::shared().value("KadrixVideoStoreURL"))
         ui::Application::shared().openURL(*link);
+}
+
+bool AppDelegate::openURL(const std::string& url, const std::string& sourceApplication, const base::Value&)
+{
+    if (foundation::url::scheme(url) == "file") {
+        const auto file = foundation::url::filePath(url);
+        const auto image = file ? readIncomingImage(*file) : nullptr;
+        if (!image)
+            return false;
+        removeIfInInbox(*file);
+        if (const auto picker = showFreshPicker())
+            picker->openImage(image);
+    }
+    return services::SocialLogin::shared().handleOpenURL(url, sourceApplication);
+}
+
+std::shared_ptr<KXLibraryViewController> AppDelegate::showFreshPicker()
+{
+    const auto storyboard = ui::Storyboard::storyboardWithName("MainStoryboard");
+    const auto picker = storyboard ? std::dynamic_pointer_cast<KXLibraryViewController>(
+                                         storyboard->instantiateViewControllerWithIdentifier("LibraryController"))
+                                   : nullptr;
+    if (!picker || !window)
+        return nullptr;
+    window->setRootViewController(nullptr);
+    window->setRootViewController(ui::NavigationController::create(picker));
+    window->makeKeyAndVisible();
+    return picker;
 }

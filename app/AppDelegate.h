@@ -4,6 +4,8 @@
 
 #include "ui/Application.h"
 
+class KXLibraryViewController;
+
 // Starts the program and answers the application's events.
 class AppDelegate : public ui::ApplicationDelegate {
 public:
@@ -16,6 +18,10 @@ public:
     void willEnterForeground() override;
     void didBecomeActive() override;
     void willTerminate() override;
+    // A "file" URL carrying an image replaces the screens with a fresh picker that
+    // opens the image in the editor; every URL that gets through goes to the
+    // social-login client, whose answer is the answer.
+    bool openURL(const std::string& url, const std::string& sourceApplication, const base::Value& annotation) override;
 
     // Writes the first-launch defaults.
     void initAnimation();
@@ -24,5 +30,7 @@ public:
 
 private:
     AppDelegate() = default;
+    // The previous screens and whatever they held are let go.
+    std::shared_ptr<KXLibraryViewController> showFreshPicker();
     static void initialize();
 };

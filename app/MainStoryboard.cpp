@@ -1,5 +1,7 @@
 #include "app/MainStoryboard.h"
 
+#include "library/KXLibraryViewController.h"
+#include "library/LibraryScene.h"
 #include "settings/SettingsScene.h"
 #include "settings/SettingsViewController.h"
 #include "ui/NavigationController.h"
@@ -8,15 +10,17 @@
 void registerMainStoryboard()
 {
     auto storyboard = ui::Storyboard::define("MainStoryboard");
+    storyboard->addScene<KXLibraryViewController>(
+        "LibraryController", [] { return KXLibraryViewController::create(); },
+        [](KXLibraryViewController& controller) { return loadLibraryScene(controller); });
     storyboard->addScene<SettingsViewController>(
         "SettingsController", [] { return SettingsViewController::create(); },
         [](SettingsViewController& controller) { return loadSettingsScene(controller); });
-    // The first screen: a navigation controller with its bar hidden. Until the
-    // photo picker ("LibraryController") exists, its root is the settings screen.
+    // The first screen: the photo picker in a navigation controller with its bar hidden.
     std::weak_ptr<ui::Storyboard> weak = storyboard;
     storyboard->addScene("RootNavigation", [weak] {
         const auto board = weak.lock();
-        return ui::NavigationController::create(board ? board->instantiateViewControllerWithIdentifier("SettingsController")
+        return ui::NavigationController::create(board ? board->instantiateViewControllerWithIdentifier("LibraryController")
                                                       : nullptr);
     });
     storyboard->setInitialScene("RootNavigation");

@@ -3,6 +3,7 @@
 #include "base/Format.h"
 #include "photos/AssetsGroup.h"
 #include "photos/LibraryAsset.h"
+#include "ui/AlertView.h"
 
 namespace {
 
@@ -103,4 +104,10 @@ photos::AssetsLibrary::GroupBlock KXPhoneLibraryManager::assetGroupEnumerator()
         });
         *stopGroups = true;
     };
+}
+
+void KXPhoneLibraryManager::notifyMissingLibraryPermissions()
+{
+    ui::AlertView::create("", "Please give Kadrix permission to access your photos. Go to settings...", {}, "Ok", {})
+        ->show();
 }

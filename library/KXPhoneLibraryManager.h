@@ -34,6 +34,9 @@ public:
     void loadGroupsWithBlock(GroupsCompletionBlock block);
     void loadAssetsForAlbumName(const std::string& albumName, ItemsCompletionBlock block);
 
+    // The alert asking the user to allow access to the photos in the settings.
+    static void notifyMissingLibraryPermissions();
+
     // The per-album steps of the two requests, made anew for each request.
     photos::AssetsLibrary::GroupBlock assetAlbumEnumerator();
     photos::AssetsLibrary::GroupBlock assetGroupEnumerator();

@@ -79,32 +79,12 @@ public:
 private:
     Library() : workspace_("photos-bench"), root_(workspace_.path("Pictures")), output_(workspace_.path("thumbnails"))
     {
-        std::filesystem::create_directories(root_);
         std::filesystem::create_directories(output_);
-        generate();
+        bench::linkPhotoLibrary(root_, workspace_.path(""), photoCount(), kPhotoWidth, kPhotoHeight, kDistinctPhotos);
         store_ = photos::Store::open(root_, workspace_.path("grid-index.sqlite"));
         store_->refreshNow();
         photos::Store::setShared(store_);
         chooseGrid();
-    }
-
-    void generate()
-    {
-        const int count = photoCount();
-        std::fprintf(stderr, "Making %d photos of %dx%d in %s...\n", count, kPhotoWidth, kPhotoHeight, root_.c_str());
-        std::vector<std::filesystem::path> sources;
-        for (int variant = 0; variant < std::min(count, kDistinctPhotos); ++variant) {
-            const auto photo =
-                graphics::Image::create(synthetic::photoLike(kPhotoWidth, kPhotoHeight, {.seed = variant}));
-            const auto jpeg = graphics::encodeJPEG(*photo, 0.9);
-            sources.push_back(workspace_.path("source-" + std::to_string(variant) + ".jpg"));
-            bench::writeBytes(sources.back(), jpeg->data(), jpeg->size());
-        }
-        for (int i = 0; i < count; ++i) {
-            char name[32];
-            std::snprintf(name, sizeof name, "IMG_%05d.JPG", i);
-            std::filesystem::create_hard_link(sources[std::size_t(i) % sources.size()], root_ / name);
-        }
     }
 
     // As the picker's "All Photos": newest modified first.

@@ -20,6 +20,12 @@ class CollectingReporter;
 inline constexpr const char* kMagick = "convert-im6.q16";
 
 void writeBytes(const std::filesystem::path& path, const void* data, std::size_t size);
+
+// A large photo library that costs little disk: `count` JPEGs of photoLike
+// pictures named IMG_00000.JPG... in `root`, made from `distinct` sources in
+// `sources` each linked under many names.
+void linkPhotoLibrary(const std::filesystem::path& root, const std::filesystem::path& sources, int count, int width,
+                      int height, int distinct);
 // The bitmap's pixels as they are, RGBA, no header.
 void writeRaw(const std::filesystem::path& path, const graphics::Bitmap& bitmap);
 std::shared_ptr<graphics::Bitmap> readRaw(const std::filesystem::path& path, int width, int height);

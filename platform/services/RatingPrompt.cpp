@@ -71,14 +71,25 @@ void RatingPrompt::setPresenter(Presenter presenter)
     presenter_ = std::move(presenter);
 }
 
-void RatingPrompt::applicationLaunched()
+void RatingPrompt::countUse()
 {
     auto& d = foundation::UserDefaults::standard();
     startCountsForThisVersion(d);
     d.setInteger(kUseCount, d.integerForKey(kUseCount) + 1);
     d.synchronize();
+}
+
+void RatingPrompt::applicationLaunched()
+{
+    countUse();
     if (settings().promptAtLaunch)
         promptIfDue();
+}
+
+void RatingPrompt::applicationWillEnterForeground()
+{
+    countUse();
+    promptIfDue();
 }
 
 void RatingPrompt::logSignificantEvent()

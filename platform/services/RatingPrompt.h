@@ -35,6 +35,8 @@ public:
 
     // A launch counts one use and, with promptAtLaunch, shows the prompt when due.
     void applicationLaunched();
+    // A return to the foreground counts one use too and shows the prompt when due.
+    void applicationWillEnterForeground();
     void logSignificantEvent();
     bool shouldPromptForRating() const;
     // Answers the user's choice as the presenter reports it.
@@ -43,6 +45,7 @@ public:
 private:
     RatingPrompt() = default;
     void promptIfDue();
+    void countUse();
 
     mutable std::mutex mutex_;
     Settings settings_;

@@ -101,10 +101,11 @@ void Application::terminate()
     foundation::NotificationCenter::defaultCenter().post(kApplicationWillTerminateNotification);
 }
 
-bool Application::handleIncomingURL(const std::string& url, const std::string& sourceApplication)
+bool Application::handleIncomingURL(const std::string& url, const std::string& sourceApplication,
+                                    const base::Value& annotation)
 {
     const auto d = delegate();
-    return d && d->openURL(url, sourceApplication);
+    return d && d->openURL(url, sourceApplication, annotation);
 }
 
 bool Application::openURL(const std::string& url)

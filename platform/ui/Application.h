@@ -6,6 +6,7 @@
 #include <mutex>
 #include <string>
 
+#include "base/Value.h"
 #include "device/Device.h"
 
 namespace ui {
@@ -35,8 +36,12 @@ public:
     virtual void willEnterForeground() {}
     virtual void didBecomeActive() {}
     virtual void willTerminate() {}
-    // A URL handed to the program by another one; answers whether it was taken.
-    virtual bool openURL(const std::string& url, const std::string& sourceApplication) { return false; }
+    // A URL handed to the program by another one, with the sender's name and
+    // annotation; answers whether it was taken.
+    virtual bool openURL(const std::string& url, const std::string& sourceApplication, const base::Value& annotation)
+    {
+        return false;
+    }
 
     // The application's one window.
     std::shared_ptr<Window> window;
@@ -62,7 +67,8 @@ public:
     void moveTo(device::ApplicationState target);
     void terminate();
     // A URL handed over by another program.
-    bool handleIncomingURL(const std::string& url, const std::string& sourceApplication);
+    bool handleIncomingURL(const std::string& url, const std::string& sourceApplication,
+                           const base::Value& annotation = {});
     // Opens a URL with the desktop's handler.
     bool openURL(const std::string& url);
     // Whether the desktop has a handler for the URL.
@@ -80,7 +86,9 @@ private:
 // Runs the program: makes the window with the initial screen of the main
 // storyboard (the Info value "UIMainStoryboardFile"), launches the delegate and
 // runs the event loop.
-// A non-option argument is a file or URL handed to the program at launch.
+// A non-option argument is a file or URL handed to the program at launch; a
+// file is copied into the Inbox and the copy is handed over. One instance runs
+// per user: a second start hands its argument to the running one and exits.
 int applicationMain(int argc, char** argv, const std::function<std::shared_ptr<ApplicationDelegate>()>& makeDelegate);
 
 }  // namespace ui

@@ -6,6 +6,8 @@
 #include "base/Log.h"
 #include "foundation/Bundle.h"
 #include "ui/Application.h"
+#include "ui/Inbox.h"
+#include "ui/InstanceChannel.h"
 #include "ui/Storyboard.h"
 #include "ui/ViewController.h"
 #include "ui/Window.h"
@@ -23,8 +25,8 @@ std::string launchURL(const QStringList& arguments)
             continue;
         const QUrl url(arg);
         if (url.scheme().size() > 1)
-            return url.toString().toStdString();
-        return QUrl::fromLocalFile(QFileInfo(arg).absoluteFilePath()).toString().toStdString();
+            return url.toString(QUrl::FullyEncoded).toStdString();
+        return QUrl::fromLocalFile(QFileInfo(arg).absoluteFilePath()).toString(QUrl::FullyEncoded).toStdString();
     }
     return {};
 }
@@ -54,6 +56,12 @@ void loadMainStoryboard(Window& window)
         base::log("The main storyboard %@ has no initial screen", name->toString());
 }
 
+// A file goes over as its inbox copy.
+void handOver(Application& app, const std::string& url)
+{
+    app.handleIncomingURL(Inbox::urlToHandOver(url), {});
+}
+
 }  // namespace
 
 int applicationMain(int argc, char** argv,
@@ -61,6 +69,14 @@ int applicationMain(int argc, char** argv,
 {
     QGuiApplication qtApp(argc, argv);
     QGuiApplication::setApplicationName("Kadrix");
+    const std::string url = launchURL(QGuiApplication::arguments());
+    std::vector<std::string> arguments;
+    if (!url.empty())
+        arguments.push_back(url);
+    if (InstanceChannel::sendToRunningInstance(arguments)) {
+        base::log("Kadrix is running already: the start is handed to it");
+        return 0;
+    }
     Application& app = Application::shared();
     device::setApplicationState(device::ApplicationState::Inactive);
     auto delegate = makeDelegate();
@@ -69,14 +85,18 @@ int applicationMain(int argc, char** argv,
     loadMainStoryboard(*delegate->window);
 
     LaunchOptions options;
-    const std::string url = launchURL(QGuiApplication::arguments());
     if (!url.empty())
         options["URL"] = url;
     app.finishLaunching(options);
     delegate->window->makeKeyAndVisible();
     if (!url.empty())
-        app.handleIncomingURL(url, {});
+        handOver(app, url);
     app.moveTo(device::ApplicationState::Active);
+    InstanceChannel channel([&app, &delegate](const std::vector<std::string>& handed) {
+        delegate->window->makeKeyAndVisible();
+        for (const auto& incoming : handed)
+            handOver(app, incoming);
+    });
 
     QObject::connect(&qtApp, &QGuiApplication::applicationStateChanged,
                      [&app](Qt::ApplicationState s) { app.moveTo(stateFor(s)); });

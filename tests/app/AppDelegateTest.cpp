@@ -188,3 +188,15 @@ TEST_F(AppDelegateTest, AlertButtonOneOpensTheVideoProgramsStorePage)
     delegate_->alertViewDidDismissWithButtonIndex(1);
     EXPECT_EQ(opened, std::vector<std::string>{"https://store.example/kadrixvideo"});
 }
+
+TEST_F(AppDelegateTest, LaunchAndEachReturnToTheForegroundCountARatingUse)
+{
+    auto& defaults = foundation::UserDefaults::standard();
+    defaults.removeObjectForKey("RatingPromptUseCount");
+    launch();
+    EXPECT_EQ(defaults.integerForKey("RatingPromptUseCount"), 1);
+    auto& app = ui::Application::shared();
+    app.moveTo(device::ApplicationState::Background);
+    app.moveTo(device::ApplicationState::Active);
+    EXPECT_EQ(defaults.integerForKey("RatingPromptUseCount"), 2);
+}

@@ -38,11 +38,11 @@ protected:
 
 TEST_F(TextLayoutTest, RegistryKnowsExactNamesOnly)
 {
-    for (const char* known : {"Gotham-Bold", "Gotham-Medium", "Gotham-Book", ".SystemFont", ".SystemFont-Bold",
-                              "League Gothic"})
+    for (const char* known : {"Gotham", "Gotham-Bold", "Gotham-Medium", "Gotham-Book", ".SystemFont",
+                              ".SystemFont-Bold", "League Gothic"})
         EXPECT_TRUE(Font::named(known, 12)) << known;
     // No nearest match: case, spacing and family names stay unknown.
-    for (const char* unknown : {"gotham-medium", "Gotham-Medium ", "Gotham", "Helvetica", ""})
+    for (const char* unknown : {"gotham-medium", "Gotham-Medium ", "Gotham Book", "Helvetica", ""})
         EXPECT_FALSE(Font::named(unknown, 12)) << unknown;
     EXPECT_NE(graphics::fontFile("Gotham-Medium"), graphics::fontFile("Gotham-Book"));
 }

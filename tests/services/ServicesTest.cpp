@@ -111,6 +111,18 @@ TEST_F(RatingPromptTest, PromptsAfterEnoughUsesAndNotAfterDeclining)
     EXPECT_EQ(shown_, 1);
 }
 
+TEST_F(RatingPromptTest, ReturnsToTheForegroundCountAsUses)
+{
+    auto& prompt = services::RatingPrompt::shared();
+    settings_.promptAtLaunch = false;
+    prompt.configure(settings_);
+    prompt.applicationLaunched();
+    EXPECT_FALSE(prompt.shouldPromptForRating());
+    EXPECT_EQ(shown_, 0);
+    prompt.applicationWillEnterForeground();
+    EXPECT_EQ(shown_, 1) << "the second use is due, whatever the launch setting";
+}
+
 TEST_F(RatingPromptTest, EventsAndDaysAndRemindersHoldItBack)
 {
     auto& prompt = services::RatingPrompt::shared();

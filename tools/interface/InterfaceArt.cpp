@@ -131,6 +131,39 @@ void logo(QPainter& p, QSizeF size)
     p.fillPath(place.map(word), Qt::white);
 }
 
+void cameraIcon(QPainter& p)
+{
+    p.setPen(linePen(Qt::white, 2));
+    p.setBrush(Qt::NoBrush);
+    QPainterPath body;
+    body.moveTo(11, 16);
+    body.lineTo(17, 16);
+    body.lineTo(19.5, 12.5);
+    body.lineTo(24.5, 12.5);
+    body.lineTo(27, 16);
+    body.lineTo(33, 16);
+    body.lineTo(33, 31);
+    body.lineTo(11, 31);
+    body.closeSubpath();
+    p.drawPath(body);
+    p.drawEllipse(QPointF(22, 23.5), 4.5, 4.5);
+}
+
+// The desktop's icon of the program: the logo's mark on the brand's red.
+void appIcon(QPainter& p, QSizeF size)
+{
+    const double side = size.width();
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(238, 52, 64));
+    p.drawRoundedRect(QRectF(0, 0, side, side), side * 0.22, side * 0.22);
+    const QRectF mark(side * 0.24, side * 0.24, side * 0.52, side * 0.52);
+    p.setPen(linePen(Qt::white, side * 0.05));
+    p.setBrush(Qt::NoBrush);
+    p.drawRoundedRect(mark, mark.width() * 0.2, mark.width() * 0.2);
+    p.drawLine(QPointF(mark.center().x(), mark.top()), QPointF(mark.center().x(), mark.bottom()));
+    p.drawLine(mark.center(), QPointF(mark.right(), mark.center().y()));
+}
+
 void addPhotoPlus(QPainter& p)
 {
     const QPointF c(50, 50);
@@ -211,6 +244,8 @@ void writeBundle(const fs::path& bundle)
         {"Share", kHeaderButtonPoints, [](QPainter& p, QSizeF) { shareIcon(p); }},
         {"trash_icon2", kHeaderButtonPoints, [](QPainter& p, QSizeF) { trashIcon(p); }},
         {"button_check", kHeaderButtonPoints, [](QPainter& p, QSizeF) { checkIcon(p); }},
+        {"Camera Icon", kHeaderButtonPoints, [](QPainter& p, QSizeF) { cameraIcon(p); }},
+        {"AppIcon", {128, 128}, appIcon},
         {"Add_Photo_Plus", {100, 100}, [](QPainter& p, QSizeF) { addPhotoPlus(p); }},
         {"Done Button", {89, 40}, [](QPainter& p, QSizeF) { doneButton(p); }},
         {"Font Background", {40, 40}, [](QPainter& p, QSizeF) { fontBackground(p); }},

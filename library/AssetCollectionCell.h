@@ -1,0 +1,24 @@
+#pragma once
+
+#include <memory>
+
+#include "ui/CollectionViewCell.h"
+#include "ui/ImageView.h"
+
+// A square of the picker's grid: one thumbnail filling the cell. Its tag counts
+// the requests made for it, so an answer for an item it no longer shows is dropped.
+class AssetCollectionCell : public ui::CollectionViewCell {
+public:
+    static constexpr const char* kReuseIdentifier = "AssetCollectionCell";
+    // Registers the cell template under its reuse identifier.
+    static void registerNib();
+
+    std::weak_ptr<ui::ImageView> assetImageView;
+
+    void awakeFromNib() override;
+    void prepareForReuse() override;
+    void layoutSubviews() override;
+
+private:
+    AssetCollectionCell();
+};

@@ -1,0 +1,141 @@
+#pragma once
+
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "app/MainStoryboard.h"
+#include "device/Device.h"
+#include "dispatch/Dispatch.h"
+#include "foundation/ScopedEnvironment.h"
+#include "library/KXInitialImageReceiver.h"
+#include "library/KXLibraryViewController.h"
+#include "photos/LibraryFixture.h"
+#include "photos/Store.h"
+#include "services/Analytics.h"
+#include "ui/NavigationController.h"
+#include "ui/Storyboard.h"
+#include "ui/UiFixture.h"
+
+namespace pickertest {
+
+// The editor's place in tests: takes what the picker hands over through "presentEditor".
+class EditorProbe : public ui::ViewController, public KXInitialImageReceiver {
+public:
+    static std::shared_ptr<EditorProbe> create() { return std::shared_ptr<EditorProbe>(new EditorProbe()); }
+    void setInitialImage(std::shared_ptr<graphics::Image> image) override
+    {
+        this->image = std::move(image);
+        ++images;
+    }
+    void setInitialImageIdentifier(const LibraryIdentifier& identifier) override { this->identifier = identifier; }
+
+    std::shared_ptr<graphics::Image> image;
+    std::optional<LibraryIdentifier> identifier;
+    int images = 0;
+
+private:
+    EditorProbe() = default;
+};
+
+// A library folder of `count` albums, each holding one small photo.
+inline void makeAlbumLibrary(const std::filesystem::path& root, int count)
+{
+    for (int i = 0; i < count; ++i)
+        photostest::writeFile(root / ("Album " + std::to_string(100 + i)) / "photo.jpg",
+                              photostest::quadrantJpeg(16, 12, 1), 100 - i);
+}
+
+// The program's storyboard on a phone profile over a library folder of the
+// test's making, the editor replaced by a probe, virtual time.
+class PickerTest : public UiTest {
+protected:
+    void SetUp() override {}
+
+    // Opens the first screen; `prepare` sees the picker before its view loads.
+    void open(const char* profileName, const std::function<void(const std::filesystem::path&)>& makeLibrary,
+              const std::function<void(KXLibraryViewController&)>& prepare = {})
+    {
+        savedProfile_ = device::current();
+        auto profile = savedProfile_;
+        profile.screen = device::DeviceProfile::presetScreen(profileName);
+        profile.systemVersion = systemVersion;
+        device::setCurrent(profile);
+        if (!environment_.has_value())
+            environment_.emplace().set("KADRIX_PHOTOS_PERMISSION", "authorized");
+        makeLibrary(folder_.root());
+        store = folder_.openScanned();
+        photos::Store::setShared(store);
+        UiTest::SetUp();
+        services::Analytics::shared().reset();
+        services::Analytics::shared().startSession("KEY");
+
+        registerMainStoryboard();
+        storyboard = ui::Storyboard::storyboardWithName("MainStoryboard");
+        storyboard->addScene("EditorProbe", [] { return EditorProbe::create(); });
+        storyboard->addSegue("LibraryController", "presentEditor", ui::SegueKind::Push, "EditorProbe");
+        navigation = std::static_pointer_cast<ui::NavigationController>(storyboard->instantiateInitialViewController());
+        picker = std::static_pointer_cast<KXLibraryViewController>(navigation->topViewController());
+        if (prepare)
+            prepare(*picker);
+        window->setRootViewController(navigation);
+        window->makeKeyAndVisible();
+        ui::testing::advance(0.1);
+    }
+
+    void denyAccess() { environment_.emplace().set("KADRIX_PHOTOS_PERMISSION", "denied"); }
+
+    void TearDown() override
+    {
+        ui::testing::advance(1);
+        dispatch::testing::runMainQueueUntilIdle();
+        UiTest::TearDown();
+        photos::Store::setShared(nullptr);
+        device::setCurrent(savedProfile_);
+    }
+
+    // Lets frames pass (the main queue, where the library's answers arrive, runs at
+    // each) until the condition holds; false after 2,000 frames without it.
+    bool settleUntil(const std::function<bool()>& condition)
+    {
+        for (int frame = 0; frame < 2000; ++frame) {
+            ui::testing::advance(ui::testing::kFrame);
+            if (condition())
+                return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        return false;
+    }
+
+    std::size_t gridCount() const
+    {
+        return std::size_t(picker->assetsCollectionView.lock()->numberOfItemsInSection(0));
+    }
+
+    std::vector<std::string> events(const std::string& name) const
+    {
+        std::vector<std::string> found;
+        for (const auto& record : services::Analytics::shared().records())
+            if (record.kind == "event" && record.name == name)
+                found.push_back(record.name);
+        return found;
+    }
+
+    // Below 8 the picker reads the assets library.
+    double systemVersion = 8.4;
+    std::shared_ptr<photos::Store> store;
+    std::shared_ptr<ui::Storyboard> storyboard;
+    std::shared_ptr<ui::NavigationController> navigation;
+    std::shared_ptr<KXLibraryViewController> picker;
+
+private:
+    std::optional<testsupport::ScopedEnvironment> environment_;
+    photostest::LibraryFolder folder_;
+    device::DeviceProfile savedProfile_;
+};
+
+}  // namespace pickertest

@@ -1,0 +1,287 @@
+#include <gtest/gtest.h>
+
+#include <deque>
+
+#include "library/AlbumTableViewCell.h"
+#include "library/AssetCollectionCell.h"
+#include "library/KXPhoneLibraryManager.h"
+#include "ui/AlertView.h"
+#include "library/PickerFixture.h"
+#include "settings/SettingsViewController.h"
+#include "ui/Application.h"
+
+using base::Point;
+using base::Rect;
+using pickertest::PickerTest;
+namespace t = ui::testing;
+
+namespace {
+
+Point centreOf(const ui::View& view)
+{
+    return view.bounds().center();
+}
+
+// A queue whose tasks run only when the test says, in the order it chooses.
+class ManualQueue : public dispatch::Queue {
+public:
+    const std::string& label() const override { return label_; }
+    bool isSerial() const override { return true; }
+    void runTask(std::size_t index) { tasks.at(index)(); }
+    std::vector<dispatch::Task> tasks;
+
+protected:
+    void enqueue(dispatch::Task task) override { tasks.push_back(std::move(task)); }
+    void runSync(dispatch::Task task) override { task(); }
+
+private:
+    std::string label_ = "test.library";
+};
+
+std::vector<std::string> identifiersOf(const std::vector<std::shared_ptr<photos::Asset>>& assets)
+{
+    std::vector<std::string> ids;
+    for (const auto& asset : assets)
+        ids.push_back(asset->localIdentifier());
+    return ids;
+}
+
+}  // namespace
+
+class PickerGridTest : public PickerTest {
+protected:
+    std::string identifierOf(const std::string& path) const
+    {
+        for (const auto& record : store->assets())
+            if (record.path == path)
+                return record.localIdentifier();
+        return {};
+    }
+};
+
+TEST_F(PickerTest, GridIsThreeSquaresARowOnEveryPhoneProfile)
+{
+    struct Case {
+        const char* profile;
+        double width, height;
+    };
+    for (const Case c : {Case{"iphone4", 320, 480}, Case{"iphone5", 320, 568}, Case{"iphone6", 375, 667},
+                         Case{"iphone6plus", 414, 736}}) {
+        SCOPED_TRACE(c.profile);
+        open(c.profile, photostest::makeFixtureLibrary);
+        ASSERT_TRUE(settleUntil([&] { return picker->phLocalItems.size() == photostest::kFixtureAssetCount; }));
+        const auto grid = picker->assetsCollectionView.lock();
+        const double side = (c.width - 10) / 3;
+        EXPECT_EQ(grid->frame(), Rect(0, 64, c.width, c.height - 64));
+        EXPECT_EQ(KXLibraryViewController::thumbnailSize(), base::Size(side, side));
+        ASSERT_EQ(gridCount(), std::size_t(photostest::kFixtureAssetCount));
+        std::vector<Rect> frames;
+        for (int item = 0; item < 4; ++item)
+            frames.push_back(grid->layoutAttributesForItemAtIndexPath(ui::IndexPath::forItem(item, 0))->frame);
+        EXPECT_NEAR(frames[0].width(), side, 1e-9);
+        EXPECT_NEAR(frames[0].height(), side, 1e-9);
+        EXPECT_NEAR(frames[0].minX(), 0, 1e-9);
+        EXPECT_NEAR(frames[2].maxX(), c.width, 1e-9);
+        EXPECT_EQ(frames[1].minY(), frames[0].minY());
+        EXPECT_NEAR(frames[3].minX(), 0, 1e-9);
+        EXPECT_NEAR(frames[3].minY(), frames[0].maxY() + 5, 1e-9);
+        // Every visible cell gets its thumbnail, except the fixture's video, which has no readable still.
+        EXPECT_TRUE(settleUntil([&] {
+            grid->layoutIfNeeded();
+            std::size_t shown = 0;
+            for (const auto& cell : grid->visibleCells())
+                shown += std::static_pointer_cast<AssetCollectionCell>(cell)->assetImageView.lock()->image() ? 1 : 0;
+            return shown + 1 == std::size_t(photostest::kFixtureAssetCount);
+        }));
+        TearDown();
+    }
+}
+
+TEST_F(PickerTest, AlbumDropDownHeightAndScrolling)
+{
+    struct Case {
+        int albums;
+        double height;
+        bool scrolls;
+    };
+    // On a 480-point screen 416 points lie under the header; "All Photos" is the first row.
+    for (const Case c : {Case{3, 200, false}, Case{12, 416, true}}) {
+        SCOPED_TRACE(c.albums);
+        open("iphone4", [&](const std::filesystem::path& root) { pickertest::makeAlbumLibrary(root, c.albums); });
+        ASSERT_TRUE(settleUntil([&] { return picker->phLocalItems.size() == std::size_t(c.albums); }));
+        const auto header = picker->headerViewKX;
+        ASSERT_TRUE(t::tap(*header->rightButton(), centreOf(*header->rightButton())));
+        EXPECT_FALSE(header->rightButton()->isEnabled());
+        t::advance(0.4);
+        EXPECT_TRUE(picker->showingAlbums);
+        EXPECT_TRUE(header->rightButton()->isEnabled());
+        EXPECT_EQ(picker->albumsTableContainerView->frame(), Rect(0, 64, 320, c.height));
+        EXPECT_EQ(picker->albumsTableView->frame().height(), c.height);
+        EXPECT_EQ(picker->albumsTableView->isScrollEnabled(), c.scrolls);
+        EXPECT_EQ(picker->albumsTableView->numberOfRowsInSection(0), c.albums + 1);
+        const auto first = std::static_pointer_cast<AlbumTableViewCell>(
+            picker->cellForRowAtIndexPath(*picker->albumsTableView, ui::IndexPath::forRow(0, 0)));
+        ASSERT_TRUE(first);
+        EXPECT_EQ(first->nameLabel.lock()->text(), "All Photos");
+        EXPECT_FALSE(first->selectedIndicator.lock()->isHidden());
+
+        // A tap on the grid while the list is open closes it and chooses nothing.
+        const auto grid = picker->assetsCollectionView.lock();
+        ASSERT_TRUE(t::tap(*grid, Point(40, grid->bounds().maxY() - 20)));
+        t::advance(0.4);
+        EXPECT_FALSE(picker->showingAlbums);
+        EXPECT_EQ(picker->albumsTableContainerView->frame().height(), 0);
+        EXPECT_EQ(navigation->topViewController(), picker);
+        TearDown();
+    }
+}
+
+TEST_F(PickerGridTest, ChoosingAnAlbum)
+{
+    open("iphone6", photostest::makeFixtureLibrary);
+    ASSERT_TRUE(settleUntil([&] { return picker->phLocalItems.size() == photostest::kFixtureAssetCount; }));
+    ASSERT_EQ(picker->phAlbums.count(), 2u);  // Family, Holidays
+    const auto shown = picker->phLocalItems;
+
+    // The album already chosen: the list closes and nothing is loaded again.
+    picker->showAlbumTable();
+    t::advance(0.4);
+    picker->didSelectRowAtIndexPath(*picker->albumsTableView, ui::IndexPath::forRow(0, 0));
+    t::advance(0.4);
+    dispatch::testing::runMainQueueUntilIdle();
+    EXPECT_FALSE(picker->showingAlbums);
+    EXPECT_EQ(picker->phLocalItems, shown);
+
+    // Another album: only its photos, newest first.
+    picker->didSelectRowAtIndexPath(*picker->albumsTableView, ui::IndexPath::forRow(1, 0));
+    ASSERT_TRUE(settleUntil([&] { return picker->phLocalItems.size() == 2; }));
+    EXPECT_EQ(identifiersOf(picker->phLocalItems),
+              (std::vector<std::string>{identifierOf("Family/Cake.jpg"), identifierOf("Family/Party.jpg")}));
+    EXPECT_EQ(picker->phSelectedAlbum->localizedTitle(), "Family");
+    const auto second = std::static_pointer_cast<AlbumTableViewCell>(
+        picker->cellForRowAtIndexPath(*picker->albumsTableView, ui::IndexPath::forRow(1, 0)));
+    ASSERT_TRUE(second);
+    EXPECT_FALSE(second->selectedIndicator.lock()->isHidden());
+}
+
+TEST_F(PickerGridTest, OnlyTheLatestAlbumLoadIsShown)
+{
+    const auto queue = std::make_shared<ManualQueue>();
+    open("iphone6", photostest::makeFixtureLibrary,
+         [&](KXLibraryViewController& p) { p.setLibraryQueue(queue); });
+    ASSERT_EQ(queue->tasks.size(), 1u);
+    queue->runTask(0);
+    ASSERT_TRUE(settleUntil([&] { return picker->phLocalItems.size() == photostest::kFixtureAssetCount; }));
+
+    // Family, then at once Holidays: the Family load answers last and is dropped.
+    picker->didSelectRowAtIndexPath(*picker->albumsTableView, ui::IndexPath::forRow(1, 0));
+    picker->didSelectRowAtIndexPath(*picker->albumsTableView, ui::IndexPath::forRow(2, 0));
+    ASSERT_EQ(queue->tasks.size(), 3u);
+    queue->runTask(2);
+    ASSERT_TRUE(settleUntil([&] { return picker->phLocalItems.size() == 1; }));
+    queue->runTask(1);
+    dispatch::testing::runMainQueueUntilIdle();
+    t::advance(0.1);
+    EXPECT_EQ(identifiersOf(picker->phLocalItems), std::vector<std::string>{identifierOf("Holidays/Beach.jpg")});
+    EXPECT_EQ(gridCount(), 1u);
+
+    // A foreground reload overlapping an album switch: the switch's list wins whatever the order.
+    ui::Application::shared().moveTo(device::ApplicationState::Background);
+    ui::Application::shared().moveTo(device::ApplicationState::Active);
+    dispatch::testing::runMainQueueUntilIdle();
+    picker->didSelectRowAtIndexPath(*picker->albumsTableView, ui::IndexPath::forRow(0, 0));
+    ASSERT_EQ(queue->tasks.size(), 5u);
+    queue->runTask(4);
+    queue->runTask(3);
+    dispatch::testing::runMainQueueUntilIdle();
+    t::advance(0.1);
+    EXPECT_EQ(picker->phLocalItems.size(), std::size_t(photostest::kFixtureAssetCount));
+    EXPECT_EQ(gridCount(), std::size_t(photostest::kFixtureAssetCount));
+}
+
+TEST_F(PickerTest, MessageWithoutPermission)
+{
+    denyAccess();
+    open("iphone6", photostest::makeFixtureLibrary);
+    dispatch::testing::runMainQueueUntilIdle();
+    t::advance(0.1);
+    EXPECT_TRUE(picker->showingNoPermissionsMessage);
+    const auto top = picker->backMessageTopLabel.lock();
+    const auto bottom = picker->backMessageBottomLabel.lock();
+    EXPECT_FALSE(top->isHidden());
+    EXPECT_EQ(top->text(), "Kadrix does not have\naccess to your photos");
+    EXPECT_EQ(top->frame(), Rect(0, 667 / 2.0 - 50, 375, 50));
+    EXPECT_EQ(bottom->text(), "Please enable access to your photos in\niOS Settings > Kadrix > Privacy\n> Photos\n");
+    EXPECT_EQ(gridCount(), 0u);
+}
+
+TEST_F(PickerTest, MessageForAnEmptyLibraryAndReloadOnForeground)
+{
+    open("iphone6", [](const std::filesystem::path&) {});
+    ASSERT_TRUE(settleUntil([&] { return picker->showingNoPicturesMessage; }));
+    EXPECT_EQ(picker->backMessageTopLabel.lock()->text(), "There are no images in this album");
+    EXPECT_FALSE(picker->backMessageTopLabel.lock()->isHidden());
+    EXPECT_EQ(picker->backMessageBottomLabel.lock()->text(), "");
+
+    // A photo added while the program was away shows when it comes back.
+    photostest::writeFile(store->root() / "New.jpg", photostest::quadrantJpeg(16, 12, 1), 1);
+    ui::Application::shared().moveTo(device::ApplicationState::Background);
+    ui::Application::shared().moveTo(device::ApplicationState::Active);
+    ASSERT_TRUE(settleUntil([&] { return picker->phLocalItems.size() == 1; }));
+    EXPECT_FALSE(picker->showingNoPicturesMessage);
+    EXPECT_TRUE(picker->backMessageTopLabel.lock()->isHidden());
+}
+
+TEST(PreheatRectTest, DifferenceOfTwoRects)
+{
+    struct Case {
+        Rect oldRect, newRect;
+        std::vector<Rect> added, removed;
+    };
+    const Case cases[] = {
+        // Scrolled down: a strip comes in below and one leaves above.
+        {Rect(0, 0, 100, 200), Rect(0, 50, 100, 200), {Rect(0, 200, 100, 50)}, {Rect(0, 0, 100, 50)}},
+        // Scrolled up.
+        {Rect(0, 50, 100, 200), Rect(0, 0, 100, 200), {Rect(0, 0, 100, 50)}, {Rect(0, 200, 100, 50)}},
+        // Far away: all new, all old.
+        {Rect(0, 0, 100, 100), Rect(0, 500, 100, 100), {Rect(0, 500, 100, 100)}, {Rect(0, 0, 100, 100)}},
+    };
+    for (const auto& c : cases) {
+        std::vector<Rect> added, removed;
+        KXLibraryViewController::computeDifferenceBetweenRect(
+            c.oldRect, c.newRect, [&](const Rect& r) { removed.push_back(r); }, [&](const Rect& r) { added.push_back(r); });
+        EXPECT_EQ(added, c.added);
+        EXPECT_EQ(removed, c.removed);
+    }
+}
+
+TEST_F(PickerTest, SettingsAndBackThroughTheHeader)
+{
+    open("iphone6", photostest::makeFixtureLibrary);
+    EXPECT_TRUE(picker->headerViewKX->leftButton()->currentImage());
+    const auto left = picker->headerViewKX->leftButton();
+    ASSERT_TRUE(t::tap(*left, centreOf(*left)));
+    t::advance(1);
+    const auto settings = navigation->topViewController();
+    ASSERT_NE(settings, picker);
+    EXPECT_EQ(settings->sceneIdentifier(), "SettingsController");
+
+    const auto header = std::static_pointer_cast<SettingsViewController>(settings)->headerViewKX;
+    ASSERT_TRUE(t::tap(*header->leftButton(), centreOf(*header->leftButton())));
+    t::advance(1);
+    EXPECT_EQ(navigation->topViewController(), picker);
+}
+
+TEST_F(PickerTest, MissingPermissionAlertOfTheLibraryManager)
+{
+    open("iphone6", photostest::makeFixtureLibrary);
+    KXPhoneLibraryManager::notifyMissingLibraryPermissions();
+    t::advance(0.5);
+    const auto alert = ui::AlertView::visibleAlert();
+    ASSERT_TRUE(alert);
+    EXPECT_EQ(alert->title(), "");
+    EXPECT_EQ(alert->message(), "Please give Kadrix permission to access your photos. Go to settings...");
+    ASSERT_EQ(alert->numberOfButtons(), 1);
+    EXPECT_EQ(alert->buttonTitleAtIndex(0), "Ok");
+    alert->dismissWithClickedButtonIndex(0, false);
+}

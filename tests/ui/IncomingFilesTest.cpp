@@ -1,0 +1,112 @@
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QProcess>
+
+#include <filesystem>
+#include <fstream>
+
+#include "foundation/Paths.h"
+#include "foundation/URL.h"
+#include "support/TemporaryDirectory.h"
+#include "ui/Inbox.h"
+#include "ui/InstanceChannel.h"
+#include "ui/Testing.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+void writeText(const fs::path& file, const std::string& text)
+{
+    fs::create_directories(file.parent_path());
+    std::ofstream(file, std::ios::binary) << text;
+}
+
+std::string readText(const fs::path& file)
+{
+    std::ifstream in(file, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+std::size_t filesIn(const fs::path& folder)
+{
+    return std::size_t(std::distance(fs::directory_iterator(folder), fs::directory_iterator()));
+}
+
+class IncomingFilesTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        inbox = foundation::paths::inboxDirectory();
+        fs::remove_all(inbox);
+        inbox = foundation::paths::inboxDirectory();
+    }
+
+    testsupport::TemporaryDirectory outside;
+    fs::path inbox;
+};
+
+}  // namespace
+
+TEST_F(IncomingFilesTest, CopiesGoIntoTheInboxUnderUnusedNames)
+{
+    const fs::path file = outside.path() / "photo.jpg";
+    writeText(file, "first");
+    const auto first = ui::Inbox::copyIntoInbox(file);
+    writeText(file, "second");
+    const auto second = ui::Inbox::copyIntoInbox(file);
+    ASSERT_TRUE(first && second);
+    EXPECT_EQ(*first, inbox / "photo.jpg");
+    EXPECT_EQ(*second, inbox / "photo-1.jpg");
+    EXPECT_EQ(readText(*first), "first");
+    EXPECT_EQ(readText(*second), "second");
+    EXPECT_EQ(filesIn(inbox), 2u) << "no partial file left";
+    EXPECT_EQ(readText(file), "second") << "the original stays";
+
+    EXPECT_EQ(ui::Inbox::urlToHandOver(foundation::url::fileURL(file)), foundation::url::fileURL(inbox / "photo-2.jpg"));
+    EXPECT_EQ(ui::Inbox::urlToHandOver("kadrixlogin://x"), "kadrixlogin://x");
+}
+
+TEST_F(IncomingFilesTest, LinksFoldersAndLargeFilesAreNotCopied)
+{
+    const fs::path target = outside.path() / "photo.jpg";
+    writeText(target, "x");
+    fs::create_symlink(target, outside.path() / "link.jpg");
+    fs::create_directories(outside.path() / "folder.jpg");
+    writeText(outside.path() / "huge.jpg", "x");
+    fs::resize_file(outside.path() / "huge.jpg", ui::Inbox::kMaximumFileSize + 1);
+    for (const char* name : {"link.jpg", "folder.jpg", "huge.jpg", "missing.jpg"}) {
+        SCOPED_TRACE(name);
+        const fs::path file = outside.path() / name;
+        EXPECT_FALSE(ui::Inbox::copyIntoInbox(file));
+        // Handed over as it is, for the program to refuse.
+        EXPECT_EQ(ui::Inbox::urlToHandOver(foundation::url::fileURL(file)), foundation::url::fileURL(file));
+    }
+    EXPECT_EQ(filesIn(inbox), 0u);
+}
+
+TEST_F(IncomingFilesTest, SecondStartHandsItsFileToTheFirst)
+{
+    ui::testing::setUp();
+    std::vector<std::vector<std::string>> received;
+    ui::InstanceChannel channel([&](const std::vector<std::string>& arguments) { received.push_back(arguments); });
+    ASSERT_TRUE(channel.isListening());
+
+    // The second start runs in another folder and names the file relatively.
+    const fs::path file = outside.path() / "picture one.jpg";
+    writeText(file, "x");
+    QProcess second;
+    second.setWorkingDirectory(QString::fromStdString(outside.path().string()));
+    second.start(KADRIX_BINARY, {"picture one.jpg"});
+    ASSERT_TRUE(second.waitForStarted(10000));
+    for (int i = 0; i < 3000 && (second.state() != QProcess::NotRunning || received.empty()); ++i) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        second.waitForFinished(5);
+    }
+    EXPECT_EQ(second.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(second.exitCode(), 0);
+    ASSERT_EQ(received.size(), 1u);
+    EXPECT_EQ(received[0], std::vector<std::string>{foundation::url::fileURL(file)});
+    EXPECT_TRUE(fs::exists(file)) << "the running program copies it when it takes it";
+}
