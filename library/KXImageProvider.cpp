@@ -182,7 +182,10 @@ std::shared_ptr<graphics::Image> KXImageProvider::thumbnailForAsset(const std::s
         base = representation->fullResolutionImage();
         fullResolution = true;
     } else if (const auto bytes = representationBytes(*representation)) {
-        base = graphics::decodeThumbnail(*bytes, int(maxPixelSize));
+        auto decoded = graphics::decodeThumbnail(*bytes, int(maxPixelSize));
+        if (!decoded)
+            base::log("KXImageProvider: no thumbnail of the asset: %@", decoded.error());
+        base = std::move(decoded).valueOr(nullptr);
     }
     if (!base)
         return nullptr;

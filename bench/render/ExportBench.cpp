@@ -212,7 +212,7 @@ private:
     // What the picker hands the editor: the photo at the editor's working size.
     std::shared_ptr<graphics::Image> editorCopy(int index) const
     {
-        return graphics::decodeThumbnail(photoFiles_[std::size_t(index)], int(KXSizeCommon::editorImageSize()));
+        return graphics::decodeThumbnail(photoFiles_[std::size_t(index)], int(KXSizeCommon::editorImageSize())).value();
     }
 
     static std::shared_ptr<Overlay> overlay()

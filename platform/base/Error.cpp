@@ -1,6 +1,7 @@
 #include "base/Error.h"
 
 #include <cstdlib>
+#include <ostream>
 
 #include "base/Log.h"
 #include "base/Result.h"
@@ -32,6 +33,11 @@ std::string_view errorCodeName(ErrorCode code)
         return "Io";
     }
     return "Unknown";
+}
+
+std::ostream& operator<<(std::ostream& out, ErrorCode code)
+{
+    return out << errorCodeName(code);
 }
 
 void failedResultAccess(const Error& error)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <iosfwd>
 #include <string>
 #include <string_view>
 
@@ -25,6 +26,7 @@ enum class ErrorCode {
 
 // "NotFound", "Corrupt"...: for log lines and test messages.
 std::string_view errorCodeName(ErrorCode code);
+std::ostream& operator<<(std::ostream& out, ErrorCode code);
 
 struct Error {
     ErrorCode code = ErrorCode::Io;

@@ -116,7 +116,7 @@ void Store::settlePendingRows()
         const auto file = fileOf(record);
         const std::int64_t expectedSize = record.fileSize;
         const bool whole = readFileStamp(file, record) && record.fileSize == expectedSize &&
-                           readMediaProperties(file, record);
+                           readMediaProperties(file, record).ok();
         index_->transaction([&] {
             if (whole)
                 return index_->updateAssetFile(record) && index_->completeAsset(record.id);
@@ -234,7 +234,7 @@ std::optional<AssetRecord> Store::addImageData(const graphics::EncodedData& data
     const auto header = graphics::readImageHeader(data);
     if (!header) {
         if (error)
-            *error = makeError(ErrorCode::InvalidData, "The data is no image the library can read");
+            *error = makeError(ErrorCode::InvalidData, "The data is no image the library can read: " + header.error().message);
         return std::nullopt;
     }
     AssetRecord record;
@@ -253,7 +253,7 @@ std::optional<AssetRecord> Store::addVideoFile(const std::filesystem::path& sour
     AssetRecord record;
     std::error_code ec;
     if (!std::filesystem::is_regular_file(source, ec) || !readFileStamp(source, record) ||
-        !readMediaProperties(source, record) || record.mediaType != MediaType::Video) {
+        !readMediaProperties(source, record).ok() || record.mediaType != MediaType::Video) {
         if (error)
             *error = makeError(ErrorCode::IncompatibleVideo, "The file " + source.string() + " is no video the library takes");
         return std::nullopt;

@@ -46,8 +46,9 @@ TEST(FilterLooks, EveryLookupImageIsAnOpaqueLookOfItsOwn)
     std::set<std::vector<std::uint8_t>> looks;
     for (const char* name : {"lookup_amatorka.png", "lookup_miss_etikate.png", "lookup_soft_elegance_1.png",
                              "lookup_soft_elegance_2.png"}) {
-        const auto image = graphics::decodeImage(effectstest::builtBundle() / name);
-        ASSERT_TRUE(image) << name;
+        const auto decoded = graphics::decodeImage(effectstest::builtBundle() / name);
+        ASSERT_TRUE(decoded) << decoded.error().message;
+        const auto& image = *decoded;
         ASSERT_EQ(image->pixelWidth(), 512);
         ASSERT_EQ(image->pixelHeight(), 512);
         EXPECT_TRUE(image->bitmap()->isOpaque()) << name;

@@ -120,8 +120,7 @@ TEST_F(ExportTest, ACompositionBuiltByCodeExportsToAJpeg)
     std::ofstream(output, std::ios::binary)
         .write(reinterpret_cast<const char*>(jpeg->data()), std::streamsize(jpeg->size()));
 
-    const auto decoded = graphics::decodeImage(output);
-    ASSERT_TRUE(decoded);
+    const auto decoded = graphics::decodeImage(output).value();
     EXPECT_EQ(decoded->pixelWidth(), 2048);
     EXPECT_EQ(decoded->pixelHeight(), 2048);
     EXPECT_LE(editortest::maxDifference(*decoded, *image), 96);  // JPEG's loss, at its worst pixel
