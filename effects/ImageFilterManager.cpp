@@ -214,7 +214,10 @@ std::shared_ptr<graphics::Image> ImageFilterManager::applyGPUFilter(const std::s
     dispatch::sync(filterSerialQueue(), [&] {
         setGPUFilter(key);
         GPUfilter_->useNextFrameForImageCapture();
-        filtered = GPUfilter_->imageByFilteringImage(image);
+        auto run = GPUfilter_->imageByFilteringImage(image);
+        if (!run)
+            base::log("ImageFilterManager: the GPU run of %@ failed: %@", key, run.error());
+        filtered = std::move(run).valueOr(nullptr);
     });
     // A run that failed is no filtered image, not the unfiltered one.
     if (!filtered)

@@ -165,7 +165,7 @@ TEST(GpuToneCurveFilter, IdentityCurvesGiveTheInput)
     const auto filter = gpu::ToneCurveFilter::createFromFile(path);
     ASSERT_TRUE(filter->hasCurves());
     const auto input = makeRow(sampleColors());
-    const auto output = filter->imageByFilteringImage(input);
+    const auto output = filter->imageByFilteringImage(input).value();
     ASSERT_TRUE(output);
     expectEveryPixel(*input, *output, [](Rgba c) { return c; });
 }
@@ -180,7 +180,7 @@ TEST(GpuToneCurveFilter, EachChannelFollowsItsTable)
     for (int level = 0; level <= 255; level += 15)
         colors.push_back({level / 255.0, level / 255.0, level / 255.0});
     const auto input = makeRow(colors);
-    const auto output = filter->imageByFilteringImage(input);
+    const auto output = filter->imageByFilteringImage(input).value();
     ASSERT_TRUE(output);
     expectEveryPixel(*input, *output, [](Rgba c) {
         return Rgba{std::round(bendSpline(c.r * 255)) / 255, c.g, 1 - c.b, c.a};
@@ -197,7 +197,7 @@ TEST(GpuToneCurveFilter, BadOrMissingFileIsLoggedAndPassesTheImageThrough)
         EXPECT_FALSE(filter->hasCurves());
         EXPECT_TRUE(log.contains("the curves file " + path + " is refused"));
         const auto input = makeRow(sampleColors());
-        const auto output = filter->imageByFilteringImage(input);
+        const auto output = filter->imageByFilteringImage(input).value();
         ASSERT_TRUE(output);
         expectEveryPixel(*input, *output, [](Rgba c) { return c; });
     }
