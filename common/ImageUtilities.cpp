@@ -157,7 +157,9 @@ std::shared_ptr<graphics::Image> ImageUtilities::applyCIFilter(const std::shared
     const auto output = filter->outputImage();
     if (!output)
         return nullptr;
-    return coreimage::Context::create()->createImage(*output, input->extent(), image->scale(), image->orientation());
+    return coreimage::Context::create()
+        ->createImage(*output, input->extent(), image->scale(), image->orientation())
+        .valueOr(nullptr);
 }
 
 std::shared_ptr<graphics::Image> ImageUtilities::applyCIFilter(const std::shared_ptr<coreimage::Filter>& filter,

@@ -56,7 +56,7 @@ float gainForExposure(float exposure)
 std::shared_ptr<const coreimage::Image> applied(const char* name, std::shared_ptr<const coreimage::Image> input,
                                                 const std::vector<std::pair<const char*, coreimage::FilterValue>>& inputs)
 {
-    const auto filter = coreimage::Filter::named(name);
+    const auto filter = coreimage::Filter::named(name).value();
     filter->setDefaults();
     filter->setValue("inputImage", std::move(input));
     for (const auto& [key, value] : inputs)
@@ -135,5 +135,5 @@ std::shared_ptr<graphics::Image> AdjustManager::adjustImage(const std::shared_pt
                       {"inputBVector", coreimage::Vector{0, 0, gain, 0}}});
     if (!output)
         return nullptr;
-    return context.createImage(*output, output->extent(), image->scale(), image->orientation());
+    return context.createImage(*output, output->extent(), image->scale(), image->orientation()).valueOr(nullptr);
 }

@@ -245,7 +245,7 @@ std::shared_ptr<graphics::Image> ImageFilterManager::applyCIFilterForKeyName(
     const auto input = coreimage::Image::withBitmap(image->bitmap());
     std::shared_ptr<const coreimage::Image> output = input;
     for (const CIStep& step : ciPreset(key)) {
-        const auto filter = coreimage::Filter::named(step.name);
+        const auto filter = coreimage::Filter::named(step.name).valueOr(nullptr);
         if (!filter)
             return nullptr;
         filter->setValue("inputImage", output);
@@ -255,5 +255,7 @@ std::shared_ptr<graphics::Image> ImageFilterManager::applyCIFilterForKeyName(
         if (!output)
             return nullptr;
     }
-    return coreimage::Context::create()->createImage(*output, input->extent(), image->scale(), image->orientation());
+    return coreimage::Context::create()
+        ->createImage(*output, input->extent(), image->scale(), image->orientation())
+        .valueOr(nullptr);
 }

@@ -57,7 +57,7 @@ std::shared_ptr<coreimage::Filter> KXImageFilterManager::filterForLutAtPath(cons
     auto data = readCubeData(path);
     if (!data)
         return nullptr;
-    auto filter = coreimage::Filter::named("CIColorCube");
+    auto filter = coreimage::Filter::named("CIColorCube").value();
     filter->setValue("inputCubeDimension", cubeDimension);
     filter->setValue("inputCubeData", std::move(*data));
     return filter;

@@ -192,9 +192,14 @@ std::shared_ptr<graphics::Image> KXImageProvider::thumbnailForAsset(const std::s
 
     if (const auto chain = editFilters(edits, base->pixelWidth(), base->pixelHeight())) {
         const auto output = coreimage::StoredEdits::apply(*chain, coreimage::Image::withImage(*base));
-        base = output && ciContext_ ? ciContext_->createImage(*output, output->extent()) : nullptr;
-        if (!base)
+        if (!output || !ciContext_)
             return nullptr;
+        auto rendered = ciContext_->createImage(*output, output->extent());
+        if (!rendered) {
+            base::log("KXImageProvider: the asset's edits could not be rendered: %@", rendered.error());
+            return nullptr;
+        }
+        base = std::move(*rendered);
     }
     if (fullResolution)
         return graphics::Image::create(base->bitmap(), representation->scale(), representation->orientation());

@@ -56,11 +56,11 @@ bool fits(InputType type, const FilterValue& value)
 
 }  // namespace
 
-std::shared_ptr<Filter> Filter::named(const std::string& name)
+base::Result<std::shared_ptr<Filter>> Filter::named(const std::string& name)
 {
     const FilterDefinition* definition = findFilterDefinition(name);
     if (!definition)
-        return nullptr;
+        return base::Error::make(base::ErrorCode::NotFound, "no filter is named \"%@\"", name);
     return std::make_shared<Filter>(*definition);
 }
 

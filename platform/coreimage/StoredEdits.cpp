@@ -213,11 +213,12 @@ std::shared_ptr<Filter> parsedFilter(const QJsonValue& json, const ExtentMapping
     }
     const QJsonObject object = json.toObject();
     const std::string name = object.value("name").toString().toStdString();
-    auto filter = Filter::named(name);
-    if (!filter) {
+    const auto named = Filter::named(name);
+    if (!named) {
         base::log("stored edits refused: unknown filter \"%@\"", name);
         return nullptr;
     }
+    const auto& filter = *named;
     const QJsonValue inputs = object.value("inputs");
     if (!inputs.isObject() && !inputs.isUndefined()) {
         base::log("stored edits refused: the inputs of %@ are not an object", name);

@@ -115,12 +115,16 @@ std::shared_ptr<graphics::Image> withStoredEdits(const std::shared_ptr<graphics:
     const auto chain = coreimage::StoredEdits::parse(edits, extent);
     const auto source = chain ? coreimage::Image::withImage(*upright) : nullptr;
     const auto output = source ? coreimage::StoredEdits::apply(*chain, source) : nullptr;
-    const auto rendered = output ? editContext().createImage(*output, output->extent()) : nullptr;
-    if (!rendered) {
+    if (!output) {
         base::log("Stored edits could not be applied; showing the photo without them");
         return upright;
     }
-    return rendered;
+    const auto rendered = editContext().createImage(*output, output->extent());
+    if (!rendered) {
+        base::log("Stored edits could not be rendered (%@); showing the photo without them", rendered.error());
+        return upright;
+    }
+    return *rendered;
 }
 
 }  // namespace photos

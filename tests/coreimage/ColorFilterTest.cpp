@@ -216,7 +216,7 @@ TEST(ColorFilterCube, DataOfTheWrongLengthIsRefused)
     const FilterValue data = cubeData(4, false);
     auto shortData = *data.data();
     shortData.resize(shortData.size() - 4);
-    auto filter = coreimage::Filter::named("CIColorCube");
+    auto filter = coreimage::Filter::named("CIColorCube").value();
     ASSERT_TRUE(filter->setValue("inputImage", Image::withBitmap(solidBitmap(2, 2, kOrange))));
     ASSERT_TRUE(filter->setValue("inputCubeDimension", 4.0));
     ASSERT_TRUE(filter->setValue("inputCubeData", FilterValue(shortData)));

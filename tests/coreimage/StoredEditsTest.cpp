@@ -20,7 +20,7 @@ namespace {
 
 std::shared_ptr<Filter> made(const char* name, const Inputs& inputs)
 {
-    auto filter = Filter::named(name);
+    auto filter = Filter::named(name).value();
     for (const auto& [key, value] : inputs)
         EXPECT_TRUE(filter->setValue(key, value)) << name << " " << key;
     return filter;
