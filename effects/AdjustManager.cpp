@@ -61,7 +61,7 @@ std::shared_ptr<const coreimage::Image> applied(const char* name, std::shared_pt
     filter->setValue("inputImage", std::move(input));
     for (const auto& [key, value] : inputs)
         filter->setValue(key, value);
-    return filter->outputImage();
+    return filter->outputImage().valueOr(nullptr);
 }
 
 }  // namespace

@@ -251,7 +251,7 @@ std::shared_ptr<graphics::Image> ImageFilterManager::applyCIFilterForKeyName(
         filter->setValue("inputImage", output);
         for (const auto& [name, value] : step.inputs)
             filter->setValue(name, value);
-        output = filter->outputImage();
+        output = filter->outputImage().valueOr(nullptr);
         if (!output)
             return nullptr;
     }

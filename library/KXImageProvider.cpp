@@ -40,7 +40,12 @@ std::optional<coreimage::StoredEdits::FilterChain> editFilters(const std::string
 {
     if (edits.empty())
         return std::nullopt;
-    return coreimage::StoredEdits::parse(edits, base::Rect{0, 0, width, height});
+    auto chain = coreimage::StoredEdits::parse(edits, base::Rect{0, 0, width, height});
+    if (!chain) {
+        base::log("KXImageProvider: the asset's edits are left out: %@", chain.error());
+        return std::nullopt;
+    }
+    return std::move(*chain);
 }
 
 bool rotatesOrCrops(const coreimage::StoredEdits::FilterChain& filters)
@@ -194,7 +199,7 @@ std::shared_ptr<graphics::Image> KXImageProvider::thumbnailForAsset(const std::s
         const auto output = coreimage::StoredEdits::apply(*chain, coreimage::Image::withImage(*base));
         if (!output || !ciContext_)
             return nullptr;
-        auto rendered = ciContext_->createImage(*output, output->extent());
+        auto rendered = ciContext_->createImage(**output, (*output)->extent());
         if (!rendered) {
             base::log("KXImageProvider: the asset's edits could not be rendered: %@", rendered.error());
             return nullptr;

@@ -38,8 +38,8 @@ std::shared_ptr<graphics::Bitmap> adjusted(const coreimage::Context& context,
     controls->setValue("inputSaturation", kSaturation);
     controls->setValue("inputContrast", kContrast);
     auto sharpen = coreimage::Filter::named("CISharpenLuminance").value();  // sharpness 0.4, radius 1.69
-    sharpen->setValue("inputImage", controls->outputImage());
-    const auto output = sharpen->outputImage();
+    sharpen->setValue("inputImage", controls->outputImage().value());
+    const auto output = sharpen->outputImage().value();
     return context.render(*output, output->extent()).value();
 }
 

@@ -48,9 +48,9 @@ public:
     // Nothing for an unknown key or an unset image.
     FilterValue value(const std::string& key) const;
 
-    // Null without an input image, or when the inputs cannot make an image
-    // (a colour cube whose data has the wrong length), with a log line.
-    std::shared_ptr<const Image> outputImage() const;
+    // Invalid, saying why, without an input image or when the inputs cannot
+    // make an image (a colour cube whose data has the wrong length).
+    base::Result<std::shared_ptr<const Image>> outputImage() const;
 
     explicit Filter(const FilterDefinition& definition);
 

@@ -41,6 +41,12 @@ const coreimage::Context& editContext()
     return *context;
 }
 
+std::shared_ptr<graphics::Image> withoutEdits(const std::shared_ptr<graphics::Image>& upright, const base::Error& cause)
+{
+    base::log("Stored edits could not be applied (%@); showing the photo without them", cause);
+    return upright;
+}
+
 }  // namespace
 
 base::Result<std::shared_ptr<graphics::Image>> loadPicture(const Store& store, const AssetRecord& record,
@@ -113,17 +119,14 @@ std::shared_ptr<graphics::Image> withStoredEdits(const std::shared_ptr<graphics:
 {
     const base::Rect extent{{0, 0}, {double(upright->pixelWidth()), double(upright->pixelHeight())}};
     const auto chain = coreimage::StoredEdits::parse(edits, extent);
-    const auto source = chain ? coreimage::Image::withImage(*upright) : nullptr;
-    const auto output = source ? coreimage::StoredEdits::apply(*chain, source) : nullptr;
-    if (!output) {
-        base::log("Stored edits could not be applied; showing the photo without them");
-        return upright;
-    }
-    const auto rendered = editContext().createImage(*output, output->extent());
-    if (!rendered) {
-        base::log("Stored edits could not be rendered (%@); showing the photo without them", rendered.error());
-        return upright;
-    }
+    if (!chain)
+        return withoutEdits(upright, chain.error());
+    const auto output = coreimage::StoredEdits::apply(*chain, coreimage::Image::withImage(*upright));
+    if (!output)
+        return withoutEdits(upright, output.error());
+    const auto rendered = editContext().createImage(**output, (*output)->extent());
+    if (!rendered)
+        return withoutEdits(upright, rendered.error());
     return *rendered;
 }
 

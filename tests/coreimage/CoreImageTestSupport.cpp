@@ -53,7 +53,9 @@ std::shared_ptr<const coreimage::Image> filtered(const std::string& name,
     EXPECT_TRUE(filter->setValue("inputImage", std::move(input)));
     for (const auto& [key, value] : inputs)
         EXPECT_TRUE(filter->setValue(key, value)) << name << " " << key;
-    return filter->outputImage();
+    const auto output = filter->outputImage();
+    EXPECT_TRUE(output) << name;
+    return output.valueOr(nullptr);
 }
 
 std::shared_ptr<graphics::Bitmap> renderExtent(const coreimage::Image& image)

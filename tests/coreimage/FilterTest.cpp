@@ -102,18 +102,19 @@ TEST(Filter, TakesPropertyListValues)
 
 TEST(Filter, HasNoOutputWithoutAnInputImage)
 {
-    base::LogCapture log;
-    EXPECT_EQ(Filter::named("CISepiaTone").value()->outputImage(), nullptr);
-    EXPECT_TRUE(log.contains("inputImage"));
+    const auto output = Filter::named("CISepiaTone").value()->outputImage();
+    ASSERT_FALSE(output);
+    EXPECT_EQ(output.error().code, base::ErrorCode::Invalid);
+    EXPECT_EQ(output.error().message, "CISepiaTone has no inputImage");
 }
 
 TEST(Filter, OutputIsASnapshotOfTheInputs)
 {
     auto filter = Filter::named("CIColorControls").value();
     filter->setValue("inputImage", Image::withBitmap(solidBitmap(2, 2, {200, 100, 50, 255})));
-    const auto before = filter->outputImage();
+    const auto before = filter->outputImage().value();
     filter->setValue("inputSaturation", 0.0);
-    const auto after = filter->outputImage();
+    const auto after = filter->outputImage().value();
     EXPECT_EQ(pixelAt(*renderExtent(*before), 0, 0), (Rgba{200, 100, 50, 255}));
     EXPECT_NE(pixelAt(*renderExtent(*after), 0, 0), (Rgba{200, 100, 50, 255}));
 }

@@ -287,7 +287,7 @@ TEST_P(CoreImagePresets, RunTheirChainAndKeepScaleAndOrientation)
         filter->setValue("inputImage", expected);
         for (const auto& [key, value] : inputs)
             filter->setValue(key, value);
-        expected = filter->outputImage();
+        expected = filter->outputImage().value();
     }
     const auto bitmap = coreimage::Context::create()->render(*expected, {0, 0, 12, 8}).value();
     ASSERT_TRUE(bitmap);
