@@ -211,9 +211,10 @@ std::optional<AssetRecord> Store::addFile(AssetRecord record, const std::string&
     if (!index_->insertAsset(record, true))
         return fail(ErrorCode::WriteFailed, "The photo library index could not be written");
     const auto file = fileOf(record);
-    if (!createFileAtomically(file, fill)) {
+    if (const auto written = createFileAtomically(file, fill); !written) {
         index_->removeAsset(record.id);
-        return fail(ErrorCode::WriteFailed, "The file " + record.path + " could not be written");
+        return fail(ErrorCode::WriteFailed,
+                    "The file " + record.path + " could not be written: " + written.error().message);
     }
     crashIfAsked(CrashPoint::AfterFileBeforeIndex);
     const bool entered = readFileStamp(file, record) && index_->transaction([&] {
@@ -306,15 +307,17 @@ bool Store::moveIntoFolder(AssetRecord record, const std::string& folder, Error*
     const std::filesystem::path name(record.path);
     const std::string target =
         folder + "/" + freeFileName(root_ / folder, name.stem().string(), name.extension().string());
-    if (!moveWithoutReplacing(from, root_ / target)) {
+    if (const auto moved = moveWithoutReplacing(from, root_ / target); !moved) {
         if (error)
-            *error = makeError(ErrorCode::WriteFailed, "The file " + record.path + " could not be moved");
+            *error = makeError(ErrorCode::WriteFailed,
+                               "The file " + record.path + " could not be moved: " + moved.error().message);
         return false;
     }
     record.path = target;
     if (index_->updateAssetFile(record))
         return true;
-    moveWithoutReplacing(root_ / target, from);
+    if (const auto undone = moveWithoutReplacing(root_ / target, from); !undone)
+        base::log("Photo library: a move the index did not take could not be undone: %@", undone.error());
     if (error)
         *error = makeError(ErrorCode::WriteFailed, "The photo library index could not be written");
     return false;
