@@ -204,7 +204,7 @@ private:
             fs::last_write_time(photoFiles_.back(), fs::file_time_type::clock::now() - std::chrono::hours(10 - i));
         }
         setenv("KADRIX_PHOTOS_PERMISSION", "authorized", 1);
-        library_ = photos::Store::open(root, path("library.sqlite"));
+        library_ = photos::Store::open(root, path("library.sqlite")).value();
         library_->refreshNow();
         photos::Store::setShared(library_);
     }

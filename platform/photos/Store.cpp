@@ -64,14 +64,15 @@ void observeForeground()
 
 }  // namespace
 
-std::shared_ptr<Store> Store::open(const std::filesystem::path& root, const std::filesystem::path& indexFile)
+base::Result<std::shared_ptr<Store>> Store::open(const std::filesystem::path& root,
+                                                 const std::filesystem::path& indexFile)
 {
     std::error_code ec;
     std::filesystem::create_directories(root, ec);
     auto index = Index::open(indexFile);
     if (!index)
-        return nullptr;
-    std::shared_ptr<Store> store(new Store(normalisedRoot(root), std::move(index)));
+        return index.error();
+    std::shared_ptr<Store> store(new Store(normalisedRoot(root), std::move(*index)));
     store->settlePendingRows();
     return store;
 }
@@ -83,11 +84,13 @@ std::shared_ptr<Store> Store::shared()
     if (!sharedStoreChosen) {
         sharedStoreChosen = true;
         const auto root = libraryRootDirectory();
-        sharedStore = open(root, indexFileForRoot(root));
-        if (sharedStore)
+        auto opened = open(root, indexFileForRoot(root));
+        if (opened) {
+            sharedStore = std::move(*opened);
             sharedStore->refresh();
-        else
-            base::log("The photo library in %@ cannot be used", root.string());
+        } else {
+            base::log("The photo library in %@ cannot be used: %@", root.string(), opened.error());
+        }
     }
     return sharedStore;
 }
