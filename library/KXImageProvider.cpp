@@ -41,10 +41,8 @@ std::optional<coreimage::StoredEdits::FilterChain> editFilters(const std::string
     if (edits.empty())
         return std::nullopt;
     auto chain = coreimage::StoredEdits::parse(edits, base::Rect{0, 0, width, height});
-    if (!chain) {
-        base::log("KXImageProvider: the asset's edits are left out: %@", chain.error());
+    if (!chain)
         return std::nullopt;
-    }
     return std::move(*chain);
 }
 
@@ -187,10 +185,7 @@ std::shared_ptr<graphics::Image> KXImageProvider::thumbnailForAsset(const std::s
         base = representation->fullResolutionImage();
         fullResolution = true;
     } else if (const auto bytes = representationBytes(*representation)) {
-        auto decoded = graphics::decodeThumbnail(*bytes, int(maxPixelSize));
-        if (!decoded)
-            base::log("KXImageProvider: no thumbnail of the asset: %@", decoded.error());
-        base = std::move(decoded).valueOr(nullptr);
+        base = graphics::decodeThumbnail(*bytes, int(maxPixelSize)).valueOr(nullptr);
     }
     if (!base)
         return nullptr;
@@ -199,12 +194,9 @@ std::shared_ptr<graphics::Image> KXImageProvider::thumbnailForAsset(const std::s
         const auto output = coreimage::StoredEdits::apply(*chain, coreimage::Image::withImage(*base));
         if (!output || !ciContext_)
             return nullptr;
-        auto rendered = ciContext_->createImage(**output, (*output)->extent());
-        if (!rendered) {
-            base::log("KXImageProvider: the asset's edits could not be rendered: %@", rendered.error());
+        base = ciContext_->createImage(**output, (*output)->extent()).valueOr(nullptr);
+        if (!base)
             return nullptr;
-        }
-        base = std::move(*rendered);
     }
     if (fullResolution)
         return graphics::Image::create(base->bitmap(), representation->scale(), representation->orientation());
