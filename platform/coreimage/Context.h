@@ -31,8 +31,9 @@ public:
     // an empty or unbounded rectangle, TooLarge for one too large to hold.
     base::Result<std::shared_ptr<graphics::Bitmap>> render(const Image& image, const base::Rect& rect) const;
     // The same as an image of the given scale and orientation.
-    base::Result<std::shared_ptr<graphics::Image>> createImage(const Image& image, const base::Rect& rect, double scale = 1.0,
-                                                 graphics::Orientation orientation = graphics::Orientation::Up) const;
+    base::Result<std::shared_ptr<graphics::Image>> createImage(
+        const Image& image, const base::Rect& rect, double scale = 1.0,
+        graphics::Orientation orientation = graphics::Orientation::Up) const;
 
     explicit Context(const Options& options) : options_(options) {}
 

@@ -188,7 +188,8 @@ base::Result<QJsonObject> serializedFilter(const Filter& filter)
         const auto json = jsonOf(type, value);
         if (!json)
             return base::Error::make(base::ErrorCode::Unsupported,
-                                     "stored edits: %@ holds an image in %@, which cannot be stored", filter.name(), key);
+                                     "stored edits: %@ holds an image in %@, which cannot be stored", filter.name(),
+                                     key);
         inputs.insert(QString::fromStdString(key), *json);
     }
     return QJsonObject{{"name", QString::fromStdString(filter.name())}, {"inputs", inputs}};

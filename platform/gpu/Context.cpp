@@ -142,7 +142,8 @@ const base::Result<void>& Context::availability()
         if (failure.empty())
             return;
         base::log("gpu: EGL could not start: %s; every GPU filter run answers none", failure);
-        state_->availability = base::Error::make(base::ErrorCode::Unavailable, "the GPU is unavailable: EGL could not start: %s", failure);
+        state_->availability = base::Error::make(base::ErrorCode::Unavailable,
+                                                 "the GPU is unavailable: EGL could not start: %s", failure);
     });
     return state_->availability;
 }

@@ -27,8 +27,8 @@ base::Result<std::shared_ptr<graphics::Image>> videoStill(const Store& store, co
 {
     const auto inspector = VideoInspector::installed();
     if (!inspector)
-        return base::Error::make(base::ErrorCode::Unavailable, "No still for the video %@: no video decoder is installed",
-                                 record.path);
+        return base::Error::make(base::ErrorCode::Unavailable,
+                                 "No still for the video %@: no video decoder is installed", record.path);
     auto still = inspector->still(store.fileOf(record), longerSide(record.pixelWidth, record.pixelHeight));
     if (!still)
         return base::Error::make(base::ErrorCode::Corrupt, "No still could be decoded from the video %@", record.path);
@@ -65,9 +65,11 @@ base::Result<std::shared_ptr<graphics::Image>> loadPicture(const Store& store, c
         return whole.error();
     const auto edited = withStoredEdits(*whole, record.adjustmentData);
     const int wanted = longerSide(int(edited->size().width), int(edited->size().height));
-    auto scaled = scaledToLongerSide(edited, decoderSide(wanted, int(edited->size().width), int(edited->size().height)));
+    const int side = decoderSide(wanted, int(edited->size().width), int(edited->size().height));
+    auto scaled = scaledToLongerSide(edited, side);
     if (!scaled)
-        return base::Error::make(base::ErrorCode::TooLarge, "The edited photo %@ cannot be drawn at its size", record.path);
+        return base::Error::make(base::ErrorCode::TooLarge, "The edited photo %@ cannot be drawn at its size",
+                                 record.path);
     return scaled;
 }
 

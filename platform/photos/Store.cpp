@@ -238,7 +238,8 @@ std::optional<AssetRecord> Store::addImageData(const graphics::EncodedData& data
     const auto header = graphics::readImageHeader(data);
     if (!header) {
         if (error)
-            *error = makeError(ErrorCode::InvalidData, "The data is no image the library can read: " + header.error().message);
+            *error = makeError(ErrorCode::InvalidData,
+                               "The data is no image the library can read: " + header.error().message);
         return std::nullopt;
     }
     AssetRecord record;

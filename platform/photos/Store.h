@@ -50,7 +50,8 @@ public:
 
     // Opens (or makes) the index and settles pending rows; no scan yet.
     // Fails as Index::open does when the index cannot be opened.
-    static base::Result<std::shared_ptr<Store>> open(const std::filesystem::path& root, const std::filesystem::path& indexFile);
+    static base::Result<std::shared_ptr<Store>> open(const std::filesystem::path& root,
+                                                     const std::filesystem::path& indexFile);
 
     // The library in the user's Pictures folder (see libraryRootDirectory), opened
     // and refreshed on first use; none when its index cannot be opened. It is

@@ -90,7 +90,8 @@ TEST(Context, RefusesRectanglesItCannotRenderSayingWhy)
 TEST(Context, CreateImageKeepsScaleAndOrientation)
 {
     const auto image = Image::withBitmap(solidBitmap(6, 4, {1, 2, 3, 255}));
-    const auto made = Context::create()->createImage(*image, image->extent(), 2.0, graphics::Orientation::Right).value();
+    const auto made =
+        Context::create()->createImage(*image, image->extent(), 2.0, graphics::Orientation::Right).value();
     ASSERT_NE(made, nullptr);
     EXPECT_EQ(made->scale(), 2.0);
     EXPECT_EQ(made->orientation(), graphics::Orientation::Right);

@@ -175,7 +175,8 @@ TEST(GpuPipeline, AFailedRunSaysWhy)
     const Case cases[] = {
         {"a shader that does not compile", brokenShader(), photo, base::ErrorCode::Invalid, "does not compile"},
         {"a step before the last fails",
-         gpu::FilterGroup::chain({brokenShader(), gpu::PassThroughFilter::create(), gpu::BrightnessFilter::create(0.1f)}),
+         gpu::FilterGroup::chain(
+             {brokenShader(), gpu::PassThroughFilter::create(), gpu::BrightnessFilter::create(0.1f)}),
          photo, base::ErrorCode::Invalid, "does not compile"},
         {"a texture without pixels", filterWithEmptyTexture(), photo, base::ErrorCode::Invalid, "\"lookup\""},
         {"an image wider than the GPU takes", gpu::PassThroughFilter::create(),
@@ -201,7 +202,8 @@ TEST(GpuPipelineDeathTest, WithoutEglEveryRunIsUnavailable)
     EXPECT_EXIT(
         {
             setenv("__EGL_VENDOR_LIBRARY_FILENAMES", "/nonexistent/egl_vendor.json", 1);
-            const auto output = gpu::PassThroughFilter::create()->imageByFilteringImage(makeSolid(2, 2, {0.5, 0.5, 0.5}));
+            const auto photo = makeSolid(2, 2, {0.5, 0.5, 0.5});
+            const auto output = gpu::PassThroughFilter::create()->imageByFilteringImage(photo);
             const bool unavailable = !output && output.error().code == base::ErrorCode::Unavailable;
             std::fprintf(stderr, "%s\n", output ? "filtered" : output.error().message.c_str());
             std::_Exit(unavailable ? 0 : 1);

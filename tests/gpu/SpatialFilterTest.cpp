@@ -71,7 +71,8 @@ TEST(GpuSpatialFilters, ConvolutionRowsRunTopToBottom)
 {
     // Only the weight of the pixel above: the image moves down one row (the top row repeats).
     const auto input = makeImage(3, 4, [](int, int y) { return Rgba{y * 0.25, 0, 0}; });
-    const auto output = gpu::ConvolutionFilter::create({0, 1, 0, 0, 0, 0, 0, 0, 0})->imageByFilteringImage(input).value();
+    const auto output =
+        gpu::ConvolutionFilter::create({0, 1, 0, 0, 0, 0, 0, 0, 0})->imageByFilteringImage(input).value();
     ASSERT_TRUE(output);
     for (int y = 0; y < 4; ++y)
         expectColor(*output, 1, y, {std::max(y - 1, 0) * 0.25, 0, 0});

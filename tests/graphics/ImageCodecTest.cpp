@@ -30,6 +30,12 @@ EncodedData halvesJpeg(int width, int height, int exif = 1)
     return exif == 1 ? jpeg : *graphics::writeImageMetadata(jpeg, {exif, std::nullopt});
 }
 
+void writeFile(const std::filesystem::path& file, const EncodedData& data)
+{
+    std::ofstream(file, std::ios::binary)
+        .write(reinterpret_cast<const char*>(data.data()), std::streamsize(data.size()));
+}
+
 TEST(ImageCodecTest, DecodeCarriesTheExifOrientationAndKeepsTheBitmapAsStored)
 {
     for (int exif = 1; exif <= 8; ++exif) {
@@ -53,7 +59,7 @@ TEST(ImageCodecTest, DecodesFromAFile)
     testsupport::TemporaryDirectory dir;
     const auto file = dir.path() / "photo.dat";  // the content decides, not the name
     const EncodedData jpeg = halvesJpeg(40, 20, 6);
-    std::ofstream(file, std::ios::binary).write(reinterpret_cast<const char*>(jpeg.data()), std::streamsize(jpeg.size()));
+    writeFile(file, jpeg);
 
     const auto image = graphics::decodeImage(file).value();
     EXPECT_EQ(image->orientation(), Orientation::Right);
@@ -175,11 +181,6 @@ TEST(ImageCodecTest, OversizedHeadersAreRefusedBeforeDecoding)
         EXPECT_EQ(image.error().code, base::ErrorCode::TooLarge) << image.error().message;
         EXPECT_EQ(thumbnail.error().code, base::ErrorCode::TooLarge) << thumbnail.error().message;
     }
-}
-
-void writeFile(const std::filesystem::path& file, const EncodedData& data)
-{
-    std::ofstream(file, std::ios::binary).write(reinterpret_cast<const char*>(data.data()), std::streamsize(data.size()));
 }
 
 TEST(ImageCodecTest, AFailedDecodeSaysWhy)
