@@ -11,7 +11,6 @@
 #include "foundation/Paths.h"
 #include "foundation/URL.h"
 #include "foundation/UserDefaults.h"
-#include "graphics/Bitmap.h"
 #include "graphics/ImageCodec.h"
 #include "library/KXLibraryViewController.h"
 #include "services/RatingPrompt.h"
@@ -34,8 +33,7 @@ void refuse(const fs::path& file, const char* reason)
 }
 
 // The image of a file handed over from outside: a regular file (no link, no
-// folder) of at most the inbox's size limit, whose header is read and checked
-// against the bitmap limits before any pixel is decoded.
+// folder) of at most the inbox's size limit.
 std::shared_ptr<graphics::Image> readIncomingImage(const fs::path& file)
 {
     std::error_code ec;
@@ -54,20 +52,13 @@ std::shared_ptr<graphics::Image> readIncomingImage(const fs::path& file)
         refuse(file, "unreadable");
         return nullptr;
     }
-    const auto header = graphics::readImageHeader(data);
-    if (!header) {
-        refuse(file, "no image");
-        return nullptr;
-    }
-    if (header->pixelWidth > graphics::kMaxBitmapSide || header->pixelHeight > graphics::kMaxBitmapSide ||
-        std::int64_t(header->pixelWidth) * header->pixelHeight > graphics::kMaxBitmapPixels) {
-        refuse(file, "too many pixels");
-        return nullptr;
-    }
+    // The decoder checks the header against the bitmap limits before any pixel.
     auto image = graphics::decodeImage(data);
-    if (!image)
-        refuse(file, "undecodable");
-    return image;
+    if (!image.ok()) {
+        refuse(file, image.error().message.c_str());
+        return nullptr;
+    }
+    return *image;
 }
 
 // Only the program's own inbox copies are deleted; a file elsewhere is the user's.

@@ -163,10 +163,12 @@ std::shared_ptr<graphics::Image> ImageUtilities::applyCIFilter(const std::shared
     // the result stands the way the source stands.
     const auto input = coreimage::Image::withBitmap(image->bitmap());
     filter->setValue("inputImage", input);
-    const auto output = filter->outputImage();
+    const auto output = filter->outputImage().valueOr(nullptr);
     if (!output)
         return nullptr;
-    return coreimage::Context::create()->createImage(*output, input->extent(), image->scale(), image->orientation());
+    return coreimage::Context::create()
+        ->createImage(*output, input->extent(), image->scale(), image->orientation())
+        .valueOr(nullptr);
 }
 
 std::shared_ptr<graphics::Image> ImageUtilities::applyCIFilter(const std::shared_ptr<coreimage::Filter>& filter,

@@ -3,6 +3,7 @@
 #include <filesystem>
 
 #include "base/Format.h"
+#include "base/Log.h"
 #include "foundation/Bundle.h"
 #include "foundation/Paths.h"
 #include "graphics/ImageCodec.h"
@@ -54,10 +55,12 @@ std::shared_ptr<graphics::Image> imageFromFile(const std::string& path)
     if (!std::filesystem::is_regular_file(path, ec))
         return nullptr;
     const auto image = graphics::decodeImage(std::filesystem::path(path));
-    if (!image)
+    if (!image) {
+        base::log("Item image %@ cannot be used: %@", path, image.error());
         return nullptr;
+    }
     const double scale = scaleFromFileName(path);
-    return scale == 1.0 ? image : image->withScale(scale, image->orientation());
+    return scale == 1.0 ? *image : (*image)->withScale(scale, (*image)->orientation());
 }
 
 std::shared_ptr<graphics::Image> namedImage(const std::string& name)

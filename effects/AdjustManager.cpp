@@ -67,7 +67,7 @@ std::shared_ptr<const coreimage::Image> applied(CIFilterKind kind, std::shared_p
     filter->setValue("inputImage", std::move(input));
     for (const auto& [key, value] : inputs)
         filter->setValue(key, value);
-    return filter->outputImage();
+    return filter->outputImage().valueOr(nullptr);
 }
 
 }  // namespace
@@ -141,5 +141,5 @@ std::shared_ptr<graphics::Image> AdjustManager::adjustImage(const std::shared_pt
                       {"inputBVector", coreimage::Vector{0, 0, gain, 0}}});
     if (!output)
         return nullptr;
-    return context.createImage(*output, output->extent(), image->scale(), image->orientation());
+    return context.createImage(*output, output->extent(), image->scale(), image->orientation()).valueOr(nullptr);
 }

@@ -37,7 +37,9 @@ std::shared_ptr<coreimage::Filter> makeCIFilter(CIFilterKind kind)
 {
     const std::string name(ciFilterName(kind));
     auto filter = coreimage::Filter::named(name);
-    if (!filter)
-        base::log("Core Image has no filter named \"%@\"", name);
-    return filter;
+    if (!filter.ok()) {
+        base::log("Core Image has no filter named \"%@\": %@", name, filter.error());
+        return nullptr;
+    }
+    return *filter;
 }

@@ -185,7 +185,10 @@ std::shared_ptr<graphics::Image> ImageFilterManager::applyGPUFilter(const std::s
     dispatch::sync(filterSerialQueue(), [&] {
         setGPUFilter(key);
         GPUfilter_->useNextFrameForImageCapture();
-        filtered = GPUfilter_->imageByFilteringImage(image);
+        auto run = GPUfilter_->imageByFilteringImage(image);
+        if (!run)
+            base::log("ImageFilterManager: the GPU run of %@ failed: %@", key, run.error());
+        filtered = std::move(run).valueOr(nullptr);
     });
     // A run that failed is no filtered image, not the unfiltered one.
     if (!filtered)
@@ -222,9 +225,11 @@ std::shared_ptr<graphics::Image> ImageFilterManager::applyCIFilterForKeyName(
         filter->setValue("inputImage", output);
         for (const auto& [name, value] : step.inputs)
             filter->setValue(name, value);
-        output = filter->outputImage();
+        output = filter->outputImage().valueOr(nullptr);
         if (!output)
             return nullptr;
     }
-    return coreimage::Context::create()->createImage(*output, input->extent(), image->scale(), image->orientation());
+    return coreimage::Context::create()
+        ->createImage(*output, input->extent(), image->scale(), image->orientation())
+        .valueOr(nullptr);
 }

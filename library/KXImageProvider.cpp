@@ -40,7 +40,10 @@ std::optional<coreimage::StoredEdits::FilterChain> editFilters(const std::string
 {
     if (edits.empty())
         return std::nullopt;
-    return coreimage::StoredEdits::parse(edits, base::Rect{0, 0, width, height});
+    auto chain = coreimage::StoredEdits::parse(edits, base::Rect{0, 0, width, height});
+    if (!chain)
+        return std::nullopt;
+    return std::move(*chain);
 }
 
 bool rotatesOrCrops(const coreimage::StoredEdits::FilterChain& filters)
@@ -182,14 +185,16 @@ std::shared_ptr<graphics::Image> KXImageProvider::thumbnailForAsset(const std::s
         base = representation->fullResolutionImage();
         fullResolution = true;
     } else if (const auto bytes = representationBytes(*representation)) {
-        base = graphics::decodeThumbnail(*bytes, int(maxPixelSize));
+        base = graphics::decodeThumbnail(*bytes, int(maxPixelSize)).valueOr(nullptr);
     }
     if (!base)
         return nullptr;
 
     if (const auto chain = editFilters(edits, base->pixelWidth(), base->pixelHeight())) {
         const auto output = coreimage::StoredEdits::apply(*chain, coreimage::Image::withImage(*base));
-        base = output && ciContext_ ? ciContext_->createImage(*output, output->extent()) : nullptr;
+        if (!output || !ciContext_)
+            return nullptr;
+        base = ciContext_->createImage(**output, (*output)->extent()).valueOr(nullptr);
         if (!base)
             return nullptr;
     }

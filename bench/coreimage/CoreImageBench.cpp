@@ -34,14 +34,14 @@ bench::Workspace& workspace()
 std::shared_ptr<graphics::Bitmap> adjusted(const coreimage::Context& context,
                                            std::shared_ptr<const graphics::Bitmap> bitmap)
 {
-    auto controls = coreimage::Filter::named("CIColorControls");
+    auto controls = coreimage::Filter::named("CIColorControls").value();
     controls->setValue("inputImage", coreimage::Image::withBitmap(std::move(bitmap)));
     controls->setValue("inputSaturation", kSaturation);
     controls->setValue("inputContrast", kContrast);
-    auto sharpen = coreimage::Filter::named("CISharpenLuminance");  // sharpness 0.4, radius 1.69
-    sharpen->setValue("inputImage", controls->outputImage());
-    const auto output = sharpen->outputImage();
-    return context.render(*output, output->extent());
+    auto sharpen = coreimage::Filter::named("CISharpenLuminance").value();  // sharpness 0.4, radius 1.69
+    sharpen->setValue("inputImage", controls->outputImage().value());
+    const auto output = sharpen->outputImage().value();
+    return context.render(*output, output->extent()).value();
 }
 
 void kadrixInMemory(benchmark::State& state)

@@ -72,7 +72,7 @@ private:
     {
         std::filesystem::create_directories(output_);
         bench::linkPhotoLibrary(root_, workspace_.path(""), photoCount(), kPhotoWidth, kPhotoHeight, kDistinctPhotos);
-        store_ = photos::Store::open(root_, workspace_.path("index.sqlite"));
+        store_ = photos::Store::open(root_, workspace_.path("index.sqlite")).value();
         store_->refreshNow();
         photos::Store::setShared(store_);
         registerMainStoryboard();

@@ -81,7 +81,7 @@ private:
     {
         std::filesystem::create_directories(output_);
         bench::linkPhotoLibrary(root_, workspace_.path(""), photoCount(), kPhotoWidth, kPhotoHeight, kDistinctPhotos);
-        store_ = photos::Store::open(root_, workspace_.path("grid-index.sqlite"));
+        store_ = photos::Store::open(root_, workspace_.path("grid-index.sqlite")).value();
         store_->refreshNow();
         photos::Store::setShared(store_);
         chooseGrid();
@@ -111,7 +111,7 @@ void kadrixOpenAndIndex(benchmark::State& state)
     auto& library = Library::shared();
     std::size_t indexed = 0;
     for (auto _ : state) {
-        const auto store = photos::Store::open(library.root(), library.freshIndex());
+        const auto store = photos::Store::open(library.root(), library.freshIndex()).value();
         store->refreshNow();
         indexed = store->assets().size();
     }

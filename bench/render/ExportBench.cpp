@@ -205,7 +205,7 @@ private:
             fs::last_write_time(photoFiles_.back(), fs::file_time_type::clock::now() - std::chrono::hours(10 - i));
         }
         setenv("KADRIX_PHOTOS_PERMISSION", "authorized", 1);
-        library_ = photos::Store::open(root, path("library.sqlite"));
+        library_ = photos::Store::open(root, path("library.sqlite")).value();
         library_->refreshNow();
         photos::Store::setShared(library_);
     }
@@ -213,7 +213,7 @@ private:
     // What the picker hands the editor: the photo at the editor's working size.
     std::shared_ptr<graphics::Image> editorCopy(int index) const
     {
-        return graphics::decodeThumbnail(photoFiles_[std::size_t(index)], int(KXSizeCommon::editorImageSize()));
+        return graphics::decodeThumbnail(photoFiles_[std::size_t(index)], int(KXSizeCommon::editorImageSize())).value();
     }
 
     static std::shared_ptr<Overlay> overlay()

@@ -5,7 +5,6 @@
 #include <cstdint>
 #include <optional>
 
-#include "base/Log.h"
 #include "coreimage/Image.h"
 #include "coreimage/Tile.h"
 #include "coreimage/WorkerPool.h"
@@ -20,17 +19,23 @@ constexpr int kTileHeight = 128;
 // 16384 x 16384 pixels (1 GiB of bitmap): beyond any photo the program handles.
 constexpr std::size_t kLargestPixelCount = std::size_t(1) << 28;
 
-std::optional<PixelRect> renderablePixels(const base::Rect& rect)
+base::Result<PixelRect> renderablePixels(const base::Rect& rect)
 {
+    const auto refused = [&](base::ErrorCode code) {
+        return base::Error::make(code, "Core Image context: cannot render over %@", rect);
+    };
     if (rect.isNull() || rect.isEmpty() || isInfinite(rect))
-        return std::nullopt;
+        return refused(base::ErrorCode::Invalid);
     constexpr double kFarthest = 1e8;
-    if (std::abs(rect.minX()) > kFarthest || std::abs(rect.minY()) > kFarthest || rect.width() > kFarthest ||
-        rect.height() > kFarthest)
-        return std::nullopt;
+    if (std::abs(rect.minX()) > kFarthest || std::abs(rect.minY()) > kFarthest)
+        return refused(base::ErrorCode::Invalid);
+    if (rect.width() > kFarthest || rect.height() > kFarthest)
+        return refused(base::ErrorCode::TooLarge);
     const PixelRect whole = PixelRect::enclosing(rect);
-    if (whole.isEmpty() || whole.area() > kLargestPixelCount)
-        return std::nullopt;
+    if (whole.isEmpty())
+        return refused(base::ErrorCode::Invalid);
+    if (whole.area() > kLargestPixelCount)
+        return refused(base::ErrorCode::TooLarge);
     return whole;
 }
 
@@ -78,13 +83,11 @@ std::shared_ptr<Context> Context::create(const Options& options)
     return std::make_shared<Context>(options);
 }
 
-std::shared_ptr<graphics::Bitmap> Context::render(const Image& image, const base::Rect& rect) const
+base::Result<std::shared_ptr<graphics::Bitmap>> Context::render(const Image& image, const base::Rect& rect) const
 {
-    const std::optional<PixelRect> whole = renderablePixels(rect);
-    if (!whole) {
-        base::log("Core Image context: cannot render over %@", rect);
-        return nullptr;
-    }
+    const auto whole = renderablePixels(rect);
+    if (!whole)
+        return whole.error();
     auto bitmap = std::make_shared<graphics::Bitmap>(whole->width, whole->height);
     const int columns = (whole->width + kTileWidth - 1) / kTileWidth;
     const int rows = (whole->height + kTileHeight - 1) / kTileHeight;
@@ -101,11 +104,14 @@ std::shared_ptr<graphics::Bitmap> Context::render(const Image& image, const base
     return bitmap;
 }
 
-std::shared_ptr<graphics::Image> Context::createImage(const Image& image, const base::Rect& rect, double scale,
-                                                      graphics::Orientation orientation) const
+base::Result<std::shared_ptr<graphics::Image>> Context::createImage(const Image& image, const base::Rect& rect,
+                                                                    double scale,
+                                                                    graphics::Orientation orientation) const
 {
     auto bitmap = render(image, rect);
-    return bitmap ? graphics::Image::create(std::move(bitmap), scale, orientation) : nullptr;
+    if (!bitmap)
+        return bitmap.error();
+    return graphics::Image::create(std::move(*bitmap), scale, orientation);
 }
 
 }  // namespace coreimage

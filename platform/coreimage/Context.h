@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "base/Geometry.h"
+#include "base/Result.h"
 #include "graphics/Bitmap.h"
 #include "graphics/Image.h"
 
@@ -26,12 +27,13 @@ public:
     static std::shared_ptr<Context> create(const Options& options);
 
     // The image's pixels over the rectangle (in image space, rounded out to whole
-    // pixels); the bitmap's top row is the rectangle's highest row. Null, with a
-    // log line, for an empty or unbounded rectangle or one too large to hold.
-    std::shared_ptr<graphics::Bitmap> render(const Image& image, const base::Rect& rect) const;
+    // pixels); the bitmap's top row is the rectangle's highest row. Invalid for
+    // an empty or unbounded rectangle, TooLarge for one too large to hold.
+    base::Result<std::shared_ptr<graphics::Bitmap>> render(const Image& image, const base::Rect& rect) const;
     // The same as an image of the given scale and orientation.
-    std::shared_ptr<graphics::Image> createImage(const Image& image, const base::Rect& rect, double scale = 1.0,
-                                                 graphics::Orientation orientation = graphics::Orientation::Up) const;
+    base::Result<std::shared_ptr<graphics::Image>> createImage(
+        const Image& image, const base::Rect& rect, double scale = 1.0,
+        graphics::Orientation orientation = graphics::Orientation::Up) const;
 
     explicit Context(const Options& options) : options_(options) {}
 

@@ -56,11 +56,11 @@ bool fits(InputType type, const FilterValue& value)
 
 }  // namespace
 
-std::shared_ptr<Filter> Filter::named(const std::string& name)
+base::Result<std::shared_ptr<Filter>> Filter::named(const std::string& name)
 {
     const FilterDefinition* definition = findFilterDefinition(name);
     if (!definition)
-        return nullptr;
+        return base::Error::make(base::ErrorCode::NotFound, "no filter is named \"%@\"", name);
     return std::make_shared<Filter>(*definition);
 }
 
@@ -126,14 +126,12 @@ FilterValue Filter::value(const std::string& key) const
     return it == values_.end() ? FilterValue() : it->second;
 }
 
-std::shared_ptr<const Image> Filter::outputImage() const
+base::Result<std::shared_ptr<const Image>> Filter::outputImage() const
 {
     const FilterInputs inputs(values_);
     for (const auto& input : definition_.inputs) {
-        if (input.type == InputType::Image && !inputs.image(input.key)) {
-            base::log("%@ has no %@", definition_.name, input.key);
-            return nullptr;
-        }
+        if (input.type == InputType::Image && !inputs.image(input.key))
+            return base::Error::make(base::ErrorCode::Invalid, "%@ has no %@", definition_.name, input.key);
     }
     return definition_.makeOutput(inputs);
 }

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "base/Result.h"
 #include "coreimage/FilterValue.h"
 
 namespace coreimage {
@@ -33,8 +34,8 @@ enum class InputType {
 // one thread at a time; its output images may be shared freely.
 class Filter {
 public:
-    // Null for a name no filter answers to.
-    static std::shared_ptr<Filter> named(const std::string& name);
+    // NotFound for a name no filter answers to.
+    static base::Result<std::shared_ptr<Filter>> named(const std::string& name);
 
     const std::string& name() const;
     std::vector<std::string> inputKeys() const;
@@ -47,9 +48,9 @@ public:
     // Nothing for an unknown key or an unset image.
     FilterValue value(const std::string& key) const;
 
-    // Null without an input image, or when the inputs cannot make an image
-    // (a colour cube whose data has the wrong length), with a log line.
-    std::shared_ptr<const Image> outputImage() const;
+    // Invalid, saying why, without an input image or when the inputs cannot
+    // make an image (a colour cube whose data has the wrong length).
+    base::Result<std::shared_ptr<const Image>> outputImage() const;
 
     explicit Filter(const FilterDefinition& definition);
 

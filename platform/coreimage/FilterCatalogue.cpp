@@ -3,7 +3,6 @@
 #include <cmath>
 #include <cstring>
 
-#include "base/Log.h"
 #include "coreimage/ColorKernels.h"
 #include "coreimage/Image.h"
 #include "coreimage/NeighbourhoodImage.h"
@@ -16,7 +15,7 @@ namespace {
 const std::string kInputImage = "inputImage";
 constexpr int kLargestCubeDimension = 128;
 
-using MakeOutput = std::function<std::shared_ptr<const Image>(const FilterInputs&)>;
+using MakeOutput = std::function<base::Result<std::shared_ptr<const Image>>(const FilterInputs&)>;
 
 FilterValue::Data floatBytes(const std::vector<float>& values)
 {
@@ -85,22 +84,21 @@ std::shared_ptr<const Image> sharpenedLuminance(const FilterInputs& in)
     return std::make_shared<NeighbourhoodImage>(std::move(input), sharpenLuminance(sharpness, radius));
 }
 
-std::shared_ptr<const Image> colorCubed(const FilterInputs& in)
+base::Result<std::shared_ptr<const Image>> colorCubed(const FilterInputs& in)
 {
     const float dimension = in.number("inputCubeDimension");
     const FilterValue::Data* data = in.data("inputCubeData");
-    if (dimension != std::floor(dimension) || dimension < 2 || dimension > kLargestCubeDimension) {
-        base::log("CIColorCube: the cube dimension %@ is not a whole number from 2 to %d", dimension,
-                  kLargestCubeDimension);
-        return nullptr;
-    }
+    if (dimension != std::floor(dimension) || dimension < 2 || dimension > kLargestCubeDimension)
+        return base::Error::make(base::ErrorCode::Invalid,
+                                 "CIColorCube: the cube dimension %@ is not a whole number from 2 to %d", dimension,
+                                 kLargestCubeDimension);
     const int n = int(dimension);
     const std::size_t needed = std::size_t(n) * std::size_t(n) * std::size_t(n) * 4 * sizeof(float);
     const std::size_t given = data ? data->size() : 0;
-    if (given != needed) {
-        base::log("CIColorCube: the cube data holds %zu bytes where dimension %d needs %zu", given, n, needed);
-        return nullptr;
-    }
+    if (given != needed)
+        return base::Error::make(base::ErrorCode::Invalid,
+                                 "CIColorCube: the cube data holds %zu bytes where dimension %d needs %zu", given, n,
+                                 needed);
     std::vector<float> table(needed / sizeof(float));
     std::memcpy(table.data(), data->data(), needed);
     return std::make_shared<PixelKernelImage>(in.image(kInputImage), colorCubeKernel(n, std::move(table)));

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "base/Result.h"
 #include "coreimage/Filter.h"
 
 namespace coreimage {
@@ -35,11 +36,11 @@ private:
 };
 
 // A filter's name, its inputs with their defaults, and how it makes its output
-// (null, after a log line, when the inputs cannot make one).
+// (Invalid, saying why, when the inputs cannot make one).
 struct FilterDefinition {
     std::string name;
     std::vector<InputDefinition> inputs;
-    std::function<std::shared_ptr<const Image>(const FilterInputs&)> makeOutput;
+    std::function<base::Result<std::shared_ptr<const Image>>(const FilterInputs&)> makeOutput;
 
     const InputDefinition* input(const std::string& key) const;
 };

@@ -9,7 +9,7 @@
 #include <QJsonParseError>
 #include <QJsonValue>
 
-#include "base/Log.h"
+#include "base/Format.h"
 #include "coreimage/Filter.h"
 #include "coreimage/Image.h"
 
@@ -177,7 +177,7 @@ std::optional<FilterValue> valueOf(InputType type, const QJsonValue& json)
     return std::nullopt;
 }
 
-std::optional<QJsonObject> serializedFilter(const Filter& filter)
+base::Result<QJsonObject> serializedFilter(const Filter& filter)
 {
     QJsonObject inputs;
     for (const std::string& key : filter.inputKeys()) {
@@ -186,10 +186,10 @@ std::optional<QJsonObject> serializedFilter(const Filter& filter)
         if (value.isNull() || (type == InputType::Image && key == kInputImage))
             continue;
         const auto json = jsonOf(type, value);
-        if (!json) {
-            base::log("stored edits: %@ holds an image in %@, which cannot be stored", filter.name(), key);
-            return std::nullopt;
-        }
+        if (!json)
+            return base::Error::make(base::ErrorCode::Unsupported,
+                                     "stored edits: %@ holds an image in %@, which cannot be stored", filter.name(),
+                                     key);
         inputs.insert(QString::fromStdString(key), *json);
     }
     return QJsonObject{{"name", QString::fromStdString(filter.name())}, {"inputs", inputs}};
@@ -204,56 +204,51 @@ std::optional<base::Rect> extentOf(const QJsonValue& json)
     return usableExtent(extent) ? std::optional(extent) : std::nullopt;
 }
 
-// One filter of the stored chain, or nothing with the reason in the log.
-std::shared_ptr<Filter> parsedFilter(const QJsonValue& json, const ExtentMapping& mapping)
+base::Error refused(base::ErrorCode code, std::string_view reason)
 {
-    if (!json.isObject()) {
-        base::log("stored edits refused: a filter entry is not an object");
-        return nullptr;
-    }
+    return base::Error::make(code, "stored edits refused: %@", reason);
+}
+
+// One filter of the stored chain.
+base::Result<std::shared_ptr<Filter>> parsedFilter(const QJsonValue& json, const ExtentMapping& mapping)
+{
     const QJsonObject object = json.toObject();
     const std::string name = object.value("name").toString().toStdString();
-    auto filter = Filter::named(name);
-    if (!filter) {
-        base::log("stored edits refused: unknown filter \"%@\"", name);
-        return nullptr;
-    }
+    if (!json.isObject() || name.empty())
+        return refused(base::ErrorCode::Corrupt, "a filter entry is not a named object");
+    const auto named = Filter::named(name);
+    if (!named)
+        return refused(base::ErrorCode::Unsupported, base::format("unknown filter \"%@\"", name));
+    const auto& filter = *named;
     const QJsonValue inputs = object.value("inputs");
-    if (!inputs.isObject() && !inputs.isUndefined()) {
-        base::log("stored edits refused: the inputs of %@ are not an object", name);
-        return nullptr;
-    }
+    if (!inputs.isObject() && !inputs.isUndefined())
+        return refused(base::ErrorCode::Corrupt, base::format("the inputs of %@ are not an object", name));
     const QJsonObject inputObject = inputs.toObject();
     for (auto it = inputObject.begin(); it != inputObject.end(); ++it) {
         const std::string key = it.key().toStdString();
         const std::optional<InputType> type = filter->inputType(key);
         const std::optional<FilterValue> value = type ? valueOf(*type, it.value()) : std::nullopt;
-        if (!value || !filter->setValue(key, mapping.value(*type, *value))) {
-            base::log("stored edits refused: bad input %@ of %@", key, name);
-            return nullptr;
-        }
+        if (!value || !filter->setValue(key, mapping.value(*type, *value)))
+            return refused(base::ErrorCode::Corrupt, base::format("bad input %@ of %@", key, name));
     }
     return filter;
 }
 
 }  // namespace
 
-std::optional<std::string> StoredEdits::serialize(const FilterChain& filters, const base::Rect& inputImageExtent)
+base::Result<std::string> StoredEdits::serialize(const FilterChain& filters, const base::Rect& inputImageExtent)
 {
-    if (!usableExtent(inputImageExtent)) {
-        base::log("stored edits: cannot store edits for the extent %@", inputImageExtent);
-        return std::nullopt;
-    }
+    if (!usableExtent(inputImageExtent))
+        return base::Error::make(base::ErrorCode::Invalid, "stored edits: cannot store edits for the extent %@",
+                                 inputImageExtent);
     const base::Rect e = inputImageExtent.standardized();
     QJsonArray chain;
     for (const auto& filter : filters) {
-        if (!filter) {
-            base::log("stored edits: the chain holds no filter at one place");
-            return std::nullopt;
-        }
+        if (!filter)
+            return base::Error{base::ErrorCode::Invalid, "stored edits: the chain holds no filter at one place"};
         auto object = serializedFilter(*filter);
         if (!object)
-            return std::nullopt;
+            return object.error();
         chain.append(*object);
     }
     const QJsonObject root{{"format", QLatin1String(kFormat)},
@@ -263,48 +258,53 @@ std::optional<std::string> StoredEdits::serialize(const FilterChain& filters, co
     return QJsonDocument(root).toJson(QJsonDocument::Compact).toStdString();
 }
 
-std::optional<StoredEdits::FilterChain> StoredEdits::parse(std::string_view data, const base::Rect& inputImageExtent)
+base::Result<StoredEdits::FilterChain> StoredEdits::parse(std::string_view data, const base::Rect& inputImageExtent)
 {
-    if (data.size() > kLargestData) {
-        base::log("stored edits refused: %zu bytes is more than stored edits ever take", data.size());
-        return std::nullopt;
-    }
-    if (!usableExtent(inputImageExtent)) {
-        base::log("stored edits refused: cannot apply them to the extent %@", inputImageExtent);
-        return std::nullopt;
-    }
+    if (data.size() > kLargestData)
+        return refused(base::ErrorCode::TooLarge,
+                       base::format("%zu bytes is more than stored edits ever take", data.size()));
+    if (!usableExtent(inputImageExtent))
+        return base::Error::make(base::ErrorCode::Invalid, "stored edits refused: cannot apply them to the extent %@",
+                                 inputImageExtent);
     QJsonParseError error;
     const QJsonDocument document =
         QJsonDocument::fromJson(QByteArray(data.data(), qsizetype(data.size())), &error);
     const QJsonObject root = document.object();
-    if (error.error != QJsonParseError::NoError || !document.isObject() ||
-        root.value("format").toString() != QLatin1String(kFormat) || root.value("version").toDouble() != kVersion) {
-        base::log("stored edits refused: not stored edits of a known version");
-        return std::nullopt;
-    }
+    if (error.error != QJsonParseError::NoError || !document.isObject())
+        return refused(base::ErrorCode::Corrupt, "not a JSON object");
+    if (root.value("format").toString() != QLatin1String(kFormat) || root.value("version").toDouble() != kVersion)
+        return refused(base::ErrorCode::Unsupported, "not stored edits of a known version");
     const std::optional<base::Rect> savedExtent = extentOf(root.value("extent"));
     const QJsonValue filters = root.value("filters");
-    if (!savedExtent || !filters.isArray() || filters.toArray().size() > kMostFilters) {
-        base::log("stored edits refused: missing extent or filter list");
-        return std::nullopt;
-    }
+    if (!savedExtent || !filters.isArray())
+        return refused(base::ErrorCode::Corrupt, "missing extent or filter list");
+    if (filters.toArray().size() > kMostFilters)
+        return refused(base::ErrorCode::TooLarge, base::format("more than %d filters", kMostFilters));
     const ExtentMapping mapping(*savedExtent, inputImageExtent);
     FilterChain chain;
     for (const QJsonValue& json : filters.toArray()) {
         auto filter = parsedFilter(json, mapping);
         if (!filter)
-            return std::nullopt;
-        chain.push_back(std::move(filter));
+            return filter.error();
+        chain.push_back(std::move(*filter));
     }
     return chain;
 }
 
-std::shared_ptr<const Image> StoredEdits::apply(const FilterChain& filters, std::shared_ptr<const Image> image)
+base::Result<std::shared_ptr<const Image>> StoredEdits::apply(const FilterChain& filters,
+                                                              std::shared_ptr<const Image> image)
 {
+    if (!image)
+        return base::Error{base::ErrorCode::Invalid, "stored edits: there is no image to apply them to"};
     for (const auto& filter : filters) {
-        if (!image || !filter || !filter->setValue(kInputImage, image))
-            return nullptr;
-        image = filter->outputImage();
+        if (!filter)
+            return base::Error{base::ErrorCode::Invalid, "stored edits: the chain holds no filter at one place"};
+        if (!filter->setValue(kInputImage, image))
+            return base::Error::make(base::ErrorCode::Invalid, "stored edits: %@ takes no input image", filter->name());
+        auto output = filter->outputImage();
+        if (!output)
+            return output.error();
+        image = std::move(*output);
     }
     return image;
 }

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "base/Geometry.h"
+#include "base/Result.h"
 
 namespace coreimage {
 
@@ -28,17 +29,19 @@ class StoredEdits {
 public:
     using FilterChain = std::vector<std::shared_ptr<Filter>>;
 
-    // Nothing, with a log line, for an empty or unbounded extent or a filter
-    // holding an image other than its input image (which is never stored).
-    static std::optional<std::string> serialize(const FilterChain& filters, const base::Rect& inputImageExtent);
+    // Invalid for an empty or unbounded extent, Unsupported for a filter holding
+    // an image other than its input image (which is never stored).
+    static base::Result<std::string> serialize(const FilterChain& filters, const base::Rect& inputImageExtent);
     // The chain, its geometry moved to `inputImageExtent`. The data is outside
-    // input: nothing, with a log line, when it is too large, malformed, names an
-    // unknown filter or input, or holds a value of the wrong kind.
-    static std::optional<FilterChain> parse(std::string_view data, const base::Rect& inputImageExtent);
+    // input: TooLarge beyond the sizes edits ever take, Unsupported for another
+    // format or version or an unknown filter, Corrupt when malformed or holding
+    // a value of the wrong kind; Invalid for an unusable target extent.
+    static base::Result<FilterChain> parse(std::string_view data, const base::Rect& inputImageExtent);
     // The image through the chain, each filter's output the next one's input
     // image. An empty chain answers the image itself; a filter that makes no
-    // image makes the answer null.
-    static std::shared_ptr<const Image> apply(const FilterChain& filters, std::shared_ptr<const Image> image);
+    // image fails with its cause.
+    static base::Result<std::shared_ptr<const Image>> apply(const FilterChain& filters,
+                                                            std::shared_ptr<const Image> image);
 };
 
 }  // namespace coreimage

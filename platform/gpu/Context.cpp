@@ -9,6 +9,7 @@
 #include <string>
 
 #include "base/Log.h"
+#include "device/Device.h"
 
 namespace gpu {
 
@@ -69,7 +70,7 @@ thread_local int scopeDepth = 0;
 
 struct Context::State {
     std::once_flag started;
-    bool available = false;
+    base::Result<void> availability;
     int maxTextureSize = 0;
     EGLDisplay display = EGL_NO_DISPLAY;
     EGLContext context = EGL_NO_CONTEXT;
@@ -134,41 +135,51 @@ Context& Context::shared()
     return *context;
 }
 
-bool Context::isAvailable()
+const base::Result<void>& Context::availability()
 {
     std::call_once(state_->started, [this] {
         const std::string failure = state_->start();
-        state_->available = failure.empty();
-        if (!state_->available)
-            base::log("gpu: EGL could not start: %s; every GPU filter run answers none", failure);
+        if (failure.empty())
+            return;
+        base::log("gpu: EGL could not start: %s; every GPU filter run answers none", failure);
+        state_->availability = base::Error::make(base::ErrorCode::Unavailable,
+                                                 "the GPU is unavailable: EGL could not start: %s", failure);
     });
-    return state_->available;
+    return state_->availability;
+}
+
+base::Result<void> Context::checkApplicationActive()
+{
+    if (device::applicationState() == device::ApplicationState::Active)
+        return {};
+    return base::Error{base::ErrorCode::Refused, "GPU work is refused while the application is not active"};
 }
 
 int Context::maxTextureSize()
 {
-    return isAvailable() ? state_->maxTextureSize : 0;
+    return availability() ? state_->maxTextureSize : 0;
 }
 
 Context::Scope::Scope()
 {
     Context& shared = Context::shared();
-    if (!shared.isAvailable())
+    status_ = shared.availability();
+    if (!status_)
         return;
     State& state = *shared.state_;
     state.mutex.lock();
     if (scopeDepth == 0 && !eglMakeCurrent(state.display, EGL_NO_SURFACE, EGL_NO_SURFACE, state.context)) {
-        base::log("gpu: the OpenGL ES context could not be made current (EGL error 0x%x)", eglGetError());
+        status_ = base::Error::make(base::ErrorCode::Unavailable,
+                                    "the OpenGL ES context could not be made current (EGL error 0x%x)", eglGetError());
         state.mutex.unlock();
         return;
     }
     ++scopeDepth;
-    current_ = true;
 }
 
 Context::Scope::~Scope()
 {
-    if (!current_)
+    if (!status_)
         return;
     State& state = *Context::shared().state_;
     // Released so that the next run may make it current on another pool thread.

@@ -2,6 +2,8 @@
 
 #include <memory>
 
+#include "base/Result.h"
+
 namespace gpu {
 
 // The one EGL display and OpenGL ES 3 context of the process, made on first use.
@@ -22,9 +24,14 @@ public:
     Context(const Context&) = delete;
     Context& operator=(const Context&) = delete;
 
-    // False when EGL or OpenGL ES 3 could not start; that is logged once.
-    bool isAvailable();
+    // Unavailable, saying why, when EGL or OpenGL ES 3 could not start (tried
+    // once, and logged once).
+    const base::Result<void>& availability();
     int maxTextureSize();
+
+    // The system forbids GPU work in the background: Refused unless the
+    // application is active.
+    static base::Result<void> checkApplicationActive();
 
     // While it lives, the shared context is current on this thread. Scopes nest.
     class Scope {
@@ -33,11 +40,12 @@ public:
         ~Scope();
         Scope(const Scope&) = delete;
         Scope& operator=(const Scope&) = delete;
-        // False when there is no context: do no GL work then.
-        explicit operator bool() const { return current_; }
+        // False when there is no context: do no GL work then; `error` says why.
+        explicit operator bool() const { return status_.ok(); }
+        const base::Error& error() const { return status_.error(); }
 
     private:
-        bool current_ = false;
+        base::Result<void> status_;
     };
 
 private:

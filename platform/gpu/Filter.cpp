@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <utility>
 
-#include "base/Log.h"
 #include "gpu/Context.h"
 #include "gpu/Framebuffer.h"
 #include "gpu/ShaderProgram.h"
@@ -94,41 +93,57 @@ void Filter::newFrameReady(int index)
         return;
     Context::Scope scope;
     if (!scope)
-        return;
-    if (const auto output = renderFrame(inputs))
-        sendFrameToTargets(output);
+        return sendFailureToTargets(scope.error());
+    const auto output = renderFrame(inputs);
+    if (!output)
+        return sendFailureToTargets(output.error());
+    sendFrameToTargets(*output);
 }
 
-std::shared_ptr<Framebuffer> Filter::renderFrame(const std::vector<std::shared_ptr<Framebuffer>>& inputs)
+void Filter::frameFailed(int index, const base::Error& error)
+{
+    if (index < 0 || std::size_t(index) >= received_.size())
+        return;
+    std::fill(received_.begin(), received_.end(), false);
+    inputs_ = decltype(inputs_)(inputs_.size());
+    sendFailureToTargets(error);
+}
+
+base::Result<std::shared_ptr<Framebuffer>> Filter::renderFrame(const std::vector<std::shared_ptr<Framebuffer>>& inputs)
 {
     const auto program = ShaderProgram::forFragmentShader(fragmentShader_);
     if (!program)
-        return nullptr;
+        return program.error();
     // Uploads first: making a texture rebinds the active unit.
-    if (!uploadTextures())
-        return nullptr;
+    if (auto uploaded = uploadTextures(); !uploaded)
+        return uploaded.error();
     const auto& first = *inputs.front();
     auto output = Framebuffer::create(first.width(), first.height(), first.scale());
-    if (!output || !output->bindAsTarget())
-        return nullptr;
-    glUseProgram(program->id());
-    bindTextures(*program, inputs);
-    applyUniforms(*program);
+    if (!output)
+        return output.error();
+    if (auto bound = (*output)->bindAsTarget(); !bound)
+        return bound.error();
+    glUseProgram((*program)->id());
+    bindTextures(**program, inputs);
+    applyUniforms(**program);
     glDrawArrays(GL_TRIANGLES, 0, 3);
     return output;
 }
 
-bool Filter::uploadTextures()
+base::Result<void> Filter::uploadTextures()
 {
     for (auto& [name, texture] : textures_) {
-        if (!texture.uploaded && texture.image)
-            texture.uploaded = Framebuffer::createFromImage(*texture.image);
-        if (!texture.uploaded) {
-            base::log("gpu: the filter's texture \"%s\" has no usable image", name);
-            return false;
-        }
+        if (texture.uploaded)
+            continue;
+        if (!texture.image)
+            return base::Error::make(base::ErrorCode::Invalid, "the filter's texture \"%s\" has no image", name);
+        auto uploaded = Framebuffer::createFromImage(*texture.image);
+        if (!uploaded)
+            return base::Error::make(uploaded.error().code, "the filter's texture \"%s\" has no usable image: %@",
+                                     name, uploaded.error());
+        texture.uploaded = std::move(*uploaded);
     }
-    return true;
+    return {};
 }
 
 void Filter::bindTextures(ShaderProgram& program, const std::vector<std::shared_ptr<Framebuffer>>& inputs)

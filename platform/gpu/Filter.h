@@ -21,7 +21,8 @@ class ShaderProgram;
 // once each has its frame. Uniforms are set by name and kept for every run; a
 // name the shader does not use is ignored. Set every uniform the shader reads:
 // filters of one source share one program, so an unset uniform reads whatever
-// was set last. A source that does not compile is logged and its runs answer none.
+// was set last. A source that does not compile fails every run with Invalid and
+// the compiler's message.
 class Filter : public Operation {
 public:
     static std::shared_ptr<Filter> create(std::string fragmentShader, int inputCount = 1);
@@ -35,13 +36,15 @@ public:
     void setInputConnected(int index, bool connected) override;
     void setInputFramebuffer(std::shared_ptr<Framebuffer> framebuffer, int index) override;
     void newFrameReady(int index) override;
+    void frameFailed(int index, const base::Error& error) override;
 
 protected:
     Filter(std::string fragmentShader, int inputCount);
 
-    // Makes the output frame from the inputs, with the context current; nullptr
-    // on failure. One pass of the shader unless a filter needs more.
-    virtual std::shared_ptr<Framebuffer> renderFrame(const std::vector<std::shared_ptr<Framebuffer>>& inputs);
+    // Makes the output frame from the inputs, with the context current. One
+    // pass of the shader unless a filter needs more.
+    virtual base::Result<std::shared_ptr<Framebuffer>> renderFrame(
+        const std::vector<std::shared_ptr<Framebuffer>>& inputs);
 
 private:
     struct TextureUniform {
@@ -49,7 +52,7 @@ private:
         std::shared_ptr<Framebuffer> uploaded;
     };
 
-    bool uploadTextures();
+    base::Result<void> uploadTextures();
     void bindTextures(ShaderProgram& program, const std::vector<std::shared_ptr<Framebuffer>>& inputs);
     void applyUniforms(ShaderProgram& program) const;
 

@@ -68,9 +68,11 @@ void FilterGroup::useNextFrameForImageCapture()
         terminalStep_->useNextFrameForImageCapture();
 }
 
-std::shared_ptr<graphics::Image> FilterGroup::imageFromCurrentFramebuffer()
+base::Result<std::shared_ptr<graphics::Image>> FilterGroup::imageFromCurrentFramebuffer()
 {
-    return terminalStep_ ? terminalStep_->imageFromCurrentFramebuffer() : nullptr;
+    if (!terminalStep_)
+        return base::Error{base::ErrorCode::NotFound, "a group without a terminal step gives no frame"};
+    return terminalStep_->imageFromCurrentFramebuffer();
 }
 
 int FilterGroup::nextAvailableInputIndex() const
@@ -94,6 +96,12 @@ void FilterGroup::newFrameReady(int index)
 {
     for (const auto& step : initialSteps_)
         step->newFrameReady(index);
+}
+
+void FilterGroup::frameFailed(int index, const base::Error& error)
+{
+    for (const auto& step : initialSteps_)
+        step->frameFailed(index, error);
 }
 
 }  // namespace gpu

@@ -28,12 +28,13 @@ public:
     void removeAllTargets() override;
     std::vector<std::shared_ptr<Input>> targets() const override;
     void useNextFrameForImageCapture() override;
-    std::shared_ptr<graphics::Image> imageFromCurrentFramebuffer() override;
+    base::Result<std::shared_ptr<graphics::Image>> imageFromCurrentFramebuffer() override;
 
     int nextAvailableInputIndex() const override;
     void setInputConnected(int index, bool connected) override;
     void setInputFramebuffer(std::shared_ptr<Framebuffer> framebuffer, int index) override;
     void newFrameReady(int index) override;
+    void frameFailed(int index, const base::Error& error) override;
 
 private:
     FilterGroup() = default;

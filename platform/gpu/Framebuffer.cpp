@@ -6,7 +6,6 @@
 #include <deque>
 #include <optional>
 
-#include "base/Log.h"
 #include "gpu/Context.h"
 #include "gpu/StraightPixels.h"
 
@@ -14,14 +13,14 @@ namespace gpu {
 
 namespace {
 
-bool isPossibleSize(int width, int height)
+base::Result<void> checkPossibleSize(int width, int height)
 {
     const int largest = Context::shared().maxTextureSize();
     if (width >= 1 && height >= 1 && width <= largest && height <= largest)
-        return true;
-    base::log("gpu: a frame of %d x %d pixels is outside what the GPU takes (1 to %d a side)", width, height,
-              largest);
-    return false;
+        return {};
+    return base::Error::make(width < 1 || height < 1 ? base::ErrorCode::Invalid : base::ErrorCode::TooLarge,
+                             "a frame of %d x %d pixels is outside what the GPU takes (1 to %d a side)", width,
+                             height, largest);
 }
 
 // Frames let go are kept for reuse: making a large texture costs more than the
@@ -86,16 +85,16 @@ Framebuffer::Framebuffer(int width, int height, double scale, unsigned texture, 
 {
 }
 
-std::shared_ptr<Framebuffer> Framebuffer::create(int width, int height, double scale)
+base::Result<std::shared_ptr<Framebuffer>> Framebuffer::create(int width, int height, double scale)
 {
     return createFromPixels(width, height, nullptr, scale);
 }
 
-std::shared_ptr<Framebuffer> Framebuffer::createFromPixels(int width, int height, const std::uint8_t* straightRgba,
-                                                           double scale)
+base::Result<std::shared_ptr<Framebuffer>> Framebuffer::createFromPixels(int width, int height,
+                                                                         const std::uint8_t* straightRgba, double scale)
 {
-    if (!isPossibleSize(width, height))
-        return nullptr;
+    if (const auto possible = checkPossibleSize(width, height); !possible)
+        return possible.error();
     if (const auto idle = takeIdleFrame(width, height)) {
         if (straightRgba) {
             glBindTexture(GL_TEXTURE_2D, idle->texture);
@@ -108,13 +107,11 @@ std::shared_ptr<Framebuffer> Framebuffer::createFromPixels(int width, int height
         new Framebuffer(width, height, scale, makeTexture(width, height, straightRgba), 0));
 }
 
-std::shared_ptr<Framebuffer> Framebuffer::createFromImage(const graphics::Image& image)
+base::Result<std::shared_ptr<Framebuffer>> Framebuffer::createFromImage(const graphics::Image& image)
 {
     const auto& bitmap = image.bitmap();
-    if (!bitmap || bitmap->isEmpty()) {
-        base::log("gpu: an image without pixels cannot be filtered");
-        return nullptr;
-    }
+    if (!bitmap || bitmap->isEmpty())
+        return base::Error{base::ErrorCode::Invalid, "an image without pixels cannot be filtered"};
     // An upright opaque bitmap is already straight colour: no copy.
     if (image.orientation() == graphics::Orientation::Up && bitmap->isOpaque())
         return createFromPixels(bitmap->width(), bitmap->height(), bitmap->data(), image.scale());
@@ -129,7 +126,7 @@ Framebuffer::~Framebuffer()
         keepIdleFrame({width_, height_, texture_, framebuffer_});
 }
 
-bool Framebuffer::bindAsTarget()
+base::Result<void> Framebuffer::bindAsTarget()
 {
     if (!framebuffer_) {
         glGenFramebuffers(1, &framebuffer_);
@@ -139,25 +136,23 @@ bool Framebuffer::bindAsTarget()
         glBindFramebuffer(GL_FRAMEBUFFER, framebuffer_);
     }
     const GLenum status = glCheckFramebufferStatus(GL_FRAMEBUFFER);
-    if (status != GL_FRAMEBUFFER_COMPLETE) {
-        base::log("gpu: a %d x %d framebuffer is incomplete (status 0x%x)", width_, height_, status);
-        return false;
-    }
+    if (status != GL_FRAMEBUFFER_COMPLETE)
+        return base::Error::make(base::ErrorCode::Io, "a %d x %d framebuffer is incomplete (status 0x%x)", width_,
+                                 height_, status);
     glViewport(0, 0, width_, height_);
-    return true;
+    return {};
 }
 
-std::shared_ptr<graphics::Image> Framebuffer::readImage()
+base::Result<std::shared_ptr<graphics::Image>> Framebuffer::readImage()
 {
-    if (!bindAsTarget())
-        return nullptr;
+    if (auto bound = bindAsTarget(); !bound)
+        return bound.error();
     auto bitmap = std::make_shared<graphics::Bitmap>(width_, height_);
     glPixelStorei(GL_PACK_ALIGNMENT, 4);
     glReadPixels(0, 0, width_, height_, GL_RGBA, GL_UNSIGNED_BYTE, bitmap->data());
-    if (const GLenum error = glGetError(); error != GL_NO_ERROR) {
-        base::log("gpu: reading a %d x %d frame failed (GL error 0x%x)", width_, height_, error);
-        return nullptr;
-    }
+    if (const GLenum error = glGetError(); error != GL_NO_ERROR)
+        return base::Error::make(base::ErrorCode::Io, "reading a %d x %d frame failed (GL error 0x%x)", width_,
+                                 height_, error);
     premultiply(*bitmap);
     return graphics::Image::create(std::move(bitmap), scale_, graphics::Orientation::Up);
 }

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "base/Result.h"
 #include "graphics/Image.h"
 
 namespace gpu {
@@ -14,12 +15,13 @@ namespace gpu {
 // for the next frame of that size.
 class Framebuffer {
 public:
-    // Empty, to render into. nullptr (logged) when the size is not possible.
-    static std::shared_ptr<Framebuffer> create(int width, int height, double scale);
-    // The image upright; nullptr (logged) for an image without pixels or too large.
-    static std::shared_ptr<Framebuffer> createFromImage(const graphics::Image& image);
-    static std::shared_ptr<Framebuffer> createFromPixels(int width, int height, const std::uint8_t* straightRgba,
-                                                         double scale);
+    // Empty, to render into. Invalid below one pixel a side, TooLarge beyond
+    // the GPU's largest texture.
+    static base::Result<std::shared_ptr<Framebuffer>> create(int width, int height, double scale);
+    // The image upright; Invalid for an image without pixels, TooLarge as above.
+    static base::Result<std::shared_ptr<Framebuffer>> createFromImage(const graphics::Image& image);
+    static base::Result<std::shared_ptr<Framebuffer>> createFromPixels(int width, int height,
+                                                                       const std::uint8_t* straightRgba, double scale);
 
     ~Framebuffer();
     Framebuffer(const Framebuffer&) = delete;
@@ -30,11 +32,11 @@ public:
     double scale() const { return scale_; }
     unsigned texture() const { return texture_; }
 
-    // Makes this the render target with a viewport over all of it. False when the
-    // framebuffer object cannot be completed (logged).
-    bool bindAsTarget();
-    // Its pixels as an upright image at its scale; nullptr when reading fails.
-    std::shared_ptr<graphics::Image> readImage();
+    // Makes this the render target with a viewport over all of it. Io when the
+    // framebuffer object cannot be completed.
+    base::Result<void> bindAsTarget();
+    // Its pixels as an upright image at its scale; Io when reading fails.
+    base::Result<std::shared_ptr<graphics::Image>> readImage();
 
 private:
     Framebuffer(int width, int height, double scale, unsigned texture, unsigned framebuffer);

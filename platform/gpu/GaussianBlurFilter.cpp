@@ -71,14 +71,15 @@ void GaussianBlurFilter::setSigma(float sigma)
     setUniform("weights", weights(sigma_, radius));
 }
 
-std::shared_ptr<Framebuffer> GaussianBlurFilter::renderFrame(const std::vector<std::shared_ptr<Framebuffer>>& inputs)
+base::Result<std::shared_ptr<Framebuffer>> GaussianBlurFilter::renderFrame(
+    const std::vector<std::shared_ptr<Framebuffer>>& inputs)
 {
     setUniform("horizontal", 1);
     const auto across = Filter::renderFrame(inputs);
     if (!across)
-        return nullptr;
+        return across;
     setUniform("horizontal", 0);
-    return Filter::renderFrame({across});
+    return Filter::renderFrame({*across});
 }
 
 }  // namespace gpu

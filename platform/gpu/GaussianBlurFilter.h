@@ -20,7 +20,8 @@ public:
     void setSigma(float sigma);
 
 protected:
-    std::shared_ptr<Framebuffer> renderFrame(const std::vector<std::shared_ptr<Framebuffer>>& inputs) override;
+    base::Result<std::shared_ptr<Framebuffer>> renderFrame(
+        const std::vector<std::shared_ptr<Framebuffer>>& inputs) override;
 
 private:
     GaussianBlurFilter();

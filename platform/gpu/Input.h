@@ -2,6 +2,8 @@
 
 #include <memory>
 
+#include "base/Error.h"
+
 namespace gpu {
 
 class Framebuffer;
@@ -19,6 +21,9 @@ public:
     virtual void setInputConnected(int index, bool connected) = 0;
     virtual void setInputFramebuffer(std::shared_ptr<Framebuffer> framebuffer, int index) = 0;
     virtual void newFrameReady(int index) = 0;
+    // The frame for this input could not be made; the cause goes on downstream
+    // in its place, so whatever captures the end of the chain can tell why.
+    virtual void frameFailed(int index, const base::Error& error) = 0;
 };
 
 }  // namespace gpu

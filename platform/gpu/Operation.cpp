@@ -4,15 +4,18 @@
 
 namespace gpu {
 
-std::shared_ptr<graphics::Image> Operation::imageByFilteringImage(const std::shared_ptr<const graphics::Image>& image)
+base::Result<std::shared_ptr<graphics::Image>> Operation::imageByFilteringImage(
+    const std::shared_ptr<const graphics::Image>& image)
 {
     const auto picture = Picture::create(image);
     picture->addTarget(shared_from_this());
     useNextFrameForImageCapture();
-    const bool processed = picture->processImage();
+    const auto processed = picture->processImage();
     auto result = imageFromCurrentFramebuffer();
     picture->removeAllTargets();
-    return processed ? result : nullptr;
+    if (!processed)
+        return processed.error();
+    return result;
 }
 
 }  // namespace gpu

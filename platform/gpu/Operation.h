@@ -11,9 +11,10 @@ namespace gpu {
 class Operation : public Output, public Input, public std::enable_shared_from_this<Operation> {
 public:
     // Runs a still image through this step (and whatever already feeds from it)
-    // and answers its output: the one-call run. nullptr while the application is
-    // not active, without a GPU, or when a step fails.
-    std::shared_ptr<graphics::Image> imageByFilteringImage(const std::shared_ptr<const graphics::Image>& image);
+    // and answers its output: the one-call run. Refused while the application
+    // is not active, Unavailable without a GPU, else the failed step's error.
+    base::Result<std::shared_ptr<graphics::Image>> imageByFilteringImage(
+        const std::shared_ptr<const graphics::Image>& image);
 };
 
 }  // namespace gpu

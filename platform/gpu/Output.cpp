@@ -1,19 +1,13 @@
 #include "gpu/Output.h"
 
-#include "device/Device.h"
+#include <utility>
+
 #include "gpu/Context.h"
 #include "gpu/Framebuffer.h"
 #include "gpu/Input.h"
 
 namespace gpu {
 
-namespace {
-// The system forbids GPU work in the background: every run then answers none.
-bool applicationIsActive()
-{
-    return device::applicationState() == device::ApplicationState::Active;
-}
-}  // namespace
 
 Output::~Output()
 {
@@ -67,22 +61,29 @@ void Output::useNextFrameForImageCapture()
     captureNextFrame_ = true;
 }
 
-std::shared_ptr<graphics::Image> Output::imageFromCurrentFramebuffer()
+base::Result<std::shared_ptr<graphics::Image>> Output::imageFromCurrentFramebuffer()
 {
     // Asked once, answered once: a request left over from a failed run lapses too.
     captureNextFrame_ = false;
-    const std::shared_ptr<Framebuffer> frame = std::move(capturedFrame_);
-    capturedFrame_.reset();
-    if (!frame || !applicationIsActive())
-        return nullptr;
+    const std::shared_ptr<Framebuffer> frame = std::exchange(capturedFrame_, nullptr);
+    const std::optional<base::Error> failure = std::exchange(capturedFailure_, std::nullopt);
+    if (auto active = Context::checkApplicationActive(); !active)
+        return active.error();
+    if (failure)
+        return *failure;
+    if (!frame)
+        return base::Error{base::ErrorCode::NotFound, "no frame was kept: nothing ran since the frame was asked for"};
     Context::Scope scope;
-    return scope ? frame->readImage() : nullptr;
+    if (!scope)
+        return scope.error();
+    return frame->readImage();
 }
 
 void Output::sendFrameToTargets(const std::shared_ptr<Framebuffer>& frame)
 {
     if (captureNextFrame_) {
         capturedFrame_ = frame;
+        capturedFailure_.reset();
         captureNextFrame_ = false;
     }
     // A copy: a target may change this output's targets while it renders.
@@ -91,6 +92,18 @@ void Output::sendFrameToTargets(const std::shared_ptr<Framebuffer>& frame)
         t.input->setInputFramebuffer(frame, t.index);
     for (const Target& t : targets)
         t.input->newFrameReady(t.index);
+}
+
+void Output::sendFailureToTargets(const base::Error& error)
+{
+    if (captureNextFrame_) {
+        capturedFailure_ = error;
+        capturedFrame_.reset();
+        captureNextFrame_ = false;
+    }
+    const std::vector<Target> targets = targets_;
+    for (const Target& t : targets)
+        t.input->frameFailed(t.index, error);
 }
 
 }  // namespace gpu

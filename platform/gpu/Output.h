@@ -1,8 +1,10 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <vector>
 
+#include "base/Result.h"
 #include "graphics/Image.h"
 
 namespace gpu {
@@ -27,12 +29,14 @@ public:
     // Otherwise a frame is let go once its targets have used it.
     virtual void useNextFrameForImageCapture();
     // The kept frame as an upright image at the input's scale, and the frame let
-    // go; nullptr when no frame was kept (nothing ran, a step failed) or the
-    // application is not active.
-    virtual std::shared_ptr<graphics::Image> imageFromCurrentFramebuffer();
+    // go. Refused while the application is not active; the failed step's error
+    // when a step of the run failed; NotFound when nothing ran since the frame
+    // was asked for.
+    virtual base::Result<std::shared_ptr<graphics::Image>> imageFromCurrentFramebuffer();
 
 protected:
     void sendFrameToTargets(const std::shared_ptr<Framebuffer>& frame);
+    void sendFailureToTargets(const base::Error& error);
 
 private:
     struct Target {
@@ -42,6 +46,7 @@ private:
     std::vector<Target> targets_;
     bool captureNextFrame_ = false;
     std::shared_ptr<Framebuffer> capturedFrame_;
+    std::optional<base::Error> capturedFailure_;
 };
 
 }  // namespace gpu

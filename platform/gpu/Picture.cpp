@@ -1,42 +1,36 @@
 #include "gpu/Picture.h"
 
-#include "base/Log.h"
-#include "device/Device.h"
 #include "gpu/Context.h"
 #include "gpu/Framebuffer.h"
 
 namespace gpu {
-
-namespace {
-// The system forbids GPU work in the background: every run then answers none.
-bool applicationIsActive()
-{
-    return device::applicationState() == device::ApplicationState::Active;
-}
-}  // namespace
 
 std::shared_ptr<Picture> Picture::create(std::shared_ptr<const graphics::Image> image)
 {
     return std::shared_ptr<Picture>(new Picture(std::move(image)));
 }
 
-bool Picture::processImage()
+base::Result<void> Picture::processImage()
 {
-    if (!applicationIsActive())
-        return false;
-    if (!image_) {
-        base::log("gpu: a picture without an image has nothing to process");
-        return false;
-    }
+    const auto failed = [this](const base::Error& error) {
+        sendFailureToTargets(error);
+        return error;
+    };
+    if (auto active = Context::checkApplicationActive(); !active)
+        return failed(active.error());
+    if (!image_)
+        return failed(base::Error{base::ErrorCode::Invalid, "a picture without an image has nothing to process"});
     Context::Scope scope;
     if (!scope)
-        return false;
-    if (!frame_)
-        frame_ = Framebuffer::createFromImage(*image_);
-    if (!frame_)
-        return false;
+        return failed(scope.error());
+    if (!frame_) {
+        auto uploaded = Framebuffer::createFromImage(*image_);
+        if (!uploaded)
+            return failed(uploaded.error());
+        frame_ = std::move(*uploaded);
+    }
     sendFrameToTargets(frame_);
-    return true;
+    return {};
 }
 
 }  // namespace gpu

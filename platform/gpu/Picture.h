@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "base/Result.h"
 #include "gpu/Output.h"
 #include "graphics/Image.h"
 
@@ -13,9 +14,11 @@ class Picture : public Output {
 public:
     static std::shared_ptr<Picture> create(std::shared_ptr<const graphics::Image> image);
 
-    // Sends the image through the targets. False, and nothing sent, while the
-    // application is not active, without a GPU, or for an image without pixels.
-    bool processImage();
+    // Sends the image through the targets. Refused while the application is not
+    // active, Unavailable without a GPU, Invalid for an image without pixels,
+    // TooLarge for one beyond the GPU's textures; a failure is sent on to the
+    // targets in place of the frame.
+    base::Result<void> processImage();
 
 private:
     explicit Picture(std::shared_ptr<const graphics::Image> image) : image_(std::move(image)) {}

@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <string>
 
-#include "base/Log.h"
+#include "base/Result.h"
 
 namespace gpu {
 
@@ -39,7 +39,7 @@ std::string infoLog(GLuint object, bool isProgram)
     return text;
 }
 
-GLuint compile(GLenum type, const char* source)
+base::Result<GLuint> compile(GLenum type, const char* source)
 {
     const GLuint shader = glCreateShader(type);
     glShaderSource(shader, 1, &source, nullptr);
@@ -48,46 +48,52 @@ GLuint compile(GLenum type, const char* source)
     glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
     if (ok)
         return shader;
-    base::log("gpu: a %s shader does not compile: %s", type == GL_VERTEX_SHADER ? "vertex" : "fragment",
-              infoLog(shader, false));
+    const std::string log = infoLog(shader, false);
     glDeleteShader(shader);
-    return 0;
+    return base::Error::make(base::ErrorCode::Invalid, "a %s shader does not compile: %s",
+                             type == GL_VERTEX_SHADER ? "vertex" : "fragment", log);
 }
 
-GLuint link(const std::string& fragmentSource)
+base::Result<GLuint> linkCompiled(GLuint vertex, GLuint fragment)
 {
-    const GLuint vertex = compile(GL_VERTEX_SHADER, vertexShaderSource);
-    const GLuint fragment = compile(GL_FRAGMENT_SHADER, fragmentSource.c_str());
-    GLuint program = 0;
-    if (vertex && fragment) {
-        program = glCreateProgram();
-        glAttachShader(program, vertex);
-        glAttachShader(program, fragment);
-        glLinkProgram(program);
-        GLint ok = GL_FALSE;
-        glGetProgramiv(program, GL_LINK_STATUS, &ok);
-        if (!ok) {
-            base::log("gpu: a shader program does not link: %s", infoLog(program, true));
-            glDeleteProgram(program);
-            program = 0;
-        }
-    }
-    glDeleteShader(vertex);
-    glDeleteShader(fragment);
+    const GLuint program = glCreateProgram();
+    glAttachShader(program, vertex);
+    glAttachShader(program, fragment);
+    glLinkProgram(program);
+    GLint ok = GL_FALSE;
+    glGetProgramiv(program, GL_LINK_STATUS, &ok);
+    if (ok)
+        return program;
+    const std::string log = infoLog(program, true);
+    glDeleteProgram(program);
+    return base::Error::make(base::ErrorCode::Invalid, "a shader program does not link: %s", log);
+}
+
+base::Result<GLuint> link(const std::string& fragmentSource)
+{
+    const auto vertex = compile(GL_VERTEX_SHADER, vertexShaderSource);
+    const auto fragment = compile(GL_FRAGMENT_SHADER, fragmentSource.c_str());
+    auto program = !vertex ? vertex : !fragment ? fragment : linkCompiled(*vertex, *fragment);
+    if (vertex)
+        glDeleteShader(*vertex);
+    if (fragment)
+        glDeleteShader(*fragment);
     return program;
 }
 
 }  // namespace
 
-std::shared_ptr<ShaderProgram> ShaderProgram::forFragmentShader(const std::string& source)
+base::Result<std::shared_ptr<ShaderProgram>> ShaderProgram::forFragmentShader(const std::string& source)
 {
     // Guarded by the context's lock, which every caller holds. Never freed: the
-    // programs live as long as the context, which lives for the process.
-    static auto* programs = new std::map<std::string, std::shared_ptr<ShaderProgram>>();
+    // programs live as long as the context, which lives for the process. A
+    // source that fails is kept with its error, so it is compiled only once.
+    using Program = base::Result<std::shared_ptr<ShaderProgram>>;
+    static auto* programs = new std::map<std::string, Program>();
     if (const auto found = programs->find(source); found != programs->end())
         return found->second;
-    const GLuint id = link(source);
-    std::shared_ptr<ShaderProgram> program(id ? new ShaderProgram(id) : nullptr);
+    const auto id = link(source);
+    Program program = id ? Program(std::shared_ptr<ShaderProgram>(new ShaderProgram(*id))) : Program(id.error());
     programs->emplace(source, program);
     return program;
 }

@@ -4,6 +4,8 @@
 #include <memory>
 #include <string>
 
+#include "base/Result.h"
+
 namespace gpu {
 
 // A linked program of the pipeline's vertex shader (one triangle over the whole
@@ -11,9 +13,9 @@ namespace gpu {
 // current.
 class ShaderProgram {
 public:
-    // Compiled once per source and kept for the process; nullptr when the source
-    // does not compile or link (the compiler's message is logged once).
-    static std::shared_ptr<ShaderProgram> forFragmentShader(const std::string& source);
+    // Compiled once per source and kept for the process; Invalid, with the
+    // compiler's message, when the source does not compile or link.
+    static base::Result<std::shared_ptr<ShaderProgram>> forFragmentShader(const std::string& source);
 
     ShaderProgram(const ShaderProgram&) = delete;
     ShaderProgram& operator=(const ShaderProgram&) = delete;

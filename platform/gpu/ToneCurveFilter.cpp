@@ -44,11 +44,10 @@ std::shared_ptr<ToneCurveFilter> ToneCurveFilter::create(const ToneCurves& curve
 
 std::shared_ptr<ToneCurveFilter> ToneCurveFilter::createFromFile(const std::string& path)
 {
-    std::string failure;
-    const auto curves = ToneCurves::fromFile(path, &failure);
+    const auto curves = ToneCurves::fromFile(path);
     if (!curves)
-        base::log("gpu: the curves file %s is refused (%s); its tone curve passes the image through", path,
-                  failure);
+        base::log("gpu: the curves file %s is refused (%@); its tone curve passes the image through", path,
+                  curves.error());
     return std::shared_ptr<ToneCurveFilter>(new ToneCurveFilter(curves ? &*curves : nullptr));
 }
 

@@ -129,7 +129,7 @@ ToneCurves::ToneCurves(const Curve& composite, const Curve& red, const Curve& gr
     blue_ = composed(splineTable(blue), all);
 }
 
-std::optional<ToneCurves> ToneCurves::fromData(const std::vector<std::uint8_t>& data, std::string* failure)
+base::Result<ToneCurves> ToneCurves::fromData(const std::vector<std::uint8_t>& data)
 {
     std::string why;
     Reader reader(data);
@@ -145,36 +145,26 @@ std::optional<ToneCurves> ToneCurves::fromData(const std::vector<std::uint8_t>& 
         if (curve)
             curves.push_back(std::move(*curve));
     }
-    if (!why.empty()) {
-        if (failure)
-            *failure = why;
-        return std::nullopt;
-    }
+    if (!why.empty())
+        return base::Error{base::ErrorCode::Corrupt, why};
     return ToneCurves(curves[0], curves[1], curves[2], curves[3]);
 }
 
-std::optional<ToneCurves> ToneCurves::fromFile(const std::string& path, std::string* failure)
+base::Result<ToneCurves> ToneCurves::fromFile(const std::string& path)
 {
     std::error_code error;
     const auto size = std::filesystem::file_size(path, error);
-    std::string why;
-    std::vector<std::uint8_t> data;
+    if (error == std::errc::no_such_file_or_directory)
+        return base::Error{base::ErrorCode::NotFound, "it does not exist"};
     if (error)
-        why = "it cannot be read";
-    else if (size > largestFile)
-        why = base::format("it is %llu bytes long, too long for a curves file", (unsigned long long)size);
-    else {
-        std::ifstream file(path, std::ios::binary);
-        if (file)
-            data.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
-        else
-            why = "it cannot be read";
-    }
-    if (why.empty())
-        return fromData(data, failure);
-    if (failure)
-        *failure = why;
-    return std::nullopt;
+        return base::Error{base::ErrorCode::Unreadable, "it cannot be read"};
+    if (size > largestFile)
+        return base::Error::make(base::ErrorCode::TooLarge, "it is %llu bytes long, too long for a curves file",
+                                 (unsigned long long)size);
+    std::ifstream file(path, std::ios::binary);
+    if (!file)
+        return base::Error{base::ErrorCode::Unreadable, "it cannot be read"};
+    return fromData(std::vector<std::uint8_t>(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()));
 }
 
 ToneCurves::Table ToneCurves::splineTable(const Curve& points)

@@ -2,9 +2,10 @@
 
 #include <array>
 #include <cstdint>
-#include <optional>
 #include <string>
 #include <vector>
+
+#include "base/Result.h"
 
 namespace gpu {
 
@@ -23,9 +24,10 @@ public:
     using Curve = std::vector<Point>;
     using Table = std::array<std::uint8_t, 256>;
 
-    // `failure`, when given, receives why a file or data is refused.
-    static std::optional<ToneCurves> fromFile(const std::string& path, std::string* failure = nullptr);
-    static std::optional<ToneCurves> fromData(const std::vector<std::uint8_t>& data, std::string* failure = nullptr);
+    // Corrupt, saying why, for data that breaks the format; a file may also be
+    // NotFound, Unreadable or TooLarge (far beyond any curves file).
+    static base::Result<ToneCurves> fromFile(const std::string& path);
+    static base::Result<ToneCurves> fromData(const std::vector<std::uint8_t>& data);
 
     // A natural cubic spline through the points (sorted by input, inputs distinct,
     // at least two), rounded and clamped to 0 to 255, level before the first

@@ -12,7 +12,6 @@
 #include <QImageReader>
 #include <QImageWriter>
 
-#include "base/Log.h"
 #include "graphics/QtImage.h"
 
 namespace graphics {
@@ -37,6 +36,8 @@ Orientation orientationFromQt(QImageIOHandler::Transformations transformation)
     return orientationFromExif(index < exifByQtTransformation.size() ? exifByQtTransformation[index] : 1);
 }
 
+using ErrorCode = base::ErrorCode;
+
 template <class Body>
 auto withReader(const EncodedData& data, Body&& body)
 {
@@ -48,44 +49,65 @@ auto withReader(const EncodedData& data, Body&& body)
 }
 
 template <class Body>
-auto withReader(const std::filesystem::path& file, Body&& body)
+auto withReader(const std::filesystem::path& file, Body&& body) -> decltype(body(std::declval<QImageReader&>(), ""))
 {
+    std::error_code ec;
+    if (!std::filesystem::exists(file, ec))
+        return base::Error::make(ErrorCode::NotFound, "There is no image file %@", file.string());
     QImageReader reader(QString::fromStdString(file.string()));
     reader.setDecideFormatFromContent(true);
     return body(reader, file.string());
 }
 
-std::optional<ImageHeader> readHeader(QImageReader& reader, const std::string& what)
+// Qt says "file not found" for a file it cannot open; the file is known to exist here.
+ErrorCode codeOf(QImageReader::ImageReaderError error)
 {
-    if (!reader.canRead()) {
-        base::log("Could not read the image %@: %@", what, reader.errorString().toStdString());
-        return std::nullopt;
+    switch (error) {
+    case QImageReader::FileNotFoundError:
+    case QImageReader::DeviceError:
+        return ErrorCode::Unreadable;
+    case QImageReader::UnsupportedFormatError:
+        return ErrorCode::Unsupported;
+    case QImageReader::InvalidDataError:
+    case QImageReader::UnknownError:
+        break;
     }
+    return ErrorCode::Corrupt;
+}
+
+base::Error readerError(QImageReader& reader, const char* failed, const std::string& what)
+{
+    return base::Error::make(codeOf(reader.error()), "Could not %s the image %@: %@", failed, what,
+                             reader.errorString().toStdString());
+}
+
+base::Result<ImageHeader> readHeader(QImageReader& reader, const std::string& what)
+{
+    if (!reader.canRead())
+        return readerError(reader, "read", what);
     const QSize size = reader.size();
-    if (!size.isValid()) {
-        base::log("Refused the image %@: its header gives no size", what);
-        return std::nullopt;
-    }
+    if (!size.isValid())
+        return base::Error::make(ErrorCode::Corrupt, "Refused the image %@: its header gives no size", what);
     return ImageHeader{size.width(), size.height(), orientationFromQt(reader.transformation())};
 }
 
-std::optional<ImageHeader> readHeaderWithinLimits(QImageReader& reader, const std::string& what)
+base::Result<ImageHeader> readHeaderWithinLimits(QImageReader& reader, const std::string& what)
 {
     auto header = readHeader(reader, what);
-    if (header && !withinBitmapLimits(header->pixelWidth, header->pixelHeight)) {
-        base::log("Refused the image %@: %d x %d pixels is beyond the limits (%d a side, %lld in all)", what,
-                  header->pixelWidth, header->pixelHeight, kMaxBitmapSide, static_cast<long long>(kMaxBitmapPixels));
-        return std::nullopt;
-    }
+    if (header && !withinBitmapLimits(header->pixelWidth, header->pixelHeight))
+        return base::Error::make(ErrorCode::TooLarge,
+                                 "Refused the image %@: %d x %d pixels is beyond the limits (%d a side, %lld in all)",
+                                 what, header->pixelWidth, header->pixelHeight, kMaxBitmapSide,
+                                 static_cast<long long>(kMaxBitmapPixels));
     return header;
 }
 
-QImage decodePixels(QImageReader& reader, const std::string& what)
+base::Result<QImage> decodePixels(QImageReader& reader, const std::string& what)
 {
     raiseQtAllocationLimit();
-    const QImage image = reader.read();
+    QImage image = reader.read();
     if (image.isNull())
-        base::log("Could not decode the image %@: %@", what, reader.errorString().toStdString());
+        return readerError(reader, "decode", what);
     return image;
 }
 
@@ -101,52 +123,58 @@ QSize thumbnailSize(QSize stored, int maxPixelSize)
 
 // Straight into the bitmap's memory when the decoder's output has its layout:
 // one pass over fresh memory instead of three.
-std::shared_ptr<Bitmap> decodeIntoBitmap(QImageReader& reader, const ImageHeader& header, const std::string& what)
+base::Result<std::shared_ptr<Bitmap>> decodeIntoBitmap(QImageReader& reader, const ImageHeader& header,
+                                                       const std::string& what)
 {
     const QImage::Format format = reader.imageFormat();
-    if (!hasArgb32Layout(format))
-        return bitmapFromQImage(decodePixels(reader, what));
+    if (!hasArgb32Layout(format)) {
+        auto pixels = decodePixels(reader, what);
+        if (!pixels)
+            return pixels.error();
+        return bitmapFromQImage(*pixels);
+    }
     raiseQtAllocationLimit();
     auto bitmap = std::make_shared<Bitmap>(header.pixelWidth, header.pixelHeight);
     QImage pixels(bitmap->data(), bitmap->width(), bitmap->height(), qsizetype(bitmap->bytesPerRow()), format);
-    if (!reader.read(&pixels)) {
-        base::log("Could not decode the image %@: %@", what, reader.errorString().toStdString());
-        return nullptr;
-    }
+    if (!reader.read(&pixels))
+        return readerError(reader, "decode", what);
     if (pixels.constBits() != bitmap->data() || pixels.format() != format)  // the decoder made its own
         return bitmapFromQImage(pixels);
     rewriteArgb32AsPremultipliedRgba(*bitmap, format);
     return bitmap;
 }
 
-std::shared_ptr<Image> decodeStored(QImageReader& reader, const std::string& what)
+base::Result<std::shared_ptr<Image>> decodeStored(QImageReader& reader, const std::string& what)
 {
     const auto header = readHeaderWithinLimits(reader, what);
     if (!header)
-        return nullptr;
+        return header.error();
     auto bitmap = decodeIntoBitmap(reader, *header, what);
-    return bitmap ? Image::create(std::move(bitmap), 1.0, header->orientation) : nullptr;
+    if (!bitmap)
+        return bitmap.error();
+    return Image::create(std::move(*bitmap), 1.0, header->orientation);
 }
 
-std::shared_ptr<Image> decodeUprightThumbnail(QImageReader& reader, const std::string& what, int maxPixelSize)
+base::Result<std::shared_ptr<Image>> decodeUprightThumbnail(QImageReader& reader, const std::string& what,
+                                                            int maxPixelSize)
 {
-    if (maxPixelSize < 1) {
-        base::log("Refused a thumbnail of the image %@: the maximum size %d is below one pixel", what, maxPixelSize);
-        return nullptr;
-    }
+    if (maxPixelSize < 1)
+        return base::Error::make(ErrorCode::Invalid,
+                                 "Refused a thumbnail of the image %@: the maximum size %d is below one pixel", what,
+                                 maxPixelSize);
     const auto header = readHeaderWithinLimits(reader, what);
     if (!header)
-        return nullptr;
+        return header.error();
     const QSize stored(header->pixelWidth, header->pixelHeight);
     const QSize target = thumbnailSize(stored, maxPixelSize);
     // Qt's JPEG reader turns the requested size into libjpeg's scale_num/scale_denom,
     // so the DCT itself produces the reduced image.
     if (target != stored)
         reader.setScaledSize(target);
-    const QImage pixels = decodePixels(reader, what);
-    if (pixels.isNull())
-        return nullptr;
-    return Image::create(bitmapFromQImage(uprightQImage(pixels, header->orientation)));
+    const auto pixels = decodePixels(reader, what);
+    if (!pixels)
+        return pixels.error();
+    return Image::create(bitmapFromQImage(uprightQImage(*pixels, header->orientation)));
 }
 
 // The bitmap's premultiplied bytes with the alpha byte ignored: colours as if
@@ -157,82 +185,78 @@ QImage ignoringAlpha(const QImage& premultiplied)
                   premultiplied.bytesPerLine(), QImage::Format_RGBX8888);
 }
 
-std::optional<EncodedData> write(const QImage& image, const char* format, int quality)
+base::Result<EncodedData> write(const QImage& image, const char* format, int quality)
 {
     QByteArray bytes;
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
     QImageWriter writer(&buffer, format);
     writer.setQuality(quality);
-    if (!writer.write(image)) {
-        base::log("Could not encode a %d x %d image as %s: %@", image.width(), image.height(), format,
-                  writer.errorString().toStdString());
-        return std::nullopt;
-    }
+    if (!writer.write(image))
+        return base::Error::make(ErrorCode::Io, "Could not encode a %d x %d image as %s: %@", image.width(),
+                                 image.height(), format, writer.errorString().toStdString());
     return EncodedData(bytes.begin(), bytes.end());
 }
 
-QImage uprightPixels(const Image& image, const char* format)
+base::Result<QImage> uprightPixels(const Image& image, const char* format)
 {
-    if (!image.bitmap() || image.bitmap()->isEmpty()) {
-        base::log("Cannot encode an image without a bitmap as %s", format);
-        return {};
-    }
+    if (!image.bitmap() || image.bitmap()->isEmpty())
+        return base::Error::make(ErrorCode::Invalid, "Cannot encode an image without a bitmap as %s", format);
     return uprightQImage(toQImage(*image.bitmap()), image.orientation());
 }
 
 }  // namespace
 
-std::optional<ImageHeader> readImageHeader(const EncodedData& data)
+base::Result<ImageHeader> readImageHeader(const EncodedData& data)
 {
     return withReader(data, readHeader);
 }
 
-std::optional<ImageHeader> readImageHeader(const std::filesystem::path& file)
+base::Result<ImageHeader> readImageHeader(const std::filesystem::path& file)
 {
     return withReader(file, readHeader);
 }
 
-std::shared_ptr<Image> decodeImage(const EncodedData& data)
+base::Result<std::shared_ptr<Image>> decodeImage(const EncodedData& data)
 {
     return withReader(data, decodeStored);
 }
 
-std::shared_ptr<Image> decodeImage(const std::filesystem::path& file)
+base::Result<std::shared_ptr<Image>> decodeImage(const std::filesystem::path& file)
 {
     return withReader(file, decodeStored);
 }
 
-std::shared_ptr<Image> decodeThumbnail(const EncodedData& data, int maxPixelSize)
+base::Result<std::shared_ptr<Image>> decodeThumbnail(const EncodedData& data, int maxPixelSize)
 {
     return withReader(data, [&](QImageReader& reader, const std::string& what) {
         return decodeUprightThumbnail(reader, what, maxPixelSize);
     });
 }
 
-std::shared_ptr<Image> decodeThumbnail(const std::filesystem::path& file, int maxPixelSize)
+base::Result<std::shared_ptr<Image>> decodeThumbnail(const std::filesystem::path& file, int maxPixelSize)
 {
     return withReader(file, [&](QImageReader& reader, const std::string& what) {
         return decodeUprightThumbnail(reader, what, maxPixelSize);
     });
 }
 
-std::optional<EncodedData> encodeJPEG(const Image& image, double quality)
+base::Result<EncodedData> encodeJPEG(const Image& image, double quality)
 {
-    const QImage upright = uprightPixels(image, "JPEG");
-    if (upright.isNull())
-        return std::nullopt;
+    const auto upright = uprightPixels(image, "JPEG");
+    if (!upright)
+        return upright.error();
     const int percent = std::clamp(int(std::lround(quality * 100)), 0, 100);
-    return write(ignoringAlpha(upright).convertToFormat(QImage::Format_RGB888), "jpeg", percent);
+    return write(ignoringAlpha(*upright).convertToFormat(QImage::Format_RGB888), "jpeg", percent);
 }
 
-std::optional<EncodedData> encodePNG(const Image& image)
+base::Result<EncodedData> encodePNG(const Image& image)
 {
-    const QImage upright = uprightPixels(image, "PNG");
-    if (upright.isNull())
-        return std::nullopt;
+    const auto upright = uprightPixels(image, "PNG");
+    if (!upright)
+        return upright.error();
     const bool opaque = image.bitmap()->isOpaque();
-    return write(opaque ? ignoringAlpha(upright) : upright, "png", -1);
+    return write(opaque ? ignoringAlpha(*upright) : *upright, "png", -1);
 }
 
 }  // namespace graphics

@@ -3,9 +3,9 @@
 #include <cstdint>
 #include <filesystem>
 #include <memory>
-#include <optional>
 #include <vector>
 
+#include "base/Result.h"
 #include "graphics/Image.h"
 
 namespace graphics {
@@ -23,27 +23,29 @@ struct ImageHeader {
 // Readable formats: JPEG, PNG, GIF (first frame), BMP, ICO, PBM/PGM/PPM, XBM, XPM.
 // Every decode treats its input as outside input: the header's size is checked
 // against the bitmap limits (kMaxBitmapSide, kMaxBitmapPixels) before any pixel is
-// decoded, and a refusal or a damaged file answers none with a log line.
+// decoded. A failure says why: NotFound (no such file), Unreadable, Unsupported
+// (no format Kadrix reads), Corrupt (damaged data), TooLarge (beyond the bitmap
+// limits), Invalid (a maximum size below one pixel).
 
-std::optional<ImageHeader> readImageHeader(const EncodedData& data);
-std::optional<ImageHeader> readImageHeader(const std::filesystem::path& file);
+base::Result<ImageHeader> readImageHeader(const EncodedData& data);
+base::Result<ImageHeader> readImageHeader(const std::filesystem::path& file);
 
 // The bitmap as stored, at scale 1, with the EXIF orientation as the image's orientation.
-std::shared_ptr<Image> decodeImage(const EncodedData& data);
-std::shared_ptr<Image> decodeImage(const std::filesystem::path& file);
+base::Result<std::shared_ptr<Image>> decodeImage(const EncodedData& data);
+base::Result<std::shared_ptr<Image>> decodeImage(const std::filesystem::path& file);
 
 // Upright (orientation applied, the result is Up) at scale 1, its longer side
 // at most maxPixelSize and never enlarged. JPEG is decoded straight at a reduced
 // size by the decoder's own DCT scaling, so a large photo is never decoded whole.
-std::shared_ptr<Image> decodeThumbnail(const EncodedData& data, int maxPixelSize);
-std::shared_ptr<Image> decodeThumbnail(const std::filesystem::path& file, int maxPixelSize);
+base::Result<std::shared_ptr<Image>> decodeThumbnail(const EncodedData& data, int maxPixelSize);
+base::Result<std::shared_ptr<Image>> decodeThumbnail(const std::filesystem::path& file, int maxPixelSize);
 
 // Encoders apply the image's orientation, so the file shows upright and carries
 // no orientation tag. JPEG has no alpha: translucent pixels come out as if laid
 // over black. Quality runs from 0 (smallest) to 1 (best). PNG keeps the alpha
-// channel unless every pixel is opaque. None, with a log line, for an image
-// without a bitmap.
-std::optional<EncodedData> encodeJPEG(const Image& image, double quality);
-std::optional<EncodedData> encodePNG(const Image& image);
+// channel unless every pixel is opaque. Invalid for an image without a bitmap,
+// Io when the encoder fails.
+base::Result<EncodedData> encodeJPEG(const Image& image, double quality);
+base::Result<EncodedData> encodePNG(const Image& image);
 
 }  // namespace graphics

@@ -254,36 +254,59 @@ EncodedData contentsOf(Exiv2::BasicIo& io)
     return EncodedData(buffer.pData_, buffer.pData_ + buffer.size_);
 }
 
+// Exiv2 reports a missing file, an unknown format and damaged data alike by
+// exception; its error codes tell them apart.
+base::ErrorCode codeOf(const Exiv2::Error& error)
+{
+    switch (error.code()) {
+    case Exiv2::kerDataSourceOpenFailed:
+    case Exiv2::kerFileOpenFailed:
+        return base::ErrorCode::Unreadable;
+    case Exiv2::kerFileContainsUnknownImageType:
+    case Exiv2::kerMemoryContainsUnknownImageType:
+    case Exiv2::kerUnsupportedImageType:
+    case Exiv2::kerWritingImageFormatUnsupported:
+        return base::ErrorCode::Unsupported;
+    default:
+        return base::ErrorCode::Corrupt;
+    }
+}
+
 template <class Open>
-std::optional<ImageMetadata> readWith(Open&& open, const std::string& what)
+base::Result<ImageMetadata> readWith(Open&& open, const std::string& what)
 {
     prepareExiv2();
     try {
         auto image = open();
         image->readMetadata();
         return metadataFromExif(image->exifData());
+    } catch (const Exiv2::Error& error) {
+        return base::Error::make(codeOf(error), "Could not read the metadata of %@: %s", what, error.what());
     } catch (const std::exception& error) {
-        base::log("Could not read the metadata of %@: %s", what, error.what());
+        return base::Error::make(base::ErrorCode::Corrupt, "Could not read the metadata of %@: %s", what,
+                                 error.what());
     } catch (...) {
-        base::log("Could not read the metadata of %@", what);
+        return base::Error::make(base::ErrorCode::Corrupt, "Could not read the metadata of %@", what);
     }
-    return std::nullopt;
 }
 
 }  // namespace
 
-std::optional<ImageMetadata> readImageMetadata(const EncodedData& data)
+base::Result<ImageMetadata> readImageMetadata(const EncodedData& data)
 {
     return readWith([&] { return Exiv2::ImageFactory::open(data.data(), long(data.size())); },
                     base::format("data of %d bytes", data.size()));
 }
 
-std::optional<ImageMetadata> readImageMetadata(const std::filesystem::path& file)
+base::Result<ImageMetadata> readImageMetadata(const std::filesystem::path& file)
 {
+    std::error_code ec;
+    if (!std::filesystem::exists(file, ec))
+        return base::Error::make(base::ErrorCode::NotFound, "There is no image file %@", file.string());
     return readWith([&] { return Exiv2::ImageFactory::open(file.string()); }, file.string());
 }
 
-std::optional<EncodedData> writeImageMetadata(const EncodedData& data, const ImageMetadata& metadata)
+base::Result<EncodedData> writeImageMetadata(const EncodedData& data, const ImageMetadata& metadata)
 {
     prepareExiv2();
     try {
@@ -297,13 +320,14 @@ std::optional<EncodedData> writeImageMetadata(const EncodedData& data, const Ima
         image->writeMetadata();
         return contentsOf(image->io());
     } catch (const UnwritableValue& error) {
-        base::log("Could not write the metadata: %@", error.reason);
+        return base::Error::make(base::ErrorCode::Invalid, "Could not write the metadata: %@", error.reason);
+    } catch (const Exiv2::Error& error) {
+        return base::Error::make(codeOf(error), "Could not write the metadata: %s", error.what());
     } catch (const std::exception& error) {
-        base::log("Could not write the metadata: %s", error.what());
+        return base::Error::make(base::ErrorCode::Corrupt, "Could not write the metadata: %s", error.what());
     } catch (...) {
-        base::log("Could not write the metadata");
+        return base::Error{base::ErrorCode::Corrupt, "Could not write the metadata"};
     }
-    return std::nullopt;
 }
 
 }  // namespace graphics

@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <optional>
 
+#include "base/Result.h"
 #include "base/Value.h"
 #include "graphics/ImageCodec.h"
 
@@ -26,15 +27,16 @@ struct ImageMetadata {
     bool operator==(const ImageMetadata&) const = default;
 };
 
-// None, with a log line, when the data is no image Exiv2 can read. An image
-// without such metadata answers empty fields.
-std::optional<ImageMetadata> readImageMetadata(const EncodedData& data);
-std::optional<ImageMetadata> readImageMetadata(const std::filesystem::path& file);
+// An image without such metadata answers empty fields. A failure says why:
+// NotFound (no such file), Unreadable, Unsupported (no image Exiv2 reads),
+// Corrupt (damaged data).
+base::Result<ImageMetadata> readImageMetadata(const EncodedData& data);
+base::Result<ImageMetadata> readImageMetadata(const std::filesystem::path& file);
 
 // The encoded image (JPEG, or another format Exiv2 writes) with the given fields
 // written and the rest of its metadata kept; a given GPS dictionary replaces the
-// whole GPS block. None, with a log line, for unreadable data or a GPS value that
-// cannot be written (a negative magnitude, a malformed time or date).
-std::optional<EncodedData> writeImageMetadata(const EncodedData& data, const ImageMetadata& metadata);
+// whole GPS block. Fails as reading does for the data, and Invalid for a value
+// that cannot be written (a negative magnitude, a malformed time or date).
+base::Result<EncodedData> writeImageMetadata(const EncodedData& data, const ImageMetadata& metadata);
 
 }  // namespace graphics

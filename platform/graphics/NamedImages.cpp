@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "base/Format.h"
+#include "base/Log.h"
 #include "foundation/Bundle.h"
 #include "graphics/ImageCodec.h"
 #include "graphics/ScreenScale.h"
@@ -51,7 +52,11 @@ std::shared_ptr<Image> loadVariant(const ResourceName& name, const foundation::B
         if (!path)
             continue;
         const auto image = decodeImage(*path);
-        return image ? image->withScale(scale, image->orientation()) : nullptr;
+        if (!image) {
+            base::log("The bundle image %@ cannot be used: %@", path->string(), image.error());
+            return nullptr;
+        }
+        return (*image)->withScale(scale, (*image)->orientation());
     }
     return nullptr;
 }

@@ -22,15 +22,17 @@ int decoderSide(int wanted, int width, int height)
     return wanted > 0 && wanted < whole ? wanted : whole;
 }
 
-std::shared_ptr<graphics::Image> videoStill(const Store& store, const AssetRecord& record,
-                                            const LongerSideFor& longerSide)
+base::Result<std::shared_ptr<graphics::Image>> videoStill(const Store& store, const AssetRecord& record,
+                                                          const LongerSideFor& longerSide)
 {
     const auto inspector = VideoInspector::installed();
-    if (!inspector) {
-        base::log("No still for the video %@: no video decoder is installed", record.path);
-        return nullptr;
-    }
-    return inspector->still(store.fileOf(record), longerSide(record.pixelWidth, record.pixelHeight));
+    if (!inspector)
+        return base::Error::make(base::ErrorCode::Unavailable,
+                                 "No still for the video %@: no video decoder is installed", record.path);
+    auto still = inspector->still(store.fileOf(record), longerSide(record.pixelWidth, record.pixelHeight));
+    if (!still)
+        return base::Error::make(base::ErrorCode::Corrupt, "No still could be decoded from the video %@", record.path);
+    return still;
 }
 
 const coreimage::Context& editContext()
@@ -39,10 +41,16 @@ const coreimage::Context& editContext()
     return *context;
 }
 
+std::shared_ptr<graphics::Image> withoutEdits(const std::shared_ptr<graphics::Image>& upright, const base::Error& cause)
+{
+    base::log("Stored edits could not be applied (%@); showing the photo without them", cause);
+    return upright;
+}
+
 }  // namespace
 
-std::shared_ptr<graphics::Image> loadPicture(const Store& store, const AssetRecord& record,
-                                             const LongerSideFor& longerSide)
+base::Result<std::shared_ptr<graphics::Image>> loadPicture(const Store& store, const AssetRecord& record,
+                                                           const LongerSideFor& longerSide)
 {
     if (record.mediaType == MediaType::Video)
         return videoStill(store, record, longerSide);
@@ -54,18 +62,26 @@ std::shared_ptr<graphics::Image> loadPicture(const Store& store, const AssetReco
     // Edits may crop: the size asked for follows the edited picture.
     const auto whole = graphics::decodeThumbnail(file, std::max(record.pixelWidth, record.pixelHeight));
     if (!whole)
-        return nullptr;
-    const auto edited = withStoredEdits(whole, record.adjustmentData);
+        return whole.error();
+    const auto edited = withStoredEdits(*whole, record.adjustmentData);
     const int wanted = longerSide(int(edited->size().width), int(edited->size().height));
-    return scaledToLongerSide(edited, decoderSide(wanted, int(edited->size().width), int(edited->size().height)));
+    const int side = decoderSide(wanted, int(edited->size().width), int(edited->size().height));
+    auto scaled = scaledToLongerSide(edited, side);
+    if (!scaled)
+        return base::Error::make(base::ErrorCode::TooLarge, "The edited photo %@ cannot be drawn at its size",
+                                 record.path);
+    return scaled;
 }
 
-std::shared_ptr<graphics::Image> loadStoredBitmap(const Store& store, const AssetRecord& record)
+base::Result<std::shared_ptr<graphics::Image>> loadStoredBitmap(const Store& store, const AssetRecord& record)
 {
     if (record.mediaType != MediaType::Image)
-        return nullptr;
+        return base::Error::make(base::ErrorCode::Unsupported, "%@ is no photo: only photos have a stored bitmap",
+                                 record.path);
     const auto stored = graphics::decodeImage(store.fileOf(record));
-    return stored ? stored->withScale(1.0, graphics::Orientation::Up) : nullptr;
+    if (!stored)
+        return stored.error();
+    return (*stored)->withScale(1.0, graphics::Orientation::Up);
 }
 
 std::shared_ptr<graphics::Image> scaledToLongerSide(const std::shared_ptr<graphics::Image>& image, int side)
@@ -105,14 +121,15 @@ std::shared_ptr<graphics::Image> withStoredEdits(const std::shared_ptr<graphics:
 {
     const base::Rect extent{{0, 0}, {double(upright->pixelWidth()), double(upright->pixelHeight())}};
     const auto chain = coreimage::StoredEdits::parse(edits, extent);
-    const auto source = chain ? coreimage::Image::withImage(*upright) : nullptr;
-    const auto output = source ? coreimage::StoredEdits::apply(*chain, source) : nullptr;
-    const auto rendered = output ? editContext().createImage(*output, output->extent()) : nullptr;
-    if (!rendered) {
-        base::log("Stored edits could not be applied; showing the photo without them");
-        return upright;
-    }
-    return rendered;
+    if (!chain)
+        return withoutEdits(upright, chain.error());
+    const auto output = coreimage::StoredEdits::apply(*chain, coreimage::Image::withImage(*upright));
+    if (!output)
+        return withoutEdits(upright, output.error());
+    const auto rendered = editContext().createImage(**output, (*output)->extent());
+    if (!rendered)
+        return withoutEdits(upright, rendered.error());
+    return *rendered;
 }
 
 }  // namespace photos

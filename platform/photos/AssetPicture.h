@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 
+#include "base/Result.h"
 #include "graphics/Image.h"
 #include "photos/AssetRecord.h"
 
@@ -18,12 +19,14 @@ using LongerSideFor = std::function<int(int width, int height)>;
 // The asset's picture as the library shows it: upright, with its stored edits
 // rendered, no larger than the sizing asks (never enlarged); a video gives its
 // still. Photos without edits are decoded straight at the size asked for.
-// None, with a log line, when the file cannot be read.
-std::shared_ptr<graphics::Image> loadPicture(const Store& store, const AssetRecord& record,
-                                             const LongerSideFor& longerSide);
+// A failure says why: the decoder's cause for a photo (NotFound for a file
+// that is gone, Corrupt...), Unavailable for a video without a video decoder.
+base::Result<std::shared_ptr<graphics::Image>> loadPicture(const Store& store, const AssetRecord& record,
+                                                           const LongerSideFor& longerSide);
 
 // The bitmap as the file stores it, not turned and without edits, orientation Up.
-std::shared_ptr<graphics::Image> loadStoredBitmap(const Store& store, const AssetRecord& record);
+// Unsupported for a video.
+base::Result<std::shared_ptr<graphics::Image>> loadStoredBitmap(const Store& store, const AssetRecord& record);
 
 // The image redrawn upright with its longer side at most `side` pixels, at
 // scale 1; the image itself when it is upright and small enough already.

@@ -38,7 +38,7 @@ base::Value::Dictionary AssetRepresentation::metadata() const
                                      {kImagePropertyOrientation, record_.orientation}};
     if (record_.mediaType == MediaType::Image) {
         const auto fields = graphics::readImageMetadata(store_->fileOf(record_));
-        if (fields && fields->gps)
+        if (fields.ok() && fields->gps)
             metadata[kImagePropertyGPSDictionary] = *fields->gps;
     }
     if (!record_.adjustmentData.empty())
@@ -79,12 +79,12 @@ std::shared_ptr<graphics::Image> AssetRepresentation::fullScreenImage() const
     return loadPicture(*store_, record_, [longer = longer, shorter = shorter](int width, int height) {
         const double factor = std::min({1.0, longer / std::max(width, height), shorter / std::min(width, height)});
         return int(std::lround(std::max(width, height) * factor));
-    });
+    }).valueOr(nullptr);
 }
 
 std::shared_ptr<graphics::Image> AssetRepresentation::fullResolutionImage() const
 {
-    return loadStoredBitmap(*store_, record_);
+    return loadStoredBitmap(*store_, record_).valueOr(nullptr);
 }
 
 }  // namespace photos

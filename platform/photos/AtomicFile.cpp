@@ -4,10 +4,9 @@
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
-#include <optional>
 #include <unistd.h>
 
-#include "base/Log.h"
+#include "base/Format.h"
 
 namespace photos {
 namespace {
@@ -52,20 +51,29 @@ bool renameWithoutReplacing(const std::filesystem::path& from, const std::filesy
     return true;
 }
 
-std::optional<std::filesystem::path> writeTemporaryFile(const std::filesystem::path& folder, const FileFiller& fill)
+// A system call's failure: a file in the way is a refusal, a missing folder
+// is not found, anything else (a full disk, no permission) is I/O.
+base::Error systemError(const std::string& what, int error)
+{
+    const base::ErrorCode code = error == EEXIST   ? base::ErrorCode::Refused
+                                 : error == ENOENT ? base::ErrorCode::NotFound
+                                                   : base::ErrorCode::Io;
+    return base::Error::make(code, "%@: %s", what, std::strerror(error));
+}
+
+base::Result<std::filesystem::path> writeTemporaryFile(const std::filesystem::path& folder, const FileFiller& fill)
 {
     std::string pattern = (folder / (std::string(kTemporaryPrefix) + "XXXXXX" + kTemporarySuffix)).string();
     const int fd = ::mkostemps(pattern.data(), int(std::strlen(kTemporarySuffix)), O_CLOEXEC);
-    if (fd < 0) {
-        base::log("Could not create a file in %@: %@", folder.string(), std::strerror(errno));
-        return std::nullopt;
-    }
+    if (fd < 0)
+        return systemError("Could not create a file in " + folder.string(), errno);
+    errno = 0;  // a filler may fail without a system call failing
     const bool filled = fill(fd) && ::fsync(fd) == 0;
-    const int error = errno;
+    const int error = errno != 0 ? errno : EIO;
     if (::close(fd) != 0 || !filled) {
-        base::log("Could not write %@: %@", pattern, std::strerror(filled ? errno : error));
+        const int cause = filled ? errno : error;
         ::unlink(pattern.c_str());
-        return std::nullopt;
+        return systemError("Could not write " + pattern, cause);
     }
     return std::filesystem::path(pattern);
 }
@@ -103,30 +111,28 @@ FileFiller fillWithFileContents(const std::filesystem::path& source)
     };
 }
 
-bool createFileAtomically(const std::filesystem::path& target, const FileFiller& fill)
+base::Result<void> createFileAtomically(const std::filesystem::path& target, const FileFiller& fill)
 {
     const std::filesystem::path folder = target.parent_path();
     const auto temporary = writeTemporaryFile(folder, fill);
     if (!temporary)
-        return false;
+        return temporary.error();
     if (!renameWithoutReplacing(*temporary, target)) {
-        base::log("Could not place the new file %@: %@", target.string(), std::strerror(errno));
+        const int error = errno;
         ::unlink(temporary->c_str());
-        return false;
+        return systemError("Could not place the new file " + target.string(), error);
     }
     syncFolder(folder);
-    return true;
+    return {};
 }
 
-bool moveWithoutReplacing(const std::filesystem::path& from, const std::filesystem::path& to)
+base::Result<void> moveWithoutReplacing(const std::filesystem::path& from, const std::filesystem::path& to)
 {
-    if (!renameWithoutReplacing(from, to)) {
-        base::log("Could not move %@ to %@: %@", from.string(), to.string(), std::strerror(errno));
-        return false;
-    }
+    if (!renameWithoutReplacing(from, to))
+        return systemError("Could not move " + from.string() + " to " + to.string(), errno);
     syncFolder(to.parent_path());
     syncFolder(from.parent_path());
-    return true;
+    return {};
 }
 
 bool isLeftoverTemporaryFile(const std::filesystem::path& file)

@@ -16,7 +16,7 @@ std::shared_ptr<graphics::Image> makePicture(const std::string& uuid, const Long
     const auto record = store ? store->asset(uuid) : std::nullopt;
     if (!record || !store->downloadIfNeeded(*record, networkAccessAllowed, nullptr))
         return nullptr;
-    return loadPicture(*store, *record, side);
+    return loadPicture(*store, *record, side).valueOr(nullptr);
 }
 
 }  // namespace

@@ -5,22 +5,51 @@
 #include "base/Log.h"
 
 namespace photos {
+namespace {
 
-std::unique_ptr<Database> Database::open(const std::filesystem::path& file)
+base::ErrorCode codeOf(int sqliteError)
+{
+    switch (sqliteError & 0xff) {
+    case SQLITE_CANTOPEN:
+    case SQLITE_PERM:
+    case SQLITE_AUTH:
+        return base::ErrorCode::Unreadable;
+    case SQLITE_NOTADB:
+    case SQLITE_CORRUPT:
+        return base::ErrorCode::Corrupt;
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+        return base::ErrorCode::Unavailable;
+    default:
+        return base::ErrorCode::Io;
+    }
+}
+
+base::Error openingError(const std::filesystem::path& file, sqlite3* db)
+{
+    return base::Error::make(db ? codeOf(sqlite3_extended_errcode(db)) : base::ErrorCode::Io,
+                             "Photo library index %@ cannot be opened: %@", file.string(),
+                             db ? sqlite3_errmsg(db) : "out of memory");
+}
+
+}  // namespace
+
+base::Result<std::unique_ptr<Database>> Database::open(const std::filesystem::path& file)
 {
     sqlite3* db = nullptr;
     const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX;
     if (sqlite3_open_v2(file.c_str(), &db, flags, nullptr) != SQLITE_OK) {
-        base::log("Photo library index %@ cannot be opened: %@", file.string(),
-                  db ? sqlite3_errmsg(db) : "out of memory");
+        auto error = openingError(file, db);
         sqlite3_close(db);
-        return nullptr;
+        return error;
     }
     sqlite3_busy_timeout(db, 5000);
     std::unique_ptr<Database> database(new Database(db));
-    if (!database->execute("PRAGMA journal_mode=WAL") || !database->execute("PRAGMA synchronous=FULL") ||
-        !database->execute("PRAGMA foreign_keys=ON"))
-        return nullptr;
+    // The first statements read the file: a file that is no database shows here.
+    for (const char* pragma : {"PRAGMA journal_mode=WAL", "PRAGMA synchronous=FULL", "PRAGMA foreign_keys=ON"}) {
+        if (sqlite3_exec(db, pragma, nullptr, nullptr, nullptr) != SQLITE_OK)
+            return openingError(file, db);
+    }
     return database;
 }
 

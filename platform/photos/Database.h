@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "base/Result.h"
 #include "photos/Statement.h"
 
 namespace photos {
@@ -14,8 +15,9 @@ namespace photos {
 // committed transaction survives a crash or a power cut.
 class Database {
 public:
-    // None, with a log line, when the file cannot be opened as a database.
-    static std::unique_ptr<Database> open(const std::filesystem::path& file);
+    // Unreadable when the file cannot be opened, Corrupt when it is no
+    // database, Io otherwise.
+    static base::Result<std::unique_ptr<Database>> open(const std::filesystem::path& file);
     ~Database();
     Database(const Database&) = delete;
     Database& operator=(const Database&) = delete;

@@ -61,15 +61,25 @@ bool fetchFromCloud(const Request& request, Store& store, const AssetRecord& rec
     return false;
 }
 
+// A photo file that is gone is a missing asset to the caller; any other
+// failure is data the library cannot read.
+Error pictureError(const base::Error& cause)
+{
+    return makeError(cause.code == base::ErrorCode::NotFound ? ErrorCode::NotFound : ErrorCode::InvalidData,
+                     cause.message);
+}
+
 void deliverPicture(const Request& request, const Store& store, const AssetRecord& record,
                     const LongerSideFor& side, bool degraded)
 {
     auto picture = loadPicture(store, record, side);
     ImageResultInfo info;
     info.degraded = degraded;
-    if (!picture)
-        info.error = makeError(ErrorCode::InvalidData, "The photo " + record.path + " cannot be read");
-    request.deliver(std::move(picture), info);
+    if (!picture) {
+        info.error = pictureError(picture.error());
+        return request.deliver(nullptr, info);
+    }
+    request.deliver(std::move(*picture), info);
 }
 
 void answer(const Request& request)

@@ -85,16 +85,17 @@ std::string albumQuery(const std::string& condition)
 
 }  // namespace
 
-std::unique_ptr<Index> Index::open(const std::filesystem::path& file)
+base::Result<std::unique_ptr<Index>> Index::open(const std::filesystem::path& file)
 {
     std::error_code ec;
     std::filesystem::create_directories(file.parent_path(), ec);
     auto database = Database::open(file);
     if (!database)
-        return nullptr;
-    std::unique_ptr<Index> index(new Index(std::move(database)));
+        return database.error();
+    std::unique_ptr<Index> index(new Index(std::move(*database)));
     if (!index->createSchema())
-        return nullptr;
+        return base::Error::make(base::ErrorCode::Io, "Photo library index %@: its tables cannot be made",
+                                 file.string());
     return index;
 }
 

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "base/Result.h"
 #include "photos/AlbumRecord.h"
 #include "photos/AssetRecord.h"
 
@@ -23,7 +24,8 @@ class Statement;
 // holds the index's lock.
 class Index {
 public:
-    static std::unique_ptr<Index> open(const std::filesystem::path& file);
+    // Fails as Database::open does, or with Io when the tables cannot be made.
+    static base::Result<std::unique_ptr<Index>> open(const std::filesystem::path& file);
     ~Index();
     Index(const Index&) = delete;
     Index& operator=(const Index&) = delete;

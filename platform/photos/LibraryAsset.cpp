@@ -45,7 +45,7 @@ std::shared_ptr<graphics::Image> LibraryAsset::thumbnail() const
     const auto picture = loadPicture(*store_, record_, [side](int width, int height) {
         const int shorter = std::max(1, std::min(width, height));
         return int(std::ceil(double(side) * std::max(width, height) / shorter));
-    });
+    }).valueOr(nullptr);
     return centredSquare(picture, side, scale);
 }
 
@@ -53,7 +53,7 @@ std::shared_ptr<graphics::Image> LibraryAsset::aspectRatioThumbnail() const
 {
     const double scale = screenScale();
     const int side = int(std::lround(kThumbnailPoints * scale));
-    const auto picture = loadPicture(*store_, record_, [side](int, int) { return side; });
+    const auto picture = loadPicture(*store_, record_, [side](int, int) { return side; }).valueOr(nullptr);
     return picture ? picture->withScale(scale, graphics::Orientation::Up) : nullptr;
 }
 

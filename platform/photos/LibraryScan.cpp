@@ -157,8 +157,10 @@ bool LibraryScan::inspect(const std::filesystem::path& path, AssetRecord& record
     const std::string key = unreadableKey(record);
     if (unreadable_.contains(key))
         return false;
-    if (readMediaProperties(root_ / path, record))
+    const auto read = readMediaProperties(root_ / path, record);
+    if (read)
         return true;
+    base::log("Photo library: %@ is left out: %@", path.string(), read.error());
     unreadable_.insert(key);
     return false;
 }

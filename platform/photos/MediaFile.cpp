@@ -64,23 +64,24 @@ bool readFileStamp(const std::filesystem::path& file, AssetRecord& record)
     return true;
 }
 
-bool readMediaProperties(const std::filesystem::path& file, AssetRecord& record)
+base::Result<void> readMediaProperties(const std::filesystem::path& file, AssetRecord& record)
 {
     record.mediaType = mediaTypeOfFile(file);
     if (record.mediaType == MediaType::Unknown)
-        return false;
+        return base::Error::make(base::ErrorCode::Unsupported, "%@ is no photo or video the library lists",
+                                 file.string());
     if (record.mediaType == MediaType::Video) {
         readVideoProperties(file, record);
-        return true;
+        return {};
     }
-    const auto header = graphics::readImageHeader(file);  // logs what it cannot read
+    const auto header = graphics::readImageHeader(file);
     if (!header)
-        return false;
+        return header.error();
     record.pixelWidth = header->pixelWidth;
     record.pixelHeight = header->pixelHeight;
     record.orientation = graphics::exifOrientation(header->orientation);
     record.duration = 0;
-    return true;
+    return {};
 }
 
 }  // namespace photos

@@ -2,6 +2,7 @@
 
 #include <filesystem>
 
+#include "base/Result.h"
 #include "photos/AssetRecord.h"
 
 namespace photos {
@@ -13,8 +14,9 @@ MediaType mediaTypeOfFile(const std::filesystem::path& file);
 // The file's size and time into the record (size, file time, modification date).
 bool readFileStamp(const std::filesystem::path& file, AssetRecord& record);
 
-// The media type, pixel size, orientation and duration into the record. False,
-// with a log line, for a photo whose header cannot be read.
-bool readMediaProperties(const std::filesystem::path& file, AssetRecord& record);
+// The media type, pixel size, orientation and duration into the record.
+// Unsupported for a file of no listed type; the decoder's cause for a photo
+// whose header cannot be read.
+base::Result<void> readMediaProperties(const std::filesystem::path& file, AssetRecord& record);
 
 }  // namespace photos

@@ -28,11 +28,14 @@ bool startsWith(const graphics::EncodedData& data, std::initializer_list<std::ui
 std::optional<graphics::EncodedData> encodePhoto(const graphics::Image& image,
                                                  const base::Value::Dictionary& metadata, Error* error)
 {
-    const auto stored = image.bitmap() ? graphics::Image::create(image.bitmap()) : nullptr;
-    const auto jpeg = stored ? graphics::encodeJPEG(*stored, kJPEGQuality) : std::nullopt;
+    const auto stored = graphics::Image::create(image.bitmap());
+    const auto jpeg = stored ? graphics::encodeJPEG(*stored, kJPEGQuality)
+                             : base::Error{base::ErrorCode::Invalid, "The image has no pixels to write"};
     if (!jpeg) {
         if (error)
-            *error = makeError(ErrorCode::InvalidData, "The image has no pixels to write");
+            *error = makeError(jpeg.error().code == base::ErrorCode::Invalid ? ErrorCode::InvalidData
+                                                                                 : ErrorCode::WriteFailed,
+                               jpeg.error().message);
         return std::nullopt;
     }
     return withMetadata(*jpeg, metadata, error);
@@ -45,9 +48,13 @@ std::optional<graphics::EncodedData> withMetadata(const graphics::EncodedData& d
     if (!fields.orientation && !fields.gps)
         return data;
     auto written = graphics::writeImageMetadata(data, fields);
-    if (!written && error)
-        *error = makeError(ErrorCode::InvalidData, "The metadata cannot be written into the image");
-    return written;
+    if (!written) {
+        if (error)
+            *error = makeError(ErrorCode::InvalidData,
+                               "The metadata cannot be written into the image: " + written.error().message);
+        return std::nullopt;
+    }
+    return std::move(*written);
 }
 
 std::string encodedImageExtension(const graphics::EncodedData& data)

@@ -64,14 +64,15 @@ void observeForeground()
 
 }  // namespace
 
-std::shared_ptr<Store> Store::open(const std::filesystem::path& root, const std::filesystem::path& indexFile)
+base::Result<std::shared_ptr<Store>> Store::open(const std::filesystem::path& root,
+                                                 const std::filesystem::path& indexFile)
 {
     std::error_code ec;
     std::filesystem::create_directories(root, ec);
     auto index = Index::open(indexFile);
     if (!index)
-        return nullptr;
-    std::shared_ptr<Store> store(new Store(normalisedRoot(root), std::move(index)));
+        return index.error();
+    std::shared_ptr<Store> store(new Store(normalisedRoot(root), std::move(*index)));
     store->settlePendingRows();
     return store;
 }
@@ -83,11 +84,13 @@ std::shared_ptr<Store> Store::shared()
     if (!sharedStoreChosen) {
         sharedStoreChosen = true;
         const auto root = libraryRootDirectory();
-        sharedStore = open(root, indexFileForRoot(root));
-        if (sharedStore)
+        auto opened = open(root, indexFileForRoot(root));
+        if (opened) {
+            sharedStore = std::move(*opened);
             sharedStore->refresh();
-        else
-            base::log("The photo library in %@ cannot be used", root.string());
+        } else {
+            base::log("The photo library in %@ cannot be used: %@", root.string(), opened.error());
+        }
     }
     return sharedStore;
 }
@@ -116,7 +119,7 @@ void Store::settlePendingRows()
         const auto file = fileOf(record);
         const std::int64_t expectedSize = record.fileSize;
         const bool whole = readFileStamp(file, record) && record.fileSize == expectedSize &&
-                           readMediaProperties(file, record);
+                           readMediaProperties(file, record).ok();
         index_->transaction([&] {
             if (whole)
                 return index_->updateAssetFile(record) && index_->completeAsset(record.id);
@@ -211,9 +214,10 @@ std::optional<AssetRecord> Store::addFile(AssetRecord record, const std::string&
     if (!index_->insertAsset(record, true))
         return fail(ErrorCode::WriteFailed, "The photo library index could not be written");
     const auto file = fileOf(record);
-    if (!createFileAtomically(file, fill)) {
+    if (const auto written = createFileAtomically(file, fill); !written) {
         index_->removeAsset(record.id);
-        return fail(ErrorCode::WriteFailed, "The file " + record.path + " could not be written");
+        return fail(ErrorCode::WriteFailed,
+                    "The file " + record.path + " could not be written: " + written.error().message);
     }
     crashIfAsked(CrashPoint::AfterFileBeforeIndex);
     const bool entered = readFileStamp(file, record) && index_->transaction([&] {
@@ -234,7 +238,8 @@ std::optional<AssetRecord> Store::addImageData(const graphics::EncodedData& data
     const auto header = graphics::readImageHeader(data);
     if (!header) {
         if (error)
-            *error = makeError(ErrorCode::InvalidData, "The data is no image the library can read");
+            *error = makeError(ErrorCode::InvalidData,
+                               "The data is no image the library can read: " + header.error().message);
         return std::nullopt;
     }
     AssetRecord record;
@@ -253,7 +258,7 @@ std::optional<AssetRecord> Store::addVideoFile(const std::filesystem::path& sour
     AssetRecord record;
     std::error_code ec;
     if (!std::filesystem::is_regular_file(source, ec) || !readFileStamp(source, record) ||
-        !readMediaProperties(source, record) || record.mediaType != MediaType::Video) {
+        !readMediaProperties(source, record).ok() || record.mediaType != MediaType::Video) {
         if (error)
             *error = makeError(ErrorCode::IncompatibleVideo, "The file " + source.string() + " is no video the library takes");
         return std::nullopt;
@@ -306,15 +311,17 @@ bool Store::moveIntoFolder(AssetRecord record, const std::string& folder, Error*
     const std::filesystem::path name(record.path);
     const std::string target =
         folder + "/" + freeFileName(root_ / folder, name.stem().string(), name.extension().string());
-    if (!moveWithoutReplacing(from, root_ / target)) {
+    if (const auto moved = moveWithoutReplacing(from, root_ / target); !moved) {
         if (error)
-            *error = makeError(ErrorCode::WriteFailed, "The file " + record.path + " could not be moved");
+            *error = makeError(ErrorCode::WriteFailed,
+                               "The file " + record.path + " could not be moved: " + moved.error().message);
         return false;
     }
     record.path = target;
     if (index_->updateAssetFile(record))
         return true;
-    moveWithoutReplacing(root_ / target, from);
+    if (const auto undone = moveWithoutReplacing(root_ / target, from); !undone)
+        base::log("Photo library: a move the index did not take could not be undone: %@", undone.error());
     if (error)
         *error = makeError(ErrorCode::WriteFailed, "The photo library index could not be written");
     return false;

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "base/Result.h"
 #include "graphics/ImageCodec.h"
 #include "photos/AlbumRecord.h"
 #include "photos/AssetRecord.h"
@@ -48,8 +49,9 @@ public:
     };
 
     // Opens (or makes) the index and settles pending rows; no scan yet.
-    // None, with a log line, when the index cannot be opened.
-    static std::shared_ptr<Store> open(const std::filesystem::path& root, const std::filesystem::path& indexFile);
+    // Fails as Index::open does when the index cannot be opened.
+    static base::Result<std::shared_ptr<Store>> open(const std::filesystem::path& root,
+                                                     const std::filesystem::path& indexFile);
 
     // The library in the user's Pictures folder (see libraryRootDirectory), opened
     // and refreshed on first use; none when its index cannot be opened. It is

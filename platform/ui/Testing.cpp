@@ -235,7 +235,9 @@ std::shared_ptr<graphics::Image> snapshot(View& view, double scale)
 bool writePNG(View& view, const std::filesystem::path& file, double scale)
 {
     const auto image = snapshot(view, scale);
-    const auto data = image ? graphics::encodePNG(*image) : std::nullopt;
+    if (!image)
+        return false;
+    const auto data = graphics::encodePNG(*image);
     if (!data)
         return false;
     std::ofstream out(file, std::ios::binary);

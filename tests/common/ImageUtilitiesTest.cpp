@@ -250,7 +250,7 @@ TEST_F(ImageUtilitiesTest, BlendBelowFullIntensityMixesAtScaleOne)
 TEST_F(ImageUtilitiesTest, CoreImageFilterKeepsScaleAndOrientation)
 {
     const auto image = graphics::Image::create(graphicstest::letterBitmap("abc/def"), 2, Orientation::Right);
-    auto swap = coreimage::Filter::named("CIColorMatrix");
+    auto swap = coreimage::Filter::named("CIColorMatrix").value();
     swap->setValue("inputRVector", coreimage::Vector{0, 1, 0, 0});  // red takes green
     swap->setValue("inputGVector", coreimage::Vector{1, 0, 0, 0});  // green takes red
     const auto output = ImageUtilities::applyCIFilter(swap, image);
@@ -265,7 +265,7 @@ TEST_F(ImageUtilitiesTest, CoreImageFilterKeepsScaleAndOrientation)
 TEST_F(ImageUtilitiesTest, CoreImageFilterWithIntensityBlendsWithTheSource)
 {
     const auto image = graphicstest::solidImage(8, 8, {200, 0, 0, 255});
-    auto noRed = coreimage::Filter::named("CIColorMatrix");
+    auto noRed = coreimage::Filter::named("CIColorMatrix").value();
     noRed->setValue("inputRVector", coreimage::Vector{0, 0, 0, 0});
     const auto half = ImageUtilities::applyCIFilter(noRed, image, 0.5f);
     ASSERT_TRUE(half);

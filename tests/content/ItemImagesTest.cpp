@@ -20,7 +20,7 @@ void writePng(const fs::path& path, int width, int height)
 {
     const auto image = graphics::Image::create(std::make_shared<graphics::Bitmap>(width, height));
     const auto data = graphics::encodePNG(*image);
-    ASSERT_TRUE(data.has_value());
+    ASSERT_TRUE(data.ok());
     std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(data->data()), data->size());
 }
 

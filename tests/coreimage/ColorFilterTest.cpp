@@ -212,20 +212,24 @@ TEST(ColorFilterPhotoEffects, BlackAndWhiteLooksAreGreyAndColourLooksChangeTheCo
 
 TEST(ColorFilterCube, DataOfTheWrongLengthIsRefused)
 {
-    base::LogCapture log;
     const FilterValue data = cubeData(4, false);
     auto shortData = *data.data();
     shortData.resize(shortData.size() - 4);
-    auto filter = coreimage::Filter::named("CIColorCube");
+    auto filter = coreimage::Filter::named("CIColorCube").value();
     ASSERT_TRUE(filter->setValue("inputImage", Image::withBitmap(solidBitmap(2, 2, kOrange))));
     ASSERT_TRUE(filter->setValue("inputCubeDimension", 4.0));
     ASSERT_TRUE(filter->setValue("inputCubeData", FilterValue(shortData)));
-    EXPECT_EQ(filter->outputImage(), nullptr);
-    EXPECT_TRUE(log.contains("CIColorCube"));
+    const auto shortCube = filter->outputImage();
+    ASSERT_FALSE(shortCube);
+    EXPECT_EQ(shortCube.error().code, base::ErrorCode::Invalid);
+    EXPECT_NE(shortCube.error().message.find("where dimension 4 needs 1024"), std::string::npos)
+        << shortCube.error().message;
 
     ASSERT_TRUE(filter->setValue("inputCubeDimension", 4.5));
     ASSERT_TRUE(filter->setValue("inputCubeData", cubeData(4, false)));
-    EXPECT_EQ(filter->outputImage(), nullptr) << "a fractional dimension";
+    const auto fractional = filter->outputImage();
+    ASSERT_FALSE(fractional);
+    EXPECT_NE(fractional.error().message.find("not a whole number"), std::string::npos) << fractional.error().message;
 }
 
 TEST(ColorFilterAlpha, ColourFiltersWorkOnStraightColourAndKeepCoverage)

@@ -26,20 +26,23 @@ std::shared_ptr<const coreimage::Image> filtered(const std::string& name,
                                                  std::shared_ptr<const coreimage::Image> input,
                                                  const Inputs& inputs)
 {
-    auto filter = coreimage::Filter::named(name);
-    EXPECT_NE(filter, nullptr) << name;
-    if (!filter)
+    const auto named = coreimage::Filter::named(name);
+    EXPECT_TRUE(named) << name;
+    if (!named)
         return nullptr;
+    const auto& filter = *named;
     EXPECT_TRUE(filter->setValue("inputImage", std::move(input)));
     for (const auto& [key, value] : inputs)
         EXPECT_TRUE(filter->setValue(key, value)) << name << " " << key;
-    return filter->outputImage();
+    const auto output = filter->outputImage();
+    EXPECT_TRUE(output) << name;
+    return output.valueOr(nullptr);
 }
 
 std::shared_ptr<graphics::Bitmap> renderExtent(const coreimage::Image& image)
 {
     const auto context = coreimage::Context::create({.maximumThreads = 1});
-    return context->render(image, image.extent());
+    return context->render(image, image.extent()).value();
 }
 
 int largestDifference(const graphics::Bitmap& a, const graphics::Bitmap& b)

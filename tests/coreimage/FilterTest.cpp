@@ -21,13 +21,19 @@ TEST(Filter, AnswersToEveryNameTheProgramUsesAndNoOther)
           "CIConvolution5X5", "CIEdges", "CIEdgeWork", "CIHighlightShadowAdjust", "CIPhotoEffectChrome",
           "CIPhotoEffectFade", "CIPhotoEffectInstant", "CIPhotoEffectMono", "CIPhotoEffectNoir",
           "CIPhotoEffectProcess", "CIPhotoEffectTonal", "CIPhotoEffectTransfer", "CISepiaTone", "CIHueAdjust"}) {
-        const auto filter = Filter::named(name);
-        ASSERT_NE(filter, nullptr) << name;
+        const auto named = Filter::named(name);
+        ASSERT_TRUE(named) << named.error().message;
+        const auto& filter = *named;
         EXPECT_EQ(filter->name(), name);
         EXPECT_EQ(filter->inputType("inputImage"), coreimage::InputType::Image) << name;
     }
-    EXPECT_EQ(Filter::named("CIGaussianBlurOfDoom"), nullptr);
-    EXPECT_EQ(Filter::named(""), nullptr);
+    for (const char* unknown : {"CIGaussianBlurOfDoom", "", "cicolorcontrols"}) {
+        const auto named = Filter::named(unknown);
+        ASSERT_FALSE(named) << unknown;
+        EXPECT_EQ(named.error().code, base::ErrorCode::NotFound);
+        EXPECT_NE(named.error().message.find(std::string("\"") + unknown + "\""), std::string::npos)
+            << named.error().message;
+    }
 }
 
 struct DefaultCase {
@@ -46,7 +52,7 @@ class FilterDefault : public testing::TestWithParam<DefaultCase> {};
 TEST_P(FilterDefault, IsThePlatformsDefault)
 {
     const DefaultCase& c = GetParam();
-    EXPECT_EQ(Filter::named(c.filter)->value(c.key), c.expected) << c.filter << " " << c.key;
+    EXPECT_EQ(Filter::named(c.filter).value()->value(c.key), c.expected) << c.filter << " " << c.key;
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -76,7 +82,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(Filter, RefusesUnknownKeysAndValuesOfTheWrongKind)
 {
     base::LogCapture log;
-    auto filter = Filter::named("CIColorControls");
+    auto filter = Filter::named("CIColorControls").value();
     EXPECT_FALSE(filter->setValue("inputSharpness", 1.0));
     EXPECT_FALSE(filter->setValue("inputSaturation", Vector{1, 2}));
     EXPECT_FALSE(filter->setValue("inputSaturation", std::nan("")));
@@ -87,7 +93,7 @@ TEST(Filter, RefusesUnknownKeysAndValuesOfTheWrongKind)
 
 TEST(Filter, TakesPropertyListValues)
 {
-    auto matrix = Filter::named("CIColorMatrix");
+    auto matrix = Filter::named("CIColorMatrix").value();
     EXPECT_TRUE(matrix->setValue("inputRVector", base::Value(base::Value::Array{0.5, 0, 0, 0})));
     EXPECT_EQ(matrix->value("inputRVector"), FilterValue(Vector{0.5, 0, 0, 0}));
     EXPECT_TRUE(matrix->setValue("inputRVector", FilterValue()));
@@ -96,25 +102,26 @@ TEST(Filter, TakesPropertyListValues)
 
 TEST(Filter, HasNoOutputWithoutAnInputImage)
 {
-    base::LogCapture log;
-    EXPECT_EQ(Filter::named("CISepiaTone")->outputImage(), nullptr);
-    EXPECT_TRUE(log.contains("inputImage"));
+    const auto output = Filter::named("CISepiaTone").value()->outputImage();
+    ASSERT_FALSE(output);
+    EXPECT_EQ(output.error().code, base::ErrorCode::Invalid);
+    EXPECT_EQ(output.error().message, "CISepiaTone has no inputImage");
 }
 
 TEST(Filter, OutputIsASnapshotOfTheInputs)
 {
-    auto filter = Filter::named("CIColorControls");
+    auto filter = Filter::named("CIColorControls").value();
     filter->setValue("inputImage", Image::withBitmap(solidBitmap(2, 2, {200, 100, 50, 255})));
-    const auto before = filter->outputImage();
+    const auto before = filter->outputImage().value();
     filter->setValue("inputSaturation", 0.0);
-    const auto after = filter->outputImage();
+    const auto after = filter->outputImage().value();
     EXPECT_EQ(pixelAt(*renderExtent(*before), 0, 0), (Rgba{200, 100, 50, 255}));
     EXPECT_NE(pixelAt(*renderExtent(*after), 0, 0), (Rgba{200, 100, 50, 255}));
 }
 
 TEST(Filter, SetDefaultsRemovesTheImageAndRestoresNumbers)
 {
-    auto filter = Filter::named("CISepiaTone");
+    auto filter = Filter::named("CISepiaTone").value();
     filter->setValue("inputImage", Image::withBitmap(solidBitmap(1, 1, {1, 1, 1, 255})));
     filter->setValue("inputIntensity", 0.3);
     filter->setDefaults();

@@ -21,7 +21,7 @@ namespace {
 
 std::shared_ptr<Filter> made(const char* name, const Inputs& inputs)
 {
-    auto filter = Filter::named(name);
+    auto filter = Filter::named(name).value();
     for (const auto& [key, value] : inputs)
         EXPECT_TRUE(filter->setValue(key, value)) << name << " " << key;
     return filter;
@@ -58,10 +58,8 @@ TEST(StoredEdits, RoundTripKeepsEveryInput)
     }
 
     const auto source = Image::withBitmap(synthetic::photoLike(400, 300));
-    const auto original = StoredEdits::apply(chain, source);
-    const auto reread = StoredEdits::apply(*parsed, source);
-    ASSERT_NE(original, nullptr);
-    ASSERT_NE(reread, nullptr);
+    const auto original = StoredEdits::apply(chain, source).value();
+    const auto reread = StoredEdits::apply(*parsed, source).value();
     EXPECT_EQ(largestDifference(*renderExtent(*original), *renderExtent(*reread)), 0);
 }
 
@@ -84,18 +82,17 @@ TEST(StoredEdits, GeometryFollowsTheImageSize)
 TEST(StoredEdits, ApplyingChainsImagesThrough)
 {
     const auto source = Image::withBitmap(solidBitmap(400, 300, {1, 2, 3, 255}));
-    EXPECT_EQ(StoredEdits::apply({}, source), source);
-    const auto cropped = StoredEdits::apply({made("CICrop", {{"inputRectangle", Vector{10, 10, 20, 30}}})}, source);
-    ASSERT_NE(cropped, nullptr);
+    EXPECT_EQ(StoredEdits::apply({}, source).value(), source);
+    const auto cropped =
+        StoredEdits::apply({made("CICrop", {{"inputRectangle", Vector{10, 10, 20, 30}}})}, source).value();
     EXPECT_EQ(cropped->extent(), (base::Rect{10, 10, 20, 30}));
-    base::LogCapture log;
-    EXPECT_EQ(StoredEdits::apply({made("CIColorCube", {{"inputCubeDimension", 3.0}})}, source), nullptr)
-        << "the default data is too short for dimension 3";
+    const auto failed = StoredEdits::apply({made("CIColorCube", {{"inputCubeDimension", 3.0}})}, source);
+    ASSERT_FALSE(failed) << "the default data is too short for dimension 3";
+    EXPECT_NE(failed.error().message.find("CIColorCube"), std::string::npos) << failed.error().message;
 }
 
 TEST(StoredEdits, SerializeRefusesAnUnboundedExtent)
 {
-    base::LogCapture log;
     EXPECT_FALSE(StoredEdits::serialize(sampleChain(), coreimage::infiniteRect()));
     EXPECT_FALSE(StoredEdits::serialize(sampleChain(), {0, 0, 0, 10}));
 }
@@ -103,6 +100,7 @@ TEST(StoredEdits, SerializeRefusesAnUnboundedExtent)
 struct MalformedCase {
     const char* label;
     std::string data;
+    base::ErrorCode code = base::ErrorCode::Corrupt;
 };
 
 std::string edits(const std::string& filters, const std::string& extent = "[0,0,10,10]")
@@ -127,9 +125,9 @@ class MalformedEdits : public testing::TestWithParam<MalformedCase> {};
 
 TEST_P(MalformedEdits, AreRefused)
 {
-    base::LogCapture log;
-    EXPECT_FALSE(StoredEdits::parse(GetParam().data, {0, 0, 10, 10})) << GetParam().label;
-    EXPECT_TRUE(log.contains("stored edits refused")) << GetParam().label;
+    const auto parsed = StoredEdits::parse(GetParam().data, {0, 0, 10, 10});
+    ASSERT_FALSE(parsed) << GetParam().label;
+    EXPECT_EQ(parsed.error().code, GetParam().code) << parsed.error().message;
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -139,13 +137,16 @@ INSTANTIATE_TEST_SUITE_P(
         MalformedCase{"not JSON", "<x:xmpmeta/>"},
         MalformedCase{"truncated", edits(R"([{"name":"CISepiaTone")")},
         MalformedCase{"an array", "[1,2,3]"},
-        MalformedCase{"another format", R"({"format":"other","version":1,"extent":[0,0,1,1],"filters":[]})"},
-        MalformedCase{"a later version", R"({"format":"kadrix-edits","version":2,"extent":[0,0,1,1],"filters":[]})"},
+        MalformedCase{"another format", R"({"format":"other","version":1,"extent":[0,0,1,1],"filters":[]})",
+                      base::ErrorCode::Unsupported},
+        MalformedCase{"a later version", R"({"format":"kadrix-edits","version":2,"extent":[0,0,1,1],"filters":[]})",
+                      base::ErrorCode::Unsupported},
         MalformedCase{"no extent", R"({"format":"kadrix-edits","version":1,"filters":[]})"},
         MalformedCase{"an empty extent", edits("[]", "[0,0,0,10]")},
         MalformedCase{"a short extent", edits("[]", "[0,0,10]")},
         MalformedCase{"filters not a list", edits("{}")},
-        MalformedCase{"an unknown filter", edits(R"([{"name":"CIFancyBlur","inputs":{}}])")},
+        MalformedCase{"an unknown filter", edits(R"([{"name":"CIFancyBlur","inputs":{}}])"),
+                      base::ErrorCode::Unsupported},
         MalformedCase{"a filter without a name", edits(R"([{"inputs":{}}])")},
         MalformedCase{"a filter that is a number", edits("[7]")},
         MalformedCase{"an unknown input", edits(R"([{"name":"CISepiaTone","inputs":{"inputRadius":2}}])")},
@@ -157,14 +158,15 @@ INSTANTIATE_TEST_SUITE_P(
                       edits(R"([{"name":"CIAffineTransform","inputs":{"inputTransform":[1,0,0,1,0]}}])")},
         MalformedCase{"bad base64", edits(R"([{"name":"CIColorCube","inputs":{"inputCubeData":"%%%"}}])")},
         MalformedCase{"inputs not an object", edits(R"([{"name":"CISepiaTone","inputs":[1]}])")},
-        MalformedCase{"too many filters", edits(manyFilters(65))},
-        MalformedCase{"too large", edits("[]") + std::string(17 << 20, ' ')}),
+        MalformedCase{"too many filters", edits(manyFilters(65)), base::ErrorCode::TooLarge},
+        MalformedCase{"too large", edits("[]") + std::string(17 << 20, ' '), base::ErrorCode::TooLarge}),
     [](const testing::TestParamInfo<MalformedCase>& info) { return std::to_string(info.index); });
 
 TEST(StoredEdits, ParseRefusesAnUnusableTargetExtent)
 {
-    base::LogCapture log;
-    EXPECT_FALSE(StoredEdits::parse(edits("[]"), {0, 0, -0.0, 5}));
+    const auto parsed = StoredEdits::parse(edits("[]"), {0, 0, -0.0, 5});
+    ASSERT_FALSE(parsed);
+    EXPECT_EQ(parsed.error().code, base::ErrorCode::Invalid);
     EXPECT_TRUE(StoredEdits::parse(edits(manyFilters(64)), {0, 0, 5, 5})) << "64 filters are allowed";
 }
 

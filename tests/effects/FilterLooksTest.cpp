@@ -26,10 +26,9 @@ TEST(FilterLooks, EveryCurvesFileParsesAndBendsItsTones)
     ASSERT_FALSE(effectstest::builtBundle().empty()) << "KADRIX_BUNDLE names the built bundle under ctest";
     std::set<std::array<std::uint8_t, 768>> looks;
     for (const char* name : {"crossprocess", "02", "17", "aqua", "yellow-red", "06", "purple-green"}) {
-        std::string failure;
-        const auto curves = gpu::ToneCurves::fromFile((effectstest::builtBundle() / (std::string(name) + ".acv")).string(),
-                                                      &failure);
-        ASSERT_TRUE(curves) << name << ": " << failure;
+        const auto file = effectstest::builtBundle() / (std::string(name) + ".acv");
+        const auto curves = gpu::ToneCurves::fromFile(file.string());
+        ASSERT_TRUE(curves) << name << ": " << curves.error().message;
         EXPECT_FALSE(isStraight(curves->red()) && isStraight(curves->green()) && isStraight(curves->blue())) << name;
         std::array<std::uint8_t, 768> all{};
         std::copy(curves->red().begin(), curves->red().end(), all.begin());
@@ -46,8 +45,9 @@ TEST(FilterLooks, EveryLookupImageIsAnOpaqueLookOfItsOwn)
     std::set<std::vector<std::uint8_t>> looks;
     for (const char* name : {"lookup_amatorka.png", "lookup_miss_etikate.png", "lookup_soft_elegance_1.png",
                              "lookup_soft_elegance_2.png"}) {
-        const auto image = graphics::decodeImage(effectstest::builtBundle() / name);
-        ASSERT_TRUE(image) << name;
+        const auto decoded = graphics::decodeImage(effectstest::builtBundle() / name);
+        ASSERT_TRUE(decoded) << decoded.error().message;
+        const auto& image = *decoded;
         ASSERT_EQ(image->pixelWidth(), 512);
         ASSERT_EQ(image->pixelHeight(), 512);
         EXPECT_TRUE(image->bitmap()->isOpaque()) << name;

@@ -258,13 +258,13 @@ TEST_P(CoreImagePresets, RunTheirChainAndKeepScaleAndOrientation)
 
     std::shared_ptr<const coreimage::Image> expected = coreimage::Image::withBitmap(input->bitmap());
     for (const auto& [name, inputs] : GetParam().chain) {
-        const auto filter = coreimage::Filter::named(name);
+        const auto filter = coreimage::Filter::named(name).value();
         filter->setValue("inputImage", expected);
         for (const auto& [key, value] : inputs)
             filter->setValue(key, value);
-        expected = filter->outputImage();
+        expected = filter->outputImage().value();
     }
-    const auto bitmap = coreimage::Context::create()->render(*expected, {0, 0, 12, 8});
+    const auto bitmap = coreimage::Context::create()->render(*expected, {0, 0, 12, 8}).value();
     ASSERT_TRUE(bitmap);
     EXPECT_TRUE(std::equal(bitmap->data(), bitmap->data() + bitmap->byteCount(), output->bitmap()->data()));
 }

@@ -60,7 +60,7 @@ TEST_P(GpuColorFormula, MatchesTheFormulaOnSampleColors)
     colors.push_back({0.8, 0.4, 0.2, 0.5});
     colors.push_back({0.1, 0.9, 0.6, 0.75});
     const auto input = makeRow(colors);
-    const auto output = GetParam().make()->imageByFilteringImage(input);
+    const auto output = GetParam().make()->imageByFilteringImage(input).value();
     ASSERT_TRUE(output);
     // Translucent pixels lose a little precision to premultiplied storage.
     expectEveryPixel(*input, *output, GetParam().expected, 2.5 * tolerance);
@@ -96,7 +96,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(GpuColorFilters, SepiaOnPureRedGreenAndBlue)
 {
     const auto input = makeRow({{1, 0, 0}, {0, 1, 0}, {0, 0, 1}});
-    const auto output = gpu::ColorMatrixFilter::createSepia()->imageByFilteringImage(input);
+    const auto output = gpu::ColorMatrixFilter::createSepia()->imageByFilteringImage(input).value();
     ASSERT_TRUE(output);
     expectColor(*output, 0, 0, {0.3588, 0.2990, 0.2392});
     expectColor(*output, 1, 0, {0.7044, 0.5870, 0.4696});
@@ -111,7 +111,7 @@ TEST(GpuColorFilters, PosterizeToTenLevels)
     std::vector<Rgba> colors;
     for (const auto& [in, out] : cases)
         colors.push_back({in / 255.0, in / 255.0, in / 255.0});
-    const auto output = gpu::PosterizeFilter::create(10)->imageByFilteringImage(makeRow(colors));
+    const auto output = gpu::PosterizeFilter::create(10)->imageByFilteringImage(makeRow(colors)).value();
     ASSERT_TRUE(output);
     for (std::size_t i = 0; i < cases.size(); ++i)
         expectColor(*output, int(i), 0, {cases[i].second, cases[i].second, cases[i].second});

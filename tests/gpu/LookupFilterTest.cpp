@@ -37,7 +37,7 @@ TEST_P(GpuLookup, GivesTheMappedColour)
     const auto filter = gpu::LookupFilter::create(lookupImage(GetParam().map), "test");
     ASSERT_TRUE(filter->hasLookupImage());
     const auto input = colourCube();
-    const auto output = filter->imageByFilteringImage(input);
+    const auto output = filter->imageByFilteringImage(input).value();
     ASSERT_TRUE(output);
     expectEveryPixel(*input, *output, GetParam().map);
 }
@@ -55,7 +55,7 @@ TEST(GpuLookup, AlphaPassesThroughAndIntensityMixes)
     const auto filter = gpu::LookupFilter::create(lookupImage([](Rgba c) { return Rgba{1 - c.r, 1 - c.g, 1 - c.b}; }),
                                                   "inverse", 0.25f);
     const auto input = makeRow({{0.2, 0.6, 1.0, 0.5}, {1, 1, 1, 1}});
-    const auto output = filter->imageByFilteringImage(input);
+    const auto output = filter->imageByFilteringImage(input).value();
     ASSERT_TRUE(output);
     expectEveryPixel(*input, *output, [](Rgba c) {
         return Rgba{c.r + (1 - 2 * c.r) * 0.25, c.g + (1 - 2 * c.g) * 0.25, c.b + (1 - 2 * c.b) * 0.25, c.a};
@@ -72,7 +72,7 @@ TEST(GpuLookup, MissingOrMisshapenLookupImageIsLoggedAndPassesThrough)
         EXPECT_FALSE(filter->hasLookupImage());
         EXPECT_TRUE(log.contains("the lookup image lookup_test.png is " + why));
         const auto input = makeRow(sampleColors());
-        const auto output = filter->imageByFilteringImage(input);
+        const auto output = filter->imageByFilteringImage(input).value();
         ASSERT_TRUE(output);
         expectEveryPixel(*input, *output, [](Rgba c) { return c; });
     }

@@ -1,9 +1,10 @@
+#include <cstdio>
+#include <cstdlib>
 #include <thread>
 
 #include <gtest/gtest.h>
 
 #include "GpuTestSupport.h"
-#include "base/Log.h"
 #include "device/Device.h"
 #include "gpu/BrightnessFilter.h"
 #include "gpu/Context.h"
@@ -28,7 +29,7 @@ TEST(GpuPipeline, PassThroughKeepsPixelsScaleAndPremultipliedAlpha)
 {
     const auto input = makeImage(
         6, 4, [](int x, int y) { return Rgba{x / 5.0, y / 3.0, 0.3, x == 0 ? 0.0 : 0.2 + 0.16 * x}; }, 2.0);
-    const auto output = gpu::PassThroughFilter::create()->imageByFilteringImage(input);
+    const auto output = gpu::PassThroughFilter::create()->imageByFilteringImage(input).value();
     ASSERT_TRUE(output);
     EXPECT_EQ(output->scale(), 2.0);
     EXPECT_EQ(output->orientation(), graphics::Orientation::Up);
@@ -54,7 +55,7 @@ TEST_P(GpuPictureOrientation, OutputIsUpright)
     const auto& c = GetParam();
     const auto input =
         makeImage(3, 2, [](int x, int y) { return Rgba{(y * 3 + x + 1) * 0.1, 0, 0}; }, 1.0, c.orientation);
-    const auto output = gpu::PassThroughFilter::create()->imageByFilteringImage(input);
+    const auto output = gpu::PassThroughFilter::create()->imageByFilteringImage(input).value();
     ASSERT_TRUE(output);
     EXPECT_EQ(output->orientation(), graphics::Orientation::Up);
     ASSERT_EQ(output->pixelWidth(), c.width);
@@ -74,26 +75,38 @@ INSTANTIATE_TEST_SUITE_P(All, GpuPictureOrientation,
                                          OrientationCase{Orientation::LeftMirrored, 2, 3, {0, 3, 1, 4, 2, 5}},
                                          OrientationCase{Orientation::RightMirrored, 2, 3, {5, 2, 4, 1, 3, 0}}));
 
-TEST(GpuPipeline, EveryRunAnswersNoneWhileTheApplicationIsInactive)
+void expectRefused(const base::Result<void>& result)
+{
+    ASSERT_FALSE(result);
+    EXPECT_EQ(result.error().code, base::ErrorCode::Refused) << result.error().message;
+}
+
+void expectRefused(const base::Result<std::shared_ptr<graphics::Image>>& result)
+{
+    ASSERT_FALSE(result);
+    EXPECT_EQ(result.error().code, base::ErrorCode::Refused) << result.error().message;
+}
+
+TEST(GpuPipeline, EveryRunIsRefusedWhileTheApplicationIsInactive)
 {
     ActiveAfterwards restore;
     const auto input = makeSolid(4, 4, {0.2, 0.4, 0.6});
     const auto filter = gpu::BrightnessFilter::create(0.1f);
 
     device::setApplicationState(device::ApplicationState::Background);
-    EXPECT_EQ(filter->imageByFilteringImage(input), nullptr);
+    expectRefused(filter->imageByFilteringImage(input));
     const auto picture = gpu::Picture::create(input);
     picture->addTarget(filter);
     filter->useNextFrameForImageCapture();
-    EXPECT_FALSE(picture->processImage());
-    EXPECT_EQ(filter->imageFromCurrentFramebuffer(), nullptr);
+    expectRefused(picture->processImage());
+    expectRefused(filter->imageFromCurrentFramebuffer());
 
     // A frame made while active is not handed out once the application has gone inactive.
     device::setApplicationState(device::ApplicationState::Active);
     filter->useNextFrameForImageCapture();
     ASSERT_TRUE(picture->processImage());
     device::setApplicationState(device::ApplicationState::Background);
-    EXPECT_EQ(filter->imageFromCurrentFramebuffer(), nullptr);
+    expectRefused(filter->imageFromCurrentFramebuffer());
 
     device::setApplicationState(device::ApplicationState::Active);
     EXPECT_TRUE(filter->imageByFilteringImage(input));
@@ -105,7 +118,9 @@ TEST(GpuPipeline, NothingCapturedWithoutAskingForTheFrame)
     const auto filter = gpu::PassThroughFilter::create();
     picture->addTarget(filter);
     ASSERT_TRUE(picture->processImage());
-    EXPECT_EQ(filter->imageFromCurrentFramebuffer(), nullptr);
+    const auto captured = filter->imageFromCurrentFramebuffer();
+    ASSERT_FALSE(captured);
+    EXPECT_EQ(captured.error().code, base::ErrorCode::NotFound);
 }
 
 TEST(GpuPipeline, CustomShaderReadsItsNamedUniforms)
@@ -124,19 +139,76 @@ void main()
     filter->setUniform("amount", 0.25f);
     filter->setUniform("unusedName", 3);  // ignored
     const auto input = makeRow(sampleColors());
-    const auto output = filter->imageByFilteringImage(input);
+    const auto output = filter->imageByFilteringImage(input).value();
     ASSERT_TRUE(output);
     expectEveryPixel(*input, *output, [](Rgba c) {
         return Rgba{c.r * 0.75 + 0.25, c.g * 0.75, c.b * 0.75 + 0.125, c.a};
     });
 }
 
-TEST(GpuPipeline, CustomShaderThatDoesNotCompileAnswersNone)
+std::shared_ptr<gpu::Filter> brokenShader()
 {
-    base::LogCapture log;
-    const auto filter = gpu::Filter::create(std::string(gpu::fragmentShaderPreamble) + "void main() { oops; }");
-    EXPECT_EQ(filter->imageByFilteringImage(makeSolid(2, 2, {0.1, 0.2, 0.3})), nullptr);
-    EXPECT_TRUE(log.contains("does not compile"));
+    return gpu::Filter::create(std::string(gpu::fragmentShaderPreamble) + "void main() { oops; }");
+}
+
+std::shared_ptr<gpu::Filter> filterWithEmptyTexture()
+{
+    const auto filter = gpu::Filter::create(std::string(gpu::fragmentShaderPreamble) + R"(
+uniform sampler2D lookup;
+void main() { fragColor = texture(lookup, textureCoordinate); }
+)");
+    filter->setTexture("lookup", graphics::Image::createWithoutBitmap({4, 4}));
+    return filter;
+}
+
+// The cause of a failed step reaches the end of the chain, wherever the step is.
+TEST(GpuPipeline, AFailedRunSaysWhy)
+{
+    const auto photo = makeSolid(4, 4, {0.1, 0.2, 0.3});
+    struct Case {
+        const char* what;
+        std::shared_ptr<gpu::Operation> chain;
+        std::shared_ptr<const graphics::Image> input;
+        base::ErrorCode code;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"a shader that does not compile", brokenShader(), photo, base::ErrorCode::Invalid, "does not compile"},
+        {"a step before the last fails",
+         gpu::FilterGroup::chain(
+             {brokenShader(), gpu::PassThroughFilter::create(), gpu::BrightnessFilter::create(0.1f)}),
+         photo, base::ErrorCode::Invalid, "does not compile"},
+        {"a texture without pixels", filterWithEmptyTexture(), photo, base::ErrorCode::Invalid, "\"lookup\""},
+        {"an image wider than the GPU takes", gpu::PassThroughFilter::create(),
+         makeSolid(gpu::Context::shared().maxTextureSize() + 1, 1, {0.5, 0.5, 0.5}), base::ErrorCode::TooLarge,
+         "outside what the GPU takes"},
+        {"an image without pixels", gpu::PassThroughFilter::create(), graphics::Image::createWithoutBitmap({10, 10}),
+         base::ErrorCode::Invalid, "without pixels"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto output = c.chain->imageByFilteringImage(c.input);
+        ASSERT_FALSE(output);
+        EXPECT_EQ(output.error().code, c.code) << output.error().message;
+        EXPECT_NE(output.error().message.find(c.message), std::string::npos) << output.error().message;
+    }
+}
+
+// A process whose EGL cannot start: every run says the GPU is unavailable, which
+// a caller tells apart from the refusal while inactive.
+TEST(GpuPipelineDeathTest, WithoutEglEveryRunIsUnavailable)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");  // a fresh process, whose context has not started
+    EXPECT_EXIT(
+        {
+            setenv("__EGL_VENDOR_LIBRARY_FILENAMES", "/nonexistent/egl_vendor.json", 1);
+            const auto photo = makeSolid(2, 2, {0.5, 0.5, 0.5});
+            const auto output = gpu::PassThroughFilter::create()->imageByFilteringImage(photo);
+            const bool unavailable = !output && output.error().code == base::ErrorCode::Unavailable;
+            std::fprintf(stderr, "%s\n", output ? "filtered" : output.error().message.c_str());
+            std::_Exit(unavailable ? 0 : 1);
+        },
+        testing::ExitedWithCode(0), "the GPU is unavailable");
 }
 
 double brightnessThenContrast(double c)
@@ -166,12 +238,12 @@ TEST(GpuPipeline, ChainOrderMatters)
     brightness->addTarget(contrast);
     contrast->useNextFrameForImageCapture();
     ASSERT_TRUE(picture->processImage());
-    const auto first = contrast->imageFromCurrentFramebuffer();
+    const auto first = contrast->imageFromCurrentFramebuffer().value();
 
     // ...and the other way round as a group.
     const auto group =
         gpu::FilterGroup::chain({gpu::ContrastFilter::create(1.5f), gpu::BrightnessFilter::create(0.2f)});
-    const auto second = group->imageByFilteringImage(input);
+    const auto second = group->imageByFilteringImage(input).value();
 
     ASSERT_TRUE(first);
     ASSERT_TRUE(second);
@@ -196,7 +268,7 @@ TEST(GpuPipeline, GroupFeedsOneStepIntoBothInputsOfABlend)
     group->setTerminalFilter(blend);
 
     const auto input = makeRow(sampleColors());
-    const auto output = group->imageByFilteringImage(input);
+    const auto output = group->imageByFilteringImage(input).value();
     ASSERT_TRUE(output);
     const auto half = [](double c) { return (clamp01(c + 0.2) + 0.5) / 2; };
     expectEveryPixel(*input, *output, [&](Rgba c) { return Rgba{half(c.r), half(c.g), half(c.b), c.a}; });
@@ -216,7 +288,7 @@ TEST(GpuPipeline, MixBlendLaysTheSecondInputOverTheFirstByItsAlpha)
     blend->useNextFrameForImageCapture();
     ASSERT_TRUE(first->processImage());
     ASSERT_TRUE(second->processImage());
-    const auto output = blend->imageFromCurrentFramebuffer();
+    const auto output = blend->imageFromCurrentFramebuffer().value();
     ASSERT_TRUE(output);
     const double t = 0.5 * 0.14;
     expectColor(*output, 1, 2,
@@ -230,32 +302,15 @@ TEST(GpuPipeline, RunsFromOneThreadAfterAnother)
     const auto input = makeRow(sampleColors());
     auto filter = gpu::BrightnessFilter::create(0.1f);
     std::vector<std::shared_ptr<graphics::Image>> outputs(4);
-    outputs[0] = filter->imageByFilteringImage(input);
+    outputs[0] = filter->imageByFilteringImage(input).value();
     for (std::size_t i = 1; i < 3; ++i)
-        std::thread([&] { outputs[i] = filter->imageByFilteringImage(input); }).join();
+        std::thread([&] { outputs[i] = filter->imageByFilteringImage(input).value(); }).join();
     std::thread([&] { filter.reset(); }).join();  // its textures freed over there
-    outputs[3] = gpu::BrightnessFilter::create(0.1f)->imageByFilteringImage(input);
+    outputs[3] = gpu::BrightnessFilter::create(0.1f)->imageByFilteringImage(input).value();
     for (const auto& output : outputs) {
         ASSERT_TRUE(output);
         expectEveryPixel(*input, *output, [](Rgba c) { return Rgba{c.r + 0.1, c.g + 0.1, c.b + 0.1, c.a}; });
     }
-}
-
-TEST(GpuPipeline, ImageLargerThanTheGpuTakesAnswersNone)
-{
-    base::LogCapture log;
-    const int tooWide = gpu::Context::shared().maxTextureSize() + 1;
-    const auto input = makeSolid(tooWide, 1, {0.5, 0.5, 0.5});
-    EXPECT_EQ(gpu::PassThroughFilter::create()->imageByFilteringImage(input), nullptr);
-    EXPECT_TRUE(log.contains("outside what the GPU takes"));
-}
-
-TEST(GpuPipeline, ImageWithoutPixelsAnswersNone)
-{
-    base::LogCapture log;
-    const auto empty = graphics::Image::createWithoutBitmap({10, 10});
-    EXPECT_EQ(gpu::PassThroughFilter::create()->imageByFilteringImage(empty), nullptr);
-    EXPECT_TRUE(log.contains("without pixels"));
 }
 
 }  // namespace

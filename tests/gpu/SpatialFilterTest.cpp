@@ -34,7 +34,7 @@ TEST_P(GpuVignette, CornersTakeTheColourAndTheCentreIsUntouched)
     const int size = 64;
     const Rgba white{1, 1, 1};
     const auto filter = gpu::VignetteFilter::create({{0.5f, 0.5f}, c.color, c.start, c.end});
-    const auto output = filter->imageByFilteringImage(makeSolid(size, size, white));
+    const auto output = filter->imageByFilteringImage(makeSolid(size, size, white)).value();
     ASSERT_TRUE(output);
     expectColor(*output, size / 2, size / 2, white);
     const double cornerDistance = std::hypot(0.5 - 0.5 / size, 0.5 - 0.5 / size);
@@ -51,7 +51,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, GpuVignette,
 TEST(GpuVignette, BlackAtTheCornerWhenTheEndIsInside)
 {
     const auto output = gpu::VignetteFilter::create({{0.5f, 0.5f}, {0, 0, 0}, 0.3f, 0.6f})
-                            ->imageByFilteringImage(makeSolid(32, 32, {0.9, 0.6, 0.3}));
+                            ->imageByFilteringImage(makeSolid(32, 32, {0.9, 0.6, 0.3})).value();
     ASSERT_TRUE(output);
     expectColor(*output, 0, 0, {0, 0, 0});
     expectColor(*output, 16, 16, {0.9, 0.6, 0.3});
@@ -61,7 +61,7 @@ TEST(GpuSpatialFilters, EmbossOfAFlatImageIsFlat)
 {
     for (const float intensity : {0.5f, 1.0f, 2.0f}) {
         const auto input = makeSolid(8, 6, {0.35, 0.55, 0.8});
-        const auto output = gpu::ConvolutionFilter::createEmboss(intensity)->imageByFilteringImage(input);
+        const auto output = gpu::ConvolutionFilter::createEmboss(intensity)->imageByFilteringImage(input).value();
         ASSERT_TRUE(output);
         expectEveryPixel(*input, *output, [](Rgba c) { return c; });
     }
@@ -71,7 +71,8 @@ TEST(GpuSpatialFilters, ConvolutionRowsRunTopToBottom)
 {
     // Only the weight of the pixel above: the image moves down one row (the top row repeats).
     const auto input = makeImage(3, 4, [](int, int y) { return Rgba{y * 0.25, 0, 0}; });
-    const auto output = gpu::ConvolutionFilter::create({0, 1, 0, 0, 0, 0, 0, 0, 0})->imageByFilteringImage(input);
+    const auto output =
+        gpu::ConvolutionFilter::create({0, 1, 0, 0, 0, 0, 0, 0, 0})->imageByFilteringImage(input).value();
     ASSERT_TRUE(output);
     for (int y = 0; y < 4; ++y)
         expectColor(*output, 1, y, {std::max(y - 1, 0) * 0.25, 0, 0});
@@ -83,7 +84,7 @@ TEST(GpuSpatialFilters, EmbossMatchesItsKernelOnAnEdge)
     // kernel column the weights sum to -3 (left), 1 (centre) and 3 (right).
     const auto grey = [](double v) { return Rgba{v, v, v}; };
     const auto input = makeImage(5, 3, [&](int x, int) { return grey(x < 2 ? 0.45 : 0.55); });
-    const auto output = gpu::ConvolutionFilter::createEmboss(1.0f)->imageByFilteringImage(input);
+    const auto output = gpu::ConvolutionFilter::createEmboss(1.0f)->imageByFilteringImage(input).value();
     ASSERT_TRUE(output);
     expectColor(*output, 1, 1, grey(-3 * 0.45 + 0.45 + 3 * 0.55));
     expectColor(*output, 2, 1, grey(-3 * 0.45 + 0.55 + 3 * 0.55));
@@ -95,7 +96,7 @@ TEST(GpuSpatialFilters, SharpenUsesTheFourNeighbours)
     // Grey 0.4 with one brighter pixel of 0.6 in the middle; sharpness 0.5.
     const auto grey = [](double v) { return Rgba{v, v, v}; };
     const auto input = makeImage(5, 5, [&](int x, int y) { return grey(x == 2 && y == 2 ? 0.6 : 0.4); });
-    const auto output = gpu::SharpenFilter::create(0.5f)->imageByFilteringImage(input);
+    const auto output = gpu::SharpenFilter::create(0.5f)->imageByFilteringImage(input).value();
     ASSERT_TRUE(output);
     expectColor(*output, 2, 2, grey(0.6 * 3 - 4 * 0.4 * 0.5));
     expectColor(*output, 1, 2, grey(0.4 * 3 - (0.6 + 3 * 0.4) * 0.5));
@@ -106,7 +107,7 @@ TEST(GpuSpatialFilters, SharpenUsesTheFourNeighbours)
 TEST(GpuGaussianBlur, FlatImageStaysFlat)
 {
     const auto input = makeSolid(20, 12, {0.3, 0.6, 0.9});
-    const auto output = gpu::GaussianBlurFilter::create(3.0f)->imageByFilteringImage(input);
+    const auto output = gpu::GaussianBlurFilter::create(3.0f)->imageByFilteringImage(input).value();
     ASSERT_TRUE(output);
     expectEveryPixel(*input, *output, [](Rgba c) { return c; });
 }
@@ -117,7 +118,7 @@ TEST(GpuGaussianBlur, LineSpreadsAsTheNormalisedGaussian)
     const int radius = 6;
     const int lineX = 16;
     const auto input = makeImage(32, 4, [&](int x, int) { return x == lineX ? Rgba{1, 1, 1} : Rgba{0, 0, 0}; });
-    const auto output = gpu::GaussianBlurFilter::create(float(sigma))->imageByFilteringImage(input);
+    const auto output = gpu::GaussianBlurFilter::create(float(sigma))->imageByFilteringImage(input).value();
     ASSERT_TRUE(output);
     double total = 0;
     for (int i = -radius; i <= radius; ++i)
@@ -132,7 +133,7 @@ TEST(GpuGaussianBlur, TransparentPixelsLendNoColour)
 {
     // Opaque red beside transparent: the blurred edge fades in alpha but stays red.
     const auto input = makeImage(16, 2, [](int x, int) { return x < 8 ? Rgba{1, 0, 0, 1} : Rgba{0, 0, 0, 0}; });
-    const auto output = gpu::GaussianBlurFilter::create(2.0f)->imageByFilteringImage(input);
+    const auto output = gpu::GaussianBlurFilter::create(2.0f)->imageByFilteringImage(input).value();
     ASSERT_TRUE(output);
     for (int x = 6; x < 12; ++x) {
         const std::uint8_t* p = output->bitmap()->pixel(x, 1);
@@ -146,7 +147,7 @@ TEST(GpuGaussianBlur, TransparentPixelsLendNoColour)
 TEST(GpuGaussianBlur, SigmaZeroLeavesTheImage)
 {
     const auto input = makeRow(sampleColors());
-    const auto output = gpu::GaussianBlurFilter::create(0.0f)->imageByFilteringImage(input);
+    const auto output = gpu::GaussianBlurFilter::create(0.0f)->imageByFilteringImage(input).value();
     ASSERT_TRUE(output);
     expectEveryPixel(*input, *output, [](Rgba c) { return c; });
 }

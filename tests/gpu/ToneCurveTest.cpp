@@ -130,11 +130,12 @@ std::vector<std::uint8_t> truncated(std::vector<std::uint8_t> bytes, std::size_t
 
 class ToneCurvesRefused : public testing::TestWithParam<BadData> {};
 
-TEST_P(ToneCurvesRefused, SaysWhy)
+TEST_P(ToneCurvesRefused, AsCorruptSayingWhy)
 {
-    std::string failure;
-    EXPECT_FALSE(gpu::ToneCurves::fromData(GetParam().bytes, &failure));
-    EXPECT_FALSE(failure.empty());
+    const auto curves = gpu::ToneCurves::fromData(GetParam().bytes);
+    ASSERT_FALSE(curves);
+    EXPECT_EQ(curves.error().code, base::ErrorCode::Corrupt);
+    EXPECT_FALSE(curves.error().message.empty());
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -165,7 +166,7 @@ TEST(GpuToneCurveFilter, IdentityCurvesGiveTheInput)
     const auto filter = gpu::ToneCurveFilter::createFromFile(path);
     ASSERT_TRUE(filter->hasCurves());
     const auto input = makeRow(sampleColors());
-    const auto output = filter->imageByFilteringImage(input);
+    const auto output = filter->imageByFilteringImage(input).value();
     ASSERT_TRUE(output);
     expectEveryPixel(*input, *output, [](Rgba c) { return c; });
 }
@@ -180,11 +181,33 @@ TEST(GpuToneCurveFilter, EachChannelFollowsItsTable)
     for (int level = 0; level <= 255; level += 15)
         colors.push_back({level / 255.0, level / 255.0, level / 255.0});
     const auto input = makeRow(colors);
-    const auto output = filter->imageByFilteringImage(input);
+    const auto output = filter->imageByFilteringImage(input).value();
     ASSERT_TRUE(output);
     expectEveryPixel(*input, *output, [](Rgba c) {
         return Rgba{std::round(bendSpline(c.r * 255)) / 255, c.g, 1 - c.b, c.a};
     });
+}
+
+TEST(ToneCurves, AFileThatCannotBeReadSaysWhy)
+{
+    testsupport::TemporaryDirectory dir;
+    struct Case {
+        const char* what;
+        std::string path;
+        base::ErrorCode code;
+    };
+    const Case cases[] = {
+        {"no file", (dir.path() / "missing.acv").string(), base::ErrorCode::NotFound},
+        {"far too long", writeFile(dir, "long.acv", std::vector<std::uint8_t>(1 << 20)), base::ErrorCode::TooLarge},
+        {"cut short", writeFile(dir, "cut.acv", truncated(acv({identity, bend, identity, inverse}), 3)),
+         base::ErrorCode::Corrupt},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto curves = gpu::ToneCurves::fromFile(c.path);
+        ASSERT_FALSE(curves);
+        EXPECT_EQ(curves.error().code, c.code) << curves.error().message;
+    }
 }
 
 TEST(GpuToneCurveFilter, BadOrMissingFileIsLoggedAndPassesTheImageThrough)
@@ -197,7 +220,7 @@ TEST(GpuToneCurveFilter, BadOrMissingFileIsLoggedAndPassesTheImageThrough)
         EXPECT_FALSE(filter->hasCurves());
         EXPECT_TRUE(log.contains("the curves file " + path + " is refused"));
         const auto input = makeRow(sampleColors());
-        const auto output = filter->imageByFilteringImage(input);
+        const auto output = filter->imageByFilteringImage(input).value();
         ASSERT_TRUE(output);
         expectEveryPixel(*input, *output, [](Rgba c) { return c; });
     }

@@ -1,11 +1,11 @@
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <string>
 
 #include <gtest/gtest.h>
 #include <zlib.h>
 
-#include "base/Log.h"
 #include "graphics/ImageCodec.h"
 #include "graphics/Metadata.h"
 #include "support/TemporaryDirectory.h"
@@ -30,13 +30,18 @@ EncodedData halvesJpeg(int width, int height, int exif = 1)
     return exif == 1 ? jpeg : *graphics::writeImageMetadata(jpeg, {exif, std::nullopt});
 }
 
+void writeFile(const std::filesystem::path& file, const EncodedData& data)
+{
+    std::ofstream(file, std::ios::binary)
+        .write(reinterpret_cast<const char*>(data.data()), std::streamsize(data.size()));
+}
+
 TEST(ImageCodecTest, DecodeCarriesTheExifOrientationAndKeepsTheBitmapAsStored)
 {
     for (int exif = 1; exif <= 8; ++exif) {
         SCOPED_TRACE(exif);
         const EncodedData jpeg = halvesJpeg(40, 20, exif);
-        const auto image = graphics::decodeImage(jpeg);
-        ASSERT_NE(image, nullptr);
+        const auto image = graphics::decodeImage(jpeg).value();
         EXPECT_EQ(image->orientation(), graphics::orientationFromExif(exif));
         EXPECT_EQ(image->pixelWidth(), 40);
         EXPECT_EQ(image->pixelHeight(), 20);
@@ -54,12 +59,11 @@ TEST(ImageCodecTest, DecodesFromAFile)
     testsupport::TemporaryDirectory dir;
     const auto file = dir.path() / "photo.dat";  // the content decides, not the name
     const EncodedData jpeg = halvesJpeg(40, 20, 6);
-    std::ofstream(file, std::ios::binary).write(reinterpret_cast<const char*>(jpeg.data()), std::streamsize(jpeg.size()));
+    writeFile(file, jpeg);
 
-    const auto image = graphics::decodeImage(file);
-    ASSERT_NE(image, nullptr);
+    const auto image = graphics::decodeImage(file).value();
     EXPECT_EQ(image->orientation(), Orientation::Right);
-    EXPECT_EQ(graphics::decodeThumbnail(file, 10)->size(), base::Size(5, 10));
+    EXPECT_EQ(graphics::decodeThumbnail(file, 10).value()->size(), base::Size(5, 10));
 }
 
 TEST(ImageCodecTest, ThumbnailIsUprightAndWithinTheMaximum)
@@ -77,8 +81,7 @@ TEST(ImageCodecTest, ThumbnailIsUprightAndWithinTheMaximum)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.exif);
-        const auto thumbnail = graphics::decodeThumbnail(halvesJpeg(400, 200, c.exif), 100);
-        ASSERT_NE(thumbnail, nullptr);
+        const auto thumbnail = graphics::decodeThumbnail(halvesJpeg(400, 200, c.exif), 100).value();
         EXPECT_EQ(thumbnail->orientation(), Orientation::Up);
         EXPECT_EQ(thumbnail->size(), c.size);
         EXPECT_TRUE(graphicstest::near(graphicstest::pixelAt(*thumbnail->bitmap(), 25, 10), c.top, 40));
@@ -88,7 +91,7 @@ TEST(ImageCodecTest, ThumbnailIsUprightAndWithinTheMaximum)
 
 TEST(ImageCodecTest, ThumbnailNeverEnlarges)
 {
-    EXPECT_EQ(graphics::decodeThumbnail(halvesJpeg(40, 20), 100)->size(), base::Size(40, 20));
+    EXPECT_EQ(graphics::decodeThumbnail(halvesJpeg(40, 20), 100).value()->size(), base::Size(40, 20));
 }
 
 long statusKilobytes(const std::string& field)
@@ -121,8 +124,7 @@ TEST(ImageCodecTest, ThumbnailOfALargePhotoNeverDecodesItWhole)
     const auto thumbnail = graphics::decodeThumbnail(jpeg, 200);
 
     const long peakGrowth = statusKilobytes("VmHWM") - before;
-    ASSERT_NE(thumbnail, nullptr);
-    EXPECT_EQ(thumbnail->size(), base::Size(200, 150));
+    EXPECT_EQ(thumbnail.value()->size(), base::Size(200, 150));
     const long wholeDecode = long(kWidth) * kHeight * 4 / 1024;
     EXPECT_LT(peakGrowth, wholeDecode / 8) << "peak grew by " << peakGrowth << " kB";
 }
@@ -172,21 +174,76 @@ TEST(ImageCodecTest, OversizedHeadersAreRefusedBeforeDecoding)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        base::LogCapture log;
-        EXPECT_EQ(graphics::decodeImage(c.data), nullptr);
-        EXPECT_EQ(graphics::decodeThumbnail(c.data, 200), nullptr);
-        EXPECT_TRUE(log.contains("is beyond the limits"));
-        EXPECT_FALSE(log.contains("Could not decode"));
+        const auto image = graphics::decodeImage(c.data);
+        const auto thumbnail = graphics::decodeThumbnail(c.data, 200);
+        ASSERT_FALSE(image);
+        ASSERT_FALSE(thumbnail);
+        EXPECT_EQ(image.error().code, base::ErrorCode::TooLarge) << image.error().message;
+        EXPECT_EQ(thumbnail.error().code, base::ErrorCode::TooLarge) << thumbnail.error().message;
     }
 }
 
-TEST(ImageCodecTest, DamagedDataGivesNoImageAndALogLine)
+TEST(ImageCodecTest, AFailedDecodeSaysWhy)
 {
-    base::LogCapture log;
-    EXPECT_EQ(graphics::decodeImage(EncodedData{1, 2, 3, 4}), nullptr);
-    EXPECT_EQ(graphics::decodeImage(EncodedData{}), nullptr);
-    EXPECT_EQ(graphics::decodeThumbnail(halvesJpeg(40, 20), 0), nullptr);
-    EXPECT_EQ(log.lines().size(), 3u);
+    testsupport::TemporaryDirectory dir;
+    const auto missing = dir.path() / "missing.jpg";
+    const auto folder = dir.path() / "folder.jpg";
+    std::filesystem::create_directory(folder);
+    const auto damaged = dir.path() / "damaged.jpg";
+    writeFile(damaged, {0xFF, 0xD8, 0xFF, 0xC0, 0, 2, 1, 2, 3, 4});  // a JPEG's start, then nothing usable
+    const auto text = dir.path() / "notes.png";
+    writeFile(text, {'n', 'o', 't', 'e', 's', '\n'});
+    const auto huge = dir.path() / "huge.jpg";
+    writeFile(huge, jpegClaiming(60000, 60000));
+
+    struct Case {
+        const char* what;
+        std::filesystem::path file;
+        base::ErrorCode code;
+    };
+    const Case cases[] = {
+        {"no file", missing, base::ErrorCode::NotFound},
+        {"a folder in its place", folder, base::ErrorCode::Unreadable},
+        {"a damaged header", damaged, base::ErrorCode::Corrupt},
+        {"no image format", text, base::ErrorCode::Unsupported},
+        {"beyond the limits", huge, base::ErrorCode::TooLarge},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto image = graphics::decodeImage(c.file);
+        const auto thumbnail = graphics::decodeThumbnail(c.file, 100);
+        ASSERT_FALSE(image);
+        ASSERT_FALSE(thumbnail);
+        EXPECT_EQ(image.error().code, c.code) << image.error().message;
+        EXPECT_EQ(thumbnail.error().code, c.code) << thumbnail.error().message;
+        EXPECT_NE(image.error().message.find(c.file.string()), std::string::npos) << image.error().message;
+        if (c.code != base::ErrorCode::TooLarge) {  // the header itself is fine there
+            const auto header = graphics::readImageHeader(c.file);
+            ASSERT_FALSE(header);
+            EXPECT_EQ(header.error().code, c.code) << header.error().message;
+        }
+    }
+}
+
+TEST(ImageCodecTest, DamagedDataAndBadArgumentsSayWhy)
+{
+    struct Case {
+        const char* what;
+        base::Result<std::shared_ptr<Image>> result;
+        base::ErrorCode code;
+    };
+    const Case cases[] = {
+        {"bytes of no format", graphics::decodeImage(EncodedData{1, 2, 3, 4}), base::ErrorCode::Unsupported},
+        {"no bytes", graphics::decodeImage(EncodedData{}), base::ErrorCode::Unsupported},
+        {"a JPEG cut after its start", graphics::decodeImage(EncodedData{0xFF, 0xD8, 0xFF, 0xC0, 0, 2, 1}),
+         base::ErrorCode::Corrupt},
+        {"a thumbnail below one pixel", graphics::decodeThumbnail(halvesJpeg(40, 20), 0), base::ErrorCode::Invalid},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_FALSE(c.result);
+        EXPECT_EQ(c.result.error().code, c.code) << c.result.error().message;
+    }
 }
 
 TEST(ImageCodecTest, PngRoundTripKeepsPremultipliedPixelsWithinRounding)
@@ -195,8 +252,7 @@ TEST(ImageCodecTest, PngRoundTripKeepsPremultipliedPixelsWithinRounding)
         const int alpha = x * 8 + 3;
         return Rgba{alpha * y / 7, alpha / 2, alpha, alpha};
     });
-    const auto decoded = graphics::decodeImage(*graphics::encodePNG(*Image::create(bitmap)));
-    ASSERT_NE(decoded, nullptr);
+    const auto decoded = graphics::decodeImage(*graphics::encodePNG(*Image::create(bitmap))).value();
     for (int y = 0; y < 8; ++y) {
         for (int x = 0; x < 32; ++x)
             ASSERT_TRUE(graphicstest::near(graphicstest::pixelAt(*decoded->bitmap(), x, y),
@@ -210,8 +266,7 @@ TEST(ImageCodecTest, JpegRoundTripStaysWithinItsLoss)
     const auto bitmap = graphicstest::makeBitmap(64, 64, [](int x, int y) { return Rgba{x * 4, y * 4, 200, 255}; });
     const auto encoded = graphics::encodeJPEG(*Image::create(bitmap), 0.9);
     ASSERT_TRUE(encoded);
-    const auto decoded = graphics::decodeImage(*encoded);
-    ASSERT_NE(decoded, nullptr);
+    const auto decoded = graphics::decodeImage(*encoded).value();
     for (int y = 0; y < 64; y += 7) {
         for (int x = 0; x < 64; x += 7)
             EXPECT_TRUE(graphicstest::near(graphicstest::pixelAt(*decoded->bitmap(), x, y),
@@ -227,8 +282,8 @@ TEST(ImageCodecTest, EncodingAppliesTheOrientation)
     const auto stored = graphicstest::letterBitmap("abc/def");
     for (const auto& c : graphicstest::kUprightLetters) {
         SCOPED_TRACE(c.upright);
-        const auto decoded = graphics::decodeImage(*graphics::encodePNG(*Image::create(stored, 1.0, c.orientation)));
-        ASSERT_NE(decoded, nullptr);
+        const auto decoded =
+            graphics::decodeImage(*graphics::encodePNG(*Image::create(stored, 1.0, c.orientation))).value();
         EXPECT_EQ(decoded->orientation(), Orientation::Up);
         EXPECT_EQ(graphicstest::lettersOf(*decoded->bitmap()), c.upright);
     }
@@ -237,17 +292,19 @@ TEST(ImageCodecTest, EncodingAppliesTheOrientation)
 TEST(ImageCodecTest, JpegLaysTranslucentPixelsOverBlack)
 {
     const auto decoded =
-        graphics::decodeImage(*graphics::encodeJPEG(*graphicstest::solidImage(16, 16, {100, 50, 0, 128}), 1.0));
+        graphics::decodeImage(*graphics::encodeJPEG(*graphicstest::solidImage(16, 16, {100, 50, 0, 128}), 1.0)).value();
     EXPECT_TRUE(graphicstest::near(graphicstest::pixelAt(*decoded->bitmap(), 8, 8), {100, 50, 0, 255}, 4));
 }
 
-TEST(ImageCodecTest, EncodingAnImageWithoutBitmapFails)
+TEST(ImageCodecTest, EncodingAnImageWithoutBitmapIsInvalid)
 {
-    base::LogCapture log;
     const auto image = Image::createWithoutBitmap({10, 10});
-    EXPECT_FALSE(graphics::encodeJPEG(*image, 0.5));
-    EXPECT_FALSE(graphics::encodePNG(*image));
-    EXPECT_EQ(log.lines().size(), 2u);
+    const auto jpeg = graphics::encodeJPEG(*image, 0.5);
+    const auto png = graphics::encodePNG(*image);
+    ASSERT_FALSE(jpeg);
+    ASSERT_FALSE(png);
+    EXPECT_EQ(jpeg.error().code, base::ErrorCode::Invalid);
+    EXPECT_EQ(png.error().code, base::ErrorCode::Invalid);
 }
 
 }  // namespace

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "base/Log.h"
 #include "graphics/ImageCodec.h"
 #include "graphics/Metadata.h"
+#include "support/TemporaryDirectory.h"
 #include "GraphicsTestSupport.h"
 
 using base::Value;
@@ -48,9 +48,7 @@ TEST(MetadataTest, GpsDictionaryRoundTripsThroughAJpeg)
     EXPECT_FALSE(read->orientation);
 
     // The picture itself is untouched.
-    const auto image = graphics::decodeImage(*written);
-    ASSERT_NE(image, nullptr);
-    EXPECT_EQ(image->pixelWidth(), 24);
+    EXPECT_EQ(graphics::decodeImage(*written).value()->pixelWidth(), 24);
 }
 
 TEST(MetadataTest, WritingOneFieldKeepsTheOthers)
@@ -77,10 +75,10 @@ TEST(MetadataTest, AGivenGpsDictionaryReplacesTheOldOne)
 
 TEST(MetadataTest, AJpegWithoutMetadataReadsEmpty)
 {
-    EXPECT_EQ(graphics::readImageMetadata(plainJpeg()), ImageMetadata{});
+    EXPECT_EQ(graphics::readImageMetadata(plainJpeg()).value(), ImageMetadata{});
 }
 
-TEST(MetadataTest, UnwritableValuesAndUnreadableDataFailWithALogLine)
+TEST(MetadataTest, UnwritableValuesAreInvalid)
 {
     struct Case {
         const char* what;
@@ -95,16 +93,38 @@ TEST(MetadataTest, UnwritableValuesAndUnreadableDataFailWithALogLine)
     const EncodedData jpeg = plainJpeg();
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        base::LogCapture log;
-        EXPECT_FALSE(graphics::writeImageMetadata(jpeg, c.metadata));
-        EXPECT_TRUE(log.contains("Could not write the metadata"));
+        const auto written = graphics::writeImageMetadata(jpeg, c.metadata);
+        ASSERT_FALSE(written);
+        EXPECT_EQ(written.error().code, base::ErrorCode::Invalid) << written.error().message;
     }
+}
 
-    base::LogCapture log;
-    EXPECT_FALSE(graphics::readImageMetadata(EncodedData{'n', 'o', 't', ' ', 'a', 'n', ' ', 'i', 'm', 'a', 'g', 'e'}));
-    EXPECT_FALSE(graphics::writeImageMetadata(EncodedData{}, {1, std::nullopt}));
-    EXPECT_TRUE(log.contains("Could not read the metadata"));
-    EXPECT_TRUE(log.contains("Could not write the metadata"));
+TEST(MetadataTest, UnreadableDataSaysWhy)
+{
+    testsupport::TemporaryDirectory dir;
+    const std::string note = "A plain note of some sixty bytes, which no image format claims.";
+    const EncodedData text(note.begin(), note.end());
+    EncodedData damaged = plainJpeg();
+    damaged.resize(40);  // the start of a JPEG and its first segment cut short
+
+    struct Case {
+        const char* what;
+        base::Result<ImageMetadata> read;
+        base::ErrorCode code;
+    };
+    const Case cases[] = {
+        {"no file", graphics::readImageMetadata(dir.path() / "missing.jpg"), base::ErrorCode::NotFound},
+        {"no image", graphics::readImageMetadata(text), base::ErrorCode::Unsupported},
+        {"a damaged JPEG", graphics::readImageMetadata(damaged), base::ErrorCode::Corrupt},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_FALSE(c.read);
+        EXPECT_EQ(c.read.error().code, c.code) << c.read.error().message;
+    }
+    const auto written = graphics::writeImageMetadata(EncodedData{}, {1, std::nullopt});
+    ASSERT_FALSE(written);
+    EXPECT_EQ(written.error().code, base::ErrorCode::Corrupt) << written.error().message;  // nothing to read
 }
 
 }  // namespace

@@ -17,7 +17,7 @@ using librarytest::offMainThread;
 std::string edits(const std::string& filterName, const std::string& key, const coreimage::FilterValue& value,
                   double width, double height)
 {
-    const auto filter = coreimage::Filter::named(filterName);
+    const auto filter = coreimage::Filter::named(filterName).value();
     filter->setValue(key, value);
     return *coreimage::StoredEdits::serialize({filter}, base::Rect{0, 0, width, height});
 }

@@ -79,9 +79,8 @@ LibraryFolder::LibraryFolder() : root_(directory_.path() / "Pictures"), indexFil
 
 std::shared_ptr<photos::Store> LibraryFolder::openScanned() const
 {
-    auto store = photos::Store::open(root_, indexFile_);
-    if (store)
-        store->refreshNow();
+    auto store = photos::Store::open(root_, indexFile_).value();
+    store->refreshNow();
     return store;
 }
 

@@ -1,4 +1,7 @@
 #include <atomic>
+#include <filesystem>
+#include <fstream>
+#include <functional>
 #include <mutex>
 
 #include <gtest/gtest.h>
@@ -218,6 +221,31 @@ TEST_F(PhotosFacadeTest, PicturesFitOrFillTheTargetUprightAndNeverEnlarged)
     EXPECT_TRUE(photostest::near(photostest::pixelAt(*upright, 25, 5), photostest::kRed));
     EXPECT_TRUE(photostest::near(photostest::pixelAt(*upright, 5, 35), photostest::kWhite));
     EXPECT_TRUE(photostest::near(photostest::pixelAt(*upright, 25, 35), photostest::kGreen));
+}
+
+TEST_F(PhotosFacadeTest, APictureThatCannotBeMadeSaysWhetherItsFileIsGoneOrDamaged)
+{
+    struct Case {
+        const char* path;
+        std::function<void(const std::filesystem::path&)> spoil;
+        ErrorCode code;
+    };
+    const Case cases[] = {
+        {"Up.jpg", [](const auto& file) { std::filesystem::remove(file); }, ErrorCode::NotFound},
+        {"Right.jpg", [](const auto& file) { std::ofstream(file) << "no longer a photo"; }, ErrorCode::InvalidData},
+        {"Drawing.png", [](const auto& file) { std::filesystem::resize_file(file, 20); }, ErrorCode::InvalidData},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path);
+        const auto asset = assetAt(c.path);
+        ASSERT_TRUE(asset);
+        c.spoil(shared_.folder().root() / c.path);
+        ImageResultInfo info;
+        EXPECT_EQ(requestSynchronously(asset, {40, 40}, ImageContentMode::AspectFit, {}, &info), nullptr);
+        ASSERT_TRUE(info.error);
+        EXPECT_EQ(info.error->code, c.code) << info.error->message;
+        EXPECT_NE(info.error->message.find(c.path), std::string::npos) << info.error->message;
+    }
 }
 
 TEST_F(PhotosFacadeTest, WithoutOptionsAQuickDegradedPictureComesBeforeTheFinalOneOnTheMainQueue)

@@ -126,6 +126,31 @@ TEST_F(StoreTest, ALibraryFolderThatCannotBeReadLeavesTheIndexAsItWas)
     std::filesystem::rename(away, folder_.root());
 }
 
+TEST_F(StoreTest, AnIndexThatCannotBeOpenedSaysWhy)
+{
+    const auto inTheWay = folder_.root().parent_path() / "folder-index.sqlite";
+    std::filesystem::create_directories(inTheWay);
+    const auto damaged = folder_.root().parent_path() / "damaged-index.sqlite";
+    std::ofstream(damaged) << std::string(4096, 'x');  // longer than a database header, and not one
+
+    struct Case {
+        const char* what;
+        std::filesystem::path index;
+        base::ErrorCode code;
+    };
+    const Case cases[] = {
+        {"a folder in the index's place", inTheWay, base::ErrorCode::Unreadable},
+        {"a file that is no database", damaged, base::ErrorCode::Corrupt},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto store = photos::Store::open(folder_.root(), c.index);
+        ASSERT_FALSE(store);
+        EXPECT_EQ(store.error().code, c.code) << store.error().message;
+        EXPECT_NE(store.error().message.find(c.index.string()), std::string::npos) << store.error().message;
+    }
+}
+
 TEST_F(StoreTest, NewPhotoIsWrittenWholeAtTheRootAndEntered)
 {
     const auto store = folder_.openScanned();
@@ -177,7 +202,7 @@ TEST_F(StoreTest, CrashBetweenFileAndIndexLeavesAConsistentLibrary)
     GTEST_FLAG_SET(death_test_style, "fast");
     EXPECT_EXIT(
         {
-            const auto store = photos::Store::open(folder_.root(), folder_.indexFile());
+            const auto store = photos::Store::open(folder_.root(), folder_.indexFile()).value();
             store->setFailures({.crashPoint = photos::Store::CrashPoint::AfterFileBeforeIndex});
             store->addImageData(photostest::quadrantJpeg(8, 8, 1), "JPG", "CRASHED-UUID", nullptr);
         },

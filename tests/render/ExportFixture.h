@@ -37,7 +37,7 @@ public:
     // The photo as the picker hands it to the editor: at the editor's working size.
     std::shared_ptr<graphics::Image> editorCopy(const std::string& name) const
     {
-        return graphics::decodeThumbnail(folder_.root() / name, int(KXSizeCommon::editorImageSize()));
+        return graphics::decodeThumbnail(folder_.root() / name, int(KXSizeCommon::editorImageSize())).value();
     }
     LibraryIdentifier identifier(const std::string& name) const
     {

@@ -124,8 +124,7 @@ TEST_F(ExportTest, ACompositionBuiltByCodeExportsToAJpeg)
     std::ofstream(output, std::ios::binary)
         .write(reinterpret_cast<const char*>(jpeg->data()), std::streamsize(jpeg->size()));
 
-    const auto decoded = graphics::decodeImage(output);
-    ASSERT_TRUE(decoded);
+    const auto decoded = graphics::decodeImage(output).value();
     ASSERT_EQ(decoded->pixelWidth(), 2048);
     ASSERT_EQ(decoded->pixelHeight(), 2048);
     ASSERT_EQ(image->pixelWidth(), 2048);
