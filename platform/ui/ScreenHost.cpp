@@ -30,6 +30,8 @@ namespace {
 constexpr int kDecorationAllowance = 48;
 constexpr int kFirstTouchId = 100;
 constexpr int kFrameIntervalMs = 16;
+// Three lines of text.
+constexpr double kWheelStepPoints = 60;
 constexpr int kMinuteMs = 60'000;
 
 double windowScaleSetting(const base::Size& points)
@@ -147,9 +149,20 @@ protected:
             host_.pointer().release(points(e->position()));
     }
 
+    // The wheel scrolls as a desktop program's does; Ctrl+wheel pinches.
     void wheelEvent(QWheelEvent* e) override
     {
-        host_.pointer().wheel(points(e->position()), e->angleDelta().y() / 120.0);
+        const QPoint angle = e->angleDelta();
+        if (e->modifiers() & Qt::ControlModifier) {
+            host_.pointer().wheel(points(e->position()), angle.y() / double(QWheelEvent::DefaultDeltasPerStep));
+            return;
+        }
+        // A touchpad gives pixels; a wheel gives steps of a few lines. Turning
+        // the wheel away from you shows what is above.
+        const QPointF moved = e->pixelDelta().isNull()
+                                  ? QPointF(angle) * (kWheelStepPoints / double(QWheelEvent::DefaultDeltasPerStep))
+                                  : QPointF(e->pixelDelta()) / scale_;
+        host_.scrollWheel(points(e->position()), {-moved.x(), -moved.y()});
     }
 
     void touchEvent(QTouchEvent* e) override
