@@ -34,7 +34,22 @@ kadrix_install_missing() {
   DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -q "${missing[@]}"
 }
 
+kadrix_configure() {
+  echo "Configuring the build in $KADRIX_BUILD"
+  cmake -G Ninja -S "$KADRIX_ROOT" -B "$KADRIX_BUILD" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+}
+
+# Everything: the program, its bundle, the tests and the benchmarks.
 kadrix_build() {
-  cmake -G Ninja -S "$KADRIX_ROOT" -B "$KADRIX_BUILD" -DCMAKE_BUILD_TYPE=RelWithDebInfo
+  kadrix_configure
+  echo "Building Kadrix, its tests and benchmarks"
   cmake --build "$KADRIX_BUILD" --parallel "$(nproc)"
+}
+
+# Only the program and its bundle.
+kadrix_build_program() {
+  kadrix_configure
+  echo "Building Kadrix and its bundle (a few minutes the first time)"
+  cmake --build "$KADRIX_BUILD" --target kadrix --parallel "$(nproc)"
+  echo "Built $KADRIX_BUILD/kadrix"
 }
