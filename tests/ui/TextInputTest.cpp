@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "UiFixture.h"
+#include "graphics/TextLayout.h"
 #include "foundation/NotificationCenter.h"
 #include "ui/Keyboard.h"
 #include "ui/TextField.h"
@@ -185,6 +186,62 @@ TEST_F(TextInputTest, TextViewTypesLineBreaksAndGrows)
     view->setEditable(false);
     EXPECT_FALSE(view->isFirstResponder());
     EXPECT_EQ(events->log.back(), "didEnd");
+}
+
+// A tap puts the caret before the character whose left half it hits, counting UTF-16 units.
+TEST_F(TextInputTest, TapInATextViewPutsTheCaretAtTheTappedCharacter)
+{
+    auto view = ui::TextView::create(Rect(0, 100, 300, 200));
+    view->setTextContainerInset({0, 0, 0, 0});
+    view->setLineFragmentPadding(0);
+    view->setFont(graphics::Font::systemFont(20));
+    window->addSubview(view);
+    const double line = graphics::lineHeight(view->font());
+    const auto widthOf = [&](const std::string& text) { return graphics::boundingSize(text, view->font()).width; };
+    const struct {
+        std::string text;
+        std::string before;  // the line's text before the tapped character
+        int row;
+        std::size_t caret;
+        std::string typed;
+    } cases[] = {
+        {"abcdef", "abc", 0, 3, "abc_def"},
+        {"\xF0\x9F\x98\x80xyz", "\xF0\x9F\x98\x80x", 0, 3, "\xF0\x9F\x98\x80x_yz"},  // an emoji is two UTF-16 units
+        {"ab\ncdef", "cd", 1, 5, "ab\ncd_ef"},
+    };
+    for (const auto& c : cases) {
+        view->setText(c.text);
+        // Just right of the boundary: the left half of the next character.
+        t::tap(*window, {widthOf(c.before) + 1, 100 + (c.row + 0.5) * line});
+        ASSERT_TRUE(view->isFirstResponder());
+        EXPECT_EQ(view->caretOffset(), c.caret) << c.text;
+        t::typeText(*window, "_");
+        EXPECT_EQ(view->text(), c.typed);
+        view->resignFirstResponder();
+        t::advance(0.5);
+    }
+    // Past the end of a line: the end of that line, not the start of the next.
+    view->setText("ab\ncd");
+    t::tap(*window, {250, 100 + 0.5 * line});
+    EXPECT_EQ(view->caretOffset(), 2u);
+}
+
+// The keyboard comes up over the bottom of a text view: the line being typed stays above it.
+TEST_F(TextInputTest, TextViewKeepsTheCaretAboveTheKeyboard)
+{
+    const Rect screen = window->bounds();
+    auto view = ui::TextView::create(Rect(0, 0, screen.width(), screen.height()));
+    view->setFont(graphics::Font::systemFont(20));
+    window->addSubview(view);
+    t::tap(*window, {100, screen.height() - 40});
+    t::advance(1);
+    const double keyboardTop = window->keyboard().frame().minY();
+    const auto caretInWindow = [&] { return view->caretView()->convertRect(view->caretView()->bounds(), nullptr); };
+    EXPECT_LE(caretInWindow().maxY(), keyboardTop);
+    for (int i = 0; i < 30; ++i) {
+        t::pressKey(*window, ui::Key::Return);
+        EXPECT_LE(caretInWindow().maxY(), keyboardTop) << "line " << i;
+    }
 }
 
 }  // namespace
