@@ -5,8 +5,10 @@
 
 #include "ui/AnimationClock.h"
 #include "ui/Control.h"
+#include "ui/Keyboard.h"
 #include "ui/PanGestureRecognizer.h"
 #include "ui/TouchDelayGestureRecognizer.h"
+#include "ui/Window.h"
 
 namespace ui {
 
@@ -195,6 +197,25 @@ bool ScrollView::canScrollVertically() const
 {
     return contentSize_.height + contentInset_.top + contentInset_.bottom > bounds().height() ||
            (bounces_ && alwaysBounceVertical_);
+}
+
+double ScrollView::keyboardOverlap() const
+{
+    const auto w = window();
+    if (!w || !w->keyboard().isShown())
+        return 0;
+    const base::Rect keyboard = convertRectFrom(w->keyboard().frame(), w.get());
+    return std::clamp(bounds().maxY() - keyboard.minY(), 0.0, bounds().height());
+}
+
+void ScrollView::setKeyboardInset(double inset)
+{
+    if (inset == keyboardInset_)
+        return;
+    base::EdgeInsets insets = contentInset_;
+    insets.bottom += inset - keyboardInset_;
+    keyboardInset_ = inset;
+    setContentInset(insets);
 }
 
 bool ScrollView::delaysContentTouches() const

@@ -91,6 +91,11 @@ public:
     bool isDragging() const { return dragging_; }
     bool isDecelerating() const { return motion_.has_value() && decelerating_; }
     const std::shared_ptr<PanGestureRecognizer>& panGestureRecognizer() const { return pan_; }
+    // While text in it is edited: how far the on-screen keyboard reaches up over
+    // the view's bottom, and room added below the content to scroll clear of it.
+    double keyboardOverlap() const;
+    double keyboardInset() const { return keyboardInset_; }
+    void setKeyboardInset(double inset);
     // Default true: touches reach the content after TouchDelayGestureRecognizer::kDelay unless a drag began.
     bool delaysContentTouches() const;
     void setDelaysContentTouches(bool delays);
@@ -145,6 +150,7 @@ private:
     bool showsVertical_ = true;
     bool showsHorizontal_ = true;
     bool scrollsToTop_ = true;
+    double keyboardInset_ = 0;
     bool dragging_ = false;
     bool decelerating_ = false;
     base::Point dragStart_;

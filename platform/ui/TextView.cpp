@@ -2,8 +2,6 @@
 
 #include <algorithm>
 
-#include "ui/Keyboard.h"
-#include "ui/Window.h"
 
 namespace ui {
 
@@ -127,27 +125,8 @@ void TextView::scrollCaretIntoView()
     setKeyboardInset(keyboardOverlap());
     base::Rect line = caret_->frame().insetBy(0, -textInset_.bottom);
     // The part under the keyboard does not count as shown.
-    line.size.height += keyboardInset_;
+    line.size.height += keyboardInset();
     scrollRectToVisible(line, false);
-}
-
-double TextView::keyboardOverlap() const
-{
-    const auto w = window();
-    if (!w || !w->keyboard().isShown())
-        return 0;
-    const base::Rect keyboard = convertRectFrom(w->keyboard().frame(), w.get());
-    return std::clamp(bounds().maxY() - keyboard.minY(), 0.0, bounds().height());
-}
-
-void TextView::setKeyboardInset(double inset)
-{
-    if (inset == keyboardInset_)
-        return;
-    base::EdgeInsets insets = contentInset();
-    insets.bottom += inset - keyboardInset_;
-    keyboardInset_ = inset;
-    setContentInset(insets);
 }
 
 bool TextView::canBecomeFirstResponder() const

@@ -91,17 +91,12 @@ private:
     void scrollCaretIntoView();
     graphics::TextStyle textStyle() const;
     double textWidth() const;
-    // How far the keyboard reaches up over the view's bottom while it edits.
-    double keyboardOverlap() const;
-    // Lets the content scroll its end above the keyboard.
-    void setKeyboardInset(double inset);
 
     std::weak_ptr<TextViewDelegate> delegate_;
     TextEditing editing_;
     bool editable_ = true;
     base::EdgeInsets textInset_{8, 0, 8, 0};
     double padding_ = 5;
-    double keyboardInset_ = 0;
     ReturnKeyType returnKeyType_ = ReturnKeyType::Default;
     std::shared_ptr<View> accessory_;
     std::shared_ptr<Label> label_;

@@ -7,6 +7,7 @@
 #include "graphics/TextLayout.h"
 #include "foundation/NotificationCenter.h"
 #include "ui/Keyboard.h"
+#include "ui/ScrollView.h"
 #include "ui/TextField.h"
 #include "ui/TextView.h"
 
@@ -224,6 +225,17 @@ TEST_F(TextInputTest, TapInATextViewPutsTheCaretAtTheTappedCharacter)
     view->setText("ab\ncd");
     t::tap(*window, {250, 100 + 0.5 * line});
     EXPECT_EQ(view->caretOffset(), 2u);
+    view->resignFirstResponder();
+
+    // A text field takes the caret where it is tapped too.
+    auto field = ui::TextField::create(Rect(0, 400, 300, 40));
+    field->setFont(view->font());
+    field->setText("abcdef");
+    window->addSubview(field);
+    // Without a border the text starts at the field's left edge.
+    t::tap(*window, {widthOf("ab") + 1, 420});
+    t::typeText(*window, "_");
+    EXPECT_EQ(field->text(), "ab_cdef");
 }
 
 // The keyboard comes up over the bottom of a text view: the line being typed stays above it.
@@ -242,6 +254,21 @@ TEST_F(TextInputTest, TextViewKeepsTheCaretAboveTheKeyboard)
         t::pressKey(*window, ui::Key::Return);
         EXPECT_LE(caretInWindow().maxY(), keyboardTop) << "line " << i;
     }
+}
+
+// A field low in a scrolling list rises above the keyboard when it comes up.
+TEST_F(TextInputTest, TextFieldInAScrollViewRisesAboveTheKeyboard)
+{
+    const Rect screen = window->bounds();
+    auto scroll = ui::ScrollView::create(screen);
+    scroll->setContentSize({screen.width(), screen.height() + 100});
+    auto field = ui::TextField::create(Rect(0, screen.height() - 60, screen.width(), 40));
+    scroll->addSubview(field);
+    window->addSubview(scroll);
+    t::tap(*window, {100, screen.height() - 40});
+    t::advance(1);
+    ASSERT_TRUE(field->isFirstResponder());
+    EXPECT_LE(field->convertRect(field->bounds(), nullptr).maxY(), window->keyboard().frame().minY());
 }
 
 }  // namespace
