@@ -211,11 +211,20 @@ void TextField::touchesEnded(const TouchSet& touches, const Event& event)
 {
     const bool wasTracking = isTracking();
     Control::touchesEnded(touches, event);
-    if (!wasTracking || !isTouchInside() || touches.empty() || !becomeFirstResponder())
+    if (!wasTracking || !isTouchInside() || touches.empty())
         return;
-    // Where the text was when the finger lifted.
-    const base::Point tapped = touches.front()->locationInView(label_.get());
-    editing_.placeCaret(graphics::caretOffsetAt(editing_.text(), tapped, textStyle(), {label_->frame().width(), -1}));
+    // Where the finger lifted in the text as it was shown: one line, as wide as the label.
+    layoutIfNeeded();
+    const double tappedX = touches.front()->locationInView(label_.get()).x;
+    const base::Size box{label_->frame().width(), -1};
+    if (!becomeFirstResponder())
+        return;
+    // A tap beside the text types after it.
+    const std::string& text = editing_.text();
+    const graphics::TextStyle style = textStyle();
+    const bool onText = tappedX >= graphics::caretPosition(text, 0, style, box).x &&
+                        tappedX <= graphics::caretPosition(text, editing_.length(), style, box).x;
+    editing_.placeCaret(onText ? graphics::caretOffsetAt(text, {tappedX, 0}, style, box) : editing_.length());
     setNeedsLayout();
 }
 

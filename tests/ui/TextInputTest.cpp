@@ -232,10 +232,16 @@ TEST_F(TextInputTest, TapInATextViewPutsTheCaretAtTheTappedCharacter)
     field->setFont(view->font());
     field->setText("abcdef");
     window->addSubview(field);
-    // Without a border the text starts at the field's left edge.
+    // Without a border the text starts at the field's left edge, or ends at its right.
     t::tap(*window, {widthOf("ab") + 1, 420});
     t::typeText(*window, "_");
     EXPECT_EQ(field->text(), "ab_cdef");
+    field->resignFirstResponder();
+    field->setTextAlignment(ui::TextAlignment::Right);
+    t::advance(0.5);
+    t::tap(*window, {300 - widthOf("ab_cdef") + widthOf("ab_c") + 1, 420});
+    t::typeText(*window, "-");
+    EXPECT_EQ(field->text(), "ab_c-def");
 }
 
 // The keyboard comes up over the bottom of a text view: the line being typed stays above it.
