@@ -99,21 +99,19 @@ public:
 
     double scale() const { return scale_; }
 
-    // Frames run while animations do or something changed; otherwise the next
-    // timer of the clock wakes the window.
+    // Frames run while animations do or something changed; the clock's next
+    // timer wakes the window whether it paints or not (it may be hidden).
     void scheduleNext()
     {
         auto& clock = AnimationClock::shared();
-        if (host_.needsFrame()) {
-            const auto sinceFrame = std::chrono::milliseconds(lastFrame_.isValid() ? lastFrame_.elapsed() : kFrameIntervalMs);
-            frameTimer_.start(std::max(std::chrono::milliseconds(0), std::chrono::milliseconds(kFrameIntervalMs) - sinceFrame));
-            clockTimer_.stop();
-            return;
-        }
         if (const auto next = clock.nextTimerTime())
             clockTimer_.start(std::chrono::milliseconds(std::max(0, int(std::ceil((*next - clock.now()) * 1000)))));
         else
             clockTimer_.stop();
+        if (host_.needsFrame() && !frameTimer_.isActive()) {
+            const int sinceFrame = lastFrame_.isValid() ? int(lastFrame_.elapsed()) : kFrameIntervalMs;
+            frameTimer_.start(std::chrono::milliseconds(std::max(0, kFrameIntervalMs - sinceFrame)));
+        }
     }
 
 protected:
