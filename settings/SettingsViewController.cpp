@@ -252,12 +252,17 @@ void SettingsViewController::actionTwitterFollow(ui::Control&)
 void SettingsViewController::actionInstagramFollow(ui::Control&)
 {
     const std::string url = base::format("instagram://user?username=%@", Common::kadrixAccountName());
+    const auto showUnavailable = [] {
+        ui::AlertView::create("Instagram App", "Instagram doesn't seem to be available!", {}, "Cancel")->show();
+    };
     auto& application = ui::Application::shared();
-    if (application.canOpenURL(url)) {
-        application.openURL(url);
-        return;
-    }
-    ui::AlertView::create("Instagram App", "Instagram doesn't seem to be available!", {}, "Cancel")->show();
+    if (!application.canOpenURL(url))
+        return showUnavailable();
+    // The desktop may name a handler that then fails to open the URL.
+    application.openURL(url, [showUnavailable](bool opened) {
+        if (!opened)
+            showUnavailable();
+    });
 }
 
 void SettingsViewController::actionFacebookLike(ui::Control&)

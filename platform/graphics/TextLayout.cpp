@@ -190,4 +190,22 @@ base::Point caretPosition(const std::string& text, std::size_t utf16Offset, cons
     return {lastX, lastTop};
 }
 
+std::size_t caretOffsetAt(const std::string& text, const base::Point& point, const TextStyle& style,
+                          const base::Size& box)
+{
+    const QString string = QString::fromStdString(text);
+    std::optional<int> offset;
+    breakLines(text, style, box, [&](const QTextLine& line, Broken::Line& kept) {
+        if (offset || point.y >= kept.top + kept.height)
+            return;
+        const double x = point.x - alignedX(style.alignment, line.naturalTextWidth(), box.width);
+        offset = line.xToCursor(x, QTextLine::CursorBetweenCharacters);
+        // Past the end of a line that a line feed or a wrap at a space ends, the caret stays on that line.
+        const int end = kept.start + kept.length;
+        if (*offset == end && end < string.size() && kept.length > 0 && string.at(end - 1).isSpace())
+            offset = end - 1;
+    });
+    return std::size_t(offset.value_or(int(string.size())));
+}
+
 }  // namespace graphics

@@ -55,5 +55,9 @@ std::string truncatedText(const std::string& text, const Font& font, double widt
 // Where a caret before the UTF-16 offset stands: its top left point, for a line of lineHeight.
 base::Point caretPosition(const std::string& text, std::size_t utf16Offset, const TextStyle& style,
                           const base::Size& box);
+// The UTF-16 offset of the caret position nearest to a point (a tap in the text):
+// on the line under the point, between whole characters; below the last line, the end.
+std::size_t caretOffsetAt(const std::string& text, const base::Point& point, const TextStyle& style,
+                          const base::Size& box);
 
 }  // namespace graphics

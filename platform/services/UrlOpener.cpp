@@ -2,7 +2,10 @@
 
 #include <QProcess>
 #include <QStringList>
+#include <QTemporaryFile>
 #include <QUrl>
+
+#include "base/Log.h"
 
 namespace services {
 
@@ -23,6 +26,37 @@ bool desktopHasHandler(const std::string& scheme)
            !query.readAllStandardOutput().trimmed().isEmpty();
 }
 
+// xdg-open's error output goes to a file rather than a pipe: the program it
+// starts inherits it and may outlive xdg-open.
+void openWithDesktop(const std::string& url, UrlOpener::Completion done)
+{
+    auto errors = std::make_shared<QTemporaryFile>();
+    if (!errors->open()) {
+        base::log("Could not open %@: no file for xdg-open's errors", url);
+        return done(false);
+    }
+    auto* process = new QProcess();
+    process->setStandardOutputFile(QProcess::nullDevice());
+    process->setStandardErrorFile(errors->fileName());
+    const auto finish = [process, errors, url, done](bool opened) {
+        if (!opened) {
+            const QByteArray said = errors->readAll().trimmed();
+            base::log("xdg-open could not open %@: %@", url,
+                      said.isEmpty() ? process->errorString().toStdString() : said.toStdString());
+        }
+        process->deleteLater();
+        done(opened);
+    };
+    QObject::connect(process, &QProcess::finished, [finish](int code, QProcess::ExitStatus status) {
+        finish(status == QProcess::NormalExit && code == 0);
+    });
+    QObject::connect(process, &QProcess::errorOccurred, [finish](QProcess::ProcessError error) {
+        if (error == QProcess::FailedToStart)
+            finish(false);
+    });
+    process->start("xdg-open", QStringList{QString::fromStdString(url)});
+}
+
 }  // namespace
 
 UrlOpener& UrlOpener::shared()
@@ -32,24 +66,22 @@ UrlOpener& UrlOpener::shared()
 }
 
 UrlOpener::UrlOpener()
-    : Service("UrlOpener"),
-      launcher_([](const std::string& url) {
-          return QProcess::startDetached("xdg-open", QStringList{QString::fromStdString(url)});
-      }),
-      schemeQuery_(desktopHasHandler)
+    : Service("UrlOpener"), launcher_(openWithDesktop), schemeQuery_(desktopHasHandler)
 {
 }
 
-bool UrlOpener::openURL(const std::string& url)
+void UrlOpener::openURL(const std::string& url, Completion completion)
 {
     Launcher launcher;
     {
         std::lock_guard lock(mutex_);
         launcher = launcher_;
     }
-    const bool opened = launcher(url);
-    recordAlways({"url", url, {{"opened", opened ? "1" : "0"}}});
-    return opened;
+    launcher(url, [this, url, completion = std::move(completion)](bool opened) {
+        recordAlways({"url", url, {{"opened", opened ? "1" : "0"}}});
+        if (completion)
+            completion(opened);
+    });
 }
 
 bool UrlOpener::canOpenURL(const std::string& url)
@@ -71,7 +103,7 @@ bool UrlOpener::canOpenURL(const std::string& url)
 void UrlOpener::setLauncher(Launcher launcher)
 {
     std::lock_guard lock(mutex_);
-    launcher_ = std::move(launcher);
+    launcher_ = launcher ? std::move(launcher) : Launcher(openWithDesktop);
 }
 
 void UrlOpener::setSchemeQuery(SchemeQuery query)

@@ -108,9 +108,9 @@ bool Application::handleIncomingURL(const std::string& url, const std::string& s
     return d && d->openURL(url, sourceApplication, annotation);
 }
 
-bool Application::openURL(const std::string& url)
+void Application::openURL(const std::string& url, std::function<void(bool opened)> completion)
 {
-    return services::UrlOpener::shared().openURL(url);
+    services::UrlOpener::shared().openURL(url, std::move(completion));
 }
 
 bool Application::canOpenURL(const std::string& url)

@@ -69,8 +69,9 @@ public:
     // A URL handed over by another program.
     bool handleIncomingURL(const std::string& url, const std::string& sourceApplication,
                            const base::Value& annotation = {});
-    // Opens a URL with the desktop's handler.
-    bool openURL(const std::string& url);
+    // Opens a URL with the desktop's handler; the completion learns, on the
+    // main thread, whether the desktop opened it.
+    void openURL(const std::string& url, std::function<void(bool opened)> completion = {});
     // Whether the desktop has a handler for the URL.
     bool canOpenURL(const std::string& url);
 

@@ -74,6 +74,7 @@ std::shared_ptr<Label> ModalButtonView::makeLabel(const std::string& text, const
 void ModalButtonView::presentIn(Window& window)
 {
     const base::Rect bounds = window.bounds();
+    setUserInteractionEnabled(true);
     performWithoutAnimation([&] {
         setFrame(bounds);
         dim_->setFrame(bounds);
@@ -108,6 +109,8 @@ void ModalButtonView::dismissWithClickedButtonIndex(int index, bool animated)
     if (dismissing_ || !window())
         return;
     dismissing_ = true;
+    // As on the phone, a view leaving in an animation takes no touches: they reach the screen behind.
+    setUserInteractionEnabled(false);
     willDismiss(index);
     const auto self = std::static_pointer_cast<ModalButtonView>(sharedView());
     View::animate(animated ? kAnimationDuration : 0, [&] {

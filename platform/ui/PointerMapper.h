@@ -11,8 +11,8 @@ namespace ui {
 
 // Makes touches of a mouse (in window points): a press is one touch; with Alt
 // held, two touches mirrored about the press point, begun once the pointer has
-// left it (for pinch and rotation); each wheel step pinches about the pointer by
-// 10 %, ending a moment after the last step.
+// left it (for pinch and rotation); each step of a wheel turned with Ctrl held
+// pinches about the pointer by 10 %, ending a moment after the last step.
 class PointerMapper {
 public:
     using Sender = std::function<void(const std::vector<TouchDispatcher::Update>&)>;

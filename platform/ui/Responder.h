@@ -40,6 +40,8 @@ public:
     virtual bool takesTextInput() const { return false; }
     virtual std::shared_ptr<View> inputAccessoryView() const { return nullptr; }
     virtual ReturnKeyType returnKeyType() const { return ReturnKeyType::Default; }
+    // The on-screen keyboard came up for this first responder.
+    virtual void keyboardDidAppear() {}
 
 protected:
     // The window whose first responder this would be.

@@ -1,5 +1,6 @@
 #include "ui/ScreenHost.h"
 
+#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QInputMethod>
 #include <QInputMethodEvent>
@@ -8,9 +9,11 @@
 #include <QPainter>
 #include <QRasterWindow>
 #include <QScreen>
+#include <QTime>
 #include <QTimer>
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdlib>
 
 #include "base/Log.h"
@@ -26,6 +29,10 @@ namespace {
 // Room left for the desktop's window frame when fitting the window on the display.
 constexpr int kDecorationAllowance = 48;
 constexpr int kFirstTouchId = 100;
+constexpr int kFrameIntervalMs = 16;
+// Three lines of text.
+constexpr double kWheelStepPoints = 60;
+constexpr int kMinuteMs = 60'000;
 
 double windowScaleSetting(const base::Size& points)
 {
@@ -70,27 +77,55 @@ std::optional<KeyEvent> keyEventFor(const QKeyEvent& event)
 
 }  // namespace
 
+// A QRasterWindow paints on an update request only what update() marked dirty,
+// so every frame is asked for with update(). Timers of the clock run from their
+// own wake-up and ask for a frame only when they changed something; the status
+// bar's clock wakes the window when its minute turns.
 class ScreenHost::QtWindow : public QRasterWindow {
 public:
     QtWindow(ScreenHost& host, double scale) : host_(host), scale_(scale)
     {
-        timer_.setSingleShot(true);
-        QObject::connect(&timer_, &QTimer::timeout, this, [this] { requestUpdate(); });
+        for (QTimer* timer : {&clockTimer_, &frameTimer_, &minuteTimer_}) {
+            timer->setSingleShot(true);
+            timer->setTimerType(Qt::PreciseTimer);
+        }
+        QObject::connect(&clockTimer_, &QTimer::timeout, this, [this] {
+            AnimationClock::shared().tick();
+            scheduleNext();
+        });
+        QObject::connect(&frameTimer_, &QTimer::timeout, this, [this] { update(); });
+        QObject::connect(&minuteTimer_, &QTimer::timeout, this, [this] { host_.setNeedsFrame(); });
     }
 
     double scale() const { return scale_; }
 
+    // Frames run while animations do or something changed; the clock's next
+    // timer wakes the window whether it paints or not (it may be hidden).
+    void scheduleNext()
+    {
+        auto& clock = AnimationClock::shared();
+        if (const auto next = clock.nextTimerTime())
+            clockTimer_.start(std::chrono::milliseconds(std::max(0, int(std::ceil((*next - clock.now()) * 1000)))));
+        else
+            clockTimer_.stop();
+        if (host_.needsFrame() && !frameTimer_.isActive()) {
+            const int sinceFrame = lastFrame_.isValid() ? int(lastFrame_.elapsed()) : kFrameIntervalMs;
+            frameTimer_.start(std::chrono::milliseconds(std::max(0, kFrameIntervalMs - sinceFrame)));
+        }
+    }
+
 protected:
     void paintEvent(QPaintEvent*) override
     {
-        auto& clock = AnimationClock::shared();
-        clock.tick();
+        lastFrame_.start();
+        AnimationClock::shared().tick();
         if (host_.needsFrame())
             host_.renderFrame();
         QPainter painter(this);
         painter.setRenderHint(QPainter::SmoothPixmapTransform);
         painter.drawImage(QRectF(0, 0, width(), height()), graphics::toQImage(host_.lastFrame()));
         painter.end();
+        minuteTimer_.start(untilNextMinute());
         scheduleNext();
     }
 
@@ -112,9 +147,20 @@ protected:
             host_.pointer().release(points(e->position()));
     }
 
+    // The wheel scrolls as a desktop program's does; Ctrl+wheel pinches.
     void wheelEvent(QWheelEvent* e) override
     {
-        host_.pointer().wheel(points(e->position()), e->angleDelta().y() / 120.0);
+        const QPoint angle = e->angleDelta();
+        if (e->modifiers() & Qt::ControlModifier) {
+            host_.pointer().wheel(points(e->position()), angle.y() / double(QWheelEvent::DefaultDeltasPerStep));
+            return;
+        }
+        // A touchpad gives pixels; a wheel gives steps of a few lines. Turning
+        // the wheel away from you shows what is above.
+        const QPointF moved = e->pixelDelta().isNull()
+                                  ? QPointF(angle) * (kWheelStepPoints / double(QWheelEvent::DefaultDeltasPerStep))
+                                  : QPointF(e->pixelDelta()) / scale_;
+        host_.scrollWheel(points(e->position()), {-moved.x(), -moved.y()});
     }
 
     void touchEvent(QTouchEvent* e) override
@@ -174,23 +220,21 @@ protected:
 private:
     base::Point points(const QPointF& p) const { return {p.x() / scale_, p.y() / scale_}; }
 
-    // Frames run while animations do; otherwise the next timer of the clock wakes the window.
-    void scheduleNext()
+    static std::chrono::milliseconds untilNextMinute()
     {
-        auto& clock = AnimationClock::shared();
-        if (clock.hasRunningAnimations() || host_.needsFrame()) {
-            requestUpdate();
-            return;
-        }
-        if (const auto next = clock.nextTimerTime()) {
-            const auto delay = std::chrono::milliseconds(std::max(0, int((*next - clock.now()) * 1000) + 1));
-            timer_.start(delay);
-        }
+        const QTime now = QTime::currentTime();
+        return std::chrono::milliseconds(kMinuteMs - (now.second() * 1000 + now.msec()));
     }
 
     ScreenHost& host_;
     double scale_;
-    QTimer timer_;
+    QElapsedTimer lastFrame_;
+    // Runs the clock's next timer.
+    QTimer clockTimer_;
+    // Paces the frames of animations.
+    QTimer frameTimer_;
+    // Redraws the status bar when its clock turns.
+    QTimer minuteTimer_;
 };
 
 ScreenHost::ScreenHost(Window& window) : WindowHost(window)
@@ -202,7 +246,7 @@ ScreenHost::ScreenHost(Window& window) : WindowHost(window)
     qtWindow_->setMinimumSize(pixels);
     qtWindow_->setMaximumSize(pixels);
     qtWindow_->resize(pixels);
-    AnimationClock::shared().setWakeHandler([this] { scheduleFrame(); });
+    AnimationClock::shared().setWakeHandler([this] { qtWindow_->scheduleNext(); });
     qtWindow_->show();
     qtWindow_->requestActivate();
 }
@@ -225,7 +269,7 @@ void ScreenHost::textInputChanged(bool takesText)
 void ScreenHost::scheduleFrame()
 {
     if (qtWindow_)
-        qtWindow_->requestUpdate();
+        qtWindow_->scheduleNext();
 }
 
 }  // namespace ui

@@ -8,7 +8,8 @@ namespace ui {
 
 // The window on the desktop: a Qt window of the screen's size times the window
 // scale (KADRIX_WINDOW_SCALE, else as much as fits the display, at most 1),
-// running the animation clock on real time.
+// running the animation clock on real time: it draws a frame after every change
+// and every animation frame, wakes for the clock's timers, and is idle otherwise.
 class ScreenHost final : public WindowHost {
 public:
     explicit ScreenHost(Window& window);

@@ -5,7 +5,10 @@
 
 #include "ui/AnimationClock.h"
 #include "ui/Control.h"
+#include "ui/Keyboard.h"
 #include "ui/PanGestureRecognizer.h"
+#include "ui/TouchDelayGestureRecognizer.h"
+#include "ui/Window.h"
 
 namespace ui {
 
@@ -66,6 +69,8 @@ void ScrollView::build()
     });
     pan_->setDelegate(std::weak_ptr<GestureRecognizerDelegate>(std::static_pointer_cast<ScrollView>(sharedView())));
     addGestureRecognizer(pan_);
+    touchDelay_ = TouchDelayGestureRecognizer::create();
+    addGestureRecognizer(touchDelay_);
     for (auto* indicator : {&verticalIndicator_, &horizontalIndicator_}) {
         *indicator = View::create();
         (*indicator)->setBackgroundColor(base::Color::grey(0, 0.35));
@@ -194,6 +199,71 @@ bool ScrollView::canScrollVertically() const
            (bounces_ && alwaysBounceVertical_);
 }
 
+double ScrollView::keyboardOverlap() const
+{
+    const auto w = window();
+    if (!w || !w->keyboard().isShown())
+        return 0;
+    const base::Rect keyboard = convertRectFrom(w->keyboard().frame(), w.get());
+    return std::clamp(bounds().maxY() - keyboard.minY(), 0.0, bounds().height());
+}
+
+void ScrollView::setKeyboardInset(double inset)
+{
+    if (inset == keyboardInset_)
+        return;
+    base::EdgeInsets insets = contentInset_;
+    insets.bottom += inset - keyboardInset_;
+    keyboardInset_ = inset;
+    setContentInset(insets);
+}
+
+bool ScrollView::delaysContentTouches() const
+{
+    return touchDelay_->isEnabled();
+}
+
+void ScrollView::setDelaysContentTouches(bool delays)
+{
+    touchDelay_->setEnabled(delays);
+}
+
+bool ScrollView::scrollByWheel(const base::Point& delta)
+{
+    if (!isScrollEnabled() || dragging_)
+        return false;
+    // A page already turning takes the rest of the wheel's steps.
+    if (pagingEnabled_ && motion_ && !decelerating_)
+        return true;
+    const base::Point low = minimumContentOffset(), high = maximumContentOffset();
+    const base::Point from = contentOffset();
+    const base::Point wanted = pagingEnabled_ ? wheelPageTarget(delta) : base::Point{from.x + delta.x, from.y + delta.y};
+    const base::Point target{canScrollHorizontally() ? std::clamp(wanted.x, low.x, high.x) : from.x,
+                             canScrollVertically() ? std::clamp(wanted.y, low.y, high.y) : from.y};
+    if (target == from)
+        return false;
+    if (pagingEnabled_) {
+        setContentOffset(target, true);
+        return true;
+    }
+    stopMotion();
+    setContentOffset(target);
+    hideIndicatorsSoon();
+    return true;
+}
+
+base::Point ScrollView::wheelPageTarget(const base::Point& delta) const
+{
+    const base::Point offset = contentOffset();
+    const base::Size page = bounds().size;
+    const auto along = [](double offset, double delta, double page) {
+        if (page <= 0 || delta == 0)
+            return offset;
+        return (std::round(offset / page) + (delta > 0 ? 1 : -1)) * page;
+    };
+    return {along(offset.x, delta.x, page.width), along(offset.y, delta.y, page.height)};
+}
+
 bool ScrollView::touchesShouldCancelInContentView(const View& view) const
 {
     return !dynamic_cast<const Control*>(&view);
@@ -207,6 +277,9 @@ bool ScrollView::gestureRecognizerShouldBegin(GestureRecognizer& recognizer)
     const bool sideways = std::abs(t.x) > std::abs(t.y);
     if (sideways ? !canScrollHorizontally() : !canScrollVertically())
         return false;
+    // Touches the content has not had yet are the scroll view's.
+    if (touchDelay_->isEnabled() && touchDelay_->state() == GestureRecognizerState::Possible)
+        return true;
     const base::Point now = pan_->locationInView(this);
     const auto hit = hitTest({now.x - t.x, now.y - t.y});
     return !hit || hit.get() == this || touchesShouldCancelInContentView(*hit);

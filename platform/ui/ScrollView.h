@@ -12,6 +12,7 @@ namespace ui {
 
 class PanGestureRecognizer;
 class ScrollView;
+class TouchDelayGestureRecognizer;
 
 // What a scroll view tells its delegate; every method is optional.
 class ScrollViewDelegate {
@@ -34,8 +35,10 @@ public:
 // content offset is the bounds' origin; a drag moves it, resisting past the
 // edges when the view bounces; on release it decelerates with the phone's feel
 // (and snaps to whole pages when paging) and springs back to the edges. Scroll
-// indicators show while it moves. A drag that starts on a control leaves it to
-// the control (see touchesShouldCancelInContentView), and a drag across a
+// indicators show while it moves. The content gets a touch only after a moment
+// (delaysContentTouches), so a finger that moves at once scrolls wherever it
+// started; a drag that starts on a control that already has the touch leaves
+// it to the control (see touchesShouldCancelInContentView), and a drag across a
 // direction the view cannot scroll is left to the views around it.
 class ScrollView : public View, public GestureRecognizerDelegate {
 public:
@@ -80,10 +83,22 @@ public:
     void setScrollsToTop(bool scrolls) { scrollsToTop_ = scrolls; }
     // Answers whether it scrolled.
     bool scrollToTop();
+    // A mouse wheel or touchpad moves the offset by the delta (points), within
+    // the edges; a paging view turns one page. Answers whether it moved, so
+    // that a view that cannot leaves the wheel to the scroll view around it.
+    bool scrollByWheel(const base::Point& delta);
 
     bool isDragging() const { return dragging_; }
     bool isDecelerating() const { return motion_.has_value() && decelerating_; }
     const std::shared_ptr<PanGestureRecognizer>& panGestureRecognizer() const { return pan_; }
+    // While text in it is edited: how far the on-screen keyboard reaches up over
+    // the view's bottom, and room added below the content to scroll clear of it.
+    double keyboardOverlap() const;
+    double keyboardInset() const { return keyboardInset_; }
+    void setKeyboardInset(double inset);
+    // Default true: touches reach the content after TouchDelayGestureRecognizer::kDelay unless a drag began.
+    bool delaysContentTouches() const;
+    void setDelaysContentTouches(bool delays);
 
     // Whether a drag that began on the view (a descendant) scrolls; controls keep their touches.
     virtual bool touchesShouldCancelInContentView(const View& view) const;
@@ -114,6 +129,7 @@ private:
     void endDragging(const base::Point& panVelocity);
     base::Point restingTarget(const base::Point& velocity) const;
     base::Point pageTarget(const base::Point& velocity) const;
+    base::Point wheelPageTarget(const base::Point& delta) const;
     bool canScrollHorizontally() const;
     bool canScrollVertically() const;
     void startMotion(ScrollMotion x, ScrollMotion y, bool decelerating);
@@ -134,6 +150,7 @@ private:
     bool showsVertical_ = true;
     bool showsHorizontal_ = true;
     bool scrollsToTop_ = true;
+    double keyboardInset_ = 0;
     bool dragging_ = false;
     bool decelerating_ = false;
     base::Point dragStart_;
@@ -142,6 +159,7 @@ private:
     int motionTimer_ = 0;
     int hideTimer_ = 0;
     std::shared_ptr<PanGestureRecognizer> pan_;
+    std::shared_ptr<TouchDelayGestureRecognizer> touchDelay_;
     std::shared_ptr<View> verticalIndicator_;
     std::shared_ptr<View> horizontalIndicator_;
 };

@@ -33,6 +33,11 @@ void TextEditing::setText(std::string text)
     caret_ = length();
 }
 
+void TextEditing::placeCaret(std::size_t utf16Offset)
+{
+    caret_ = std::min(utf16Offset, length());
+}
+
 std::size_t TextEditing::length() const
 {
     return std::size_t(QString::fromStdString(text_).size());

@@ -39,6 +39,8 @@ public:
     void apply(const TextChange& change);
     // Left, right, home and end move the caret; answers whether the key was one of them.
     bool moveCaret(Key key);
+    // At a UTF-16 offset between characters (clamped to the text).
+    void placeCaret(std::size_t utf16Offset);
 
 private:
     std::string text_;

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "graphics/TextLayout.h"
+#include "ui/ScrollView.h"
 
 namespace ui {
 
@@ -91,15 +92,21 @@ void TextField::updateLabel()
     setNeedsLayout();
 }
 
+graphics::TextStyle TextField::textStyle() const
+{
+    graphics::TextStyle style;
+    style.font = label_->font();
+    style.alignment = alignment_;
+    return style;
+}
+
 void TextField::layoutSubviews()
 {
     const base::Rect content = bounds().insetBy(textInset(), 0);
     const graphics::Font& f = label_->font();
     const double textWidth = graphics::boundingSize(label_->text(), f).width;
     const double labelWidth = std::max(content.width(), textWidth + kCaretWidth);
-    graphics::TextStyle style;
-    style.font = f;
-    style.alignment = alignment_;
+    const graphics::TextStyle style = textStyle();
     const double caretX =
         editing_.text().empty()
             ? graphics::caretPosition("", 0, style, {content.width(), -1}).x
@@ -150,6 +157,9 @@ void TextField::didBecomeFirstResponder()
 void TextField::didResignFirstResponder()
 {
     caret_->setHidden(true);
+    if (const auto scroll = raisedIn_.lock())
+        scroll->setKeyboardInset(0);
+    raisedIn_.reset();
     updateLabel();
     if (const auto d = delegate())
         d->textFieldDidEndEditing(*this);
@@ -181,12 +191,41 @@ void TextField::keyPressed(const KeyEvent& key)
     sendActionsForControlEvents(ControlEventEditingChanged);
 }
 
+void TextField::keyboardDidAppear()
+{
+    for (auto view = superview(); view; view = view->superview()) {
+        const auto scroll = std::dynamic_pointer_cast<ScrollView>(view);
+        if (!scroll)
+            continue;
+        scroll->setKeyboardInset(scroll->keyboardOverlap());
+        base::Rect shown = convertRect(bounds(), scroll.get());
+        // The part of the scroll view under the keyboard does not count as shown.
+        shown.size.height += scroll->keyboardInset();
+        scroll->scrollRectToVisible(shown, true);
+        raisedIn_ = scroll;
+        return;
+    }
+}
+
 void TextField::touchesEnded(const TouchSet& touches, const Event& event)
 {
     const bool wasTracking = isTracking();
     Control::touchesEnded(touches, event);
-    if (wasTracking && isTouchInside())
-        becomeFirstResponder();
+    if (!wasTracking || !isTouchInside() || touches.empty())
+        return;
+    // Where the finger lifted in the text as it was shown: one line, as wide as the label.
+    layoutIfNeeded();
+    const double tappedX = touches.front()->locationInView(label_.get()).x;
+    const base::Size box{label_->frame().width(), -1};
+    if (!becomeFirstResponder())
+        return;
+    // A tap beside the text types after it.
+    const std::string& text = editing_.text();
+    const graphics::TextStyle style = textStyle();
+    const bool onText = tappedX >= graphics::caretPosition(text, 0, style, box).x &&
+                        tappedX <= graphics::caretPosition(text, editing_.length(), style, box).x;
+    editing_.placeCaret(onText ? graphics::caretOffsetAt(text, {tappedX, 0}, style, box) : editing_.length());
+    setNeedsLayout();
 }
 
 }  // namespace ui

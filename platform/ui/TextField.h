@@ -5,11 +5,14 @@
 
 #include "base/Color.h"
 #include "graphics/Font.h"
+#include "graphics/TextLayout.h"
 #include "ui/Control.h"
 #include "ui/Label.h"
 #include "ui/TextEditing.h"
 
 namespace ui {
+
+class ScrollView;
 
 class TextField;
 
@@ -72,6 +75,8 @@ public:
     void didResignFirstResponder() override;
     bool takesTextInput() const override { return true; }
     void keyPressed(const KeyEvent& key) override;
+    // The field rises above the keyboard in the scroll view around it.
+    void keyboardDidAppear() override;
     void touchesEnded(const TouchSet& touches, const Event& event) override;
     void layoutSubviews() override;
 
@@ -81,9 +86,12 @@ protected:
 
 private:
     void updateLabel();
+    graphics::TextStyle textStyle() const;
     double textInset() const;
 
     std::weak_ptr<TextFieldDelegate> delegate_;
+    // The scroll view that made room for the keyboard while this edits.
+    std::weak_ptr<ScrollView> raisedIn_;
     TextEditing editing_;
     std::string placeholder_;
     base::Color textColor_ = base::Color::black();

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "graphics/TextLayout.h"
 
 namespace ui {
 
@@ -86,17 +85,27 @@ void TextView::setLineFragmentPadding(double padding)
     setNeedsLayout();
 }
 
-void TextView::layoutSubviews()
+graphics::TextStyle TextView::textStyle() const
 {
-    const base::Rect b = bounds();
-    const double width = std::max(0.0, b.width() - textInset_.left - textInset_.right - 2 * padding_);
-    const graphics::Font& f = label_->font();
-    const double lineHeight = graphics::lineHeight(f);
     graphics::TextStyle style;
-    style.font = f;
+    style.font = label_->font();
     style.alignment = label_->textAlignment();
     style.wrapped = true;
     style.truncation = LineBreakMode::WordWrap;
+    return style;
+}
+
+double TextView::textWidth() const
+{
+    return std::max(0.0, bounds().width() - textInset_.left - textInset_.right - 2 * padding_);
+}
+
+void TextView::layoutSubviews()
+{
+    const base::Rect b = bounds();
+    const double width = textWidth();
+    const graphics::TextStyle style = textStyle();
+    const double lineHeight = graphics::lineHeight(style.font);
     const double textHeight = std::max(lineHeight, graphics::layOutText(editing_.text(), style, {width, -1}).size.height);
     const base::Point origin{textInset_.left + padding_, textInset_.top};
     label_->setFrame(base::Rect(origin.x, origin.y, width, textHeight));
@@ -111,8 +120,13 @@ void TextView::layoutSubviews()
 void TextView::scrollCaretIntoView()
 {
     layoutIfNeeded();
-    if (isFirstResponder())
-        scrollRectToVisible(caret_->frame().insetBy(0, -textInset_.bottom), false);
+    if (!isFirstResponder())
+        return;
+    setKeyboardInset(keyboardOverlap());
+    base::Rect line = caret_->frame().insetBy(0, -textInset_.bottom);
+    // The part under the keyboard does not count as shown.
+    line.size.height += keyboardInset();
+    scrollRectToVisible(line, false);
 }
 
 bool TextView::canBecomeFirstResponder() const
@@ -153,6 +167,7 @@ void TextView::didBecomeFirstResponder()
 void TextView::didResignFirstResponder()
 {
     caret_->setHidden(true);
+    setKeyboardInset(0);
     if (const auto d = delegate())
         d->textViewDidEndEditing(*this);
 }
@@ -185,10 +200,14 @@ void TextView::textChanged()
 
 void TextView::touchesEnded(const TouchSet& touches, const Event& event)
 {
-    if (editable_ && !isFirstResponder())
-        becomeFirstResponder();
-    else
-        ScrollView::touchesEnded(touches, event);
+    if (!editable_ || touches.empty())
+        return ScrollView::touchesEnded(touches, event);
+    if (!isFirstResponder() && !becomeFirstResponder())
+        return;
+    const base::Point tapped = touches.front()->locationInView(label_.get());
+    editing_.placeCaret(graphics::caretOffsetAt(editing_.text(), tapped, textStyle(), {textWidth(), -1}));
+    setNeedsLayout();
+    scrollCaretIntoView();
 }
 
 }  // namespace ui

@@ -5,6 +5,7 @@
 
 #include "base/Color.h"
 #include "graphics/Font.h"
+#include "graphics/TextLayout.h"
 #include "ui/Label.h"
 #include "ui/ScrollView.h"
 #include "ui/TextEditing.h"
@@ -33,8 +34,9 @@ public:
 // inside the text container inset, each line padded by the line fragment
 // padding on both sides; an editable view starts editing on a tap (or
 // becomeFirstResponder) when the delegate allows it, typing goes through the
-// delegate, the return key types a line break, and the content scrolls to keep
-// the caret in view.
+// delegate, the return key types a line break, a tap while editing puts the
+// caret at the tapped character, and the content scrolls to keep the caret in
+// view above the on-screen keyboard.
 class TextView : public ScrollView {
 public:
     static std::shared_ptr<TextView> create(const base::Rect& frame = {});
@@ -76,6 +78,7 @@ public:
     void didResignFirstResponder() override;
     bool takesTextInput() const override { return true; }
     void keyPressed(const KeyEvent& key) override;
+    void keyboardDidAppear() override { scrollCaretIntoView(); }
     void touchesEnded(const TouchSet& touches, const Event& event) override;
     void layoutSubviews() override;
 
@@ -86,6 +89,8 @@ protected:
 private:
     void textChanged();
     void scrollCaretIntoView();
+    graphics::TextStyle textStyle() const;
+    double textWidth() const;
 
     std::weak_ptr<TextViewDelegate> delegate_;
     TextEditing editing_;

@@ -82,9 +82,10 @@ void Window::setFirstResponder(std::weak_ptr<Responder> responder)
     if (after)
         after->didBecomeFirstResponder();
     const bool takesText = after && after->takesTextInput();
-    if (takesText)
+    if (takesText) {
         keyboard().show(after->inputAccessoryView(), after->returnKeyType());
-    else if (keyboard_)
+        after->keyboardDidAppear();
+    } else if (keyboard_)
         keyboard_->hide();
     if (host_)
         host_->textInputChanged(takesText);

@@ -10,6 +10,7 @@
 #include "ui/Application.h"
 #include "ui/Renderer.h"
 #include "ui/Screen.h"
+#include "ui/ScrollView.h"
 #include "ui/TouchDispatcher.h"
 #include "ui/Window.h"
 
@@ -95,6 +96,14 @@ const graphics::Bitmap& WindowHost::renderFrame()
     canvas.scale(scale_, scale_);
     drawStatusBar(canvas, window_.bounds().width());
     return frame_;
+}
+
+void WindowHost::scrollWheel(const base::Point& point, const base::Point& delta)
+{
+    for (auto view = window_.hitTest(point); view; view = view->superview()) {
+        if (auto* scrollView = dynamic_cast<ScrollView*>(view.get()); scrollView && scrollView->scrollByWheel(delta))
+            return;
+    }
 }
 
 void WindowHost::sendKey(const KeyEvent& key)

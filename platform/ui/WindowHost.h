@@ -14,8 +14,8 @@ class Window;
 // Shows a window: draws its frames (the layer tree at the device scale with the
 // status bar over it), only when something changed or an animation runs, and
 // feeds it input: the mouse as one touch, Alt+drag as two touches mirrored about
-// the press point, the wheel as a pinch, touch points as they are, keys to the
-// first responder.
+// the press point, the wheel and touchpad as scrolling (with Ctrl, a pinch),
+// touch points as they are, keys to the first responder.
 class WindowHost {
 public:
     // The window must outlive its host.
@@ -36,6 +36,9 @@ public:
 
     // Input in window points.
     PointerMapper& pointer() { return pointer_; }
+    // The wheel or touchpad over the point moves the innermost scroll view
+    // there that can move by the delta (points of content).
+    void scrollWheel(const base::Point& point, const base::Point& delta);
     void sendKey(const KeyEvent& key);
 
     // The window changed: a frame is due.

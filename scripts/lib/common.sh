@@ -17,7 +17,7 @@ KADRIX_PACKAGES=(
   fonts-le-murmure fonts-league-spartan fonts-leckerli-one fonts-lobster fonts-national-park fonts-okolaks
   fonts-quicksand fonts-radisnoir fonts-rampart fonts-roboto-slab fonts-sjfonts fonts-staypuft
   fonts-tomsontalks fonts-yusei-magic
-  xvfb xauth x11vnc xdg-user-dirs xdg-utils
+  xvfb xauth x11vnc xdg-user-dirs xdg-utils libx11-dev libxtst-dev xdotool
   imagemagick libvips-tools
 )
 
@@ -34,7 +34,22 @@ kadrix_install_missing() {
   DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -q "${missing[@]}"
 }
 
+kadrix_configure() {
+  echo "Configuring the build in $KADRIX_BUILD"
+  cmake -G Ninja -S "$KADRIX_ROOT" -B "$KADRIX_BUILD" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+}
+
+# Everything: the program, its bundle, the tests and the benchmarks.
 kadrix_build() {
-  cmake -G Ninja -S "$KADRIX_ROOT" -B "$KADRIX_BUILD" -DCMAKE_BUILD_TYPE=RelWithDebInfo
+  kadrix_configure
+  echo "Building Kadrix, its tests and benchmarks"
   cmake --build "$KADRIX_BUILD" --parallel "$(nproc)"
+}
+
+# Only the program and its bundle.
+kadrix_build_program() {
+  kadrix_configure
+  echo "Building Kadrix and its bundle (a few minutes the first time)"
+  cmake --build "$KADRIX_BUILD" --target kadrix --parallel "$(nproc)"
+  echo "Built $KADRIX_BUILD/kadrix"
 }

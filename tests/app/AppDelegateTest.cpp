@@ -179,9 +179,9 @@ TEST_F(AppDelegateTest, RatingPromptIsConfiguredOnceAtFirstUse)
 TEST_F(AppDelegateTest, AlertButtonOneOpensTheVideoProgramsStorePage)
 {
     std::vector<std::string> opened;
-    services::UrlOpener::shared().setLauncher([&](const std::string& url) {
+    services::UrlOpener::shared().setLauncher([&](const std::string& url, const services::UrlOpener::Completion& done) {
         opened.push_back(url);
-        return true;
+        done(true);
     });
     foundation::Configuration::shared().set("KadrixVideoStoreURL", std::string("https://store.example/kadrixvideo"));
     delegate_->alertViewDidDismissWithButtonIndex(0);

@@ -1,15 +1,22 @@
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <set>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "base/Log.h"
 #include "foundation/Configuration.h"
+#include "foundation/ScopedEnvironment.h"
 #include "services/MailComposer.h"
 #include "services/UrlOpener.h"
+#include "support/TemporaryDirectory.h"
 
 using services::MailComposer;
 using services::MailOutcome;
@@ -34,9 +41,9 @@ protected:
             asked.push_back(scheme);
             return handled.contains(scheme);
         });
-        UrlOpener::shared().setLauncher([this](const std::string& url) {
+        UrlOpener::shared().setLauncher([this](const std::string& url, const UrlOpener::Completion& done) {
             opened.push_back(url);
-            return true;
+            done(true);
         });
         MailComposer::shared().setLauncher([this](const std::vector<std::string>& arguments) {
             mailArguments = arguments;
@@ -68,8 +75,45 @@ TEST_F(DesktopTest, CanOpenUrlsTheDesktopHandles)
     EXPECT_FALSE(UrlOpener::shared().canOpenURL(""));
     // Only schemes beyond the web's are asked about, in lower case.
     EXPECT_EQ(asked, (std::vector<std::string>{"twitter", "tweetbot"}));
-    EXPECT_TRUE(UrlOpener::shared().openURL("twitter://user?screen_name=kadrixapp"));
+    std::optional<bool> answer;
+    UrlOpener::shared().openURL("twitter://user?screen_name=kadrixapp", [&](bool ok) { answer = ok; });
+    EXPECT_EQ(answer, true);
     EXPECT_EQ(opened, std::vector<std::string>{"twitter://user?screen_name=kadrixapp"});
+}
+
+// The real hand-off to a stand-in xdg-open: its exit status decides, and its complaint goes to the log.
+TEST_F(DesktopTest, OpeningIsWhatXdgOpenAnswers)
+{
+    int argc = 0;
+    QCoreApplication application(argc, nullptr);
+    UrlOpener::shared().setLauncher({});
+    testsupport::TemporaryDirectory bin;
+    testsupport::ScopedEnvironment environment;
+    environment.set("PATH", bin.path().string() + ":" + std::getenv("PATH"));
+    const struct {
+        const char* script;
+        bool opened;
+    } cases[] = {
+        {"exit 0", true},
+        {"echo \"xdg-open: no method available for opening '$1'\" >&2; exit 3", false},
+    };
+    for (const auto& c : cases) {
+        {
+            std::ofstream script(bin.path() / "xdg-open");
+            script << "#!/bin/sh\n" << c.script << "\n";
+        }
+        std::filesystem::permissions(bin.path() / "xdg-open", std::filesystem::perms::owner_all);
+        base::LogCapture log;
+        std::optional<bool> answer;
+        UrlOpener::shared().openURL("nohandler://kadrix", [&](bool ok) { answer = ok; });
+        QDeadlineTimer deadline(10'000);
+        while (!answer && !deadline.hasExpired())
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+        EXPECT_EQ(answer, c.opened) << c.script;
+        EXPECT_EQ(UrlOpener::shared().records().back(),
+                  (services::Record{"url", "nohandler://kadrix", {{"opened", c.opened ? "1" : "0"}}}));
+        EXPECT_EQ(log.contains("no method available for opening 'nohandler://kadrix'"), !c.opened) << c.script;
+    }
 }
 
 TEST_F(DesktopTest, MailGoesToTheMailProgramWithItsAttachmentFile)

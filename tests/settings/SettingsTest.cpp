@@ -49,10 +49,11 @@ protected:
         services::UrlOpener::shared().setSchemeQuery([this](const std::string& scheme) {
             return handled.contains(scheme);
         });
-        services::UrlOpener::shared().setLauncher([this](const std::string& url) {
-            opened.push_back(url);
-            return true;
-        });
+        services::UrlOpener::shared().setLauncher(
+            [this](const std::string& url, const services::UrlOpener::Completion& done) {
+                opened.push_back(url);
+                done(!failing.contains(url));
+            });
 
         auto storyboard = ui::Storyboard::define("SettingsTestStoryboard");
         storyboard->addScene<SettingsViewController>(
@@ -87,7 +88,7 @@ protected:
     }
 
     device::DeviceProfile saved;
-    std::set<std::string> handled;
+    std::set<std::string> handled, failing;
     std::vector<std::string> opened;
     std::shared_ptr<ui::NavigationController> navigation;
     std::shared_ptr<SettingsViewController> settings;
@@ -252,6 +253,18 @@ TEST_F(SettingsTest, FollowLinksGoThroughTheDesktop)
     settings->actionInstagramFollow(sender);
     settings->actionFacebookLike(sender);
     EXPECT_EQ(opened, std::vector<std::string>{"instagram://user?username=kadrixapp"});
+}
+
+TEST_F(SettingsTest, InstagramThatFailsToOpenIsNotAvailable)
+{
+    handled = {"instagram"};
+    failing = {"instagram://user?username=kadrixapp"};
+    settings->actionInstagramFollow(*settings->buttonExportSize.lock());
+    t::advance(1);
+    const auto alert = ui::AlertView::visibleAlert();
+    ASSERT_TRUE(alert);
+    EXPECT_EQ(alert->message(), "Instagram doesn't seem to be available!");
+    EXPECT_EQ(services::UrlOpener::shared().records().back().fields.at("opened"), "0");
 }
 
 TEST_F(SettingsTest, StoreLinksAndTheirEvents)

@@ -8,6 +8,7 @@
 #include "ui/CollectionViewFlowLayout.h"
 #include "ui/Label.h"
 #include "ui/Nib.h"
+#include "ui/TouchDelayGestureRecognizer.h"
 
 using base::Point;
 using base::Rect;
@@ -224,6 +225,9 @@ TEST_F(CollectionViewTest, TapSelectsAfterHighlightingAndDeselectsAnimated)
     const auto cell = view->cellForItemAtIndexPath(IndexPath::forItem(1, 0));
     cell->setSelectedBackgroundView(selectedBackground);
     t::touchDown(*window, 0, {160, 150});
+    // The cell lights up once the finger has rested a moment without scrolling.
+    EXPECT_FALSE(cell->isHighlighted());
+    t::advance(ui::TouchDelayGestureRecognizer::kDelay + t::kFrame);
     EXPECT_TRUE(cell->isHighlighted());
     EXPECT_EQ(selectedBackground->alpha(), 1);
     t::touchUp(*window, 0, {160, 150});

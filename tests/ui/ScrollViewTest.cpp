@@ -9,6 +9,7 @@
 #include "ui/PanGestureRecognizer.h"
 #include "ui/ScrollMotion.h"
 #include "ui/ScrollView.h"
+#include "ui/TouchDelayGestureRecognizer.h"
 
 using base::Point;
 using base::Rect;
@@ -153,9 +154,24 @@ TEST_F(ScrollViewTest, DragsLeftToControlsAndToOtherDirections)
 {
     auto button = ui::Button::create(ui::ButtonType::Custom, Rect(50, 50, 200, 100));
     scroll->addSubview(button);
-    int cancels = 0;
+    int downs = 0, cancels = 0;
+    button->addTarget(ui::ControlEventTouchDown, [&](ui::Control&) { ++downs; });
     button->addTarget(ui::ControlEventTouchCancel, [&](ui::Control&) { ++cancels; });
-    t::drag(*window, {150, 200}, {150, 120}, 0.5);
+    // A finger that moves at once scrolls, and the button never hears of it.
+    t::drag(*window, {150, 200}, {150, 120}, 0.1);
+    EXPECT_GT(scroll->contentOffset().y, 0);
+    EXPECT_EQ(downs, 0);
+    scroll->setContentOffset({0, 0});
+    // A finger that rests until the button has the touch keeps it there.
+    t::touchDown(*window, 0, {150, 200});
+    EXPECT_EQ(downs, 0);
+    t::advance(ui::TouchDelayGestureRecognizer::kDelay + t::kFrame);
+    EXPECT_EQ(downs, 1);
+    for (int i = 1; i <= 8; ++i) {
+        t::advance(t::kFrame);
+        t::touchMove(*window, 0, {150, 200 - 10.0 * i});
+    }
+    t::touchUp(*window, 0, {150, 120});
     EXPECT_EQ(scroll->contentOffset().y, 0);
     EXPECT_EQ(cancels, 0);
 

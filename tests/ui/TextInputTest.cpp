@@ -4,8 +4,10 @@
 #include <vector>
 
 #include "UiFixture.h"
+#include "graphics/TextLayout.h"
 #include "foundation/NotificationCenter.h"
 #include "ui/Keyboard.h"
+#include "ui/ScrollView.h"
 #include "ui/TextField.h"
 #include "ui/TextView.h"
 
@@ -185,6 +187,94 @@ TEST_F(TextInputTest, TextViewTypesLineBreaksAndGrows)
     view->setEditable(false);
     EXPECT_FALSE(view->isFirstResponder());
     EXPECT_EQ(events->log.back(), "didEnd");
+}
+
+// A tap puts the caret before the character whose left half it hits, counting UTF-16 units.
+TEST_F(TextInputTest, TapInATextViewPutsTheCaretAtTheTappedCharacter)
+{
+    auto view = ui::TextView::create(Rect(0, 100, 300, 200));
+    view->setTextContainerInset({0, 0, 0, 0});
+    view->setLineFragmentPadding(0);
+    view->setFont(graphics::Font::systemFont(20));
+    window->addSubview(view);
+    const double line = graphics::lineHeight(view->font());
+    const auto widthOf = [&](const std::string& text) { return graphics::boundingSize(text, view->font()).width; };
+    const struct {
+        std::string text;
+        std::string before;  // the line's text before the tapped character
+        int row;
+        std::size_t caret;
+        std::string typed;
+    } cases[] = {
+        {"abcdef", "abc", 0, 3, "abc_def"},
+        {"\xF0\x9F\x98\x80xyz", "\xF0\x9F\x98\x80x", 0, 3, "\xF0\x9F\x98\x80x_yz"},  // an emoji is two UTF-16 units
+        {"ab\ncdef", "cd", 1, 5, "ab\ncd_ef"},
+    };
+    for (const auto& c : cases) {
+        view->setText(c.text);
+        // Just right of the boundary: the left half of the next character.
+        t::tap(*window, {widthOf(c.before) + 1, 100 + (c.row + 0.5) * line});
+        ASSERT_TRUE(view->isFirstResponder());
+        EXPECT_EQ(view->caretOffset(), c.caret) << c.text;
+        t::typeText(*window, "_");
+        EXPECT_EQ(view->text(), c.typed);
+        view->resignFirstResponder();
+        t::advance(0.5);
+    }
+    // Past the end of a line: the end of that line, not the start of the next.
+    view->setText("ab\ncd");
+    t::tap(*window, {250, 100 + 0.5 * line});
+    EXPECT_EQ(view->caretOffset(), 2u);
+    view->resignFirstResponder();
+
+    // A text field takes the caret where it is tapped too.
+    auto field = ui::TextField::create(Rect(0, 400, 300, 40));
+    field->setFont(view->font());
+    field->setText("abcdef");
+    window->addSubview(field);
+    // Without a border the text starts at the field's left edge, or ends at its right.
+    t::tap(*window, {widthOf("ab") + 1, 420});
+    t::typeText(*window, "_");
+    EXPECT_EQ(field->text(), "ab_cdef");
+    field->resignFirstResponder();
+    field->setTextAlignment(ui::TextAlignment::Right);
+    t::advance(0.5);
+    t::tap(*window, {300 - widthOf("ab_cdef") + widthOf("ab_c") + 1, 420});
+    t::typeText(*window, "-");
+    EXPECT_EQ(field->text(), "ab_c-def");
+}
+
+// The keyboard comes up over the bottom of a text view: the line being typed stays above it.
+TEST_F(TextInputTest, TextViewKeepsTheCaretAboveTheKeyboard)
+{
+    const Rect screen = window->bounds();
+    auto view = ui::TextView::create(Rect(0, 0, screen.width(), screen.height()));
+    view->setFont(graphics::Font::systemFont(20));
+    window->addSubview(view);
+    t::tap(*window, {100, screen.height() - 40});
+    t::advance(1);
+    const double keyboardTop = window->keyboard().frame().minY();
+    const auto caretInWindow = [&] { return view->caretView()->convertRect(view->caretView()->bounds(), nullptr); };
+    EXPECT_LE(caretInWindow().maxY(), keyboardTop);
+    for (int i = 0; i < 30; ++i) {
+        t::pressKey(*window, ui::Key::Return);
+        EXPECT_LE(caretInWindow().maxY(), keyboardTop) << "line " << i;
+    }
+}
+
+// A field low in a scrolling list rises above the keyboard when it comes up.
+TEST_F(TextInputTest, TextFieldInAScrollViewRisesAboveTheKeyboard)
+{
+    const Rect screen = window->bounds();
+    auto scroll = ui::ScrollView::create(screen);
+    scroll->setContentSize({screen.width(), screen.height() + 100});
+    auto field = ui::TextField::create(Rect(0, screen.height() - 60, screen.width(), 40));
+    scroll->addSubview(field);
+    window->addSubview(scroll);
+    t::tap(*window, {100, screen.height() - 40});
+    t::advance(1);
+    ASSERT_TRUE(field->isFirstResponder());
+    EXPECT_LE(field->convertRect(field->bounds(), nullptr).maxY(), window->keyboard().frame().minY());
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include "ui/PointerMapper.h"
 #include "ui/RotationGestureRecognizer.h"
 #include "ui/Screen.h"
+#include "ui/ScrollView.h"
 #include "ui/TapGestureRecognizer.h"
 #include "ui/View.h"
 
@@ -156,6 +157,37 @@ TEST_F(WindowHostTest, KeysGoToTheFirstResponder)
     EXPECT_EQ(field->typed, "b<");
     field->removeFromSuperview();
     EXPECT_FALSE(field->isFirstResponder());
+}
+
+// The wheel moves the innermost scroll view under the pointer that can move that way, within its edges.
+TEST_F(WindowHostTest, WheelScrollsTheScrollViewUnderThePointer)
+{
+    auto outer = ui::ScrollView::create(Rect(0, 300, 300, 200));
+    outer->setContentSize({300, 1000});
+    auto inner = ui::ScrollView::create(Rect(0, 0, 300, 100));
+    inner->setContentSize({900, 100});
+    inner->setPagingEnabled(true);
+    outer->addSubview(inner);
+    window->addSubview(outer);
+
+    host->scrollWheel({150, 350}, {0, 120});  // the inner view cannot move up and down
+    EXPECT_EQ(outer->contentOffset(), Point(0, 120));
+    EXPECT_EQ(inner->contentOffset(), Point(0, 0));
+    host->scrollWheel({150, 450}, {0, 5000});
+    EXPECT_EQ(outer->contentOffset(), Point(0, 800));
+    host->scrollWheel({150, 450}, {0, -5000});
+    EXPECT_EQ(outer->contentOffset(), Point(0, 0));
+
+    // Sideways on the paging view: one page, however far the wheel turns.
+    host->scrollWheel({150, 350}, {40, 0});
+    t::advance(1);
+    EXPECT_EQ(inner->contentOffset(), Point(300, 0));
+    host->scrollWheel({150, 350}, {-400, 0});
+    t::advance(1);
+    EXPECT_EQ(inner->contentOffset(), Point(0, 0));
+    // Nothing under the pointer scrolls: nothing moves.
+    host->scrollWheel({150, 100}, {0, 50});
+    EXPECT_EQ(outer->contentOffset(), Point(0, 0));
 }
 
 }  // namespace
