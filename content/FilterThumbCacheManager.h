@@ -1,6 +1,8 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
+#include <optional>
 #include <mutex>
 
 #include "content/Filter.h"
@@ -24,12 +26,17 @@ public:
     // active) answers the image itself and keeps nothing.
     std::shared_ptr<graphics::Image> thumbForImage(const std::shared_ptr<graphics::Image>& image,
                                                    const std::shared_ptr<Filter>& filter);
+    // The same for a picture of the clean thumbnail of that generation of the cache.
+    std::shared_ptr<graphics::Image> thumbForImage(const std::shared_ptr<graphics::Image>& image,
+                                                   const std::shared_ptr<Filter>& filter, std::uint64_t generation);
     // Posts "UpdateFilterThumbs" with the thumbnail, then makes every usable
     // preview on the global low-priority queue until the cache is emptied.
     void backgroundFilterLoadWithCleanThumb(const std::shared_ptr<graphics::Image>& cleanThumb);
     void clearCache();
 
 private:
+    std::shared_ptr<graphics::Image> preview(const std::shared_ptr<graphics::Image>& image,
+                                             const std::shared_ptr<Filter>& filter, std::optional<std::uint64_t> generation);
     ImageFilterManager& filterManager();
 
     std::shared_ptr<ThumbCache> filterThumbCache_;

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
+#include <optional>
 
 #include "content/Overlay.h"
 #include "content/ThumbCache.h"
@@ -17,11 +19,16 @@ public:
     // overlay. The clear item gives the image redrawn.
     std::shared_ptr<graphics::Image> thumbForImage(const std::shared_ptr<graphics::Image>& image,
                                                    const std::shared_ptr<Overlay>& overlay);
+    // The same for a picture of the clean thumbnail of that generation of the cache.
+    std::shared_ptr<graphics::Image> thumbForImage(const std::shared_ptr<graphics::Image>& image,
+                                                   const std::shared_ptr<Overlay>& overlay, std::uint64_t generation);
     // Posts "UpdateOverlaysThumbs" with the thumbnail, then makes every usable
     // preview on the global low-priority queue until the cache is emptied.
     void backgroundOverlayLoadWithCleanThumb(const std::shared_ptr<graphics::Image>& cleanThumb);
     void clearCache();
 
 private:
+    std::shared_ptr<graphics::Image> preview(const std::shared_ptr<graphics::Image>& image,
+                                             const std::shared_ptr<Overlay>& overlay, std::optional<std::uint64_t> generation);
     std::shared_ptr<ThumbCache> overlayThumbCache_;
 };

@@ -9,24 +9,33 @@ std::shared_ptr<graphics::Image> ThumbCache::objectForKey(const std::string& key
     return it == entries_.end() ? nullptr : it->second;
 }
 
-std::shared_ptr<graphics::Image>
-ThumbCache::previewForKey(const std::string& key, const std::shared_ptr<graphics::Image>& image, const Maker& make)
+std::shared_ptr<graphics::Image> ThumbCache::previewForKey(const std::string& key,
+                                                           const std::shared_ptr<graphics::Image>& image,
+                                                           std::optional<std::uint64_t> generation,
+                                                           const Maker& make)
 {
     if (auto cached = objectForKey(key))
         return cached;
-    const std::uint64_t startedIn = generation();
     auto preview = make(image);
     if (!preview)
         return image;
-    setObject(key, preview, image.get(), startedIn);
+    if (generation)
+        setObject(key, preview, *generation);
     return preview;
 }
 
-bool ThumbCache::setObject(const std::string& key, std::shared_ptr<graphics::Image> preview,
-                           const graphics::Image* madeFrom, std::uint64_t generation)
+std::optional<std::uint64_t> ThumbCache::generationOf(const graphics::Image* image) const
 {
     std::lock_guard lock(mutex_);
-    if (generation != generation_ || !cleanThumb_ || madeFrom != cleanThumb_.get())
+    if (!image || image != cleanThumb_.get())
+        return std::nullopt;
+    return generation_;
+}
+
+bool ThumbCache::setObject(const std::string& key, std::shared_ptr<graphics::Image> preview, std::uint64_t generation)
+{
+    std::lock_guard lock(mutex_);
+    if (generation != generation_ || !cleanThumb_)
         return false;
     entries_[key] = std::move(preview);
     return true;

@@ -6,27 +6,32 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 
 #include "graphics/Image.h"
 
 // The previews of one tray, by item key, made from one clean thumbnail. Safe
-// from any thread. Emptying it starts a new generation; a preview is kept only
-// when it was made from the current clean thumbnail within the generation it
-// was started in, so a late preview of an earlier photo is never served.
+// from any thread. Emptying it starts a new generation, and a clean thumbnail
+// belongs to the generation it was set in: whoever holds a picture of it (the
+// thumbnail itself or a copy made from the same photo) names that generation
+// with a request. A preview is kept only while its generation is current and
+// has a clean thumbnail, so a late preview of an earlier photo is never served.
 class ThumbCache : public std::enable_shared_from_this<ThumbCache> {
 public:
     using Maker = std::function<std::shared_ptr<graphics::Image>(const std::shared_ptr<graphics::Image>&)>;
 
     std::shared_ptr<graphics::Image> objectForKey(const std::string& key) const;
-    // The cached preview, else one made from the image and kept when allowed;
-    // the image itself when none could be made (nothing kept, so the next request tries again).
+    // The cached preview, else one made from the image and kept when its
+    // generation allows (none: never kept); the image itself when none could be
+    // made (nothing kept, so the next request tries again).
     std::shared_ptr<graphics::Image> previewForKey(const std::string& key,
-                                                   const std::shared_ptr<graphics::Image>& image, const Maker& make);
-    // False (and nothing kept) when the generation, read before the preview was
-    // made, has passed, or the preview was not made from the current clean thumbnail.
-    bool setObject(const std::string& key, std::shared_ptr<graphics::Image> preview, const graphics::Image* madeFrom,
-                   std::uint64_t generation);
+                                                   const std::shared_ptr<graphics::Image>& image,
+                                                   std::optional<std::uint64_t> generation, const Maker& make);
+    // The current generation when the image is the clean thumbnail itself.
+    std::optional<std::uint64_t> generationOf(const graphics::Image* image) const;
+    // False (and nothing kept) when the generation has passed or has no clean thumbnail.
+    bool setObject(const std::string& key, std::shared_ptr<graphics::Image> preview, std::uint64_t generation);
     // Runs the fill on the global low-priority queue; `stillCurrent` answers
     // false once the cache has been emptied since the fill was started.
     using Fill = std::function<void(const std::function<bool()>& stillCurrent)>;

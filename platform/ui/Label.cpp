@@ -1,5 +1,6 @@
 #include "ui/Label.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "graphics/TextLayout.h"
@@ -15,11 +16,12 @@ Label::Label(const base::Rect& frame) : View(frame, TextLayer::create())
 {
     setUserInteractionEnabled(false);
     TextLayer& layer = textLayer();
-    layer.setFont(defaultFont());
+    layer.setFont(font_);
     layer.setForegroundColor(base::Color::black());
     layer.setAlignment(TextAlignment::Natural);
     layer.setCentersVertically(true);
     updateLines();
+    fitFontSize();
 }
 
 TextLayer& Label::textLayer() const
@@ -30,11 +32,42 @@ TextLayer& Label::textLayer() const
 void Label::setText(std::string text)
 {
     textLayer().setString(std::move(text));
+    fitFontSize();
 }
 
 void Label::setFont(const graphics::Font& font)
 {
-    textLayer().setFont(font);
+    font_ = font;
+    fitFontSize();
+}
+
+void Label::setAdjustsFontSizeToFitWidth(bool adjusts)
+{
+    adjustsFontSize_ = adjusts;
+    fitFontSize();
+}
+
+void Label::setMinimumScaleFactor(double scale)
+{
+    minimumScaleFactor_ = std::clamp(scale, 0.0, 1.0);
+    fitFontSize();
+}
+
+void Label::layoutSubviews()
+{
+    fitFontSize();
+}
+
+void Label::fitFontSize()
+{
+    graphics::Font drawn = font_;
+    const double available = bounds().size.width;
+    if (adjustsFontSize_ && numberOfLines_ == 1 && available > 0) {
+        const double needed = sizeThatFits({}).width;
+        if (needed > available)
+            drawn.pointSize = font_.pointSize * std::max(minimumScaleFactor_, available / needed);
+    }
+    textLayer().setFont(drawn);
 }
 
 void Label::setTextColor(const base::Color& color)
@@ -51,6 +84,7 @@ void Label::setNumberOfLines(int lines)
 {
     numberOfLines_ = lines < 0 ? 0 : lines;
     updateLines();
+    fitFontSize();
 }
 
 void Label::setLineBreakMode(LineBreakMode mode)

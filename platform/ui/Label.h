@@ -22,7 +22,7 @@ public:
 
     const std::string& text() const { return textLayer().string(); }
     void setText(std::string text);
-    const graphics::Font& font() const { return textLayer().font(); }
+    const graphics::Font& font() const { return font_; }
     void setFont(const graphics::Font& font);
     base::Color textColor() const { return textLayer().foregroundColor(); }
     void setTextColor(const base::Color& color);
@@ -32,9 +32,18 @@ public:
     void setNumberOfLines(int lines);
     LineBreakMode lineBreakMode() const { return lineBreakMode_; }
     void setLineBreakMode(LineBreakMode mode);
+    // A one-line text too wide for the label is drawn smaller, down to the
+    // minimum scale of the font size (0: as small as it takes).
+    bool adjustsFontSizeToFitWidth() const { return adjustsFontSize_; }
+    void setAdjustsFontSizeToFitWidth(bool adjusts);
+    double minimumScaleFactor() const { return minimumScaleFactor_; }
+    void setMinimumScaleFactor(double scale);
+    // The size the text is drawn at.
+    double drawnFontSize() const { return textLayer().fontSize(); }
 
     // The size of the text laid out within the width (no limit for a width of 0).
     base::Size sizeThatFits(const base::Size& size) const override;
+    void layoutSubviews() override;
 
 protected:
     explicit Label(const base::Rect& frame);
@@ -42,9 +51,13 @@ protected:
 private:
     TextLayer& textLayer() const;
     void updateLines();
+    void fitFontSize();
 
     int numberOfLines_ = 1;
     LineBreakMode lineBreakMode_ = LineBreakMode::TruncateTail;
+    graphics::Font font_ = defaultFont();
+    bool adjustsFontSize_ = false;
+    double minimumScaleFactor_ = 0;
 };
 
 }  // namespace ui

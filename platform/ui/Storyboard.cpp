@@ -50,13 +50,20 @@ void Storyboard::addScene(const std::string& identifier, ControllerFactory make,
 void Storyboard::addSegue(const std::string& sourceScene, const std::string& identifier, SegueKind kind,
                           const std::string& destinationScene)
 {
-    segues_[sourceScene].push_back({identifier, kind, destinationScene, {}});
+    putSegue(sourceScene, {identifier, kind, destinationScene, {}});
 }
 
 void Storyboard::addEmbedSegue(const std::string& sourceScene, const std::string& identifier,
                                const std::string& destinationScene, ContainerLookup container)
 {
-    segues_[sourceScene].push_back({identifier, SegueKind::Embed, destinationScene, std::move(container)});
+    putSegue(sourceScene, {identifier, SegueKind::Embed, destinationScene, std::move(container)});
+}
+
+void Storyboard::putSegue(const std::string& sourceScene, Segue segue)
+{
+    auto& segues = segues_[sourceScene];
+    std::erase_if(segues, [&](const Segue& existing) { return existing.identifier == segue.identifier; });
+    segues.push_back(std::move(segue));
 }
 
 std::shared_ptr<ViewController> Storyboard::instantiateInitialViewController()

@@ -64,7 +64,7 @@ public:
         addScene(identifier, ControllerFactory(std::move(make)), std::move(loader));
     }
     void setInitialScene(const std::string& identifier) { initialScene_ = identifier; }
-    // A push or modal segue from a scene.
+    // A push or modal segue from a scene; it replaces the scene's segue of that identifier.
     void addSegue(const std::string& sourceScene, const std::string& identifier, SegueKind kind,
                   const std::string& destinationScene);
     void addEmbedSegue(const std::string& sourceScene, const std::string& identifier,
@@ -90,6 +90,7 @@ private:
 
     explicit Storyboard(std::string name) : name_(std::move(name)) {}
     const Segue* findSegue(const std::string& sourceScene, const std::string& identifier) const;
+    void putSegue(const std::string& sourceScene, Segue segue);
     void performSegue(ViewController& source, const std::string& identifier, const std::shared_ptr<Responder>& sender);
     void performEmbedSegues(ViewController& source);
 

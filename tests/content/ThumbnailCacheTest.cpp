@@ -194,9 +194,10 @@ TEST_F(ThumbnailCacheTest, APreviewFinishedAfterTheCacheWasEmptiedIsNeverKept)
     const auto oldThumb = photo(1, 8, 8);
     const auto newThumb = photo(2, 8, 8);
     cache.setCleanThumb(oldThumb);
+    const auto oldGeneration = cache.generationOf(oldThumb.get());
     std::promise<void> emptied;
     auto slow = std::async(std::launch::async, [&] {
-        return cache.previewForKey("key", oldThumb, [&](const auto& source) {
+        return cache.previewForKey("key", oldThumb, oldGeneration, [&](const auto& source) {
             emptied.get_future().wait();
             return photo(3, 8, 8);
         });
@@ -207,7 +208,8 @@ TEST_F(ThumbnailCacheTest, APreviewFinishedAfterTheCacheWasEmptiedIsNeverKept)
     EXPECT_TRUE(slow.get());  // the tray still gets what it asked for
     EXPECT_EQ(cache.objectForKey("key"), nullptr);
 
-    const auto fresh = cache.previewForKey("key", newThumb, [](const auto&) { return photo(4, 8, 8); });
+    const auto fresh =
+        cache.previewForKey("key", newThumb, cache.generation(), [](const auto&) { return photo(4, 8, 8); });
     EXPECT_EQ(cache.objectForKey("key"), fresh);
 }
 

@@ -119,18 +119,6 @@ protected:
         }
         waitForCallbacks(2);
     }
-    // A photo in the first cell starts the tray previews in the background; they end with the test.
-    static void stopThumbnailFills()
-    {
-        auto& caches = KXCacheManager::sharedManager();
-        caches.clearThumb();
-        EXPECT_TRUE(dispatch::testing::runMainQueueUntil(
-            [&] {
-                return caches.filterThumbCache()->fillsRunning() == 0 &&
-                    caches.overlayThumbCache()->fillsRunning() == 0;
-            },
-            std::chrono::seconds(60)));
-    }
 
     const std::shared_ptr<KXCollageCellData>& cell(int index) const { return manager->cellsData()[std::size_t(index)]; }
     std::shared_ptr<const graphics::Image> shown(int index) const

@@ -3,12 +3,30 @@
 #include <memory>
 #include <vector>
 
+#include <gtest/gtest.h>
+
+#include <chrono>
+
 #include "base/Geometry.h"
 #include "base/Value.h"
+#include "content/KXCacheManager.h"
 #include "device/Device.h"
+#include "dispatch/Dispatch.h"
 #include "editor/KXCollage.h"
 
 namespace editortest {
+
+// A photo in the first cell starts the tray previews in the background; they end with the test.
+inline void stopThumbnailFills()
+{
+    auto& caches = KXCacheManager::sharedManager();
+    caches.clearThumb();
+    EXPECT_TRUE(dispatch::testing::runMainQueueUntil(
+        [&] {
+            return caches.filterThumbCache()->fillsRunning() == 0 && caches.overlayThumbCache()->fillsRunning() == 0;
+        },
+        std::chrono::seconds(60)));
+}
 
 // A layout of rectangles given by their corners in the unit square.
 inline std::shared_ptr<KXCollage> collageOf(const std::vector<base::Rect>& cells)

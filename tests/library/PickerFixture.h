@@ -1,11 +1,9 @@
 #pragma once
 
-#include <chrono>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "app/MainStoryboard.h"
@@ -17,6 +15,7 @@
 #include "photos/LibraryFixture.h"
 #include "photos/Store.h"
 #include "services/Analytics.h"
+#include "support/ScreenSettling.h"
 #include "ui/NavigationController.h"
 #include "ui/Storyboard.h"
 #include "ui/UiFixture.h"
@@ -98,32 +97,15 @@ protected:
         device::setCurrent(savedProfile_);
     }
 
-    // Lets frames pass (the main queue, where the library's answers arrive, runs at
-    // each) until the condition holds; false after 2,000 frames without it.
-    bool settleUntil(const std::function<bool()>& condition)
-    {
-        for (int frame = 0; frame < 2000; ++frame) {
-            ui::testing::advance(ui::testing::kFrame);
-            if (condition())
-                return true;
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        }
-        return false;
-    }
+    // The library's answers arrive on the main queue.
+    bool settleUntil(const std::function<bool()>& condition) { return testsupport::settleUntil(condition); }
 
     std::size_t gridCount() const
     {
         return std::size_t(picker->assetsCollectionView.lock()->numberOfItemsInSection(0));
     }
 
-    std::vector<std::string> events(const std::string& name) const
-    {
-        std::vector<std::string> found;
-        for (const auto& record : services::Analytics::shared().records())
-            if (record.kind == "event" && record.name == name)
-                found.push_back(record.name);
-        return found;
-    }
+    std::vector<std::string> events(const std::string& name) const { return testsupport::loggedEvents(name); }
 
     // Below 8 the picker reads the assets library.
     double systemVersion = 8.4;

@@ -209,6 +209,15 @@ TEST_F(ViewControllerTest, StoryboardScenesOutletsAndSegues)
     const auto before = start->lastDestination;
     start->performSegueWithIdentifier("nothing", nullptr);
     EXPECT_EQ(start->lastDestination, before);
+
+    // A segue added again under its identifier replaces the first one.
+    start->dismissViewController(false);
+    settle();
+    storyboard->addSegue("Start", "push", ui::SegueKind::Modal, "Modal");
+    start->performSegueWithIdentifier("push", nullptr);
+    settle();
+    EXPECT_EQ(navigation->presentedViewController(), start->lastDestination);
+    EXPECT_EQ(navigation->viewControllers().size(), 1u);
 }
 
 class Pages : public ui::PageViewControllerDataSource, public ui::PageViewControllerDelegate {

@@ -1,6 +1,6 @@
-// Makes the program's own pictures: the header bar's logo and icons, the empty
-// cell's placeholder, the text palette's button and backdrop, and the fallbacks
-// of the package artwork.
+// Makes the program's own pictures: the header bar's logo and icons, the
+// editor's tab-bar icons, the empty cell's placeholder, the text palette's
+// button and backdrop, and the fallbacks of the package artwork.
 
 #include <cmath>
 
@@ -231,6 +231,102 @@ void defaultPurchase(QPainter& p, QSizeF size)
     p.drawText(QRectF(0, size.height() * 0.72, size.width(), size.height() * 0.2), Qt::AlignCenter, "KADRIX PACK");
 }
 
+// Tab-bar icons: dark lines 2 points wide in the middle 26 points of a 44-point square.
+const QColor kTabInk(15, 21, 24);
+
+void tabPen(QPainter& p)
+{
+    p.setPen(linePen(kTabInk, 2));
+    p.setBrush(Qt::NoBrush);
+}
+
+void collageTab(QPainter& p)
+{
+    tabPen(p);
+    const QRectF square(9, 9, 26, 26);
+    p.drawRoundedRect(square, 3, 3);
+    p.drawLine(QPointF(22, 9), QPointF(22, 35));
+    p.drawLine(QPointF(22, 22), QPointF(35, 22));
+}
+
+void kadrixTab(QPainter& p)
+{
+    const QRectF square(9, 9, 26, 26);
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(238, 52, 64));
+    p.drawRoundedRect(square, 6, 6);
+    p.setPen(linePen(Qt::white, 2));
+    p.setBrush(Qt::NoBrush);
+    p.drawRoundedRect(square.adjusted(6, 6, -6, -6), 2, 2);
+}
+
+void bordersTab(QPainter& p)
+{
+    tabPen(p);
+    p.drawRect(QRectF(9, 9, 26, 26));
+    p.drawRect(QRectF(15, 15, 14, 14));
+    p.setPen(linePen(kTabInk, 1));
+    for (double d = 9; d < 35; d += 5) {
+        p.drawLine(QPointF(d, 9), QPointF(9, d));
+        p.drawLine(QPointF(35, 44 - d), QPointF(44 - d, 35));
+    }
+}
+
+void filtersTab(QPainter& p)
+{
+    tabPen(p);
+    p.drawEllipse(QPointF(22, 16.5), 7.5, 7.5);
+    p.drawEllipse(QPointF(17, 26), 7.5, 7.5);
+    p.drawEllipse(QPointF(27, 26), 7.5, 7.5);
+}
+
+void stickersTab(QPainter& p)
+{
+    tabPen(p);
+    p.drawPath(artwork::starPath({22, 23}, 13.5, 6, 5));
+}
+
+void overlayTab(QPainter& p)
+{
+    tabPen(p);
+    p.drawRoundedRect(QRectF(9, 13, 20, 20), 2, 2);
+    p.setBrush(QColor(15, 21, 24, 70));
+    p.drawRoundedRect(QRectF(15, 9, 20, 20), 2, 2);
+}
+
+void textTab(QPainter& p)
+{
+    p.setPen(linePen(kTabInk, 2.5));
+    p.drawLine(QPointF(11, 11), QPointF(33, 11));
+    p.drawLine(QPointF(22, 11), QPointF(22, 34));
+    p.drawLine(QPointF(17, 34), QPointF(27, 34));
+}
+
+void adjustTab(QPainter& p)
+{
+    const double knobs[] = {16, 28, 20};
+    for (int i = 0; i < 3; ++i) {
+        const double y = 13 + i * 9;
+        tabPen(p);
+        p.drawLine(QPointF(9, y), QPointF(35, y));
+        p.setBrush(Qt::white);
+        p.drawEllipse(QPointF(knobs[i], y), 3, 3);
+    }
+}
+
+void cropTab(QPainter& p)
+{
+    tabPen(p);
+    QPainterPath marks;
+    marks.moveTo(14, 8);
+    marks.lineTo(14, 30);
+    marks.lineTo(36, 30);
+    marks.moveTo(8, 14);
+    marks.lineTo(30, 14);
+    marks.lineTo(30, 36);
+    p.drawPath(marks);
+}
+
 void writeBundle(const fs::path& bundle)
 {
     struct Picture {
@@ -251,6 +347,15 @@ void writeBundle(const fs::path& bundle)
         {"Font Background", {40, 40}, [](QPainter& p, QSizeF) { fontBackground(p); }},
         {"sticker_package_image_placeholder", {188, 63}, placeholderBanner},
         {"Def_Purchase_Image", {375, 171}, defaultPurchase},
+        {"Collage", kHeaderButtonPoints, [](QPainter& p, QSizeF) { collageTab(p); }},
+        {"Kadrix", kHeaderButtonPoints, [](QPainter& p, QSizeF) { kadrixTab(p); }},
+        {"Borders", kHeaderButtonPoints, [](QPainter& p, QSizeF) { bordersTab(p); }},
+        {"Filters", kHeaderButtonPoints, [](QPainter& p, QSizeF) { filtersTab(p); }},
+        {"Stickers2", kHeaderButtonPoints, [](QPainter& p, QSizeF) { stickersTab(p); }},
+        {"Overlay", kHeaderButtonPoints, [](QPainter& p, QSizeF) { overlayTab(p); }},
+        {"Text", kHeaderButtonPoints, [](QPainter& p, QSizeF) { textTab(p); }},
+        {"Adjust", kHeaderButtonPoints, [](QPainter& p, QSizeF) { adjustTab(p); }},
+        {"Crop", kHeaderButtonPoints, [](QPainter& p, QSizeF) { cropTab(p); }},
     };
     for (const auto& picture : pictures)
         artwork::writeScaledVariants(bundle, picture.name, picture.points, [&](QSize pixels, double scale) {
