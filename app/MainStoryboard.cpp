@@ -1,11 +1,33 @@
 #include "app/MainStoryboard.h"
 
+#include "content/PurchasePagesViewController.h"
+#include "content/PurchaseScene.h"
+#include "content/PurchaseTableViewController.h"
+#include "content/PurchaseViewController.h"
 #include "library/KXLibraryViewController.h"
 #include "library/LibraryScene.h"
 #include "settings/SettingsScene.h"
 #include "settings/SettingsViewController.h"
 #include "ui/NavigationController.h"
 #include "ui/Storyboard.h"
+
+namespace {
+
+// The package download list: its container, the page controller embedded in it, and one page.
+void addDownloadList(ui::Storyboard& storyboard)
+{
+    storyboard.addScene<PurchaseViewController>(
+        "PurchaseController", [] { return PurchaseViewController::create(); },
+        [](PurchaseViewController& controller) { return loadPurchaseScene(controller); });
+    storyboard.addScene("PurchasePages", [] { return PurchasePagesViewController::create(); });
+    storyboard.addScene("PurchaseTable", [] { return PurchaseTableViewController::create(); });
+    storyboard.addEmbedSegue("PurchaseController", "LoadPageController", "PurchasePages",
+                             [](ui::ViewController& source) {
+                                 return static_cast<PurchaseViewController&>(source).purchaseContainer.lock();
+                             });
+}
+
+}  // namespace
 
 void registerMainStoryboard()
 {
@@ -25,4 +47,6 @@ void registerMainStoryboard()
     });
     storyboard->setInitialScene("RootNavigation");
     storyboard->addSegue("LibraryController", "presentSettings", ui::SegueKind::Push, "SettingsController");
+    addDownloadList(*storyboard);
+    storyboard->addSegue("SettingsController", "GotoPurchasePage", ui::SegueKind::Modal, "PurchaseController");
 }

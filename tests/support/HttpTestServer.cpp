@@ -4,6 +4,8 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 
+#include "support/QtApplication.h"
+
 namespace testsupport {
 
 namespace {
@@ -28,8 +30,11 @@ std::string lengthField(const HttpTestServer::Bytes& body)
 
 }  // namespace
 
-HttpTestServer::HttpTestServer() : server_(std::make_unique<QTcpServer>())
+HttpTestServer::HttpTestServer()
 {
+    // Sockets made before the application object never hear of their events.
+    ensureQtApplication();
+    server_ = std::make_unique<QTcpServer>();
     server_->listen(QHostAddress::LocalHost);
     QObject::connect(server_.get(), &QTcpServer::newConnection, server_.get(), [this] { accept(); });
 }

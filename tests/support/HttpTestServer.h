@@ -12,7 +12,8 @@ class QTcpSocket;
 namespace testsupport {
 
 // A small HTTP server on 127.0.0.1 inside the test process, answered from the
-// main thread's events (the dispatch testing helpers run them). Each path answers
+// main thread's events (the dispatch testing helpers run them); it makes the Qt
+// application object when there is none. Each path answers
 // as set up; any other path answers 404.
 class HttpTestServer {
 public:
