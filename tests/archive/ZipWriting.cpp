@@ -24,17 +24,6 @@ Bytes textBytes(const std::string& text)
     return Bytes(text.begin(), text.end());
 }
 
-Bytes noise(std::size_t size)
-{
-    Bytes bytes(size);
-    std::uint32_t state = 2463534242u;
-    for (auto& byte : bytes) {
-        state ^= state << 13, state ^= state >> 17, state ^= state << 5;
-        byte = std::uint8_t(state);
-    }
-    return bytes;
-}
-
 Bytes fileBytes(const fs::path& file)
 {
     std::ifstream in(file, std::ios::binary);

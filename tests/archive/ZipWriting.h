@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "archive/Error.h"
+#include "support/Noise.h"
 
 // Zip archives written in the tests, good and hostile.
 namespace ziptest {
@@ -20,8 +21,7 @@ struct Member {
 };
 
 Bytes textBytes(const std::string& text);
-// Bytes that do not repeat, so that deflate cannot shrink them away.
-Bytes noise(std::size_t size);
+using testsupport::noise;
 Bytes fileBytes(const std::filesystem::path& file);
 void writeBytes(const std::filesystem::path& file, const Bytes& bytes);
 void writeZip(const std::filesystem::path& file, const std::vector<Member>& members);

@@ -10,27 +10,18 @@
 #include "dispatch/Dispatch.h"
 #include "net/HttpConnection.h"
 #include "support/HttpTestServer.h"
+#include "support/Noise.h"
 #include "support/QtApplication.h"
 
 using net::ErrorCode;
 using net::HttpConnection;
 using testsupport::HttpTestServer;
+using testsupport::noise;
 using namespace std::chrono_literals;
 
 namespace {
 
 using Bytes = std::vector<std::uint8_t>;
-
-Bytes noise(std::size_t size)
-{
-    Bytes bytes(size);
-    std::uint32_t state = 2463534242u;
-    for (auto& byte : bytes) {
-        state ^= state << 13, state ^= state >> 17, state ^= state << 5;
-        byte = std::uint8_t(state);
-    }
-    return bytes;
-}
 
 // Everything one connection reported, in order, and whether it came on the main queue.
 struct Record {
