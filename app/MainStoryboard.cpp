@@ -1,6 +1,10 @@
 #include "app/MainStoryboard.h"
 
 #include "app/PendingScreenViewController.h"
+#include "content/PurchasePagesViewController.h"
+#include "content/PurchaseScene.h"
+#include "content/PurchaseTableViewController.h"
+#include "content/PurchaseViewController.h"
 #include "editor/ImageLayoutViewController.h"
 #include "editor/TestViewController.h"
 #include "library/KXLibraryViewController.h"
@@ -18,10 +22,24 @@ void addPendingScenes(ui::Storyboard& storyboard)
     const std::pair<const char*, const char*> scenes[] = {
         {ImageLayoutViewController::kShareScene, "SHARE"},
         {ImageLayoutViewController::kCropScene, "CROP"},
-        {"PurchaseController", "BORDERSTITLE"},
     };
     for (const auto& [identifier, title] : scenes)
         storyboard.addScene(identifier, [title] { return PendingScreenViewController::create(title); });
+}
+
+// The package download list: its container, the page controller embedded in it, and one page.
+void addDownloadList(ui::Storyboard& storyboard)
+{
+    storyboard.addScene<PurchaseViewController>(
+        "PurchaseController", [] { return PurchaseViewController::create(); },
+        [](PurchaseViewController& controller) { return loadPurchaseScene(controller); });
+    storyboard.addScene("PurchasePages", [] { return PurchasePagesViewController::create(); });
+    storyboard.addScene("PurchaseTable", [] { return PurchaseTableViewController::create(); });
+    storyboard.addEmbedSegue("PurchaseController", "LoadPageController", "PurchasePages",
+                             [](ui::ViewController& source) {
+                                 const auto* list = dynamic_cast<PurchaseViewController*>(&source);
+                                 return list ? list->purchaseContainer.lock() : nullptr;
+                             });
 }
 
 }  // namespace
@@ -49,6 +67,8 @@ void registerMainStoryboard()
     });
     storyboard->setInitialScene("RootNavigation");
     storyboard->addSegue("LibraryController", "presentSettings", ui::SegueKind::Push, "SettingsController");
+    addDownloadList(*storyboard);
+    storyboard->addSegue("SettingsController", "GotoPurchasePage", ui::SegueKind::Modal, "PurchaseController");
     storyboard->addSegue("LibraryController", "presentEditor", ui::SegueKind::Push, "EditorController");
     storyboard->addSegue("EditorController", "ShowLibrayView", ui::SegueKind::Modal, "LibraryController");
     storyboard->addSegue("EditorController", "GotoPurchasePage", ui::SegueKind::Modal, "PurchaseController");

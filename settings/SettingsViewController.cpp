@@ -197,6 +197,7 @@ void SettingsViewController::actionDownloadButton(ui::Control&)
 {
     AnalyticsHelper::sharedInstance().setDowloadScreen(true);
     AnalyticsHelper::sharedInstance().logUsageEvent("download_screen");
+    performSegueWithIdentifier("GotoPurchasePage", sharedController());
 }
 
 void SettingsViewController::actionWriteReview(ui::Control&)

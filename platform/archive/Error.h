@@ -12,6 +12,11 @@ enum class ErrorCode {
     EntryTooLarge,   // the entry unpacks to more than the reader's limit
     Unsupported,     // an encrypted entry or an unknown compression method
     Corrupt,         // the entry's data does not unpack, or fails its checksum
+    UnsafeEntry,     // a name that could leave the folder, a link or a device
+    TooLarge,        // the entries claim more in all than the extraction's limit
+    Bomb,            // an entry claims to unpack to far more than it takes
+    Empty,           // no file to unpack
+    WriteFailed,     // a file could not be written into the folder
 };
 
 // What failed, and a message naming the file or entry for the log.

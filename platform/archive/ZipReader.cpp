@@ -20,6 +20,30 @@ Error failure(ErrorCode code, const std::filesystem::path& file, const std::stri
     return {code, file.string() + ": " + what};
 }
 
+constexpr unsigned long kMadeOnUnix = 3;
+constexpr unsigned long kDosFolderAttribute = 0x10;
+
+// Unix makers keep the file type in the high half of the external attributes.
+EntryKind kindOf(const unz_file_info64& info, const std::string& name)
+{
+    const unsigned long mode = info.external_fa >> 16;
+    if ((info.version >> 8) == kMadeOnUnix && mode != 0) {
+        switch (mode & 0170000) {
+        case 0100000:
+            return EntryKind::File;
+        case 0040000:
+            return EntryKind::Folder;
+        case 0120000:
+            return EntryKind::Link;
+        default:
+            return EntryKind::Special;
+        }
+    }
+    if (!name.empty() && name.back() == '/')
+        return EntryKind::Folder;
+    return (info.external_fa & kDosFolderAttribute) ? EntryKind::Folder : EntryKind::File;
+}
+
 std::string quoted(const std::string& name)
 {
     return "\"" + name + "\"";
@@ -73,7 +97,8 @@ struct ZipReader::Archive {
         if (unzGetCurrentFileInfo64(zip, &info, name.data(), uLong(name.size()), nullptr, 0, nullptr, 0) != UNZ_OK ||
             unzGetFilePos64(zip, &place.position) != UNZ_OK)
             return failure(ErrorCode::NotAnArchive, file, "an unreadable directory entry");
-        entries.push_back({std::move(name), info.uncompressed_size});
+        const EntryKind kind = kindOf(info, name);
+        entries.push_back({std::move(name), info.uncompressed_size, info.compressed_size, kind});
         places.push_back(place);
         return std::nullopt;
     }

@@ -11,9 +11,13 @@
 
 namespace archive {
 
+enum class EntryKind { File, Folder, Link, Special };
+
 struct ZipEntry {
     std::string name;        // as stored: '/' between folders, a folder ends in '/'
     std::uint64_t size = 0;  // unpacked, as the archive declares it
+    std::uint64_t compressedSize = 0;
+    EntryKind kind = EntryKind::File;  // from the attributes its maker stored
 };
 
 // What a reader takes from an archive, which is outside input: checked before

@@ -38,6 +38,26 @@ void Application::setStatusBarStyle(StatusBarStyle style)
         std::lock_guard lock(mutex_);
         statusBarStyle_ = style;
     }
+    redrawStatusBar();
+}
+
+bool Application::isNetworkActivityIndicatorVisible() const
+{
+    std::lock_guard lock(mutex_);
+    return networkActivityIndicatorVisible_;
+}
+
+void Application::setNetworkActivityIndicatorVisible(bool visible)
+{
+    {
+        std::lock_guard lock(mutex_);
+        networkActivityIndicatorVisible_ = visible;
+    }
+    redrawStatusBar();
+}
+
+void Application::redrawStatusBar() const
+{
     if (auto d = delegate(); d && d->window)
         d->window->setNeedsDisplay();
 }

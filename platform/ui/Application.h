@@ -57,6 +57,9 @@ public:
 
     StatusBarStyle statusBarStyle() const;
     void setStatusBarStyle(StatusBarStyle style);
+    // The spinner in the status bar that says the network is in use.
+    bool isNetworkActivityIndicatorVisible() const;
+    void setNetworkActivityIndicatorVisible(bool visible);
 
     device::ApplicationState state() const { return device::applicationState(); }
 
@@ -78,10 +81,12 @@ public:
 private:
     Application() = default;
     void step(device::ApplicationState to);
+    void redrawStatusBar() const;
 
     mutable std::mutex mutex_;
     std::shared_ptr<ApplicationDelegate> delegate_;
     StatusBarStyle statusBarStyle_ = StatusBarStyle::Default;
+    bool networkActivityIndicatorVisible_ = false;
 };
 
 // Runs the program: makes the window with the initial screen of the main

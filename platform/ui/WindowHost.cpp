@@ -23,6 +23,23 @@ int pixels(double points, double scale)
     return int(std::ceil(points * scale - 1e-6));
 }
 
+// Twelve spokes fading round, as the phone's network activity indicator.
+void drawActivitySpinner(graphics::Canvas& canvas, base::Point centre, const base::Color& ink)
+{
+    for (int spoke = 0; spoke < 12; ++spoke) {
+        const double angle = spoke * M_PI / 6;
+        const base::Point direction(std::cos(angle), std::sin(angle));
+        graphics::Path path;
+        path.moveTo({centre.x + direction.x * 3, centre.y + direction.y * 3});
+        path.lineTo({centre.x + direction.x * 6, centre.y + direction.y * 6});
+        graphics::StrokeStyle stroke;
+        stroke.color = ink.withAlpha(0.25 + 0.75 * spoke / 11);
+        stroke.width = 1.5;
+        stroke.cap = graphics::LineCap::Round;
+        canvas.strokePath(path, stroke);
+    }
+}
+
 // Before system 7 the status bar is an opaque black strip; from 7 on it is
 // transparent over the window, its text dark or light by the application's style.
 void drawStatusBar(graphics::Canvas& canvas, double width)
@@ -46,6 +63,8 @@ void drawStatusBar(graphics::Canvas& canvas, double width)
     canvas.strokePath(graphics::Path::roundedRect(battery, 2), outline);
     canvas.fillRect(battery.insetBy(2, 2), ink);
     canvas.fillRect(base::Rect(battery.maxX() + 1, battery.minY() + 3, 1.5, 3), ink);
+    if (Application::shared().isNetworkActivityIndicatorVisible())
+        drawActivitySpinner(canvas, {battery.minX() - 12, height / 2}, ink);
 }
 
 }  // namespace

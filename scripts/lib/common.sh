@@ -18,6 +18,7 @@ KADRIX_PACKAGES=(
   fonts-quicksand fonts-radisnoir fonts-rampart fonts-roboto-slab fonts-sjfonts fonts-staypuft
   fonts-tomsontalks fonts-yusei-magic
   xvfb xauth x11vnc xdg-user-dirs xdg-utils libx11-dev libxtst-dev xdotool
+  python3
   imagemagick libvips-tools
 )
 

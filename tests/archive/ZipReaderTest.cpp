@@ -8,9 +8,9 @@
 #include <vector>
 
 #include <gtest/gtest.h>
-#include <minizip/zip.h>
 
 #include "archive/ZipReader.h"
+#include "archive/ZipWriting.h"
 #include "support/TemporaryDirectory.h"
 
 using archive::ErrorCode;
@@ -20,65 +20,7 @@ using archive::ZipReader;
 namespace {
 
 namespace fs = std::filesystem;
-using Bytes = std::vector<std::uint8_t>;
-
-struct Member {
-    std::string name;
-    Bytes bytes;
-    bool stored = false;  // else deflated
-};
-
-Bytes textBytes(const std::string& text)
-{
-    return Bytes(text.begin(), text.end());
-}
-
-// Bytes that do not repeat, so that deflate cannot shrink them away.
-Bytes noise(std::size_t size)
-{
-    Bytes bytes(size);
-    std::uint32_t state = 2463534242u;
-    for (auto& byte : bytes) {
-        state ^= state << 13, state ^= state >> 17, state ^= state << 5;
-        byte = std::uint8_t(state);
-    }
-    return bytes;
-}
-
-Bytes fileBytes(const fs::path& file)
-{
-    std::ifstream in(file, std::ios::binary);
-    return Bytes(std::istreambuf_iterator<char>(in), {});
-}
-
-void writeBytes(const fs::path& file, const Bytes& bytes)
-{
-    std::ofstream(file, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
-}
-
-void writeZip(const fs::path& file, const std::vector<Member>& members)
-{
-    const zipFile zip = zipOpen64(file.c_str(), APPEND_STATUS_CREATE);
-    ASSERT_NE(zip, nullptr);
-    for (const Member& member : members) {
-        zip_fileinfo info{};
-        const int method = member.stored ? 0 : Z_DEFLATED;
-        ASSERT_EQ(zipOpenNewFileInZip64(zip, member.name.c_str(), &info, nullptr, 0, nullptr, 0, nullptr, method,
-                                        member.stored ? 0 : Z_DEFAULT_COMPRESSION, 0),
-                  ZIP_OK);
-        ASSERT_EQ(zipWriteInFileInZip(zip, member.bytes.data(), unsigned(member.bytes.size())), ZIP_OK);
-        ASSERT_EQ(zipCloseFileInZip(zip), ZIP_OK);
-    }
-    ASSERT_EQ(zipClose(zip, nullptr), ZIP_OK);
-}
-
-// Where `pattern` first stands in `bytes`.
-std::size_t offsetOf(const Bytes& bytes, const Bytes& pattern)
-{
-    const auto found = std::search(bytes.begin(), bytes.end(), pattern.begin(), pattern.end());
-    EXPECT_NE(found, bytes.end());
-    return std::size_t(found - bytes.begin());
-}
+using namespace ziptest;
 
 // The first entry's record in the archive's central directory.
 std::size_t centralRecord(const Bytes& zip)

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <vector>
+
+#include "archive/Result.h"
+#include "archive/ZipReader.h"
+
+namespace archive {
+
+// What an extraction accepts from an archive, which is outside input.
+struct ExtractLimits {
+    ZipLimits reader = {.maximumEntries = 10'000, .maximumEntrySize = std::uint64_t(64) << 20};
+    // The sum of the sizes the entries claim.
+    std::uint64_t maximumTotalSize = std::uint64_t(512) << 20;
+    // Unpacked size over packed size, for entries large enough to matter.
+    double maximumCompressionRatio = 100;
+    std::uint64_t ratioCheckedFrom = 64 << 10;
+};
+
+// Unpacks the regular files of a zip archive into a folder, overwriting files of
+// the same names, all or nothing: the whole directory is checked before anything
+// is written (no absolute names, no "..", backslashes or drive prefixes, nothing
+// that resolves outside the folder, no links or devices, no duplicate names, sizes
+// and compression ratios within the limits); every file is read and checked
+// against its checksum into a temporary file in the folder, and only when all of
+// them are good are they renamed into place. On failure no new file is left.
+class ZipExtractor {
+public:
+    // The files put in place, in the archive's order.
+    static Result<std::vector<std::filesystem::path>> extract(const std::filesystem::path& archiveFile,
+                                                              const std::filesystem::path& folder,
+                                                              const ExtractLimits& limits = {});
+};
+
+}  // namespace archive

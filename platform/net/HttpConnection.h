@@ -1,0 +1,54 @@
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "net/Error.h"
+#include "net/HttpResponse.h"
+
+namespace net {
+
+// What a connection reports, in this order, each on the main queue: a response
+// (again after a redirect, which starts the body anew), the body in chunks, then
+// either finish or failure, exactly once.
+struct HttpCallbacks {
+    std::function<void(const HttpResponse&)> response;
+    std::function<void(const std::vector<std::uint8_t>& chunk)> data;
+    std::function<void(const Error&)> failure;
+    std::function<void()> finish;
+};
+
+struct HttpOptions {
+    // The request fails when no byte arrives for this long.
+    std::chrono::milliseconds idleTimeout = std::chrono::seconds(60);
+};
+
+// One GET request, redirects followed, never answered from or stored in a cache.
+// A status outside 2xx is a response like any other; a body shorter than its
+// announced length is a failure. The connection keeps itself alive until it has
+// reported its end, so the caller need not hold it. Main thread only; the
+// application object must run the main thread's events.
+class HttpConnection {
+public:
+    static std::shared_ptr<HttpConnection> start(const std::string& url, HttpCallbacks callbacks,
+                                                 const HttpOptions& options = {});
+    ~HttpConnection();
+    HttpConnection(const HttpConnection&) = delete;
+    HttpConnection& operator=(const HttpConnection&) = delete;
+
+    // Stops the request; nothing more is reported, not even what is queued.
+    void cancel();
+    bool isRunning() const;
+
+private:
+    struct Transfer;
+    explicit HttpConnection(std::shared_ptr<Transfer> transfer);
+
+    std::shared_ptr<Transfer> transfer_;
+};
+
+}  // namespace net
