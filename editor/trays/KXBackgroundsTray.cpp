@@ -104,7 +104,7 @@ void KXBackgroundsTray::selectedTopItemAtIndexPath(const ui::IndexPath& indexPat
     if (!background)
         return;
     if (!background->image()) {
-        base::log("Background %@ has no picture to show", background->imageName());
+        base::log("Background %@ has no picture to show", background->imagePath());
         return;
     }
     if (const auto owner = delegate())

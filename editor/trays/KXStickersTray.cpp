@@ -99,7 +99,7 @@ void KXStickersTray::selectedTopItemAtIndexPath(const ui::IndexPath& indexPath)
         return;
     auto image = sticker->image();
     if (!image) {
-        base::log("Sticker %@ has no picture to add", sticker->imageName());
+        base::log("Sticker %@ has no picture to add", sticker->imagePath());
         return;
     }
     if (const auto owner = delegate())
