@@ -242,3 +242,32 @@ TEST_F(EffectTraysTest, ANewPhotoDropsTheLiftedChoiceAndRemakesThePreviews)
     EXPECT_FALSE(tray->topSelectedIndexPath());
     EXPECT_EQ(tray->thumbSnapshot(), caches.cleanThumb());
 }
+
+TEST_F(EffectTraysTest, TheLevelSliderSendsTheChosenOverlaysIntensity)
+{
+    caches.clearAndSetThumbWithImage(photo(40));
+    const auto tray = open<KXOverlaysTray>();
+    tray->setDelegate(owner);
+    tray->setThumbSnapshot(caches.cleanThumb());
+    tapItem(*tray->topCollection(), IndexPath::forItem(4, 0));
+
+    // Nothing in the tray opens the slider; the editor's level mode would.
+    tray->showLevelTray();
+    settle(0.7);
+    EXPECT_EQ(tray->levelsContainerView()->frame().origin.y, 50);
+    EXPECT_EQ(tray->trayContainerView()->frame().origin.y, 150);
+    for (const double value : {3.4, 3.0, 10.0}) {
+        tray->slider()->setValue(value);
+        tray->sliderAction();
+    }
+    tray->slider()->setValue(6);
+    tray->sliderAction();
+    tray->hideLevelsTrayAndCancel(true);
+    settle(0.7);
+    EXPECT_EQ(tray->levelsContainerView()->frame().origin.y, 150);
+    EXPECT_EQ(tray->trayContainerView()->frame().origin.y, 0);
+    EXPECT_EQ(tray->slider()->value(), 10);
+    EXPECT_EQ(owner->events,
+              (std::vector<std::string>{"overlay BWG 4 1.00", "levels", "overlay intensity 0.86",
+                                        "overlay intensity 1.00", "overlay intensity 0.92", "overlay intensity 1.00"}));
+}

@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include "editor/trays/KXAdjustmentsTray.h"
+#include "content/OverlayPackage.h"
 #include "editor/trays/KXDoubleTrayWLevels.h"
+#include "editor/trays/TopTrayCellWLevels.h"
 #include "foundation/Bundle.h"
 #include "editor/trays/TrayFixture.h"
 
@@ -190,4 +192,77 @@ TEST_F(TrayTest, ClosedTraysIgnoreWhatArrivesLate)
     t::advance(1);  // the deferred reload and any preview find no tray
     foundation::NotificationCenter::defaultCenter().post("UpdateFilterThumbs", solidImage(4, 4, base::Color::black()));
     EXPECT_TRUE(owner->events.empty());
+}
+
+namespace {
+
+// The level tray filled with the built-in overlays, as a concrete tray would fill it.
+class OverlayLevelTray : public KXDoubleTrayWLevels {
+public:
+    static std::shared_ptr<OverlayLevelTray> create(const base::Rect& frame)
+    {
+        return built(std::shared_ptr<OverlayLevelTray>(new OverlayLevelTray(frame)));
+    }
+
+protected:
+    using KXDoubleTrayWLevels::KXDoubleTrayWLevels;
+
+    void initData() override
+    {
+        const auto packages = OverlayManager::overlayPackages();
+        setBottomItems(OverlayManager::availablePackagesIn(packages), packages);
+    }
+    int cellsForTopSection(int section) override { return itemCountAt<OverlayPackage>(section); }
+    std::shared_ptr<ui::CollectionViewCell> topCellForItemAtIndexPath(const IndexPath& indexPath) override
+    {
+        const auto overlay = itemAt(indexPath, &OverlayPackage::overlays);
+        auto cell = std::dynamic_pointer_cast<TopTrayCellWLevels>(
+            namedCellForItemAtIndexPath(TopTrayCellWLevels::kNibName, indexPath, overlay->name(), overlay->color()));
+        cell->cellImage()->setImage(solidImage(170, 190, base::Color::rgb(0.2, 0.5, 0.8), 2));
+        setUpLevelCell(*cell, indexPath);
+        return cell;
+    }
+};
+
+}  // namespace
+
+TEST_F(TrayTest, TheLevelTrayShowsTheChosenItemsLevelOverItsBlurredPicture)
+{
+    const auto tray = OverlayLevelTray::create({0, 517, 375, 150});
+    window->addSubview(tray);
+    settle();
+    const auto cellAt = [&](int item) {
+        return std::dynamic_pointer_cast<TopTrayCellWLevels>(tray->topCollection()->cellForItemAtIndexPath({0, item}));
+    };
+
+    tapItem(*tray->topCollection(), IndexPath::forItem(0, 0));
+    ASSERT_TRUE(cellAt(0));
+    EXPECT_FALSE(cellAt(0)->levelState()) << "the reset item has no level";
+
+    tapItem(*tray->topCollection(), IndexPath::forItem(2, 0));
+    ASSERT_TRUE(cellAt(2));
+    EXPECT_TRUE(cellAt(2)->levelState());
+    EXPECT_TRUE(tray->blurredImage());
+    EXPECT_EQ(tray->selectedIntesity(), 1.0f);
+    cellAt(2)->tapLevelDown();
+    EXPECT_FLOAT_EQ(tray->selectedIntesity(), 0.98f);
+    EXPECT_EQ(tray->topSelectedIndexPath(), IndexPath::forItem(2, 0));
+
+    // Scrolled away and back, the chosen cell shows its level again over the same picture.
+    tray->topCollection()->scrollToItemAtIndexPath({0, 10}, ui::CollectionViewScrollPositionRight, false);
+    settle();
+    tray->topCollection()->scrollToItemAtIndexPath({0, 0}, ui::CollectionViewScrollPositionLeft, false);
+    settle();
+    ASSERT_TRUE(cellAt(2));
+    EXPECT_TRUE(cellAt(2)->levelState());
+    EXPECT_EQ(cellAt(2)->currentLevel(), 9);
+    EXPECT_EQ(cellAt(2)->blurredBackgroundImage(), tray->blurredImage());
+    EXPECT_FALSE(cellAt(3)->levelState());
+
+    // A new picture drops the choice.
+    tray->reloadTopCollectionWithThumb(solidImage(140, 140, base::Color::white(), 2));
+    settle();
+    EXPECT_FALSE(tray->topSelectedIndexPath());
+    EXPECT_FALSE(tray->blurredImage());
+    EXPECT_FALSE(cellAt(2)->levelState());
 }
