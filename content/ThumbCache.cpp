@@ -19,9 +19,10 @@ std::shared_ptr<graphics::Image> ThumbCache::previewForKey(const std::string& ke
     auto preview = make(image);
     if (!preview)
         return image;
-    if (generation)
-        setObject(key, preview, *generation);
-    return preview;
+    if (!generation)
+        return preview;
+    const auto kept = setObject(key, preview, *generation);
+    return kept ? kept : preview;
 }
 
 std::optional<std::uint64_t> ThumbCache::generationOf(const graphics::Image* image) const
@@ -32,13 +33,13 @@ std::optional<std::uint64_t> ThumbCache::generationOf(const graphics::Image* ima
     return generation_;
 }
 
-bool ThumbCache::setObject(const std::string& key, std::shared_ptr<graphics::Image> preview, std::uint64_t generation)
+std::shared_ptr<graphics::Image> ThumbCache::setObject(const std::string& key, std::shared_ptr<graphics::Image> preview,
+                                                       std::uint64_t generation)
 {
     std::lock_guard lock(mutex_);
     if (generation != generation_ || !cleanThumb_)
-        return false;
-    entries_[key] = std::move(preview);
-    return true;
+        return nullptr;
+    return entries_.try_emplace(key, std::move(preview)).first->second;
 }
 
 void ThumbCache::startFill(Fill fill)

@@ -30,8 +30,11 @@ public:
                                                    std::optional<std::uint64_t> generation, const Maker& make);
     // The current generation when the image is the clean thumbnail itself.
     std::optional<std::uint64_t> generationOf(const graphics::Image* image) const;
-    // False (and nothing kept) when the generation has passed or has no clean thumbnail.
-    bool setObject(const std::string& key, std::shared_ptr<graphics::Image> preview, std::uint64_t generation);
+    // Keeps the preview unless one was kept first (two makers may race for a key:
+    // both then hand out the first one). Answers the kept preview; none, and
+    // nothing kept, when the generation has passed or has no clean thumbnail.
+    std::shared_ptr<graphics::Image> setObject(const std::string& key, std::shared_ptr<graphics::Image> preview,
+                                               std::uint64_t generation);
     // Runs the fill on the global low-priority queue; `stillCurrent` answers
     // false once the cache has been emptied since the fill was started.
     using Fill = std::function<void(const std::function<bool()>& stillCurrent)>;

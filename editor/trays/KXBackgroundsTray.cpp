@@ -41,16 +41,12 @@ void KXBackgroundsTray::initData()
 
 int KXBackgroundsTray::cellsForTopSection(int section)
 {
-    const auto package = packageAt<BackgroundPackage>(section);
-    return package ? package->count() : 0;
+    return itemCountAt<BackgroundPackage>(section);
 }
 
 std::shared_ptr<Background> KXBackgroundsTray::backgroundAt(const ui::IndexPath& indexPath) const
 {
-    const auto package = packageAt<BackgroundPackage>(indexPath.section);
-    if (!package || indexPath.item < 0 || indexPath.item >= package->count())
-        return nullptr;
-    return package->backgrounds()[std::size_t(indexPath.item)];
+    return itemAt(indexPath, &BackgroundPackage::backgrounds);
 }
 
 std::shared_ptr<ui::CollectionViewCell> KXBackgroundsTray::topCellForItemAtIndexPath(const ui::IndexPath& indexPath)
@@ -104,7 +100,7 @@ void KXBackgroundsTray::selectedTopItemAtIndexPath(const ui::IndexPath& indexPat
     if (!background)
         return;
     if (!background->image()) {
-        base::log("Background %@ has no picture to show", background->imageName());
+        base::log("Background %@ has no picture to show", background->imagePath());
         return;
     }
     if (const auto owner = delegate())

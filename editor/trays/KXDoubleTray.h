@@ -115,6 +115,25 @@ protected:
             return nullptr;
         return std::static_pointer_cast<Package>(bottomItems_[std::size_t(section)]);
     }
+    // The item at the path, from the package's list of that section; none outside.
+    template <class Package, class Item>
+    std::shared_ptr<Item> itemAt(const ui::IndexPath& indexPath,
+                                 const std::vector<std::shared_ptr<Item>>& (Package::*items)() const) const
+    {
+        const auto package = packageAt<Package>(indexPath.section);
+        if (!package)
+            return nullptr;
+        const auto& list = ((*package).*items)();
+        if (indexPath.item < 0 || std::size_t(indexPath.item) >= list.size())
+            return nullptr;
+        return list[std::size_t(indexPath.item)];
+    }
+    template <class Package>
+    int itemCountAt(int section) const
+    {
+        const auto package = packageAt<Package>(section);
+        return package ? package->count() : 0;
+    }
     bool isTopCollection(const ui::CollectionView& collectionView) const
     {
         return &collectionView == topCollection_.get();

@@ -9,6 +9,13 @@ namespace {
 
 const ui::IndexPath kResetItem = ui::IndexPath::forItem(0, 0);
 
+void moveToY(ui::View& view, double y)
+{
+    base::Rect frame = view.frame();
+    frame.origin.y = y;
+    view.setFrame(frame);
+}
+
 }  // namespace
 
 float KXDoubleTrayWLevelsSlider::intensityForSliderValue(double value)
@@ -219,8 +226,8 @@ void KXDoubleTrayWLevelsSlider::showLevelTray()
 {
     const double height = bounds().size.height;
     ui::View::animate(kLevelsSlideDuration, [this, height] {
-        trayContainerView_->setCenter({trayContainerView_->center().x, height + trayContainerView_->bounds().size.height / 2});
-        levelsContainerView_->setCenter({levelsContainerView_->center().x, height - kLevelsHeight / 2});
+        moveToY(*trayContainerView_, height);
+        moveToY(*levelsContainerView_, height - kLevelsHeight);
     });
 }
 
@@ -247,7 +254,7 @@ void KXDoubleTrayWLevelsSlider::hideLevelsTray()
 {
     const double height = bounds().size.height;
     ui::View::animate(kLevelsSlideDuration, 0, ui::AnimationCurve::EaseInOut, [this, height] {
-        trayContainerView_->setCenter({trayContainerView_->center().x, trayContainerView_->bounds().size.height / 2});
-        levelsContainerView_->setCenter({levelsContainerView_->center().x, height + kLevelsHeight / 2});
+        moveToY(*trayContainerView_, 0);
+        moveToY(*levelsContainerView_, height);
     });
 }

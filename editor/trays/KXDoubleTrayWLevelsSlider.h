@@ -45,6 +45,8 @@ public:
     const std::shared_ptr<ui::View>& levelsContainerView() const { return levelsContainerView_; }
     const std::shared_ptr<ui::View>& trayContainerView() const { return trayContainerView_; }
     const std::shared_ptr<graphics::Image>& thumbSnapshot() const { return thumb_.image; }
+    // Items whose preview is being made.
+    const std::set<ui::IndexPath>& loadingIndexPaths() const { return loadingIndexPaths_; }
     // The picture of the current photo; set before the tray is shown.
     void setThumbSnapshot(std::shared_ptr<graphics::Image> image);
 
@@ -96,8 +98,6 @@ protected:
 
     std::shared_ptr<ui::CollectionViewCell> topCellForItemAtIndexPath(const ui::IndexPath& indexPath) override;
     const TrayThumb& trayThumb() const { return thumb_; }
-    const std::set<ui::IndexPath>& loadingIndexPaths() const { return loadingIndexPaths_; }
-
 private:
     // Previews being made now will be dropped when they arrive.
     void forgetPreviewsInFlight();

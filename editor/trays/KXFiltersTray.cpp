@@ -35,16 +35,12 @@ void KXFiltersTray::initData()
 
 int KXFiltersTray::cellsForTopSection(int section)
 {
-    const auto package = packageAt<FilterPackage>(section);
-    return package ? package->count() : 0;
+    return itemCountAt<FilterPackage>(section);
 }
 
 std::shared_ptr<Filter> KXFiltersTray::filterAt(const ui::IndexPath& indexPath) const
 {
-    const auto package = packageAt<FilterPackage>(indexPath.section);
-    if (!package || indexPath.item < 0 || indexPath.item >= package->count())
-        return nullptr;
-    return package->filters()[std::size_t(indexPath.item)];
+    return itemAt(indexPath, &FilterPackage::filters);
 }
 
 std::optional<KXDoubleTrayWLevelsSlider::ItemLook> KXFiltersTray::itemLookAtIndexPath(const ui::IndexPath& indexPath) const

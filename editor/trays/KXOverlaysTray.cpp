@@ -28,16 +28,12 @@ void KXOverlaysTray::initData()
 
 int KXOverlaysTray::cellsForTopSection(int section)
 {
-    const auto package = packageAt<OverlayPackage>(section);
-    return package ? package->count() : 0;
+    return itemCountAt<OverlayPackage>(section);
 }
 
 std::shared_ptr<Overlay> KXOverlaysTray::overlayAt(const ui::IndexPath& indexPath) const
 {
-    const auto package = packageAt<OverlayPackage>(indexPath.section);
-    if (!package || indexPath.item < 0 || indexPath.item >= package->count())
-        return nullptr;
-    return package->overlays()[std::size_t(indexPath.item)];
+    return itemAt(indexPath, &OverlayPackage::overlays);
 }
 
 std::optional<KXDoubleTrayWLevelsSlider::ItemLook> KXOverlaysTray::itemLookAtIndexPath(const ui::IndexPath& indexPath) const

@@ -35,16 +35,12 @@ void KXStickersTray::initData()
 
 int KXStickersTray::cellsForTopSection(int section)
 {
-    const auto package = packageAt<StickerPackage>(section);
-    return package ? package->count() : 0;
+    return itemCountAt<StickerPackage>(section);
 }
 
 std::shared_ptr<Sticker> KXStickersTray::stickerAt(const ui::IndexPath& indexPath) const
 {
-    const auto package = packageAt<StickerPackage>(indexPath.section);
-    if (!package || indexPath.item < 0 || indexPath.item >= package->count())
-        return nullptr;
-    return package->stickers()[std::size_t(indexPath.item)];
+    return itemAt(indexPath, &StickerPackage::stickers);
 }
 
 std::shared_ptr<ui::CollectionViewCell> KXStickersTray::topCellForItemAtIndexPath(const ui::IndexPath& indexPath)
@@ -99,7 +95,7 @@ void KXStickersTray::selectedTopItemAtIndexPath(const ui::IndexPath& indexPath)
         return;
     auto image = sticker->image();
     if (!image) {
-        base::log("Sticker %@ has no picture to add", sticker->imageName());
+        base::log("Sticker %@ has no picture to add", sticker->imagePath());
         return;
     }
     if (const auto owner = delegate())

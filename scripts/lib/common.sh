@@ -10,7 +10,7 @@ KADRIX_PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev
   libsqlite3-dev libminizip-dev zlib1g-dev libexiv2-dev
   libegl-dev libgles-dev libegl-mesa0 libgl1-mesa-dri
-  fonts-dejavu-core fonts-liberation2 fonts-lato
+  fonts-dejavu-core fonts-liberation2 fonts-lato fonts-font-awesome
   fonts-aenigma fonts-averia-gwf fonts-bebas-neue fonts-beteckna fonts-breip fonts-cabinsketch
   fonts-cherrybomb fonts-comfortaa fonts-dancingscript fonts-dkg-handwriting fonts-dosis fonts-dustin
   fonts-f500 fonts-ferrite-core fonts-gnutypewriter fonts-havana fonts-kaushanscript fonts-kristi

@@ -249,3 +249,25 @@ TEST_F(ThumbnailCacheTest, TheTraysNeverSeeThePreviousPhotosPreviews)
         EXPECT_TRUE(samePixels(*cached, *ImageUtilities::applyOverlay(overlay, thumb, 1.0f))) << overlay->keyname();
     }
 }
+
+TEST_F(ThumbnailCacheTest, APreviewOfACopyOfTheCleanThumbnailIsKeptUnderItsGeneration)
+{
+    caches.clearAndSetThumbWithImage(photo(70));
+    waitForFills();
+    caches.filterThumbCache()->removeAllObjects();
+    caches.filterThumbCache()->setCleanThumb(caches.cleanThumb());
+    const auto generation = caches.filterThumbCache()->generation();
+    // The editor hands the trays a thumbnail of its own, made anew from the same photo.
+    const auto copy = ImageUtilities::thumbFromImage(photo(70));
+    const auto filter = usableFilters().at(2);
+
+    EXPECT_FALSE(caches.filterThumbCache()->generationOf(copy.get())) << "a copy is not the thumbnail itself";
+    const auto unnamed = caches.filterTCacheManager()->thumbForImage(copy, filter);
+    EXPECT_EQ(caches.filterThumbCache()->count(), 0u) << "without its generation nothing vouches for the copy";
+
+    const auto named = caches.filterTCacheManager()->thumbForImage(copy, filter, generation);
+    EXPECT_EQ(caches.filterThumbCache()->objectForKey(filter->keyname()), named);
+    EXPECT_TRUE(samePixels(*named, *unnamed));
+    // The fill, reaching the filter later, serves the kept preview instead of making another.
+    EXPECT_EQ(caches.filterTCacheManager()->thumbForImage(caches.cleanThumb(), filter), named);
+}
