@@ -2,6 +2,7 @@
 
 #include "app/PendingScreenViewController.h"
 #include "crop/TQImageCropperViewController.h"
+#include "share/KXShareViewController.h"
 #include "editor/ImageLayoutViewController.h"
 #include "editor/TestViewController.h"
 #include "library/KXLibraryViewController.h"
@@ -17,7 +18,6 @@ namespace {
 void addPendingScenes(ui::Storyboard& storyboard)
 {
     const std::pair<const char*, const char*> scenes[] = {
-        {ImageLayoutViewController::kShareScene, "SHARE"},
         {"PurchaseController", "BORDERSTITLE"},
     };
     for (const auto& [identifier, title] : scenes)
@@ -39,6 +39,7 @@ void registerMainStoryboard()
     storyboard->addScene<TestViewController>(
         "TestViewController", [] { return TestViewController::create(); },
         [](TestViewController& controller) { return TestViewController::loadScene(controller); });
+    storyboard->addScene(ImageLayoutViewController::kShareScene, [] { return KXShareViewController::create(); });
     storyboard->addScene(ImageLayoutViewController::kCropScene, [] { return TQImageCropperViewController::create(); });
     addPendingScenes(*storyboard);
     // The first screen: the photo picker in a navigation controller with its bar hidden.
