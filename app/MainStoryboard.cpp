@@ -1,31 +1,21 @@
 #include "app/MainStoryboard.h"
 
-#include "app/PendingScreenViewController.h"
 #include "content/PurchasePagesViewController.h"
 #include "content/PurchaseScene.h"
 #include "content/PurchaseTableViewController.h"
 #include "content/PurchaseViewController.h"
+#include "crop/TQImageCropperViewController.h"
 #include "editor/ImageLayoutViewController.h"
 #include "editor/TestViewController.h"
 #include "library/KXLibraryViewController.h"
 #include "library/LibraryScene.h"
 #include "settings/SettingsScene.h"
 #include "settings/SettingsViewController.h"
+#include "share/KXShareViewController.h"
 #include "ui/NavigationController.h"
 #include "ui/Storyboard.h"
 
 namespace {
-
-// The modal screens that come with later parts of the program, each under its title key.
-void addPendingScenes(ui::Storyboard& storyboard)
-{
-    const std::pair<const char*, const char*> scenes[] = {
-        {ImageLayoutViewController::kShareScene, "SHARE"},
-        {ImageLayoutViewController::kCropScene, "CROP"},
-    };
-    for (const auto& [identifier, title] : scenes)
-        storyboard.addScene(identifier, [title] { return PendingScreenViewController::create(title); });
-}
 
 // The package download list: its container, the page controller embedded in it, and one page.
 void addDownloadList(ui::Storyboard& storyboard)
@@ -57,7 +47,8 @@ void registerMainStoryboard()
     storyboard->addScene<TestViewController>(
         "TestViewController", [] { return TestViewController::create(); },
         [](TestViewController& controller) { return TestViewController::loadScene(controller); });
-    addPendingScenes(*storyboard);
+    storyboard->addScene(ImageLayoutViewController::kShareScene, [] { return KXShareViewController::create(); });
+    storyboard->addScene(ImageLayoutViewController::kCropScene, [] { return TQImageCropperViewController::create(); });
     // The first screen: the photo picker in a navigation controller with its bar hidden.
     std::weak_ptr<ui::Storyboard> weak = storyboard;
     storyboard->addScene("RootNavigation", [weak] {

@@ -64,16 +64,19 @@ public:
     static std::optional<std::string> photoFrameworkSaveToGallery(const std::shared_ptr<graphics::Image>& image);
     static std::optional<photos::AssetURL> avAssetSaveToGallery(const std::shared_ptr<graphics::Image>& image);
 
-    // Into the album "Kadrix"; album saves run one at a time, each to its end.
-    void saveToKXAlbum(const std::shared_ptr<graphics::Image>& image);
-    void photoFrameworkSave(const std::shared_ptr<graphics::Image>& image, const std::string& albumName);
-    void createAlbumWithName(const std::string& name, const std::shared_ptr<photos::ObjectPlaceholder>& image);
+    // Into the album "Kadrix"; album saves run one at a time, each to its end,
+    // then the completion hears on the main queue whether the photo is in the album.
+    using AlbumSaveCompletion = std::function<void(bool saved)>;
+    void saveToKXAlbum(const std::shared_ptr<graphics::Image>& image, AlbumSaveCompletion completion = {});
+    // Each answers whether the photo ended in the album.
+    bool photoFrameworkSave(const std::shared_ptr<graphics::Image>& image, const std::string& albumName);
+    bool createAlbumWithName(const std::string& name, const std::shared_ptr<photos::ObjectPlaceholder>& image);
     std::shared_ptr<photos::AssetCollection> findAlbumwithName(const std::string& name);
-    void addImagePlaceholder(const std::shared_ptr<photos::ObjectPlaceholder>& placeholder,
+    bool addImagePlaceholder(const std::shared_ptr<photos::ObjectPlaceholder>& placeholder,
                              const std::shared_ptr<photos::AssetCollection>& album);
-    // Calls `finished` on the main queue when the save's chain has ended, however it ended.
+    // Calls `finished` on the main queue when the save's chain has ended, with whether the photo is in the album.
     void avAssetSave(const std::shared_ptr<graphics::Image>& image, const std::string& albumName,
-                     std::function<void()> finished);
+                     std::function<void(bool)> finished);
 
     static void saveToGallery(const std::shared_ptr<graphics::Image>& image, const base::Value::Dictionary& metadata);
     static void saveToGallery(const std::shared_ptr<graphics::Image>& image, const base::Value::Dictionary& metadata,
@@ -92,9 +95,9 @@ public:
 private:
     Common();
     void addToFirstAlbumNamed(const std::shared_ptr<graphics::Image>& image, const base::Value::Dictionary& metadata,
-                              const std::string& albumName, std::function<void()> finished);
+                              const std::string& albumName, std::function<void(bool)> finished);
     void writeIntoGroup(const std::shared_ptr<graphics::Image>& image, const base::Value::Dictionary& metadata,
-                        const std::shared_ptr<photos::AssetsGroup>& group, std::function<void()> finished);
+                        const std::shared_ptr<photos::AssetsGroup>& group, std::function<void(bool)> finished);
 
     std::shared_ptr<dispatch::Queue> albumSaveQueue_;
     mutable std::mutex mutex_;

@@ -102,20 +102,26 @@ std::optional<photos::AssetURL> Common::avAssetSaveToGallery(const std::shared_p
 
 // One album save at a time, each carrying its own photo and album through its
 // chain: a second save never takes over the first one's placeholder.
-void Common::saveToKXAlbum(const std::shared_ptr<graphics::Image>& image)
+void Common::saveToKXAlbum(const std::shared_ptr<graphics::Image>& image, AlbumSaveCompletion completion)
 {
-    dispatch::async(albumSaveQueue_, [this, image] {
+    dispatch::async(albumSaveQueue_, [this, image, completion] {
+        bool saved = false;
         if (usesPhotosFramework()) {
-            photoFrameworkSave(image, kAlbumName);
-            return;
+            saved = photoFrameworkSave(image, kAlbumName);
+        } else {
+            dispatch::Semaphore finished;
+            avAssetSave(image, kAlbumName, [&finished, &saved](bool inAlbum) {
+                saved = inAlbum;
+                finished.signal();
+            });
+            finished.wait();
         }
-        dispatch::Semaphore finished;
-        avAssetSave(image, kAlbumName, [&finished] { finished.signal(); });
-        finished.wait();
+        if (completion)
+            dispatch::async(dispatch::mainQueue(), [completion, saved] { completion(saved); });
     });
 }
 
-void Common::photoFrameworkSave(const std::shared_ptr<graphics::Image>& image, const std::string& albumName)
+bool Common::photoFrameworkSave(const std::shared_ptr<graphics::Image>& image, const std::string& albumName)
 {
     photos::Error error;
     const auto placeholder = createAsset(image, &error);
@@ -125,20 +131,17 @@ void Common::photoFrameworkSave(const std::shared_ptr<graphics::Image>& image, c
     }
     if (!placeholder) {
         base::log("Error encountered while saving the image:%@", error);
-        return;
+        return false;
     }
     const auto album = findAlbumwithName(albumName);
     {
         std::lock_guard lock(mutex_);
         isAlbum_ = album;
     }
-    if (album)
-        addImagePlaceholder(placeholder, album);
-    else
-        createAlbumWithName(albumName, placeholder);
+    return album ? addImagePlaceholder(placeholder, album) : createAlbumWithName(albumName, placeholder);
 }
 
-void Common::createAlbumWithName(const std::string& name, const std::shared_ptr<photos::ObjectPlaceholder>& image)
+bool Common::createAlbumWithName(const std::string& name, const std::shared_ptr<photos::ObjectPlaceholder>& image)
 {
     std::shared_ptr<photos::ObjectPlaceholder> albumPlaceholder;
     photos::Error error;
@@ -155,16 +158,16 @@ void Common::createAlbumWithName(const std::string& name, const std::shared_ptr<
     }
     if (!created || !albumPlaceholder) {
         base::log("Error encountered while creating KX album:%@", error);
-        return;
+        return false;
     }
     const auto album = photos::AssetCollection::fetchAssetCollectionsWithLocalIdentifiers(
                            {albumPlaceholder->localIdentifier()}, nullptr)
                            .firstObject();
     if (!album) {
         base::log("Kadrix album not found");
-        return;
+        return false;
     }
-    addImagePlaceholder(image, album);
+    return addImagePlaceholder(image, album);
 }
 
 std::shared_ptr<photos::AssetCollection> Common::findAlbumwithName(const std::string& name)
@@ -176,7 +179,7 @@ std::shared_ptr<photos::AssetCollection> Common::findAlbumwithName(const std::st
         .firstObject();
 }
 
-void Common::addImagePlaceholder(const std::shared_ptr<photos::ObjectPlaceholder>& placeholder,
+bool Common::addImagePlaceholder(const std::shared_ptr<photos::ObjectPlaceholder>& placeholder,
                                  const std::shared_ptr<photos::AssetCollection>& album)
 {
     photos::Error error;
@@ -188,10 +191,11 @@ void Common::addImagePlaceholder(const std::shared_ptr<photos::ObjectPlaceholder
         &error);
     if (!added)
         base::log("Error encountered while adding the image to the Kadrix Album:%@", error);
+    return added;
 }
 
 void Common::avAssetSave(const std::shared_ptr<graphics::Image>& image, const std::string& albumName,
-                         std::function<void()> finished)
+                         std::function<void(bool)> finished)
 {
     const auto metadata = withOrientationOf(image);
     library()->addAssetsGroupAlbumWithName(
@@ -204,12 +208,12 @@ void Common::avAssetSave(const std::shared_ptr<graphics::Image>& image, const st
         },
         [finished](const photos::Error& error) {
             base::log("error creating album: %@", error);
-            finished();
+            finished(false);
         });
 }
 
 void Common::writeIntoGroup(const std::shared_ptr<graphics::Image>& image, const base::Value::Dictionary& metadata,
-                            const std::shared_ptr<photos::AssetsGroup>& group, std::function<void()> finished)
+                            const std::shared_ptr<photos::AssetsGroup>& group, std::function<void(bool)> finished)
 {
     const auto assets = library();
     assets->writeImageToSavedPhotosAlbum(
@@ -217,17 +221,16 @@ void Common::writeIntoGroup(const std::shared_ptr<graphics::Image>& image, const
         [assets, group, finished](const std::optional<photos::AssetURL>& url, const std::optional<photos::Error>& error) {
             if (!url) {
                 base::log("error saving image: %@", error ? error->description() : std::string());
-                return finished();
+                return finished(false);
             }
             assets->assetForURL(
                 *url,
                 [group, finished](const std::shared_ptr<photos::LibraryAsset>& asset) {
-                    group->addAsset(asset);
-                    finished();
+                    finished(group->addAsset(asset));
                 },
                 [finished](const photos::Error& lookup) {
                     base::log("error saving image: %@", lookup);
-                    finished();
+                    finished(false);
                 });
         });
 }
@@ -236,7 +239,7 @@ void Common::writeIntoGroup(const std::shared_ptr<graphics::Image>& image, const
 // exactly that name; with none, it stays in the camera roll.
 void Common::addToFirstAlbumNamed(const std::shared_ptr<graphics::Image>& image,
                                   const base::Value::Dictionary& metadata, const std::string& albumName,
-                                  std::function<void()> finished)
+                                  std::function<void(bool)> finished)
 {
     const auto assets = library();
     assets->enumerateGroupsWithTypes(
@@ -249,7 +252,7 @@ void Common::addToFirstAlbumNamed(const std::shared_ptr<graphics::Image>& image,
                     image, metadata, [finished](const auto& url, const std::optional<photos::Error>& error) {
                         if (!url)
                             base::log("error saving image: %@", error ? error->description() : std::string());
-                        finished();
+                        finished(false);
                     });
                 return;
             }
@@ -259,7 +262,7 @@ void Common::addToFirstAlbumNamed(const std::shared_ptr<graphics::Image>& image,
             *stop = true;
             writeIntoGroup(image, metadata, group, finished);
         },
-        [finished](const photos::Error&) { finished(); });
+        [finished](const photos::Error&) { finished(false); });
 }
 
 void Common::saveToGallery(const std::shared_ptr<graphics::Image>& image, const base::Value::Dictionary& metadata)

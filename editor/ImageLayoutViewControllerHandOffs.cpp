@@ -117,7 +117,7 @@ std::shared_ptr<ui::ViewController> ImageLayoutViewController::instantiateScene(
 void ImageLayoutViewController::presentCropScreen()
 {
     auto image = layoutManager->getImageForCellAtIndex(kCroppedCell);
-    if (!image)
+    if (!image || image->size().width <= 0 || image->size().height <= 0)
         return;
     const auto controller = instantiateScene(kCropScene);
     if (!controller)

@@ -1,0 +1,186 @@
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "common/HashTagManager.h"
+#include "device/Device.h"
+#include "foundation/Paths.h"
+#include "foundation/UserDefaults.h"
+#include "graphics/ImageCodec.h"
+#include "services/Analytics.h"
+#include "share/HashTagSelectorView.h"
+#include "share/KXShareCell.h"
+#include "share/KXShareViewController.h"
+#include "ui/AlertView.h"
+#include "ui/UiFixture.h"
+
+namespace {
+
+class ShareScreenTest : public UiTest {
+protected:
+    void SetUp() override
+    {
+        UiTest::SetUp();
+        savedProfile_ = device::current();
+        services::Analytics::shared().reset();
+        services::Analytics::shared().startSession("KEY");
+    }
+
+    void TearDown() override
+    {
+        device::setCurrent(savedProfile_);
+        UiTest::TearDown();
+    }
+
+    std::shared_ptr<KXShareViewController> open(std::shared_ptr<graphics::Image> image)
+    {
+        auto controller = KXShareViewController::initWithShareImage(std::move(image));
+        window->setRootViewController(controller);
+        window->makeKeyAndVisible();
+        ui::testing::advance(0.5);
+        return controller;
+    }
+
+    bool logged(const std::string& event) const
+    {
+        for (const auto& record : services::Analytics::shared().records())
+            if (record.name == event)
+                return true;
+        return false;
+    }
+
+    device::DeviceProfile savedProfile_;
+};
+
+TEST_F(ShareScreenTest, RowOrderFollowsLanguageAndSystemVersion)
+{
+    const struct {
+        const char* language;
+        double system;
+        std::vector<int> rows;
+    } cases[] = {
+        {"zh-Hans", 8.4, {0, 1, 2, 3, 5, 4, 6, 7, 8, 9}},
+        {"en", 8.4, {0, 1, 2, 3, 4, 6, 7, 8, 9}},
+        {"en", 6.1, {0, 1, 2, 3, 4, 6, 8, 9}},
+    };
+    for (const auto& c : cases) {
+        auto profile = savedProfile_;
+        profile.preferredLanguages = {c.language};
+        profile.systemVersion = c.system;
+        device::setCurrent(profile);
+        const auto controller = open(solidImage(64, 64, base::Color::white()));
+        EXPECT_EQ(controller->cellTypes(), c.rows) << c.language << " " << c.system;
+        EXPECT_EQ(controller->shareTableView()->numberOfRowsInSection(0), int(c.rows.size()));
+    }
+}
+
+TEST_F(ShareScreenTest, CaptionModeFillsTheDefaultHashtagAndSwapsTheHeader)
+{
+    const auto controller = open(solidImage(64, 64, base::Color::white()));
+    const auto& header = *controller->headerViewKX();
+    EXPECT_FALSE(controller->hashTagPlaceHolderLabel()->isHidden());
+    ASSERT_TRUE(controller->hashTagTextView()->becomeFirstResponder());
+    ui::testing::advance(0.5);
+    EXPECT_EQ(controller->hashTagTextView()->text(), HashTagManager::defaultHashTag());
+    EXPECT_TRUE(controller->hashTagPlaceHolderLabel()->isHidden());
+    EXPECT_EQ(header.titleLabel()->text(), "CAPTION");
+    EXPECT_FALSE(header.rightButton()->isHidden());
+    EXPECT_TRUE(header.leftButton()->isHidden());
+    EXPECT_NEAR(controller->shareTableView()->alpha(), 0.2, 1e-9);
+    EXPECT_TRUE(controller->dismissKeyboardButton()->isEnabled());
+
+    // A tag after the caption: one space between, none after.
+    auto strip = std::dynamic_pointer_cast<HashTagSelectorView>(controller->hashTagTextView()->inputAccessoryView());
+    ASSERT_TRUE(strip);
+    controller->hashtagsDidChooseHashTag(*strip, "#TBT");
+    controller->hashtagsDidChooseHashTag(*strip, "#TBT");
+    EXPECT_EQ(controller->hashTagTextView()->text(), HashTagManager::defaultHashTag() + " #TBT #TBT");
+
+    ASSERT_TRUE(ui::testing::tap(*controller->dismissKeyboardButton(), {100, 100}));
+    ui::testing::advance(0.5);
+    EXPECT_EQ(header.titleLabel()->text(), "SHARE");
+    EXPECT_TRUE(header.rightButton()->isHidden());
+    EXPECT_FALSE(controller->dismissKeyboardButton()->isEnabled());
+    EXPECT_NEAR(controller->shareTableView()->alpha(), 1, 1e-9);
+    EXPECT_TRUE(controller->hashTagPlaceHolderLabel()->isHidden());
+}
+
+TEST_F(ShareScreenTest, HashtagStripItemsAreTheMeasuredTagCutAtThreeHundredPoints)
+{
+    HashTagManager::addHashtags({"#short", "#" + std::string(200, 'w')});
+    const auto strip = HashTagSelectorView::initWithFrame({0, 0, 375, 40});
+    ASSERT_GE(strip->hashtags().size(), 2u);
+    auto& collection = *strip->collectionView();
+    const auto longItem = strip->sizeForItemAtIndexPath(collection, *collection.collectionViewLayout(),
+                                                        ui::IndexPath::forItem(0, 0));
+    const auto shortItem = strip->sizeForItemAtIndexPath(collection, *collection.collectionViewLayout(),
+                                                         ui::IndexPath::forItem(1, 0));
+    ASSERT_TRUE(longItem && shortItem);
+    EXPECT_LE(longItem->width, 305);
+    EXPECT_GT(longItem->width, 250);
+    EXPECT_LT(shortItem->width, 100);
+    EXPECT_GT(shortItem->width, 5);
+    EXPECT_LE(shortItem->height, 40);
+}
+
+TEST_F(ShareScreenTest, AReusedCellShowsNoStaleNameOrLogo)
+{
+    const auto cell = KXShareCell::create();
+    cell->setCellStyle(KXShareCellTypeTwitter);
+    EXPECT_EQ(cell->nameLabel()->text(), "Twitter");
+    cell->prepareForReuse();
+    EXPECT_EQ(cell->nameLabel()->text(), "");
+    EXPECT_FALSE(cell->logoImageView()->image());
+    cell->setCellStyle(42);
+    EXPECT_EQ(cell->nameLabel()->text(), "");
+}
+
+// This test's XDG folders hold no desktop program: the menu is not shown and nothing counts as published.
+TEST_F(ShareScreenTest, OpenInWritesTheFileWithItsTypeAndCaptionAndSaysWhenNoProgramOpensIt)
+{
+    const auto controller = open(solidImage(64, 64, base::Color::rgb(1, 0, 0)));
+    controller->hashTagTextView()->setText("#sun #sea");
+    controller->shareTo(KXShareCellTypeInstagram);
+    const auto file = foundation::paths::documentsDirectory() / "Image.igo";
+    std::ifstream in(file, std::ios::binary);
+    const graphics::EncodedData bytes{std::istreambuf_iterator<char>(in), {}};
+    const auto header = graphics::readImageHeader(bytes);
+    ASSERT_TRUE(header) << "a JPEG in " << file;
+    const auto& menu = controller->docControllerForInstagram();
+    ASSERT_TRUE(menu);
+    EXPECT_EQ(menu->URL(), file);
+    EXPECT_EQ(menu->UTI(), "com.instagram.exclusivegram");
+    EXPECT_EQ(menu->annotation().at("InstagramCaption"), "#sun #sea");
+    EXPECT_TRUE(menu->applications().empty());
+    ui::testing::advance(0.5);
+    EXPECT_TRUE(ui::AlertView::visibleAlert());
+    EXPECT_FALSE(logged("publish_instagram"));
+    EXPECT_FALSE(logged("publish_single_frame") || logged("publish_multi_frame"));
+}
+
+TEST_F(ShareScreenTest, NoImageHandsOverNothingAndRecordsNoPublish)
+{
+    const auto controller = open(nullptr);
+    for (const int target : {KXShareCellTypeInstagram, KXShareCellTypeWhatsapp, KXShareCellTypeOthers}) {
+        controller->shareTo(target);
+        ui::testing::advance(0.5);
+        EXPECT_FALSE(controller->docControllerForInstagram());
+        const auto alert = ui::AlertView::visibleAlert();
+        ASSERT_TRUE(alert) << target;
+        alert->dismissWithClickedButtonIndex(0, false);
+        ui::testing::advance(0.5);
+    }
+    EXPECT_FALSE(logged("publish_instagram"));
+    EXPECT_FALSE(logged("publish_others"));
+    EXPECT_FALSE(logged("publish_single_frame"));
+}
+
+TEST_F(ShareScreenTest, EveryTargetAddsTheCaptionsHashtagsToTheHistory)
+{
+    const auto controller = open(solidImage(64, 64, base::Color::white()));
+    controller->hashTagTextView()->setText("#one");
+    controller->didSelectRowAtIndexPath(*controller->shareTableView(), ui::IndexPath::forRow(2, 0));
+    EXPECT_EQ(HashTagManager::getHashtagHistory().front(), "#one");
+}
+
+}  // namespace
