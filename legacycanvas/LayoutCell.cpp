@@ -159,7 +159,8 @@ void LayoutCell::fixBorder()
     const base::Size size{originalFrame_.width() + growth.width, originalFrame_.height() + growth.height};
     setFrame({center.x - size.width / 2, center.y - size.height / 2, size.width, size.height});
     containerView_->setFrame(bounds());
-    managedImageView_->setCenter({originalImageCenter_.x + growth.width / 2, originalImageCenter_.y + growth.height / 2});
+    managedImageView_->setCenter(
+        {originalImageCenter_.x + growth.width / 2, originalImageCenter_.y + growth.height / 2});
     if (selectImagePrompt_)
         selectImagePrompt_->setFrame(bounds());
 }

@@ -120,7 +120,8 @@ TEST_F(LegacyCanvasTest, TheThumbnailCachesRestartTheFilterFillFromTheMainQueueA
     caches.setThumbWithImage(editortest::gradientImage(60, 60));
     std::atomic<int> fromMain = 0, elsewhere = 0;
     const auto token = foundation::NotificationCenter::defaultCenter().addObserver(
-        "UpdateFilterThumbs", [&](const foundation::Notification&) { ++(dispatch::isMainThread() ? fromMain : elsewhere); });
+        "UpdateFilterThumbs",
+        [&](const foundation::Notification&) { ++(dispatch::isMainThread() ? fromMain : elsewhere); });
     const auto cache = std::make_shared<LUTCacheManager>();
     cache->setDelegate(KXCacheManager::sharedManagerPointer());
     cache->backgroundLUTLoad();
