@@ -1,10 +1,16 @@
 #include "content/KXCacheManager.h"
 
 #include "common/ImageUtilities.h"
+#include "dispatch/Dispatch.h"
 
 KXCacheManager& KXCacheManager::sharedManager()
 {
-    static KXCacheManager* const manager = new KXCacheManager();  // never released
+    return *sharedManagerPointer();
+}
+
+std::shared_ptr<KXCacheManager> KXCacheManager::sharedManagerPointer()
+{
+    static const auto* const manager = new std::shared_ptr<KXCacheManager>(new KXCacheManager());  // never released
     return *manager;
 }
 
@@ -67,4 +73,10 @@ void KXCacheManager::LUTCacheManagerFinishedRefresh()
 {
     if (const auto thumb = cleanThumb())
         filterTCacheManager_->backgroundFilterLoadWithCleanThumb(thumb);
+}
+
+void KXCacheManager::LUTCacheManagerFinishedRefresh(LUTCacheManager&)
+{
+    // The lookup load reports on a global queue; the fill starts from the main one.
+    dispatch::async(dispatch::mainQueue(), [this] { LUTCacheManagerFinishedRefresh(); });
 }

@@ -4,6 +4,7 @@
 #include <mutex>
 
 #include "content/FilterThumbCacheManager.h"
+#include "content/LUTCacheManagerDelegate.h"
 #include "content/OverlayThumbCacheManager.h"
 #include "content/ThumbCache.h"
 #include "graphics/Image.h"
@@ -13,9 +14,11 @@
 // thumbnail). A new photo empties both caches, tells the trays
 // ("UpdateFilterThumbs", then "UpdateOverlaysThumbs") and fills them again in
 // the background. Safe from any thread.
-class KXCacheManager {
+class KXCacheManager : public LUTCacheManagerDelegate {
 public:
     static KXCacheManager& sharedManager();
+    // The same, for those who keep it as a delegate.
+    static std::shared_ptr<KXCacheManager> sharedManagerPointer();
 
     const std::shared_ptr<ThumbCache>& filterThumbCache() const { return filterThumbCache_; }
     const std::shared_ptr<ThumbCache>& overlayThumbCache() const { return overlayThumbCache_; }
@@ -30,6 +33,8 @@ public:
     void clearThumb();
     // Starts the filter fill again with the clean thumbnail, when there is one.
     void LUTCacheManagerFinishedRefresh();
+    // The same, from the main queue.
+    void LUTCacheManagerFinishedRefresh(LUTCacheManager& manager) override;
 
 private:
     KXCacheManager();

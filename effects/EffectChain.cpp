@@ -9,10 +9,13 @@ std::optional<EffectChainResult> applyEffectChain(const std::shared_ptr<graphics
 {
     // Each step passes none on, so a step that gives nothing ends the chain.
     const auto filtered = [&](const std::shared_ptr<graphics::Image>& input) {
-        return chain.filter && input ? ImageFilterManager().filterImage(input, *chain.filter, 1.0f) : input;
+        return chain.filter && input ? ImageFilterManager().filterImage(input, *chain.filter, chain.filterIntensity)
+                                     : input;
     };
     const auto overlaid = [&](const std::shared_ptr<graphics::Image>& input) {
-        return chain.overlay && input ? ImageUtilities::applyOverlayTexture(chain.overlay, input, 1.0f) : input;
+        return chain.overlay && input
+                   ? ImageUtilities::applyOverlayTexture(chain.overlay, input, chain.overlayIntensity)
+                   : input;
     };
     auto processed = chain.top == EffectChain::Top::Overlay ? overlaid(filtered(image)) : filtered(overlaid(image));
     if (!processed)

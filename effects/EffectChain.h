@@ -19,6 +19,9 @@ struct EffectChain {
     // None: no overlay.
     std::shared_ptr<graphics::Image> overlay;
     Top top = Top::Filter;
+    // How strongly each effect shows over what lies under it.
+    float filterIntensity = 1.0f;
+    float overlayIntensity = 1.0f;
     std::shared_ptr<Adjustment> adjustment;
 };
 
@@ -29,7 +32,7 @@ struct EffectChainResult {
     std::shared_ptr<graphics::Image> shown;
 };
 
-// The lower effect, then the upper one, each at full intensity, then the
+// The lower effect, then the upper one, each at its intensity, then the
 // adjustment. None when a step gives no image (the GPU refuses to run while
 // the application is not active).
 std::optional<EffectChainResult> applyEffectChain(const std::shared_ptr<graphics::Image>& image,

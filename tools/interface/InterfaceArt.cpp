@@ -343,6 +343,7 @@ void writeBundle(const fs::path& bundle)
         {"Camera Icon", kHeaderButtonPoints, [](QPainter& p, QSizeF) { cameraIcon(p); }},
         {"AppIcon", {128, 128}, appIcon},
         {"Add_Photo_Plus", {100, 100}, [](QPainter& p, QSizeF) { addPhotoPlus(p); }},
+        {"add_photo_img", {100, 100}, [](QPainter& p, QSizeF) { addPhotoPlus(p); }},
         {"Done Button", {89, 40}, [](QPainter& p, QSizeF) { doneButton(p); }},
         {"Font Background", {40, 40}, [](QPainter& p, QSizeF) { fontBackground(p); }},
         {"sticker_package_image_placeholder", {188, 63}, placeholderBanner},

@@ -1,0 +1,201 @@
+#include <gtest/gtest.h>
+
+#include "base/Log.h"
+#include "common/ImageUtilities.h"
+#include "content/Filter.h"
+#include "content/OverlayManager.h"
+#include "effects/ImageFilterManager.h"
+#include "legacycanvas/ImageMetadataHelper.h"
+#include "legacycanvas/LegacyCanvasFixture.h"
+
+using editortest::gradientImage;
+using editortest::maxDifference;
+using legacytest::LegacyCanvasTest;
+
+namespace {
+
+std::shared_ptr<Filter> preset(const std::string& key)
+{
+    return std::make_shared<Filter>("Test", key, true, base::Color::white(), false);
+}
+
+std::shared_ptr<Overlay> builtInOverlay(std::size_t index)
+{
+    const auto packages = OverlayManager::availablePackagesIn(OverlayManager::overlayPackages());
+    return packages.front()->overlays().at(index);
+}
+
+std::shared_ptr<graphics::Image> filtered(const std::shared_ptr<graphics::Image>& image,
+                                          const std::shared_ptr<Filter>& filter, float intensity)
+{
+    const auto full = ImageFilterManager().filterImage(image, filter->description(), 1.0f);
+    return ImageUtilities::blendOriginalImage(image, full, intensity);
+}
+
+std::shared_ptr<graphics::Image> overlaid(const std::shared_ptr<graphics::Image>& image,
+                                          const std::shared_ptr<Overlay>& overlay, float intensity)
+{
+    return ImageUtilities::applyOverlay(overlay, image, intensity);
+}
+
+#define EXPECT_SAME_PIXELS(actual, expected)                                                                           \
+    do {                                                                                                               \
+        ASSERT_TRUE(actual);                                                                                           \
+        ASSERT_TRUE(expected);                                                                                         \
+        EXPECT_LE(maxDifference(*(actual), *(expected)), 1);                                                           \
+    } while (0)
+
+class CanvasEffectsTest : public LegacyCanvasTest {
+protected:
+    void SetUp() override
+    {
+        LegacyCanvasTest::SetUp();
+        canvas = makeCanvas(0);
+        canvas->setImage(photo);
+    }
+    std::shared_ptr<const graphics::Image> shown() const { return cell(*canvas, 0)->image(); }
+    LayoutCellImages images() const { return cell(*canvas, 0)->images(); }
+
+    std::shared_ptr<graphics::Image> photo = gradientImage(64, 48);
+    std::shared_ptr<Filter> sepia = preset("Original_15");
+    std::shared_ptr<Filter> contrast = preset("Original_2");
+    std::shared_ptr<Overlay> overlay = builtInOverlay(5);  // dark, so its blend shows
+    std::shared_ptr<ImageLayoutManager> canvas;
+};
+
+}  // namespace
+
+TEST_F(LegacyCanvasTest, ALayoutChangeCarriesThePhotosOverInCellOrder)
+{
+    const auto canvas = makeCanvas(3);
+    const auto first = gradientImage(40, 30);
+    const auto third = gradientImage(30, 40);
+    canvas->setImage(first, cell(*canvas, 0).get());
+    canvas->setImage(third, cell(*canvas, 2).get());
+    const auto carried = cell(*canvas, 2)->images();
+
+    canvas->changeToLayoutType(2);
+    ASSERT_EQ(canvas->layoutGeometry()->type(), 2);
+    EXPECT_FALSE(ImageMetadataHelper::sharedInstance().isSingleImage());
+    EXPECT_EQ(cell(*canvas, 0)->images().originalImage, first);
+    EXPECT_EQ(cell(*canvas, 1)->images().originalImage, third);
+    EXPECT_EQ(cell(*canvas, 1)->images().workImage, carried.workImage);
+    EXPECT_EQ(cell(*canvas, 1)->image(), third);
+    EXPECT_EQ(cell(*canvas, 1)->superview(), canvas);
+    EXPECT_TRUE(canvas->allImageCellsPopulated());
+
+    canvas->changeToLayoutType(0);
+    EXPECT_TRUE(ImageMetadataHelper::sharedInstance().isSingleImage());
+    ASSERT_EQ(canvas->layoutGeometry()->allLayoutCells().size(), 1u);
+    EXPECT_EQ(canvas->getPrimaryImage(), first);
+}
+
+TEST_F(LegacyCanvasTest, AnUnknownLayoutOrNoGeometryLeavesTheLayoutAndItsPhotos)
+{
+    const auto canvas = makeCanvas(2);
+    canvas->setImage(gradientImage(20, 20));
+    const auto geometry = canvas->layoutGeometry();
+    const auto photo = canvas->getPrimaryImage();
+    ImageMetadataHelper::sharedInstance().setIsSingleImage(false);
+
+    base::LogCapture log;
+    canvas->changeToLayoutType(26);
+    canvas->setLayoutGeometry(nullptr);
+    EXPECT_TRUE(log.contains("Error: unrecognized LayoutGeometryType: 26"));
+    EXPECT_EQ(canvas->layoutGeometry(), geometry);
+    EXPECT_EQ(canvas->getPrimaryImage(), photo);
+    EXPECT_FALSE(ImageMetadataHelper::sharedInstance().isSingleImage());
+    ImageMetadataHelper::sharedInstance().reset();
+
+    const auto empty = makeCanvas(-1);
+    EXPECT_FALSE(empty->allImageCellsPopulated());
+    EXPECT_EQ(empty->getPrimaryImage(), nullptr);
+    EXPECT_TRUE(log.contains("Error: cannot get image; no cell identifier specified and unable to find a valid "
+                             "primary cell."));
+}
+
+TEST_F(LegacyCanvasTest, CyclingGoesThroughTheFirstFiveLayoutsOnly)
+{
+    const auto canvas = makeCanvas(0);
+    const std::pair<int, int> steps[] = {{0, 2}, {2, 1}, {1, 3}, {3, 4}, {4, 0}, {7, 7}, {25, 25}};
+    for (const auto& [from, to] : steps) {
+        canvas->changeToLayoutType(from);
+        canvas->cycleToNextLayoutType();
+        EXPECT_EQ(canvas->layoutGeometry()->type(), to) << from;
+    }
+}
+
+TEST_F(LegacyCanvasTest, ADoubleTapOnACellAsksTheOwnerForItsPhoto)
+{
+    const auto canvas = makeCanvas(1);
+    const auto second = cell(*canvas, 1);
+    ASSERT_TRUE(ui::testing::tap(*second, {100, 50}, 2));
+    ASSERT_EQ(owner->requests.size(), 1u);
+    EXPECT_EQ(owner->requests.front(), second.get());
+}
+
+TEST_F(CanvasEffectsTest, ReapplyingTheFilterAtAnotherIntensityKeepsTheOverlayUnderIt)
+{
+    // The user's own placing of the photo survives the passes.
+    const auto turned = base::AffineTransform::makeRotation(0.3);
+    cell(*canvas, 0)->managedImageView()->setTransform(turned);
+
+    canvas->applyFilter(sepia, 1.0f, true);
+    canvas->applyOverlay(overlay, 0.7f);
+    waitForCallbacks(2);
+    EXPECT_SAME_PIXELS(shown(), overlaid(filtered(photo, sepia, 1.0f), overlay, 0.7f));
+
+    canvas->applyFilter(sepia, 0.5f, false);
+    waitForCallbacks(3);
+    EXPECT_EQ(owner->callbacks, (std::vector<std::string>{"filters", "overlays", "filters"}));
+    const auto base = overlaid(photo, overlay, 0.7f);
+    EXPECT_SAME_PIXELS(shown(), filtered(base, sepia, 0.5f));
+    EXPECT_EQ(images().topImage, shown());
+    EXPECT_EQ(images().lastProcessedImage, shown());
+    EXPECT_EQ(cell(*canvas, 0)->managedImageView()->transform(), turned);
+}
+
+TEST_F(CanvasEffectsTest, AResetThenAnotherChoiceDoesNotStackTheEffect)
+{
+    canvas->applyFilter(sepia, 1.0f, true);
+    canvas->applyOverlay(overlay, 1.0f);
+    canvas->resetOverlay();
+    waitForCallbacks(3);
+    EXPECT_SAME_PIXELS(shown(), filtered(photo, sepia, 1.0f));
+
+    // The same filter again, not new: still once, on the photo.
+    canvas->applyFilter(sepia, 1.0f, false);
+    waitForCallbacks(4);
+    EXPECT_SAME_PIXELS(shown(), filtered(photo, sepia, 1.0f));
+
+    canvas->reset();
+    canvas->applyFilter(contrast, 1.0f, true);
+    waitForCallbacks(5);
+    EXPECT_SAME_PIXELS(shown(), filtered(photo, contrast, 1.0f));
+
+    canvas->applyOverlay(overlay, 1.0f);
+    canvas->resetFilter();
+    waitForCallbacks(7);
+    EXPECT_SAME_PIXELS(shown(), overlaid(photo, overlay, 1.0f));
+    EXPECT_EQ(owner->callbacks.back(), "overlays");
+}
+
+TEST_F(CanvasEffectsTest, AFilterRunThatGivesNothingLeavesTheCellAsItWas)
+{
+    const auto before = images();
+    device::setApplicationState(device::ApplicationState::Inactive);  // the GPU refuses
+    canvas->applyFilter(sepia, 1.0f, true);
+    waitForCallbacks(1);
+    EXPECT_EQ(shown(), photo);
+    EXPECT_EQ(images().workImage, before.workImage);
+    EXPECT_EQ(images().topImage, nullptr);
+    EXPECT_EQ(images().filteredImageMaxIntensity, nullptr);
+}
+
+TEST_F(CanvasEffectsTest, AFilterRequestWithoutPhotosStillEndsWithItsReport)
+{
+    const auto empty = makeCanvas(7);
+    empty->applyFilter(sepia, 1.0f, true);
+    waitForCallbacks(1);
+    EXPECT_EQ(owner->callbacks, std::vector<std::string>{"filters"});
+}
