@@ -48,10 +48,10 @@ kadrix_build() {
   cmake --build "$KADRIX_BUILD" --parallel "$(nproc)"
 }
 
-# Only the program and its bundle.
+# Only the program, its bundle and the package archives it downloads.
 kadrix_build_program() {
   kadrix_configure
-  echo "Building Kadrix and its bundle (a few minutes the first time)"
-  cmake --build "$KADRIX_BUILD" --target kadrix --parallel "$(nproc)"
+  echo "Building Kadrix, its bundle and its package archives (a few minutes the first time)"
+  cmake --build "$KADRIX_BUILD" --target kadrix kadrix_packages --parallel "$(nproc)"
   echo "Built $KADRIX_BUILD/kadrix"
 }
