@@ -1,0 +1,107 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <vector>
+
+#include "base/Geometry.h"
+#include "base/Result.h"
+#include "media/CaptureDeviceDescription.h"
+#include "media/SampleSource.h"
+
+namespace media {
+
+// A camera or a microphone. Settings change only while the device is locked for
+// configuration; a setting the device does not support is refused and leaves
+// the device as it was. Safe to use from any thread.
+class CaptureDevice {
+public:
+    // Opens the device's stream in a format; none when the device cannot deliver.
+    using SourceOpener = std::function<std::unique_ptr<SampleSource>(const CaptureFormat&)>;
+
+    static std::shared_ptr<CaptureDevice> create(CaptureDeviceDescription description, SourceOpener opener,
+                                                 CaptureDeviceFaults faults = {});
+
+    const CaptureDeviceDescription& description() const { return description_; }
+    const std::string& uniqueID() const { return description_.uniqueID; }
+    MediaType mediaType() const { return description_.mediaType; }
+    CaptureDevicePosition position() const { return description_.position; }
+    bool hasFlash() const { return description_.hasFlash; }
+    bool hasTorch() const { return description_.hasTorch; }
+
+    base::Result<void> lockForConfiguration();
+    void unlockForConfiguration();
+    bool isLockedForConfiguration() const;
+
+    bool isFlashModeSupported(FlashMode mode) const { return description_.hasFlash; }
+    bool isTorchModeSupported(TorchMode mode) const { return description_.hasTorch; }
+    bool isFocusModeSupported(FocusMode mode) const;
+    bool isExposureModeSupported(ExposureMode mode) const;
+    bool isWhiteBalanceModeSupported(WhiteBalanceMode mode) const;
+
+    FlashMode flashMode() const;
+    TorchMode torchMode() const;
+    FocusMode focusMode() const;
+    ExposureMode exposureMode() const;
+    WhiteBalanceMode whiteBalanceMode() const;
+    base::Result<void> setFlashMode(FlashMode mode);
+    base::Result<void> setTorchMode(TorchMode mode);
+    base::Result<void> setFocusMode(FocusMode mode);
+    base::Result<void> setExposureMode(ExposureMode mode);
+    base::Result<void> setWhiteBalanceMode(WhiteBalanceMode mode);
+
+    // Points of interest in the device's 0..1 space; coordinates outside it are clamped.
+    base::Point focusPointOfInterest() const;
+    base::Point exposurePointOfInterest() const;
+    base::Result<void> setFocusPointOfInterest(base::Point point);
+    base::Result<void> setExposurePointOfInterest(base::Point point);
+
+    bool isSubjectAreaChangeMonitoringEnabled() const;
+    base::Result<void> setSubjectAreaChangeMonitoringEnabled(bool enabled);
+    bool isSmoothAutoFocusEnabled() const;
+    base::Result<void> setSmoothAutoFocusEnabled(bool enabled);
+    bool automaticallyEnablesLowLightBoostWhenAvailable() const;
+    base::Result<void> setAutomaticallyEnablesLowLightBoostWhenAvailable(bool enabled);
+
+    const std::vector<CaptureFormat>& formats() const { return description_.formats; }
+    CaptureFormat activeFormat() const;
+    // The format must be one of formats(); the zoom is clamped into its range.
+    base::Result<void> setActiveFormat(const CaptureFormat& format);
+
+    // Always within [1, the active format's maximum].
+    double videoZoomFactor() const;
+    base::Result<void> setVideoZoomFactor(double factor);
+
+    // The device's live stream in its active format (what a device input opens).
+    base::Result<std::unique_ptr<SampleSource>> openStream();
+
+    // Tests: make the device fail from now on, or stop failing.
+    void setFaults(CaptureDeviceFaults faults);
+
+private:
+    CaptureDevice(CaptureDeviceDescription description, SourceOpener opener, CaptureDeviceFaults faults);
+
+    // Runs the change under the configuration lock, or answers why it may not.
+    base::Result<void> configure(bool supported, const char* what, const std::function<void()>& change);
+
+    const CaptureDeviceDescription description_;
+    const SourceOpener opener_;
+    mutable std::mutex mutex_;
+    CaptureDeviceFaults faults_;
+    bool locked_ = false;
+    FlashMode flashMode_ = FlashMode::Off;
+    TorchMode torchMode_ = TorchMode::Off;
+    FocusMode focusMode_;
+    ExposureMode exposureMode_;
+    WhiteBalanceMode whiteBalanceMode_;
+    base::Point focusPoint_{0.5, 0.5};
+    base::Point exposurePoint_{0.5, 0.5};
+    bool subjectAreaChangeMonitoring_ = false;
+    bool smoothAutoFocus_ = false;
+    bool lowLightBoost_ = false;
+    std::size_t activeFormat_ = 0;
+    double zoomFactor_ = 1.0;
+};
+
+}  // namespace media

@@ -1,0 +1,119 @@
+#include "media/CaptureDeviceDiscovery.h"
+
+#include <algorithm>
+#include <mutex>
+
+#include "media/SyntheticAudioSource.h"
+#include "media/SyntheticVideoSource.h"
+
+namespace media {
+
+namespace {
+
+CaptureFormat videoFormat(int width, int height, double maxZoom)
+{
+    CaptureFormat format;
+    format.width = width;
+    format.height = height;
+    format.framesPerSecond = 30;
+    format.videoMaxZoomFactor = maxZoom;
+    return format;
+}
+
+CaptureDeviceDescription syntheticCamera(CaptureDevicePosition position)
+{
+    const bool back = position == CaptureDevicePosition::Back;
+    CaptureDeviceDescription camera;
+    camera.uniqueID = back ? "synthetic-camera-back" : "synthetic-camera-front";
+    camera.localizedName = back ? "Back Camera" : "Front Camera";
+    camera.mediaType = MediaType::Video;
+    camera.position = position;
+    camera.hasFlash = back;
+    camera.hasTorch = back;
+    if (back)
+        camera.focusModes = {FocusMode::Locked, FocusMode::AutoFocus, FocusMode::ContinuousAutoFocus};
+    camera.exposureModes = {ExposureMode::Locked, ExposureMode::ContinuousAutoExposure};
+    camera.whiteBalanceModes = {WhiteBalanceMode::Locked, WhiteBalanceMode::ContinuousAutoWhiteBalance};
+    camera.focusPointOfInterestSupported = back;
+    camera.exposurePointOfInterestSupported = true;
+    camera.smoothAutoFocusSupported = back;
+    camera.lowLightBoostSupported = back;
+    if (back)
+        camera.formats = {videoFormat(1280, 720, 16.0), videoFormat(640, 480, 8.0), videoFormat(1920, 1080, 16.0)};
+    else
+        camera.formats = {videoFormat(1280, 720, 4.0), videoFormat(640, 480, 2.0)};
+    return camera;
+}
+
+CaptureDeviceDescription syntheticMicrophone()
+{
+    CaptureDeviceDescription microphone;
+    microphone.uniqueID = "synthetic-microphone";
+    microphone.localizedName = "Microphone";
+    microphone.mediaType = MediaType::Audio;
+    CaptureFormat format;
+    format.sampleRate = 44100;
+    format.channels = 1;
+    microphone.formats = {format};
+    return microphone;
+}
+
+std::vector<std::shared_ptr<CaptureDevice>> makeSyntheticDevices(const SyntheticDeviceOptions& options)
+{
+    const auto clock = options.clock ? options.clock : Clock::system();
+    const auto openCamera = [clock](const CaptureFormat& format) -> std::unique_ptr<SampleSource> {
+        return std::make_unique<SyntheticVideoSource>(clock, format.width, format.height, format.framesPerSecond);
+    };
+    const auto tone = options.tone;
+    const auto openMicrophone = [clock, tone](const CaptureFormat& format) -> std::unique_ptr<SampleSource> {
+        return std::make_unique<SyntheticAudioSource>(clock, format.sampleRate, format.channels, tone);
+    };
+    std::vector<std::shared_ptr<CaptureDevice>> devices{
+        CaptureDevice::create(syntheticCamera(CaptureDevicePosition::Back), openCamera, options.backCameraFaults)};
+    if (options.frontCamera)
+        devices.push_back(CaptureDevice::create(syntheticCamera(CaptureDevicePosition::Front), openCamera,
+                                                options.frontCameraFaults));
+    devices.push_back(CaptureDevice::create(syntheticMicrophone(), openMicrophone, options.microphoneFaults));
+    return devices;
+}
+
+std::mutex devicesMutex;
+std::vector<std::shared_ptr<CaptureDevice>>& knownDevices()
+{
+    static std::vector<std::shared_ptr<CaptureDevice>> devices = makeSyntheticDevices({});
+    return devices;
+}
+
+}  // namespace
+
+std::vector<std::shared_ptr<CaptureDevice>> CaptureDeviceDiscovery::devices(MediaType type)
+{
+    std::lock_guard lock(devicesMutex);
+    std::vector<std::shared_ptr<CaptureDevice>> matching;
+    std::copy_if(knownDevices().begin(), knownDevices().end(), std::back_inserter(matching),
+                 [type](const auto& device) { return device->mediaType() == type; });
+    return matching;
+}
+
+std::shared_ptr<CaptureDevice> CaptureDeviceDiscovery::defaultDevice(MediaType type)
+{
+    const auto found = devices(type);
+    return found.empty() ? nullptr : found.front();
+}
+
+std::shared_ptr<CaptureDevice> CaptureDeviceDiscovery::camera(CaptureDevicePosition position)
+{
+    for (const auto& device : devices(MediaType::Video))
+        if (device->position() == position)
+            return device;
+    return nullptr;
+}
+
+void CaptureDeviceDiscovery::useSyntheticDevices(const SyntheticDeviceOptions& options)
+{
+    auto devices = makeSyntheticDevices(options);
+    std::lock_guard lock(devicesMutex);
+    knownDevices() = std::move(devices);
+}
+
+}  // namespace media

@@ -1,0 +1,7 @@
+#pragma once
+
+namespace media {
+
+enum class MediaType { Video, Audio };
+
+}  // namespace media

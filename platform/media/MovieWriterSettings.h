@@ -1,0 +1,19 @@
+#pragma once
+
+#include "base/AffineTransform.h"
+
+namespace media {
+
+// What a movie writer makes: an H.264 video track and, with channels, an AAC track.
+struct MovieWriterSettings {
+    int width = 0;
+    int height = 0;
+    int framesPerSecond = 30;  // nominal; frames keep their own timestamps
+    // How players turn the stored picture upright (a rotation by pi/2 for a portrait recording).
+    base::AffineTransform transform;
+    int audioChannels = 0;  // 0: no audio track
+    int audioSampleRate = 44100;
+    int audioBitRate = 64000;
+};
+
+}  // namespace media

@@ -1,0 +1,61 @@
+#include "media/SampleBuffer.h"
+
+namespace media {
+
+std::shared_ptr<const SampleBuffer> SampleBuffer::makeVideo(int width, int height, std::vector<std::uint8_t> pixels,
+                                                            MediaTime presentationTime, MediaTime duration)
+{
+    if (width <= 0 || height <= 0 || pixels.size() != static_cast<std::size_t>(width) * height * 4)
+        return nullptr;
+    auto buffer = std::shared_ptr<SampleBuffer>(new SampleBuffer());
+    buffer->mediaType_ = MediaType::Video;
+    buffer->videoFormat_ = {width, height, width * 4};
+    buffer->pixels_ = std::make_shared<const std::vector<std::uint8_t>>(std::move(pixels));
+    buffer->presentationTime_ = presentationTime;
+    buffer->decodeTime_ = presentationTime;
+    buffer->duration_ = duration;
+    return buffer;
+}
+
+std::shared_ptr<const SampleBuffer> SampleBuffer::makeAudio(AudioFormat format, std::vector<float> interleaved,
+                                                            MediaTime presentationTime)
+{
+    if (format.sampleRate <= 0 || format.channels <= 0 || interleaved.size() % format.channels != 0)
+        return nullptr;
+    auto buffer = std::shared_ptr<SampleBuffer>(new SampleBuffer());
+    buffer->mediaType_ = MediaType::Audio;
+    buffer->audioFormat_ = format;
+    const auto frames = static_cast<std::int64_t>(interleaved.size() / format.channels);
+    buffer->samples_ = std::make_shared<const std::vector<float>>(std::move(interleaved));
+    buffer->presentationTime_ = presentationTime;
+    buffer->decodeTime_ = presentationTime;
+    buffer->duration_ = MediaTime::make(frames, format.sampleRate);
+    return buffer;
+}
+
+const std::vector<std::uint8_t>& SampleBuffer::pixels() const
+{
+    static const std::vector<std::uint8_t> none;
+    return pixels_ ? *pixels_ : none;
+}
+
+const std::vector<float>& SampleBuffer::samples() const
+{
+    static const std::vector<float> none;
+    return samples_ ? *samples_ : none;
+}
+
+int SampleBuffer::frameCount() const
+{
+    return samples_ ? static_cast<int>(samples_->size() / audioFormat_.channels) : 0;
+}
+
+std::shared_ptr<const SampleBuffer> SampleBuffer::retimed(MediaTime offset) const
+{
+    auto copy = std::shared_ptr<SampleBuffer>(new SampleBuffer(*this));
+    copy->presentationTime_ = presentationTime_ - offset;
+    copy->decodeTime_ = decodeTime_ - offset;
+    return copy;
+}
+
+}  // namespace media

@@ -1,0 +1,65 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "media/MediaTime.h"
+#include "media/MediaType.h"
+
+namespace media {
+
+// One captured or decoded piece of media with its timing: a video frame in
+// 32-bit BGRA (premultiplied alpha first, little-endian) or a run of audio
+// samples as interleaved 32-bit floats. Immutable once made; copies share the data.
+class SampleBuffer {
+public:
+    struct VideoFormat {
+        int width = 0;
+        int height = 0;
+        int bytesPerRow = 0;
+    };
+    struct AudioFormat {
+        int sampleRate = 0;
+        int channels = 0;
+    };
+
+    // `pixels` holds height rows of width * 4 bytes; anything else makes none.
+    static std::shared_ptr<const SampleBuffer> makeVideo(int width, int height, std::vector<std::uint8_t> pixels,
+                                                         MediaTime presentationTime, MediaTime duration);
+    // The duration follows from the number of sample frames; a bad format or a
+    // partial sample frame makes none.
+    static std::shared_ptr<const SampleBuffer> makeAudio(AudioFormat format, std::vector<float> interleaved,
+                                                         MediaTime presentationTime);
+
+    MediaType mediaType() const { return mediaType_; }
+    MediaTime presentationTime() const { return presentationTime_; }
+    MediaTime decodeTime() const { return decodeTime_; }
+    MediaTime duration() const { return duration_; }
+
+    // Only for video buffers.
+    const VideoFormat& videoFormat() const { return videoFormat_; }
+    const std::vector<std::uint8_t>& pixels() const;
+    // Only for audio buffers.
+    const AudioFormat& audioFormat() const { return audioFormat_; }
+    const std::vector<float>& samples() const;
+    int frameCount() const;
+
+    // A copy whose presentation and decode times are each moved back by the offset.
+    std::shared_ptr<const SampleBuffer> retimed(MediaTime offset) const;
+
+private:
+    SampleBuffer() = default;
+
+    MediaType mediaType_ = MediaType::Video;
+    MediaTime presentationTime_;
+    MediaTime decodeTime_;
+    MediaTime duration_;
+    VideoFormat videoFormat_;
+    AudioFormat audioFormat_;
+    std::shared_ptr<const std::vector<std::uint8_t>> pixels_;
+    std::shared_ptr<const std::vector<float>> samples_;
+};
+
+}  // namespace media

@@ -1,0 +1,32 @@
+#include "media/SyntheticAudioSource.h"
+
+#include <cmath>
+#include <numbers>
+#include <vector>
+
+namespace media {
+
+SyntheticAudioSource::SyntheticAudioSource(std::shared_ptr<Clock> clock, int sampleRate, int channels, Tone tone)
+    : clock_(std::move(clock)), sampleRate_(sampleRate), channels_(channels), tone_(tone),
+      startTicks_(std::llround(clock_->now() * sampleRate))
+{
+}
+
+std::shared_ptr<const SampleBuffer> SyntheticAudioSource::nextSample()
+{
+    const MediaTime start = MediaTime::make(startTicks_ + framesDelivered_, sampleRate_);
+    clock_->waitUntil((start + MediaTime::make(framesPerBuffer, sampleRate_)).seconds());
+    std::vector<float> samples(static_cast<std::size_t>(framesPerBuffer) * channels_, 0.0f);
+    if (tone_ == Tone::Sine) {
+        for (int frame = 0; frame < framesPerBuffer; ++frame) {
+            const double t = static_cast<double>(framesDelivered_ + frame) / sampleRate_;
+            const auto value = static_cast<float>(amplitude * std::sin(2 * std::numbers::pi * frequency * t));
+            for (int channel = 0; channel < channels_; ++channel)
+                samples[static_cast<std::size_t>(frame) * channels_ + channel] = value;
+        }
+    }
+    framesDelivered_ += framesPerBuffer;
+    return SampleBuffer::makeAudio({sampleRate_, channels_}, std::move(samples), start);
+}
+
+}  // namespace media

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+#include "media/Clock.h"
+#include "media/SampleSource.h"
+
+namespace media {
+
+// The synthetic microphone: a 440 Hz sine or silence in buffers of 1024 sample
+// frames, each delivered once the clock has passed its end. Timestamps are in
+// the sample rate's timescale.
+class SyntheticAudioSource : public SampleSource {
+public:
+    enum class Tone { Sine, Silence };
+
+    SyntheticAudioSource(std::shared_ptr<Clock> clock, int sampleRate, int channels, Tone tone);
+
+    MediaType mediaType() const override { return MediaType::Audio; }
+    std::shared_ptr<const SampleBuffer> nextSample() override;
+
+    static constexpr int framesPerBuffer = 1024;
+    static constexpr double frequency = 440.0;
+    static constexpr float amplitude = 0.25f;
+
+private:
+    std::shared_ptr<Clock> clock_;
+    int sampleRate_;
+    int channels_;
+    Tone tone_;
+    std::int64_t startTicks_;
+    std::int64_t framesDelivered_ = 0;
+};
+
+}  // namespace media

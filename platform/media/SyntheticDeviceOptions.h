@@ -1,0 +1,22 @@
+#pragma once
+
+#include <memory>
+
+#include "media/CaptureDeviceDescription.h"
+#include "media/Clock.h"
+#include "media/SyntheticAudioSource.h"
+
+namespace media {
+
+// The synthetic pair of cameras (back with flash and torch, front without) and
+// microphone, and the failures they are to show.
+struct SyntheticDeviceOptions {
+    std::shared_ptr<Clock> clock;  // none: the machine's clock
+    bool frontCamera = true;
+    SyntheticAudioSource::Tone tone = SyntheticAudioSource::Tone::Sine;
+    CaptureDeviceFaults backCameraFaults;
+    CaptureDeviceFaults frontCameraFaults;
+    CaptureDeviceFaults microphoneFaults;
+};
+
+}  // namespace media

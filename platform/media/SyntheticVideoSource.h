@@ -1,0 +1,32 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+#include "media/Clock.h"
+#include "media/SampleSource.h"
+
+namespace media {
+
+// Frames of the synthetic camera at a fixed rate on the given clock, frame n
+// showing the number n (see SyntheticPattern). Timestamps are clock times in
+// a timescale of 600.
+class SyntheticVideoSource : public SampleSource {
+public:
+    SyntheticVideoSource(std::shared_ptr<Clock> clock, int width, int height, int framesPerSecond);
+
+    MediaType mediaType() const override { return MediaType::Video; }
+    std::shared_ptr<const SampleBuffer> nextSample() override;
+
+    static constexpr std::int32_t timescale = 600;
+
+private:
+    std::shared_ptr<Clock> clock_;
+    int width_;
+    int height_;
+    int framesPerSecond_;
+    std::int64_t startTicks_;
+    std::int64_t frameNumber_ = 0;
+};
+
+}  // namespace media

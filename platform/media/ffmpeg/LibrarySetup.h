@@ -1,0 +1,8 @@
+#pragma once
+
+namespace media::ffmpeg {
+
+// Once per process before the first FFmpeg call: only errors reach the log.
+void prepareLibrary();
+
+}  // namespace media::ffmpeg
