@@ -1,21 +1,45 @@
+# Compiler warnings for every target of the project, executables and tools
+# included; KADRIX_WERROR turns them into errors (CI builds that way).
+add_library(kadrix_warnings INTERFACE)
+target_compile_options(kadrix_warnings INTERFACE
+  -Wall -Wextra -Wpedantic -Wnon-virtual-dtor -Woverloaded-virtual -Wcast-qual
+  $<$<BOOL:${KADRIX_WERROR}>:-Werror>)
+
 # kadrix_library(<name> SOURCES ... [DEPS ...] [PRIVATE_DEPS ...])
 # One static library per platform module and per application folder.
 function(kadrix_library name)
   cmake_parse_arguments(ARG "" "" "SOURCES;DEPS;PRIVATE_DEPS" ${ARGN})
   add_library(${name} STATIC ${ARG_SOURCES})
   target_include_directories(${name} PUBLIC ${KADRIX_INCLUDE_ROOT})
-  target_compile_options(${name} PRIVATE -Wall -Wextra -Wno-unused-parameter)
-  target_link_libraries(${name} PUBLIC ${ARG_DEPS} PRIVATE ${ARG_PRIVATE_DEPS})
+  target_link_libraries(${name} PUBLIC ${ARG_DEPS} PRIVATE ${ARG_PRIVATE_DEPS} kadrix_warnings)
 endfunction()
 
 # kadrix_test(<name> SOURCES ... DEPS ...)
 function(kadrix_test name)
   cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
-  target_compile_options(${name} PRIVATE -Wall -Wextra -Wno-unused-parameter)
-  target_link_libraries(${name} PRIVATE ${ARG_DEPS} kadrix_test_support GTest::gtest GTest::gmock)
+  target_link_libraries(${name} PRIVATE ${ARG_DEPS} kadrix_test_support GTest::gtest GTest::gmock kadrix_warnings)
   add_dependencies(${name} kadrix_bundle)
   gtest_discover_tests(${name}
     DISCOVERY_TIMEOUT 60
     PROPERTIES ENVIRONMENT "KADRIX_BUNDLE=${KADRIX_BUNDLE_DIR};QT_QPA_PLATFORM=offscreen")
+endfunction()
+
+# Fails the configuration when a compiled target of the project does not link
+# kadrix_warnings, so a new executable or tool cannot slip past the flags.
+function(kadrix_check_warnings dir)
+  get_property(targets DIRECTORY ${dir} PROPERTY BUILDSYSTEM_TARGETS)
+  foreach(target IN LISTS targets)
+    get_target_property(type ${target} TYPE)
+    if(type MATCHES "^(STATIC_LIBRARY|SHARED_LIBRARY|MODULE_LIBRARY|OBJECT_LIBRARY|EXECUTABLE)$")
+      get_target_property(libs ${target} LINK_LIBRARIES)
+      if(NOT "kadrix_warnings" IN_LIST libs)
+        message(FATAL_ERROR "${target} does not link kadrix_warnings")
+      endif()
+    endif()
+  endforeach()
+  get_property(subdirs DIRECTORY ${dir} PROPERTY SUBDIRECTORIES)
+  foreach(subdir IN LISTS subdirs)
+    kadrix_check_warnings(${subdir})
+  endforeach()
 endfunction()

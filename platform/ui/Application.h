@@ -29,14 +29,14 @@ class ApplicationDelegate {
 public:
     virtual ~ApplicationDelegate() = default;
 
-    virtual bool didFinishLaunching(const LaunchOptions& options) { return true; }
+    virtual bool didFinishLaunching(const LaunchOptions& /*options*/) { return true; }
     virtual void willResignActive() {}
     virtual void didEnterBackground() {}
     virtual void willEnterForeground() {}
     virtual void didBecomeActive() {}
     virtual void willTerminate() {}
     // A URL handed to the program by another one; answers whether it was taken.
-    virtual bool openURL(const std::string& url, const std::string& sourceApplication) { return false; }
+    virtual bool openURL(const std::string& /*url*/, const std::string& /*sourceApplication*/) { return false; }
 
     // The application's one window.
     std::shared_ptr<Window> window;

@@ -34,7 +34,8 @@ kadrix_install_missing() {
   DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -q "${missing[@]}"
 }
 
+# kadrix_build [cmake options...]
 kadrix_build() {
-  cmake -G Ninja -S "$KADRIX_ROOT" -B "$KADRIX_BUILD" -DCMAKE_BUILD_TYPE=RelWithDebInfo
+  cmake -G Ninja -S "$KADRIX_ROOT" -B "$KADRIX_BUILD" -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@"
   cmake --build "$KADRIX_BUILD" --parallel "$(nproc)"
 }

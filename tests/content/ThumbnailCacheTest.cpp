@@ -196,7 +196,7 @@ TEST_F(ThumbnailCacheTest, APreviewFinishedAfterTheCacheWasEmptiedIsNeverKept)
     cache.setCleanThumb(oldThumb);
     std::promise<void> emptied;
     auto slow = std::async(std::launch::async, [&] {
-        return cache.previewForKey("key", oldThumb, [&](const auto& source) {
+        return cache.previewForKey("key", oldThumb, [&](const auto& /*source*/) {
             emptied.get_future().wait();
             return photo(3, 8, 8);
         });
