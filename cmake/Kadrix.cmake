@@ -5,12 +5,25 @@ target_compile_options(kadrix_warnings INTERFACE
   -Wall -Wextra -Wpedantic -Wnon-virtual-dtor -Woverloaded-virtual -Wcast-qual
   $<$<BOOL:${KADRIX_WERROR}>:-Werror>)
 
+# kadrix_module_headers(<target>): the target's folder becomes its public
+# include directory under the folder's name ("ui/View.h"), through a link in
+# the build tree. Nothing else of the source tree is on any include path, so a
+# header of a module compiles only where that module is linked.
+function(kadrix_module_headers target)
+  get_filename_component(module "${CMAKE_CURRENT_SOURCE_DIR}" NAME)
+  set(dir "${CMAKE_BINARY_DIR}/include/${target}")
+  file(MAKE_DIRECTORY "${dir}")
+  file(CREATE_LINK "${CMAKE_CURRENT_SOURCE_DIR}" "${dir}/${module}" SYMBOLIC)
+  target_include_directories(${target} PUBLIC "${dir}")
+endfunction()
+
 # kadrix_library(<name> SOURCES ... [DEPS ...] [PRIVATE_DEPS ...])
-# One static library per platform module and per application folder.
+# One static library per platform module and per application folder. DEPS are
+# the modules its headers include, PRIVATE_DEPS those only its sources include.
 function(kadrix_library name)
   cmake_parse_arguments(ARG "" "" "SOURCES;DEPS;PRIVATE_DEPS" ${ARGN})
   add_library(${name} STATIC ${ARG_SOURCES})
-  target_include_directories(${name} PUBLIC ${KADRIX_INCLUDE_ROOT})
+  kadrix_module_headers(${name})
   target_link_libraries(${name} PUBLIC ${ARG_DEPS} PRIVATE ${ARG_PRIVATE_DEPS} kadrix_warnings)
 endfunction()
 

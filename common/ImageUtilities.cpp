@@ -5,7 +5,6 @@
 #include <cstring>
 #include <numbers>
 
-#include "content/Overlay.h"
 #include "coreimage/Context.h"
 #include "coreimage/Filter.h"
 #include "coreimage/Image.h"
@@ -119,26 +118,16 @@ std::shared_ptr<graphics::Image> ImageUtilities::cropImage(const std::shared_ptr
     return context->makeImage();
 }
 
-std::shared_ptr<graphics::Image> ImageUtilities::applyOverlay(const std::shared_ptr<Overlay>& overlay,
-                                                              const std::shared_ptr<graphics::Image>& image)
+std::shared_ptr<graphics::Image> ImageUtilities::drawOverlayImage(const std::shared_ptr<graphics::Image>& texture,
+                                                                  const std::shared_ptr<graphics::Image>& image,
+                                                                  float intensity)
 {
-    return applyOverlay(overlay, image, 1.0f);
-}
-
-std::shared_ptr<graphics::Image> ImageUtilities::applyOverlay(const std::shared_ptr<Overlay>& overlay,
-                                                              const std::shared_ptr<graphics::Image>& image,
-                                                              float intensity)
-{
-    if (!image)
-        return nullptr;
-    if (!overlay)
-        return image;
     const base::Rect rect = fullRect(image->size());
     const auto context = graphics::BitmapContext::create(rect.size, false, image->scale());
     if (!context)
         return nullptr;
     context->drawImage(*image, rect);
-    if (const auto texture = overlay->image())
+    if (texture)
         context->drawImage(*texture, rect, graphics::BlendMode::Overlay, intensity);
     return context->makeImage();
 }

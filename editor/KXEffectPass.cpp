@@ -1,6 +1,7 @@
 #include "editor/KXEffectPass.h"
 
 #include "common/ImageUtilities.h"
+#include "content/Overlay.h"
 #include "effects/AdjustManager.h"
 #include "effects/ImageFilterManager.h"
 

@@ -17,13 +17,6 @@ enum class StatusBarStyle { Default, LightContent };
 // Launch options: "URL" holds a URL the program was started with.
 using LaunchOptions = std::map<std::string, std::string>;
 
-inline constexpr const char* kApplicationDidFinishLaunchingNotification = "ApplicationDidFinishLaunchingNotification";
-inline constexpr const char* kApplicationWillResignActiveNotification = "ApplicationWillResignActiveNotification";
-inline constexpr const char* kApplicationDidEnterBackgroundNotification = "ApplicationDidEnterBackgroundNotification";
-inline constexpr const char* kApplicationWillEnterForegroundNotification = "ApplicationWillEnterForegroundNotification";
-inline constexpr const char* kApplicationDidBecomeActiveNotification = "ApplicationDidBecomeActiveNotification";
-inline constexpr const char* kApplicationWillTerminateNotification = "ApplicationWillTerminateNotification";
-
 // What the program answers to the application's events. The methods run on the main thread.
 class ApplicationDelegate {
 public:

@@ -5,8 +5,8 @@
 
 #include "base/Geometry.h"
 #include "base/Value.h"
+#include "collage/KXCollage.h"
 #include "device/Device.h"
-#include "editor/KXCollage.h"
 
 namespace editortest {
 

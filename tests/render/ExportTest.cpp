@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "editor/KXCollageCell.h"
+#include "collage/KXCollageCell.h"
 #include "render/ExportFixture.h"
 #include "render/KXRenderer.h"
 #include "ui/Testing.h"

@@ -1,4 +1,4 @@
-#include "editor/KXCollageCellData.h"
+#include "collage/KXCollageCellData.h"
 
 std::shared_ptr<KXCollageCellData> KXCollageCellData::create()
 {
