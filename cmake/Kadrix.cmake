@@ -1,3 +1,24 @@
+# Sanitizer builds, each in its own build directory (see CMakePresets.json):
+# "address" is AddressSanitizer with UndefinedBehaviorSanitizer, "thread" is
+# ThreadSanitizer. Tests pick up the options and the suppressions themselves.
+set(KADRIX_SANITIZE "" CACHE STRING "Sanitizer build: address (with undefined) or thread")
+set(KADRIX_SANITIZER_DIR "${CMAKE_CURRENT_LIST_DIR}/../tests/sanitizers")
+if(KADRIX_SANITIZE STREQUAL "address")
+  add_compile_options(-fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer)
+  add_link_options(-fsanitize=address,undefined)
+  set(KADRIX_SANITIZER_ENVIRONMENT
+    "ASAN_OPTIONS=detect_stack_use_after_return=1:strict_init_order=1"
+    "LSAN_OPTIONS=suppressions=${KADRIX_SANITIZER_DIR}/lsan.supp:print_suppressions=0"
+    "UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1")
+elseif(KADRIX_SANITIZE STREQUAL "thread")
+  add_compile_options(-fsanitize=thread -fno-omit-frame-pointer)
+  add_link_options(-fsanitize=thread)
+  set(KADRIX_SANITIZER_ENVIRONMENT
+    "TSAN_OPTIONS=suppressions=${KADRIX_SANITIZER_DIR}/tsan.supp:halt_on_error=1:second_deadlock_stack=1")
+elseif(KADRIX_SANITIZE)
+  message(FATAL_ERROR "KADRIX_SANITIZE is address or thread, not ${KADRIX_SANITIZE}")
+endif()
+
 # Compiler warnings for every target of the project, executables and tools
 # included; KADRIX_WERROR turns them into errors (CI builds that way).
 add_library(kadrix_warnings INTERFACE)
@@ -35,7 +56,7 @@ function(kadrix_test name)
   add_dependencies(${name} kadrix_bundle)
   gtest_discover_tests(${name}
     DISCOVERY_TIMEOUT 60
-    PROPERTIES ENVIRONMENT "KADRIX_BUNDLE=${KADRIX_BUNDLE_DIR};QT_QPA_PLATFORM=offscreen")
+    PROPERTIES ENVIRONMENT "KADRIX_BUNDLE=${KADRIX_BUNDLE_DIR};QT_QPA_PLATFORM=offscreen;${KADRIX_SANITIZER_ENVIRONMENT}")
 endfunction()
 
 # Fails the configuration when a compiled target of the project does not link
