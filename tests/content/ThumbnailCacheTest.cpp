@@ -12,6 +12,7 @@
 #include "content/OverlayManager.h"
 #include "device/Device.h"
 #include "dispatch/Dispatch.h"
+#include "dispatch/Exit.h"
 #include "effects/ImageFilterManager.h"
 #include "foundation/NotificationCenter.h"
 #include "graphics/Bitmap.h"
@@ -245,4 +246,23 @@ TEST_F(ThumbnailCacheTest, TheTraysNeverSeeThePreviousPhotosPreviews)
         ASSERT_TRUE(cached) << overlay->keyname();
         EXPECT_TRUE(samePixels(*cached, *ImageUtilities::applyOverlay(overlay, thumb, 1.0f))) << overlay->keyname();
     }
+}
+
+// The program ends while the previews are still being made: the queues stop in
+// order, so no fill is left running while Qt and the statics go away, and the
+// process exits cleanly.
+TEST_F(ThumbnailCacheTest, ExitingDuringAFillEndsCleanly)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            caches.clearAndSetThumbWithImage(photo(60));
+            if (caches.filterThumbCache()->fillsRunning() == 0)
+                std::exit(1);
+            dispatch::stopQueues();
+            const bool fillsEnded = caches.filterThumbCache()->fillsRunning() == 0 &&
+                caches.overlayThumbCache()->fillsRunning() == 0;
+            std::exit(fillsEnded ? 0 : 2);
+        },
+        testing::ExitedWithCode(0), "");
 }

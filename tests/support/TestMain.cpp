@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "dispatch/Exit.h"
 #include "support/TemporaryDirectory.h"
 
 // Every test process gets its own configuration, data, cache and home folders,
@@ -21,5 +22,7 @@ int main(int argc, char** argv)
     place("XDG_DATA_HOME", "data");
     place("XDG_CACHE_HOME", "cache");
     place("KADRIX_PICTURES_DIR", "Pictures");
-    return RUN_ALL_TESTS();
+    const int status = RUN_ALL_TESTS();
+    dispatch::stopQueues();
+    return status;
 }
