@@ -1,17 +1,20 @@
 # Sanitizer builds, each in its own build directory (see CMakePresets.json):
 # "address" is AddressSanitizer with UndefinedBehaviorSanitizer, "thread" is
-# ThreadSanitizer. Tests pick up the options and the suppressions themselves.
+# ThreadSanitizer. Tests and the generators run at build time pick up the
+# options and the suppressions themselves. GCC's maybe-uninitialized analysis
+# misfires on instrumented code, so sanitizer builds leave it to the plain build.
 set(KADRIX_SANITIZE "" CACHE STRING "Sanitizer build: address (with undefined) or thread")
 set(KADRIX_SANITIZER_DIR "${CMAKE_CURRENT_LIST_DIR}/../tests/sanitizers")
 if(KADRIX_SANITIZE STREQUAL "address")
-  add_compile_options(-fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer)
+  add_compile_options(-fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer
+                      -Wno-maybe-uninitialized)
   add_link_options(-fsanitize=address,undefined)
   set(KADRIX_SANITIZER_ENVIRONMENT
     "ASAN_OPTIONS=detect_stack_use_after_return=1:strict_init_order=1"
     "LSAN_OPTIONS=suppressions=${KADRIX_SANITIZER_DIR}/lsan.supp:print_suppressions=0"
     "UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1")
 elseif(KADRIX_SANITIZE STREQUAL "thread")
-  add_compile_options(-fsanitize=thread -fno-omit-frame-pointer)
+  add_compile_options(-fsanitize=thread -fno-omit-frame-pointer -Wno-maybe-uninitialized)
   add_link_options(-fsanitize=thread)
   set(KADRIX_SANITIZER_ENVIRONMENT
     "TSAN_OPTIONS=suppressions=${KADRIX_SANITIZER_DIR}/tsan.supp:halt_on_error=1:second_deadlock_stack=1")
