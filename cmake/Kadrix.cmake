@@ -1,7 +1,8 @@
 # Sanitizer builds, each in its own build directory (see CMakePresets.json):
 # "address" is AddressSanitizer with UndefinedBehaviorSanitizer, "thread" is
-# ThreadSanitizer. Tests and the generators run at build time pick up the
-# options and the suppressions themselves. GCC's maybe-uninitialized analysis
+# ThreadSanitizer. The test programs carry the options and the suppressions
+# (tests/support/TestMain.cpp); the generators run at build time get them in
+# their environment. GCC's maybe-uninitialized analysis
 # misfires on instrumented code, so sanitizer builds leave it to the plain build.
 set(KADRIX_SANITIZE "" CACHE STRING "Sanitizer build: address (with undefined) or thread")
 set(KADRIX_SANITIZER_DIR "${CMAKE_CURRENT_LIST_DIR}/../tests/sanitizers")
@@ -9,18 +10,26 @@ if(KADRIX_SANITIZE STREQUAL "address")
   add_compile_options(-fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer
                       -Wno-maybe-uninitialized)
   add_link_options(-fsanitize=address,undefined)
-  set(KADRIX_SANITIZER_ENVIRONMENT
-    "ASAN_OPTIONS=detect_stack_use_after_return=1:strict_init_order=1"
-    "LSAN_OPTIONS=suppressions=${KADRIX_SANITIZER_DIR}/lsan.supp:print_suppressions=0"
-    "UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1")
+  set(KADRIX_SANITIZER_OPTIONS
+    ASAN "detect_stack_use_after_return=1:strict_init_order=1"
+    LSAN "suppressions=${KADRIX_SANITIZER_DIR}/lsan.supp:print_suppressions=0"
+    UBSAN "print_stacktrace=1:halt_on_error=1")
 elseif(KADRIX_SANITIZE STREQUAL "thread")
   add_compile_options(-fsanitize=thread -fno-omit-frame-pointer -Wno-maybe-uninitialized)
   add_link_options(-fsanitize=thread)
-  set(KADRIX_SANITIZER_ENVIRONMENT
-    "TSAN_OPTIONS=suppressions=${KADRIX_SANITIZER_DIR}/tsan.supp:halt_on_error=1:second_deadlock_stack=1")
+  set(KADRIX_SANITIZER_OPTIONS
+    TSAN "suppressions=${KADRIX_SANITIZER_DIR}/tsan.supp:halt_on_error=1:second_deadlock_stack=1")
 elseif(KADRIX_SANITIZE)
   message(FATAL_ERROR "KADRIX_SANITIZE is address or thread, not ${KADRIX_SANITIZE}")
 endif()
+# As environment variables (TSAN_OPTIONS=...) and as compile definitions (KADRIX_TSAN_OPTIONS="...").
+set(KADRIX_SANITIZER_ENVIRONMENT)
+set(KADRIX_SANITIZER_DEFINITIONS)
+while(KADRIX_SANITIZER_OPTIONS)
+  list(POP_FRONT KADRIX_SANITIZER_OPTIONS tool options)
+  list(APPEND KADRIX_SANITIZER_ENVIRONMENT "${tool}_OPTIONS=${options}")
+  list(APPEND KADRIX_SANITIZER_DEFINITIONS "KADRIX_${tool}_OPTIONS=\"${options}\"")
+endwhile()
 
 # Compiler warnings for every target of the project, executables and tools
 # included; KADRIX_WERROR turns them into errors (CI builds that way).
@@ -59,7 +68,7 @@ function(kadrix_test name)
   add_dependencies(${name} kadrix_bundle)
   gtest_discover_tests(${name}
     DISCOVERY_TIMEOUT 60
-    PROPERTIES ENVIRONMENT "KADRIX_BUNDLE=${KADRIX_BUNDLE_DIR};QT_QPA_PLATFORM=offscreen;${KADRIX_SANITIZER_ENVIRONMENT}")
+    PROPERTIES ENVIRONMENT "KADRIX_BUNDLE=${KADRIX_BUNDLE_DIR};QT_QPA_PLATFORM=offscreen")
 endfunction()
 
 # Fails the configuration when a compiled target of the project does not link
