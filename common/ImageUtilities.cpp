@@ -5,7 +5,6 @@
 #include <cstring>
 #include <numbers>
 
-#include "content/Overlay.h"
 #include "coreimage/Context.h"
 #include "coreimage/Filter.h"
 #include "coreimage/Image.h"
@@ -117,23 +116,6 @@ std::shared_ptr<graphics::Image> ImageUtilities::cropImage(const std::shared_ptr
     context->drawImage(*image, {-(cropRect.origin.x * size.width), -(cropRect.origin.y * size.height), size.width,
                                 size.height});
     return context->makeImage();
-}
-
-std::shared_ptr<graphics::Image> ImageUtilities::applyOverlay(const std::shared_ptr<Overlay>& overlay,
-                                                              const std::shared_ptr<graphics::Image>& image)
-{
-    return applyOverlay(overlay, image, 1.0f);
-}
-
-std::shared_ptr<graphics::Image> ImageUtilities::applyOverlay(const std::shared_ptr<Overlay>& overlay,
-                                                              const std::shared_ptr<graphics::Image>& image,
-                                                              float intensity)
-{
-    if (!image)
-        return nullptr;
-    if (!overlay)
-        return image;
-    return applyOverlayTexture(overlay->image(), image, intensity);
 }
 
 std::shared_ptr<graphics::Image> ImageUtilities::applyOverlayTexture(const std::shared_ptr<graphics::Image>& texture,

@@ -5,7 +5,6 @@
 #include "base/Geometry.h"
 #include "graphics/Image.h"
 
-class Overlay;
 namespace coreimage {
 class Filter;
 }
@@ -34,13 +33,19 @@ public:
     static std::shared_ptr<graphics::Image> cropImage(const std::shared_ptr<graphics::Image>& image,
                                                       const base::Rect& cropRect);
 
-    static std::shared_ptr<graphics::Image> applyOverlay(const std::shared_ptr<Overlay>& overlay,
-                                                         const std::shared_ptr<graphics::Image>& image);
     // The overlay's picture stretched over the photo in the overlay blend mode,
-    // the intensity as its alpha. No overlay: the photo itself.
-    static std::shared_ptr<graphics::Image> applyOverlay(const std::shared_ptr<Overlay>& overlay,
+    // the intensity as its alpha. No overlay: the photo itself. The overlay is
+    // a catalogue item (content's Overlay), of which only image() is read; taking
+    // it as a template parameter keeps this module below the catalogue.
+    template <class OverlayItem>
+    static std::shared_ptr<graphics::Image> applyOverlay(const std::shared_ptr<OverlayItem>& overlay,
                                                          const std::shared_ptr<graphics::Image>& image,
-                                                         float intensity);
+                                                         float intensity = 1.0f)
+    {
+        if (!overlay || !image)
+            return image;
+        return applyOverlayTexture(overlay->image(), image, intensity);
+    }
     // The same with the overlay's picture given; no picture: a copy of the photo.
     static std::shared_ptr<graphics::Image> applyOverlayTexture(const std::shared_ptr<graphics::Image>& texture,
                                                                 const std::shared_ptr<graphics::Image>& image,

@@ -16,7 +16,7 @@ FilterPackage::FilterPackage(const std::string& title, bool isPremium, const std
 std::shared_ptr<FilterPackage> FilterPackage::paidPackage(const std::string& title, const std::string& identifier,
                                                           const std::string& displayName,
                                                           const std::vector<std::string>& names,
-                                                          const std::string& hexColor, bool isGPUImage, bool hosted,
+                                                          const std::string& hexColor, bool isGPUImage, bool /*hosted*/,
                                                           int count)
 {
     return makeFilterPackage(displayName, names, content::formedNames("%@_Filter_Pack_%d", title, count), hexColor,

@@ -24,8 +24,8 @@ FontPackage::FontPackage(const std::string& title, bool isPremium, const std::st
 {
 }
 
-std::shared_ptr<FontPackage> FontPackage::paidPackage(const std::string& title, const std::string& identifier,
-                                                      const std::string& displayName, bool hosted)
+std::shared_ptr<FontPackage> FontPackage::paidPackage(const std::string& /*title*/, const std::string& identifier,
+                                                      const std::string& displayName, bool /*hosted*/)
 {
     return makeFontPackage(displayName, {}, true, identifier);
 }

@@ -34,7 +34,7 @@ public:
     void viewWillDisappear(bool animated) override;
     void prepareForSegue(ui::StoryboardSegue& segue, const std::shared_ptr<ui::Responder>& sender) override;
     void headerTappedLeftButton(KXHeaderView& header, AnimatedFlatButton& button) override;
-    void headerTappedRightButton(KXHeaderView& header, AnimatedFlatButton& button) override {}
+    void headerTappedRightButton(KXHeaderView& /*header*/, AnimatedFlatButton& /*button*/) override {}
 
     // The header title of each list type.
     static const char* titleKeyOfType(int type);

@@ -1,6 +1,7 @@
 #include "content/ThumbCache.h"
 
 #include "dispatch/Dispatch.h"
+#include "dispatch/Exit.h"
 
 std::shared_ptr<graphics::Image> ThumbCache::objectForKey(const std::string& key) const
 {
@@ -48,7 +49,9 @@ void ThumbCache::startFill(Fill fill)
     ++fillsRunning_;
     dispatch::async(dispatch::globalQueue(dispatch::Priority::Low),
                     [self = shared_from_this(), startedIn, fill = std::move(fill)] {
-                        fill([&self, startedIn] { return self->generation() == startedIn; });
+                        fill([&self, startedIn] {
+                            return self->generation() == startedIn && !dispatch::queuesStopping();
+                        });
                         --self->fillsRunning_;
                     });
 }

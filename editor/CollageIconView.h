@@ -3,7 +3,7 @@
 #include <memory>
 
 #include "base/Geometry.h"
-#include "editor/KXCollage.h"
+#include "collage/KXCollage.h"
 #include "graphics/Path.h"
 #include "ui/View.h"
 

@@ -191,3 +191,8 @@ void CustomImageView::deletePressed()
     if (const auto owner = delegate())
         owner->imageViewDelete(*this);
 }
+
+KXStickerValues CustomImageView::exportValues() const
+{
+    return {imageView_->image(), imageView_->frame().size, center(), transform()};
+}

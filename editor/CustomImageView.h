@@ -5,6 +5,7 @@
 #include "base/Geometry.h"
 #include "foundation/NotificationCenter.h"
 #include "graphics/Image.h"
+#include "render/KXOverlayItemValues.h"
 #include "ui/ImageView.h"
 #include "ui/PanGestureRecognizer.h"
 #include "ui/PinchGestureRecognizer.h"
@@ -37,6 +38,8 @@ public:
     std::shared_ptr<CustomImageViewDelegate> delegate() const { return delegate_.lock(); }
     void setDelegate(std::weak_ptr<CustomImageViewDelegate> delegate) { delegate_ = std::move(delegate); }
     const std::shared_ptr<ui::ImageView>& imageView() const { return imageView_; }
+    // What the export draws of the sticker, copied now.
+    KXStickerValues exportValues() const;
     // The view that takes the pinch and the rotation; they move to it when it is set.
     std::shared_ptr<ui::View> canvas() const { return canvas_.lock(); }
     void setCanvas(std::weak_ptr<ui::View> canvas);

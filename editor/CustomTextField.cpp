@@ -296,3 +296,9 @@ void CustomTextField::deletePressed()
     if (const auto owner = delegate())
         owner->textFieldDelete(*this);
 }
+
+KXTextValues CustomTextField::exportValues() const
+{
+    return {textView_->text(), textView_->font(), textView_->textColor(), textView_->frame().size, center(),
+            transform()};
+}

@@ -6,6 +6,7 @@
 #include "base/Geometry.h"
 #include "editor/ColorSelectorView.h"
 #include "foundation/NotificationCenter.h"
+#include "render/KXOverlayItemValues.h"
 #include "ui/PanGestureRecognizer.h"
 #include "ui/PinchGestureRecognizer.h"
 #include "ui/RotationGestureRecognizer.h"
@@ -42,6 +43,8 @@ public:
     std::shared_ptr<CustomTextFieldDelegate> delegate() const { return delegate_.lock(); }
     void setDelegate(std::weak_ptr<CustomTextFieldDelegate> delegate) { delegate_ = std::move(delegate); }
     const std::shared_ptr<ui::TextView>& textView() const { return textView_; }
+    // What the export draws of the text box, copied now.
+    KXTextValues exportValues() const;
     const std::shared_ptr<ColorSelectorView>& colorSelector() const { return colorSelector_; }
     // The view that takes the pinch and the rotation; they move to it when it is set.
     std::shared_ptr<ui::View> canvas() const { return canvas_.lock(); }

@@ -4,9 +4,9 @@
 #include "common/KXSizeCommon.h"
 #include "content/KXCacheManager.h"
 #include "device/Device.h"
-#include "editor/CellBorderManager.h"
+#include "collage/CellBorderManager.h"
 #include "editor/EditorNotifications.h"
-#include "editor/KXCollageManager.h"
+#include "collage/KXCollageManager.h"
 #include "editor/trays/KXAdjustmentsTray.h"
 #include "editor/trays/KXBackgroundsTray.h"
 #include "editor/trays/KXFiltersTray.h"
@@ -121,7 +121,7 @@ void ImageLayoutViewController::viewDidLoad()
     }
 }
 
-void ImageLayoutViewController::viewWillAppear(bool animated)
+void ImageLayoutViewController::viewWillAppear(bool /*animated*/)
 {
     layoutView->setFrame(layoutViewFrame());
     // The bar reaches one point below the screen's bottom edge.

@@ -150,10 +150,10 @@ public:
     void backgroundsTrayWantsCustomBackground(KXBackgroundsTray& tray) override;
     void filtersTrayDidChooseFilter(KXFiltersTray& tray, std::shared_ptr<Filter> filter, float intesity) override;
     // The level slider never opens: its intensities change nothing.
-    void filtersTrayChangeIntesity(KXFiltersTray& tray, float intesity, std::shared_ptr<Filter> filter) override {}
+    void filtersTrayChangeIntesity(KXFiltersTray& /*tray*/, float /*intesity*/, std::shared_ptr<Filter> /*filter*/) override {}
     void filtersTrayWantsResetFilters(KXFiltersTray& tray) override;
     void overlayTrayDidChooseOverlay(KXOverlaysTray& tray, std::shared_ptr<Overlay> overlay, float intesity) override;
-    void overlayTrayChangeIntesity(KXOverlaysTray& tray, float intesity, std::shared_ptr<Overlay> overlay) override {}
+    void overlayTrayChangeIntesity(KXOverlaysTray& /*tray*/, float /*intesity*/, std::shared_ptr<Overlay> /*overlay*/) override {}
     void overlayTrayWantsResetOverlay(KXOverlaysTray& tray) override;
     void trayIsShowingLevels(KXDoubleTrayWLevelsSlider& tray) override;
     void stickerTrayDidChooseSticker(KXStickersTray& tray, std::shared_ptr<graphics::Image> image) override;

@@ -4,7 +4,7 @@
 #include <memory>
 #include <optional>
 
-#include "editor/KXCollageCellData.h"
+#include "collage/KXCollageCellData.h"
 #include "graphics/Image.h"
 
 class Adjustment;

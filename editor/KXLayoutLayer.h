@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "base/Geometry.h"
-#include "editor/KXCollage.h"
+#include "collage/KXCollage.h"
 #include "editor/KXCollageCellLayer.h"
 #include "ui/Layer.h"
 

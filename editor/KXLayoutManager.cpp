@@ -2,18 +2,29 @@
 
 #include <algorithm>
 
+#include "collage/KXCollageManager.h"
 #include "common/AnalyticsHelper.h"
 #include "common/ImageUtilities.h"
 #include "content/KXCacheManager.h"
 #include "dispatch/Dispatch.h"
 #include "editor/EditorNotifications.h"
 #include "editor/FilterChoiceAnalytics.h"
-#include "editor/KXCollageManager.h"
+#include "collage/KXCollageManager.h"
 #include "editor/OverlayItemSupport.h"
 #include "effects/AdjustManager.h"
 #include "services/Analytics.h"
 
 namespace {
+
+// The export's copies of the stickers or the text boxes, taken on the main thread.
+template <class Item>
+auto exportValuesOf(const std::vector<std::shared_ptr<Item>>& items)
+{
+    std::vector<decltype(std::declval<const Item&>().exportValues())> values;
+    for (const auto& item : items)
+        values.push_back(item->exportValues());
+    return values;
+}
 
 constexpr double kMaximumCellScale = 10.5;
 constexpr double kMinimumCellScale = 0.3;
@@ -360,8 +371,8 @@ void KXLayoutManager::startExport()
     renderer->setCollage(currentCollage_);
     renderer->setBackgroundImage(backgroundImage_);
     renderer->setBackgroundImageIdentifier(backgroundImageIdentifier_);
-    renderer->setStickers(addedStickers_);
-    renderer->setTextFields(addedTextFieds_);
+    renderer->setStickers(exportValuesOf(addedStickers_));
+    renderer->setTextFields(exportValuesOf(addedTextFieds_));
     renderer->setDelegate(weak_from_this());
     renderer->renderExportImage();
 }

@@ -7,11 +7,11 @@
 #include <vector>
 
 #include "base/Geometry.h"
+#include "collage/KXCollage.h"
+#include "collage/KXCollageCellData.h"
 #include "common/LibraryIdentifier.h"
 #include "editor/CustomImageView.h"
 #include "editor/CustomTextField.h"
-#include "editor/KXCollage.h"
-#include "editor/KXCollageCellData.h"
 #include "editor/KXEffectPass.h"
 #include "editor/KXLayoutView.h"
 #include "foundation/NotificationCenter.h"

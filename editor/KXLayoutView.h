@@ -3,7 +3,7 @@
 #include <memory>
 
 #include "base/Geometry.h"
-#include "editor/KXCollage.h"
+#include "collage/KXCollage.h"
 #include "editor/KXCollageCellLayer.h"
 #include "editor/KXLayoutLayer.h"
 #include "graphics/Image.h"

@@ -25,10 +25,10 @@ class ImageLayoutManagerDelegate {
 public:
     virtual ~ImageLayoutManagerDelegate() = default;
     // The user double-tapped a cell and wants a photo for it.
-    virtual void imageLayoutManagerRequestsImageForCell(ImageLayoutManager& manager, const LayoutCell* cell) {}
-    virtual void imageLayoutManagerfinishedApplyingFilters(ImageLayoutManager& manager) {}
+    virtual void imageLayoutManagerRequestsImageForCell(ImageLayoutManager& /*manager*/, const LayoutCell* /*cell*/) {}
+    virtual void imageLayoutManagerfinishedApplyingFilters(ImageLayoutManager& /*manager*/) {}
     // After an overlay pass and after either reset.
-    virtual void imageLayoutManagerfinishedApplyingOverlays(ImageLayoutManager& manager) {}
+    virtual void imageLayoutManagerfinishedApplyingOverlays(ImageLayoutManager& /*manager*/) {}
 };
 
 // The earlier single-canvas editor: photo cells in one of the fixed layouts

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "common/Common.h"
-#include "editor/CellBorderManager.h"
+#include "collage/CellBorderManager.h"
 #include "editor/EditorNotifications.h"
 #include "effects/AdjustManager.h"
 #include "graphics/NamedImages.h"

@@ -143,7 +143,7 @@ void KXLibraryViewController::viewDidLoad()
     needsLibraryRefresh = true;
     std::weak_ptr<KXLibraryViewController> weak = sharedSelf();
     foregroundObserver_ = foundation::NotificationCenter::defaultCenter().addObserver(
-        ui::kApplicationWillEnterForegroundNotification, [weak](const foundation::Notification&) {
+        device::kApplicationWillEnterForegroundNotification, [weak](const foundation::Notification&) {
             if (const auto self = weak.lock())
                 self->applicationEnteredForeground();
         });

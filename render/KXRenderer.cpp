@@ -7,9 +7,8 @@
 #include "common/Common.h"
 #include "common/ImageUtilities.h"
 #include "common/KXSizeCommon.h"
+#include "content/Overlay.h"
 #include "dispatch/Dispatch.h"
-#include "editor/CustomImageView.h"
-#include "editor/CustomTextField.h"
 #include "effects/AdjustManager.h"
 #include "effects/EffectChain.h"
 #include "library/KXImageProvider.h"
@@ -47,25 +46,6 @@ void KXRenderer::setCellsData(const std::vector<std::shared_ptr<KXCollageCellDat
     for (const auto& cell : cellsData) {
         if (cell)
             cellsData_.push_back(*cell);
-    }
-}
-
-void KXRenderer::setStickers(const std::vector<std::shared_ptr<CustomImageView>>& stickers)
-{
-    stickers_.clear();
-    for (const auto& sticker : stickers) {
-        stickers_.push_back({sticker->imageView()->image(), sticker->imageView()->frame().size, sticker->center(),
-                             sticker->transform()});
-    }
-}
-
-void KXRenderer::setTextFields(const std::vector<std::shared_ptr<CustomTextField>>& textFields)
-{
-    textFields_.clear();
-    for (const auto& box : textFields) {
-        const auto& textView = *box->textView();
-        textFields_.push_back({textView.text(), textView.font(), textView.textColor(), textView.frame().size,
-                               box->center(), box->transform()});
     }
 }
 

@@ -6,14 +6,12 @@
 
 #include "base/AffineTransform.h"
 #include "base/Geometry.h"
+#include "collage/KXCollage.h"
+#include "collage/KXCollageCellData.h"
 #include "common/LibraryIdentifier.h"
-#include "editor/KXCollage.h"
-#include "editor/KXCollageCellData.h"
 #include "graphics/Image.h"
 #include "render/KXOverlayItemValues.h"
 
-class CustomImageView;
-class CustomTextField;
 class KXImageProvider;
 namespace ui {
 class Layer;
@@ -44,8 +42,8 @@ public:
     // Each copies what it is given.
     void setCellsData(const std::vector<std::shared_ptr<KXCollageCellData>>& cellsData);
     void setCollage(std::shared_ptr<KXCollage> collage) { collage_ = std::move(collage); }
-    void setStickers(const std::vector<std::shared_ptr<CustomImageView>>& stickers);
-    void setTextFields(const std::vector<std::shared_ptr<CustomTextField>>& textFields);
+    void setStickers(std::vector<KXStickerValues> stickers) { stickers_ = std::move(stickers); }
+    void setTextFields(std::vector<KXTextValues> textFields) { textFields_ = std::move(textFields); }
     void setBackgroundImage(std::shared_ptr<graphics::Image> image) { backgroundImage_ = std::move(image); }
     void setBackgroundImageIdentifier(std::optional<LibraryIdentifier> identifier)
     {

@@ -31,6 +31,8 @@
 #include "support/Workspace.h"
 
 #include "base/Format.h"
+#include "collage/CellBorderManager.h"
+#include "collage/KXCollageManager.h"
 #include "common/Common.h"
 #include "common/KXSizeCommon.h"
 #include "content/Filter.h"
@@ -38,9 +40,7 @@
 #include "content/StickerManager.h"
 #include "device/Device.h"
 #include "dispatch/Dispatch.h"
-#include "editor/CellBorderManager.h"
 #include "editor/ColorSelectorView.h"
-#include "editor/KXCollageManager.h"
 #include "editor/KXLayoutManager.h"
 #include "effects/AdjustManager.h"
 #include "foundation/Bundle.h"

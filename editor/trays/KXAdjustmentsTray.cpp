@@ -138,7 +138,7 @@ void KXAdjustmentsTray::adjusWithValue(float value)
                                                          std::static_pointer_cast<KXAdjustmentsTray>(sharedView()));
 }
 
-int KXAdjustmentsTray::numberOfItemsInSection(ui::CollectionView& collectionView, int section)
+int KXAdjustmentsTray::numberOfItemsInSection(ui::CollectionView& /*collectionView*/, int /*section*/)
 {
     return kAdjustmentCount;
 }
@@ -180,7 +180,7 @@ std::shared_ptr<ui::ImageView> KXAdjustmentsTray::cellSelectedBackgroundImage()
     return frame;
 }
 
-void KXAdjustmentsTray::didSelectItemAtIndexPath(ui::CollectionView& collectionView, const ui::IndexPath& indexPath)
+void KXAdjustmentsTray::didSelectItemAtIndexPath(ui::CollectionView& /*collectionView*/, const ui::IndexPath& indexPath)
 {
     if (indexPath.item < 0 || indexPath.item >= kAdjustmentCount)
         return;

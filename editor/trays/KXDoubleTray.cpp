@@ -107,7 +107,7 @@ void KXDoubleTray::setBottomItems(Packages usable, Packages total)
     totalBottomItems_ = std::move(total);
 }
 
-int KXDoubleTray::cellsForTopSection(int section)
+int KXDoubleTray::cellsForTopSection(int /*section*/)
 {
     return 0;
 }
@@ -168,8 +168,8 @@ std::shared_ptr<ui::CollectionReusableView> KXDoubleTray::viewForSupplementaryEl
     return nullptr;
 }
 
-std::shared_ptr<ui::CollectionReusableView> KXDoubleTray::headerForCollection(ui::CollectionView& collectionView,
-                                                                              const ui::IndexPath& indexPath)
+std::shared_ptr<ui::CollectionReusableView> KXDoubleTray::headerForCollection(ui::CollectionView& /*collectionView*/,
+                                                                              const ui::IndexPath& /*indexPath*/)
 {
     return nullptr;
 }

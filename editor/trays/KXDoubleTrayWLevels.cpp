@@ -86,7 +86,7 @@ void KXDoubleTrayWLevels::reloadTopCollectionWithThumb(std::shared_ptr<graphics:
     });
 }
 
-void KXDoubleTrayWLevels::cellAtIndexPathSelectedIntensity(TopTrayCellWLevels& cell, const ui::IndexPath& indexPath,
+void KXDoubleTrayWLevels::cellAtIndexPathSelectedIntensity(TopTrayCellWLevels& /*cell*/, const ui::IndexPath& indexPath,
                                                            float intensity)
 {
     selectedIntesity_ = intensity;

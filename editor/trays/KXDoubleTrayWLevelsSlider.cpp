@@ -217,7 +217,7 @@ void KXDoubleTrayWLevelsSlider::findSelectionAgain(const std::string& key)
     }
 }
 
-void KXDoubleTrayWLevelsSlider::tappedLevelsFromCell(TopTrayCellWLevelsButton& cell, const ui::IndexPath& indexPath)
+void KXDoubleTrayWLevelsSlider::tappedLevelsFromCell(TopTrayCellWLevelsButton& /*cell*/, const ui::IndexPath& /*indexPath*/)
 {
     showLevelTray();
 }

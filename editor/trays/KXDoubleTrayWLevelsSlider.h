@@ -70,11 +70,11 @@ protected:
     void setUpLevelsView();
     void selectedTopItemAtIndexPath(const ui::IndexPath& indexPath) override;
     // The chosen item's intensity changed; nothing here.
-    virtual void selectedIntensity(float intensity) {}
+    virtual void selectedIntensity(float /*intensity*/) {}
 
     // An item was chosen: the first item of the first package resets the effect.
     virtual void resetWasChosen() {}
-    virtual void itemWasChosenAtIndexPath(const ui::IndexPath& indexPath) {}
+    virtual void itemWasChosenAtIndexPath(const ui::IndexPath& /*indexPath*/) {}
 
     // Hooks of the item cells and their previews.
     struct ItemLook {
@@ -82,16 +82,16 @@ protected:
         base::Color color;
     };
     // None for a path outside the catalogue.
-    virtual std::optional<ItemLook> itemLookAtIndexPath(const ui::IndexPath& indexPath) const { return std::nullopt; }
+    virtual std::optional<ItemLook> itemLookAtIndexPath(const ui::IndexPath& /*indexPath*/) const { return std::nullopt; }
     // The key that finds an item again after the catalogue is read anew.
-    virtual std::string itemKeyAtIndexPath(const ui::IndexPath& indexPath) const { return {}; }
+    virtual std::string itemKeyAtIndexPath(const ui::IndexPath& /*indexPath*/) const { return {}; }
     // Whether a cell shows the plain picture until its preview arrives.
     virtual bool showsThumbAsPlaceholder() const { return false; }
     // The generation of the clean thumbnail the caches hold now.
     virtual std::uint64_t currentThumbCacheGeneration() const { return 0; }
     using PreviewMaker = std::function<std::shared_ptr<graphics::Image>()>;
     // Makes the item's preview from the thumb; run off the main thread. None when there is nothing to make.
-    virtual PreviewMaker previewMakerForItemAtIndexPath(const ui::IndexPath& indexPath, const TrayThumb& thumb)
+    virtual PreviewMaker previewMakerForItemAtIndexPath(const ui::IndexPath& /*indexPath*/, const TrayThumb& /*thumb*/)
     {
         return {};
     }

@@ -69,12 +69,12 @@ std::shared_ptr<Font> KXFontsTray::fontAt(const ui::IndexPath& indexPath) const
     return fonts[std::size_t(indexPath.item)];
 }
 
-int KXFontsTray::numberOfSectionsInCollectionView(ui::CollectionView& collectionView)
+int KXFontsTray::numberOfSectionsInCollectionView(ui::CollectionView& /*collectionView*/)
 {
     return int(fontsPackages_.size());
 }
 
-int KXFontsTray::numberOfItemsInSection(ui::CollectionView& collectionView, int section)
+int KXFontsTray::numberOfItemsInSection(ui::CollectionView& /*collectionView*/, int section)
 {
     if (section < 0 || std::size_t(section) >= fontsPackages_.size())
         return 0;
@@ -127,7 +127,7 @@ graphics::Font KXFontsTray::faceForFont(const Font& font)
     return graphics::Font::systemFont(Font::kPointSize);
 }
 
-void KXFontsTray::didSelectItemAtIndexPath(ui::CollectionView& collectionView, const ui::IndexPath& indexPath)
+void KXFontsTray::didSelectItemAtIndexPath(ui::CollectionView& /*collectionView*/, const ui::IndexPath& indexPath)
 {
     const auto font = fontAt(indexPath);
     if (!font)

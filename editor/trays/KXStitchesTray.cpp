@@ -2,10 +2,10 @@
 
 #include "common/Common.h"
 #include "common/KXSizeCommon.h"
-#include "editor/CellBorderManager.h"
+#include "collage/CellBorderManager.h"
 #include "editor/CollageIconView.h"
 #include "editor/EditorNotifications.h"
-#include "editor/KXCollageManager.h"
+#include "collage/KXCollageManager.h"
 #include "editor/trays/TrayStyle.h"
 #include "foundation/NotificationCenter.h"
 #include "ui/CollectionViewFlowLayout.h"
@@ -71,7 +71,7 @@ std::shared_ptr<KXCollage> KXStitchesTray::collageForItem(int item) const
     return collages_[std::size_t(item - 1)];
 }
 
-int KXStitchesTray::numberOfItemsInSection(ui::CollectionView& collectionView, int section)
+int KXStitchesTray::numberOfItemsInSection(ui::CollectionView& /*collectionView*/, int /*section*/)
 {
     return int(collages_.size()) + 1;
 }

@@ -3,7 +3,7 @@
 #include <memory>
 #include <vector>
 
-#include "editor/KXCollage.h"
+#include "collage/KXCollage.h"
 #include "editor/trays/KXBottomTray.h"
 #include "ui/CollectionView.h"
 #include "ui/Slider.h"

@@ -20,8 +20,21 @@ void DelayedTaskTimer::schedule(Clock::time_point due, std::shared_ptr<Queue> qu
 {
     {
         std::lock_guard lock(mutex_);
+        if (stopped_)
+            return;
         // A multimap puts equal keys after those already there, keeping their order.
         pending_.emplace(due, Pending{std::move(queue), std::move(task)});
+    }
+    changed_.notify_one();
+}
+
+void DelayedTaskTimer::stop()
+{
+    std::multimap<Clock::time_point, Pending> dropped;  // released outside the lock
+    {
+        std::lock_guard lock(mutex_);
+        stopped_ = true;
+        dropped.swap(pending_);
     }
     changed_.notify_one();
 }

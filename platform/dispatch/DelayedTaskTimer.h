@@ -21,6 +21,8 @@ public:
     static DelayedTaskTimer& shared();
 
     void schedule(Clock::time_point due, std::shared_ptr<Queue> queue, Task task);
+    // At exit: drops what is waiting and whatever is scheduled later.
+    void stop();
 
 private:
     struct Pending {
@@ -34,6 +36,7 @@ private:
     std::mutex mutex_;
     std::condition_variable changed_;
     std::multimap<Clock::time_point, Pending> pending_;
+    bool stopped_ = false;
 };
 
 }  // namespace dispatch

@@ -39,7 +39,12 @@ ThreadPool& ThreadPool::forPriority(Priority priority)
 
 void ThreadPool::submit(Task job)
 {
-    std::lock_guard lock(mutex_);
+    std::unique_lock lock(mutex_);
+    if (closed_) {
+        lock.unlock();
+        job = nullptr;  // what it captured is released outside the lock
+        return;
+    }
     jobs_.push_back(std::move(job));
     if (needsAnotherThread()) {
         if (threads_ < maxThreads_)
@@ -78,6 +83,18 @@ void ThreadPool::warnOnceAtCap()
               name_);
 }
 
+bool ThreadPool::isIdle()
+{
+    std::lock_guard lock(mutex_);
+    return jobs_.empty() && runningJobs_ == 0;
+}
+
+void ThreadPool::close()
+{
+    std::lock_guard lock(mutex_);
+    closed_ = true;
+}
+
 void ThreadPool::workerLoop()
 {
     nameCurrentThread(name_);
@@ -92,10 +109,12 @@ void ThreadPool::workerLoop()
         }
         Task job = std::move(jobs_.front());
         jobs_.pop_front();
+        ++runningJobs_;
         lock.unlock();
         job();
         job = nullptr;  // what the job captured is released outside the lock
         lock.lock();
+        --runningJobs_;
     }
 }
 

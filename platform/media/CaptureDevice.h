@@ -34,8 +34,8 @@ public:
     void unlockForConfiguration();
     bool isLockedForConfiguration() const;
 
-    bool isFlashModeSupported(FlashMode mode) const { return description_.hasFlash; }
-    bool isTorchModeSupported(TorchMode mode) const { return description_.hasTorch; }
+    bool isFlashModeSupported(FlashMode /*mode*/) const { return description_.hasFlash; }
+    bool isTorchModeSupported(TorchMode /*mode*/) const { return description_.hasTorch; }
     bool isFocusModeSupported(FocusMode mode) const;
     bool isExposureModeSupported(ExposureMode mode) const;
     bool isWhiteBalanceModeSupported(WhiteBalanceMode mode) const;

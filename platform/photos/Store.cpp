@@ -6,6 +6,7 @@
 
 #include "base/Format.h"
 #include "base/Log.h"
+#include "device/Device.h"
 #include "dispatch/Dispatch.h"
 #include "foundation/NotificationCenter.h"
 #include "photos/AtomicFile.h"
@@ -13,7 +14,6 @@
 #include "photos/LibraryRoot.h"
 #include "photos/MediaFile.h"
 #include "photos/Uuid.h"
-#include "ui/Application.h"
 
 namespace photos {
 namespace {
@@ -50,7 +50,7 @@ void observeForeground()
     static dispatch::OnceFlag flag;
     dispatch::once(flag, [] {
         foundation::NotificationCenter::defaultCenter().addObserver(
-            ui::kApplicationWillEnterForegroundNotification, [](const foundation::Notification&) {
+            device::kApplicationWillEnterForegroundNotification, [](const foundation::Notification&) {
                 std::shared_ptr<Store> store;
                 {
                     std::lock_guard lock(sharedMutex);

@@ -15,9 +15,9 @@ class ActionSheet;
 class ActionSheetDelegate {
 public:
     virtual ~ActionSheetDelegate() = default;
-    virtual void actionSheetClickedButtonAtIndex(ActionSheet& sheet, int buttonIndex) {}
-    virtual void actionSheetWillDismissWithButtonIndex(ActionSheet& sheet, int buttonIndex) {}
-    virtual void actionSheetDidDismissWithButtonIndex(ActionSheet& sheet, int buttonIndex) {}
+    virtual void actionSheetClickedButtonAtIndex(ActionSheet& /*sheet*/, int /*buttonIndex*/) {}
+    virtual void actionSheetWillDismissWithButtonIndex(ActionSheet& /*sheet*/, int /*buttonIndex*/) {}
+    virtual void actionSheetDidDismissWithButtonIndex(ActionSheet& /*sheet*/, int /*buttonIndex*/) {}
 };
 
 // A choice of buttons sliding up from the bottom of the dimmed screen, as the

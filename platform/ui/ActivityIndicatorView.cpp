@@ -78,7 +78,7 @@ void ActivityIndicatorView::scheduleStep()
     });
 }
 
-void ActivityIndicatorView::drawRect(graphics::BitmapContext& context, const base::Rect& rect)
+void ActivityIndicatorView::drawRect(graphics::BitmapContext& context, const base::Rect& /*rect*/)
 {
     const base::Rect b = bounds();
     const double side = std::min(b.width(), b.height());

@@ -15,9 +15,9 @@ class AlertView;
 class AlertViewDelegate {
 public:
     virtual ~AlertViewDelegate() = default;
-    virtual void alertViewClickedButtonAtIndex(AlertView& alertView, int buttonIndex) {}
-    virtual void alertViewWillDismissWithButtonIndex(AlertView& alertView, int buttonIndex) {}
-    virtual void alertViewDidDismissWithButtonIndex(AlertView& alertView, int buttonIndex) {}
+    virtual void alertViewClickedButtonAtIndex(AlertView& /*alertView*/, int /*buttonIndex*/) {}
+    virtual void alertViewWillDismissWithButtonIndex(AlertView& /*alertView*/, int /*buttonIndex*/) {}
+    virtual void alertViewDidDismissWithButtonIndex(AlertView& /*alertView*/, int /*buttonIndex*/) {}
 };
 
 // A message box in the middle of the dimmed screen, as the phone's alert views:

@@ -66,7 +66,7 @@ bool Application::finishLaunching(const LaunchOptions& options)
 {
     const auto d = delegate();
     const bool answer = d ? d->didFinishLaunching(options) : true;
-    foundation::NotificationCenter::defaultCenter().post(kApplicationDidFinishLaunchingNotification);
+    foundation::NotificationCenter::defaultCenter().post(device::kApplicationDidFinishLaunchingNotification);
     return answer;
 }
 
@@ -88,13 +88,13 @@ void Application::step(ApplicationState to)
     };
     static const Move moves[] = {
         {ApplicationState::Active, ApplicationState::Inactive, &ApplicationDelegate::willResignActive,
-         kApplicationWillResignActiveNotification},
+         device::kApplicationWillResignActiveNotification},
         {ApplicationState::Inactive, ApplicationState::Background, &ApplicationDelegate::didEnterBackground,
-         kApplicationDidEnterBackgroundNotification},
+         device::kApplicationDidEnterBackgroundNotification},
         {ApplicationState::Background, ApplicationState::Inactive, &ApplicationDelegate::willEnterForeground,
-         kApplicationWillEnterForegroundNotification},
+         device::kApplicationWillEnterForegroundNotification},
         {ApplicationState::Inactive, ApplicationState::Active, &ApplicationDelegate::didBecomeActive,
-         kApplicationDidBecomeActiveNotification},
+         device::kApplicationDidBecomeActiveNotification},
     };
     const ApplicationState from = state();
     for (const Move& m : moves) {
@@ -118,7 +118,7 @@ void Application::terminate()
 {
     if (auto d = delegate())
         d->willTerminate();
-    foundation::NotificationCenter::defaultCenter().post(kApplicationWillTerminateNotification);
+    foundation::NotificationCenter::defaultCenter().post(device::kApplicationWillTerminateNotification);
 }
 
 bool Application::handleIncomingURL(const std::string& url, const std::string& sourceApplication,

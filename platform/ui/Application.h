@@ -18,19 +18,12 @@ enum class StatusBarStyle { Default, LightContent };
 // Launch options: "URL" holds a URL the program was started with.
 using LaunchOptions = std::map<std::string, std::string>;
 
-inline constexpr const char* kApplicationDidFinishLaunchingNotification = "ApplicationDidFinishLaunchingNotification";
-inline constexpr const char* kApplicationWillResignActiveNotification = "ApplicationWillResignActiveNotification";
-inline constexpr const char* kApplicationDidEnterBackgroundNotification = "ApplicationDidEnterBackgroundNotification";
-inline constexpr const char* kApplicationWillEnterForegroundNotification = "ApplicationWillEnterForegroundNotification";
-inline constexpr const char* kApplicationDidBecomeActiveNotification = "ApplicationDidBecomeActiveNotification";
-inline constexpr const char* kApplicationWillTerminateNotification = "ApplicationWillTerminateNotification";
-
 // What the program answers to the application's events. The methods run on the main thread.
 class ApplicationDelegate {
 public:
     virtual ~ApplicationDelegate() = default;
 
-    virtual bool didFinishLaunching(const LaunchOptions& options) { return true; }
+    virtual bool didFinishLaunching(const LaunchOptions& /*options*/) { return true; }
     virtual void willResignActive() {}
     virtual void didEnterBackground() {}
     virtual void willEnterForeground() {}
@@ -38,7 +31,8 @@ public:
     virtual void willTerminate() {}
     // A URL handed to the program by another one, with the sender's name and
     // annotation; answers whether it was taken.
-    virtual bool openURL(const std::string& url, const std::string& sourceApplication, const base::Value& annotation)
+    virtual bool openURL(const std::string& /*url*/, const std::string& /*sourceApplication*/,
+                         const base::Value& /*annotation*/)
     {
         return false;
     }

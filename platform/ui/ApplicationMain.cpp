@@ -4,6 +4,7 @@
 #include <QWindow>
 
 #include "base/Log.h"
+#include "dispatch/Exit.h"
 #include "foundation/Bundle.h"
 #include "ui/Application.h"
 #include "ui/Inbox.h"
@@ -109,7 +110,10 @@ int applicationMain(int argc, char** argv,
                 app.moveTo(device::ApplicationState::Inactive);
         });
     QObject::connect(&qtApp, &QGuiApplication::aboutToQuit, [&app] { app.terminate(); });
-    return qtApp.exec();
+    const int status = qtApp.exec();
+    // Background work ends while Qt and the statics it uses are still there.
+    dispatch::stopQueues();
+    return status;
 }
 
 }  // namespace ui

@@ -18,7 +18,7 @@ public:
     const std::string& reuseIdentifier() const { return reuseIdentifier_; }
     virtual void prepareForReuse() {}
     // The layout placed the view; the frame is already applied.
-    virtual void applyLayoutAttributes(const CollectionViewLayoutAttributes& attributes) {}
+    virtual void applyLayoutAttributes(const CollectionViewLayoutAttributes& /*attributes*/) {}
 
 protected:
     explicit CollectionReusableView(const base::Rect& frame) : View(frame) {}

@@ -23,14 +23,14 @@ class Nib;
 class CollectionViewDataSource {
 public:
     virtual ~CollectionViewDataSource() = default;
-    virtual int numberOfSectionsInCollectionView(CollectionView& collectionView) { return 1; }
+    virtual int numberOfSectionsInCollectionView(CollectionView& /*collectionView*/) { return 1; }
     virtual int numberOfItemsInSection(CollectionView& collectionView, int section) = 0;
     // Dequeued from the collection view.
     virtual std::shared_ptr<CollectionViewCell> cellForItemAtIndexPath(CollectionView& collectionView,
                                                                        const IndexPath& indexPath) = 0;
-    virtual std::shared_ptr<CollectionReusableView> viewForSupplementaryElementOfKind(CollectionView& collectionView,
-                                                                                      const std::string& kind,
-                                                                                      const IndexPath& indexPath)
+    virtual std::shared_ptr<CollectionReusableView> viewForSupplementaryElementOfKind(CollectionView& /*collectionView*/,
+                                                                                      const std::string& /*kind*/,
+                                                                                      const IndexPath& /*indexPath*/)
     {
         return nullptr;
     }
@@ -39,16 +39,16 @@ public:
 // Every method is optional.
 class CollectionViewDelegate : public ScrollViewDelegate {
 public:
-    virtual bool shouldHighlightItemAtIndexPath(CollectionView& collectionView, const IndexPath& indexPath)
+    virtual bool shouldHighlightItemAtIndexPath(CollectionView& /*collectionView*/, const IndexPath& /*indexPath*/)
     {
         return true;
     }
-    virtual bool shouldSelectItemAtIndexPath(CollectionView& collectionView, const IndexPath& indexPath)
+    virtual bool shouldSelectItemAtIndexPath(CollectionView& /*collectionView*/, const IndexPath& /*indexPath*/)
     {
         return true;
     }
-    virtual void didSelectItemAtIndexPath(CollectionView& collectionView, const IndexPath& indexPath) {}
-    virtual void didDeselectItemAtIndexPath(CollectionView& collectionView, const IndexPath& indexPath) {}
+    virtual void didSelectItemAtIndexPath(CollectionView& /*collectionView*/, const IndexPath& /*indexPath*/) {}
+    virtual void didDeselectItemAtIndexPath(CollectionView& /*collectionView*/, const IndexPath& /*indexPath*/) {}
 };
 
 class CollectionViewLayout;
@@ -56,33 +56,33 @@ class CollectionViewLayout;
 // Sizes a flow layout asks its collection view's delegate for; none: the layout's own.
 class CollectionViewDelegateFlowLayout : public CollectionViewDelegate {
 public:
-    virtual std::optional<base::Size> sizeForItemAtIndexPath(CollectionView& collectionView,
-                                                             CollectionViewLayout& layout, const IndexPath& indexPath)
+    virtual std::optional<base::Size> sizeForItemAtIndexPath(CollectionView& /*collectionView*/,
+                                                             CollectionViewLayout& /*layout*/, const IndexPath& /*indexPath*/)
     {
         return std::nullopt;
     }
-    virtual std::optional<base::EdgeInsets> insetForSectionAtIndex(CollectionView& collectionView,
-                                                                   CollectionViewLayout& layout, int section)
+    virtual std::optional<base::EdgeInsets> insetForSectionAtIndex(CollectionView& /*collectionView*/,
+                                                                   CollectionViewLayout& /*layout*/, int /*section*/)
     {
         return std::nullopt;
     }
-    virtual std::optional<double> minimumLineSpacingForSectionAtIndex(CollectionView& collectionView,
-                                                                      CollectionViewLayout& layout, int section)
+    virtual std::optional<double> minimumLineSpacingForSectionAtIndex(CollectionView& /*collectionView*/,
+                                                                      CollectionViewLayout& /*layout*/, int /*section*/)
     {
         return std::nullopt;
     }
-    virtual std::optional<double> minimumInteritemSpacingForSectionAtIndex(CollectionView& collectionView,
-                                                                           CollectionViewLayout& layout, int section)
+    virtual std::optional<double> minimumInteritemSpacingForSectionAtIndex(CollectionView& /*collectionView*/,
+                                                                           CollectionViewLayout& /*layout*/, int /*section*/)
     {
         return std::nullopt;
     }
-    virtual std::optional<base::Size> referenceSizeForHeaderInSection(CollectionView& collectionView,
-                                                                      CollectionViewLayout& layout, int section)
+    virtual std::optional<base::Size> referenceSizeForHeaderInSection(CollectionView& /*collectionView*/,
+                                                                      CollectionViewLayout& /*layout*/, int /*section*/)
     {
         return std::nullopt;
     }
-    virtual std::optional<base::Size> referenceSizeForFooterInSection(CollectionView& collectionView,
-                                                                      CollectionViewLayout& layout, int section)
+    virtual std::optional<base::Size> referenceSizeForFooterInSection(CollectionView& /*collectionView*/,
+                                                                      CollectionViewLayout& /*layout*/, int /*section*/)
     {
         return std::nullopt;
     }

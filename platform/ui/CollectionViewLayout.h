@@ -29,7 +29,7 @@ public:
     virtual std::optional<CollectionViewLayoutAttributes> layoutAttributesForItemAtIndexPath(
         const IndexPath& indexPath) const = 0;
     virtual std::optional<CollectionViewLayoutAttributes> layoutAttributesForSupplementaryView(
-        const std::string& kind, const IndexPath& indexPath) const
+        const std::string& /*kind*/, const IndexPath& /*indexPath*/) const
     {
         return std::nullopt;
     }

@@ -112,7 +112,7 @@ void Control::touchesEnded(const TouchSet& touches, const Event&)
     sendActionsForControlEvents(touchInside_ ? ControlEventTouchUpInside : ControlEventTouchUpOutside);
 }
 
-void Control::touchesCancelled(const TouchSet& touches, const Event&)
+void Control::touchesCancelled(const TouchSet& /*touches*/, const Event&)
 {
     if (!tracking_)
         return;

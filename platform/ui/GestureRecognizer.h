@@ -22,13 +22,13 @@ inline constexpr GestureRecognizerState kGestureRecognized = GestureRecognizerSt
 class GestureRecognizerDelegate {
 public:
     virtual ~GestureRecognizerDelegate() = default;
-    virtual bool gestureRecognizerShouldBegin(GestureRecognizer& recognizer) { return true; }
-    virtual bool gestureRecognizerShouldRecognizeSimultaneously(GestureRecognizer& recognizer,
-                                                                GestureRecognizer& other)
+    virtual bool gestureRecognizerShouldBegin(GestureRecognizer& /*recognizer*/) { return true; }
+    virtual bool gestureRecognizerShouldRecognizeSimultaneously(GestureRecognizer& /*recognizer*/,
+                                                                GestureRecognizer& /*other*/)
     {
         return false;
     }
-    virtual bool gestureRecognizerShouldReceiveTouch(GestureRecognizer& recognizer, const Touch& touch) { return true; }
+    virtual bool gestureRecognizerShouldReceiveTouch(GestureRecognizer& /*recognizer*/, const Touch& /*touch*/) { return true; }
 };
 
 // Turns touch sequences on its view (and the view's descendants) into a gesture,
@@ -76,9 +76,9 @@ public:
 protected:
     GestureRecognizer() = default;
 
-    virtual void touchesBegan(const TouchSet& touches, const Event& event) {}
-    virtual void touchesMoved(const TouchSet& touches, const Event& event) {}
-    virtual void touchesEnded(const TouchSet& touches, const Event& event) {}
+    virtual void touchesBegan(const TouchSet& /*touches*/, const Event& /*event*/) {}
+    virtual void touchesMoved(const TouchSet& /*touches*/, const Event& /*event*/) {}
+    virtual void touchesEnded(const TouchSet& /*touches*/, const Event& /*event*/) {}
     virtual void touchesCancelled(const TouchSet& touches, const Event& event);
     // Back to possible after a gesture: subclasses forget their tracking here.
     virtual void reset() {}

@@ -42,10 +42,10 @@ class LayerDelegate {
 public:
     virtual ~LayerDelegate() = default;
     // Whether the delegate draws the layer's contents when it needs display.
-    virtual bool drawsLayer(const Layer& layer) const { return false; }
+    virtual bool drawsLayer(const Layer& /*layer*/) const { return false; }
     // Draws in the layer's bounds coordinates.
-    virtual void drawLayer(Layer& layer, graphics::BitmapContext& context) {}
-    virtual void layoutSublayersOfLayer(Layer& layer) {}
+    virtual void drawLayer(Layer& /*layer*/, graphics::BitmapContext& /*context*/) {}
+    virtual void layoutSublayersOfLayer(Layer& /*layer*/) {}
     // The animation a change of the property gets; none makes it at once.
     virtual std::optional<ActionParameters> actionForLayer(const Layer& layer, LayerProperty property) = 0;
 };

@@ -135,7 +135,7 @@ void PageViewController::moveSwipe(double dx)
     placePages(pendingSide_ < 0 ? std::clamp(dx, -width, 0.0) : std::clamp(dx, 0.0, width));
 }
 
-void PageViewController::endSwipe(double dx, double velocity)
+void PageViewController::endSwipe(double /*dx*/, double velocity)
 {
     const double width = view()->bounds().width();
     const bool far = std::abs(offset_) > width / 2;

@@ -24,13 +24,13 @@ class PageViewControllerDelegate {
 public:
     virtual ~PageViewControllerDelegate() = default;
     // A swipe brought the pending page into view.
-    virtual void willTransitionToViewControllers(PageViewController& pages,
-                                                 const std::vector<std::shared_ptr<ViewController>>& pending)
+    virtual void willTransitionToViewControllers(PageViewController& /*pages*/,
+                                                 const std::vector<std::shared_ptr<ViewController>>& /*pending*/)
     {
     }
     // The swipe's page has come to rest: `completed` says whether the pending page is now shown.
-    virtual void didFinishAnimating(PageViewController& pages, bool finished,
-                                    const std::vector<std::shared_ptr<ViewController>>& previous, bool completed)
+    virtual void didFinishAnimating(PageViewController& /*pages*/, bool /*finished*/,
+                                    const std::vector<std::shared_ptr<ViewController>>& /*previous*/, bool /*completed*/)
     {
     }
 };

@@ -55,7 +55,7 @@ base::Point PanGestureRecognizer::velocityInView(const View* view) const
     return vectorInView(velocity_, view);
 }
 
-void PanGestureRecognizer::touchesBegan(const TouchSet& touches, const Event& event)
+void PanGestureRecognizer::touchesBegan(const TouchSet& /*touches*/, const Event& event)
 {
     if (samples_.empty())
         samples_.push_back({event.timestamp(), translation_});

@@ -39,7 +39,7 @@ public:
 
     void layoutSubviews() override;
     // A masked indicator keeps the gestures of the views behind and around it from starting.
-    bool gestureRecognizerShouldBegin(const GestureRecognizer& recognizer) const override { return false; }
+    bool gestureRecognizerShouldBegin(const GestureRecognizer& /*recognizer*/) const override { return false; }
 
     static constexpr double kMinimumBoxSide = 100;
     static constexpr double kFadeDuration = 0.15;

@@ -38,7 +38,7 @@ void ProgressRingView::setRingColor(const base::Color& color)
     setNeedsDisplay();
 }
 
-void ProgressRingView::drawRect(graphics::BitmapContext& context, const base::Rect& rect)
+void ProgressRingView::drawRect(graphics::BitmapContext& context, const base::Rect& /*rect*/)
 {
     const base::Rect b = bounds();
     const double radius = std::min(b.width(), b.height()) / 2 - kLineWidth;

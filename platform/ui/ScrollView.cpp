@@ -285,7 +285,7 @@ bool ScrollView::gestureRecognizerShouldBegin(GestureRecognizer& recognizer)
     return !hit || hit.get() == this || touchesShouldCancelInContentView(*hit);
 }
 
-bool ScrollView::gestureRecognizerShouldReceiveTouch(GestureRecognizer& recognizer, const Touch& touch)
+bool ScrollView::gestureRecognizerShouldReceiveTouch(GestureRecognizer& recognizer, const Touch& /*touch*/)
 {
     // A finger on moving content stops it where it is.
     if (&recognizer == pan_.get() && motion_) {

@@ -19,16 +19,16 @@ class ScrollViewDelegate {
 public:
     virtual ~ScrollViewDelegate() = default;
     // Every change of the offset: drags, deceleration, animated and direct scrolls.
-    virtual void scrollViewDidScroll(ScrollView& scrollView) {}
-    virtual void scrollViewWillBeginDragging(ScrollView& scrollView) {}
+    virtual void scrollViewDidScroll(ScrollView& /*scrollView*/) {}
+    virtual void scrollViewWillBeginDragging(ScrollView& /*scrollView*/) {}
     // The finger lets go; the delegate may move where the scrolling comes to rest.
-    virtual void scrollViewWillEndDragging(ScrollView& scrollView, base::Point velocity, base::Point& targetOffset) {}
-    virtual void scrollViewDidEndDragging(ScrollView& scrollView, bool willDecelerate) {}
-    virtual void scrollViewDidEndDecelerating(ScrollView& scrollView) {}
+    virtual void scrollViewWillEndDragging(ScrollView& /*scrollView*/, base::Point /*velocity*/, base::Point& /*targetOffset*/) {}
+    virtual void scrollViewDidEndDragging(ScrollView& /*scrollView*/, bool /*willDecelerate*/) {}
+    virtual void scrollViewDidEndDecelerating(ScrollView& /*scrollView*/) {}
     // An animated setContentOffset (or scroll to top) came to its end.
-    virtual void scrollViewDidEndScrollingAnimation(ScrollView& scrollView) {}
-    virtual bool scrollViewShouldScrollToTop(ScrollView& scrollView) { return true; }
-    virtual void scrollViewDidScrollToTop(ScrollView& scrollView) {}
+    virtual void scrollViewDidEndScrollingAnimation(ScrollView& /*scrollView*/) {}
+    virtual bool scrollViewShouldScrollToTop(ScrollView& /*scrollView*/) { return true; }
+    virtual void scrollViewDidScrollToTop(ScrollView& /*scrollView*/) {}
 };
 
 // A view whose content is larger than itself, as the phone's scroll views: the
@@ -103,6 +103,8 @@ public:
     // Whether a drag that began on the view (a descendant) scrolls; controls keep their touches.
     virtual bool touchesShouldCancelInContentView(const View& view) const;
 
+    // The view's own answer to its superview's recognisers stays visible beside the delegate's.
+    using View::gestureRecognizerShouldBegin;
     bool gestureRecognizerShouldBegin(GestureRecognizer& recognizer) override;
     bool gestureRecognizerShouldReceiveTouch(GestureRecognizer& recognizer, const Touch& touch) override;
     void layoutSubviews() override;

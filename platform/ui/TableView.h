@@ -20,7 +20,7 @@ class TableView;
 class TableViewDataSource {
 public:
     virtual ~TableViewDataSource() = default;
-    virtual int numberOfSectionsInTableView(TableView& tableView) { return 1; }
+    virtual int numberOfSectionsInTableView(TableView& /*tableView*/) { return 1; }
     virtual int numberOfRowsInSection(TableView& tableView, int section) = 0;
     virtual std::shared_ptr<TableViewCell> cellForRowAtIndexPath(TableView& tableView, const IndexPath& indexPath) = 0;
 };
@@ -29,22 +29,22 @@ public:
 class TableViewDelegate : public ScrollViewDelegate {
 public:
     // None: the table's row height.
-    virtual std::optional<double> heightForRowAtIndexPath(TableView& tableView, const IndexPath& indexPath)
+    virtual std::optional<double> heightForRowAtIndexPath(TableView& /*tableView*/, const IndexPath& /*indexPath*/)
     {
         return std::nullopt;
     }
     // A section without a height has no header.
-    virtual std::optional<double> heightForHeaderInSection(TableView& tableView, int section) { return std::nullopt; }
-    virtual std::shared_ptr<View> viewForHeaderInSection(TableView& tableView, int section) { return nullptr; }
-    virtual bool shouldHighlightRowAtIndexPath(TableView& tableView, const IndexPath& indexPath) { return true; }
+    virtual std::optional<double> heightForHeaderInSection(TableView& /*tableView*/, int /*section*/) { return std::nullopt; }
+    virtual std::shared_ptr<View> viewForHeaderInSection(TableView& /*tableView*/, int /*section*/) { return nullptr; }
+    virtual bool shouldHighlightRowAtIndexPath(TableView& /*tableView*/, const IndexPath& /*indexPath*/) { return true; }
     // The row to select instead, or none for no selection.
-    virtual std::optional<IndexPath> willSelectRowAtIndexPath(TableView& tableView, const IndexPath& indexPath)
+    virtual std::optional<IndexPath> willSelectRowAtIndexPath(TableView& /*tableView*/, const IndexPath& indexPath)
     {
         return indexPath;
     }
-    virtual void didSelectRowAtIndexPath(TableView& tableView, const IndexPath& indexPath) {}
-    virtual void didDeselectRowAtIndexPath(TableView& tableView, const IndexPath& indexPath) {}
-    virtual void willDisplayCell(TableView& tableView, TableViewCell& cell, const IndexPath& indexPath) {}
+    virtual void didSelectRowAtIndexPath(TableView& /*tableView*/, const IndexPath& /*indexPath*/) {}
+    virtual void didDeselectRowAtIndexPath(TableView& /*tableView*/, const IndexPath& /*indexPath*/) {}
+    virtual void willDisplayCell(TableView& /*tableView*/, TableViewCell& /*cell*/, const IndexPath& /*indexPath*/) {}
 };
 
 enum class TableViewScrollPosition { None, Top, Middle, Bottom };
@@ -110,7 +110,7 @@ public:
     void touchesEnded(const TouchSet& touches, const Event& event) override;
     void touchesCancelled(const TouchSet& touches, const Event& event) override;
     // Rows scroll wherever the drag starts.
-    bool touchesShouldCancelInContentView(const View& view) const override { return true; }
+    bool touchesShouldCancelInContentView(const View& /*view*/) const override { return true; }
 
 private:
     struct Section {

@@ -20,16 +20,16 @@ class TextField;
 class TextFieldDelegate {
 public:
     virtual ~TextFieldDelegate() = default;
-    virtual bool textFieldShouldBeginEditing(TextField& field) { return true; }
-    virtual void textFieldDidBeginEditing(TextField& field) {}
-    virtual bool textFieldShouldEndEditing(TextField& field) { return true; }
-    virtual void textFieldDidEndEditing(TextField& field) {}
+    virtual bool textFieldShouldBeginEditing(TextField& /*field*/) { return true; }
+    virtual void textFieldDidBeginEditing(TextField& /*field*/) {}
+    virtual bool textFieldShouldEndEditing(TextField& /*field*/) { return true; }
+    virtual void textFieldDidEndEditing(TextField& /*field*/) {}
     // The range is in UTF-16 units of the text before the change.
-    virtual bool shouldChangeCharactersInRange(TextField& field, TextRange range, const std::string& replacement)
+    virtual bool shouldChangeCharactersInRange(TextField& /*field*/, TextRange /*range*/, const std::string& /*replacement*/)
     {
         return true;
     }
-    virtual bool textFieldShouldReturn(TextField& field) { return true; }
+    virtual bool textFieldShouldReturn(TextField& /*field*/) { return true; }
 };
 
 enum class TextBorderStyle { None, RoundedRect };

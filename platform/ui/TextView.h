@@ -17,17 +17,17 @@ class TextView;
 // Every method is optional.
 class TextViewDelegate : public ScrollViewDelegate {
 public:
-    virtual bool textViewShouldBeginEditing(TextView& textView) { return true; }
-    virtual void textViewDidBeginEditing(TextView& textView) {}
-    virtual bool textViewShouldEndEditing(TextView& textView) { return true; }
-    virtual void textViewDidEndEditing(TextView& textView) {}
+    virtual bool textViewShouldBeginEditing(TextView& /*textView*/) { return true; }
+    virtual void textViewDidBeginEditing(TextView& /*textView*/) {}
+    virtual bool textViewShouldEndEditing(TextView& /*textView*/) { return true; }
+    virtual void textViewDidEndEditing(TextView& /*textView*/) {}
     // The range is in UTF-16 units of the text before the change; a return key brings "\n".
-    virtual bool shouldChangeTextInRange(TextView& textView, TextRange range, const std::string& replacement)
+    virtual bool shouldChangeTextInRange(TextView& /*textView*/, TextRange /*range*/, const std::string& /*replacement*/)
     {
         return true;
     }
     // A typed change (not one set in code).
-    virtual void textViewDidChange(TextView& textView) {}
+    virtual void textViewDidChange(TextView& /*textView*/) {}
 };
 
 // A scrolling, wrapping text entry, as the phone's text views: the text sits

@@ -392,17 +392,17 @@ bool View::endEditing(bool force)
     return true;
 }
 
-void View::drawLayer(Layer& layer, graphics::BitmapContext& context)
+void View::drawLayer(Layer& /*layer*/, graphics::BitmapContext& context)
 {
     drawRect(context, bounds());
 }
 
-void View::layoutSublayersOfLayer(Layer& layer)
+void View::layoutSublayersOfLayer(Layer& /*layer*/)
 {
     layoutSubviews();
 }
 
-std::optional<ActionParameters> View::actionForLayer(const Layer& layer, LayerProperty property)
+std::optional<ActionParameters> View::actionForLayer(const Layer& /*layer*/, LayerProperty property)
 {
     if (blockContexts.empty())
         return std::nullopt;

@@ -106,14 +106,14 @@ public:
 
     // Drawing: a view that draws overrides drawRect and answers true to drawsContent.
     virtual bool drawsContent() const { return false; }
-    virtual void drawRect(graphics::BitmapContext& context, const base::Rect& rect) {}
+    virtual void drawRect(graphics::BitmapContext& /*context*/, const base::Rect& /*rect*/) {}
     void setNeedsDisplay() { layer_->setNeedsDisplay(); }
 
     // Layout, run before the next frame is drawn.
     virtual void layoutSubviews() {}
     void setNeedsLayout() { layer_->setNeedsLayout(); }
     void layoutIfNeeded() { layer_->layoutIfNeeded(); }
-    virtual base::Size sizeThatFits(const base::Size& size) const { return bounds().size; }
+    virtual base::Size sizeThatFits(const base::Size& /*size*/) const { return bounds().size; }
     void sizeToFit();
 
     // Points and rectangles between this view's coordinates and another's (none: the window's).
@@ -135,7 +135,7 @@ public:
 
     // Whether a recogniser of an ancestor may begin with touches on this view;
     // a control refuses gestures that overlap its own action.
-    virtual bool gestureRecognizerShouldBegin(const GestureRecognizer& recognizer) const { return true; }
+    virtual bool gestureRecognizerShouldBegin(const GestureRecognizer& /*recognizer*/) const { return true; }
 
     // The controller whose view this is comes next in the responder chain.
     std::shared_ptr<Responder> nextResponder() const override;
@@ -161,7 +161,7 @@ public:
     static void performWithoutAnimation(const std::function<void()>& changes);
 
     // LayerDelegate.
-    bool drawsLayer(const Layer& layer) const override { return drawsContent(); }
+    bool drawsLayer(const Layer& /*layer*/) const override { return drawsContent(); }
     void drawLayer(Layer& layer, graphics::BitmapContext& context) override;
     void layoutSublayersOfLayer(Layer& layer) override;
     std::optional<ActionParameters> actionForLayer(const Layer& layer, LayerProperty property) override;

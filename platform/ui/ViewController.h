@@ -44,10 +44,10 @@ public:
     // The lifecycle, for subclasses; the base versions do nothing.
     virtual void loadView();
     virtual void viewDidLoad() {}
-    virtual void viewWillAppear(bool animated) {}
-    virtual void viewDidAppear(bool animated) {}
-    virtual void viewWillDisappear(bool animated) {}
-    virtual void viewDidDisappear(bool animated) {}
+    virtual void viewWillAppear(bool /*animated*/) {}
+    virtual void viewDidAppear(bool /*animated*/) {}
+    virtual void viewWillDisappear(bool /*animated*/) {}
+    virtual void viewDidDisappear(bool /*animated*/) {}
     virtual void viewWillUnload() {}
     virtual void viewDidUnload() {}
 
@@ -70,8 +70,8 @@ public:
     void addChildViewController(const std::shared_ptr<ViewController>& child);
     // Calls didMoveToParentViewController(none); the caller calls willMove... first.
     void removeFromParentViewController();
-    virtual void willMoveToParentViewController(ViewController* parent) {}
-    virtual void didMoveToParentViewController(ViewController* parent) {}
+    virtual void willMoveToParentViewController(ViewController* /*parent*/) {}
+    virtual void didMoveToParentViewController(ViewController* /*parent*/) {}
     // Adds the child with its view filling the container view (a view inside
     // this controller's view), with the appearance calls when this controller is shown.
     void embedChildViewController(const std::shared_ptr<ViewController>& child, const std::shared_ptr<View>& container);
@@ -98,7 +98,7 @@ public:
     // prepareForSegue is called, then the push or modal presentation happens.
     // An unknown identifier is logged and does nothing.
     void performSegueWithIdentifier(const std::string& identifier, const std::shared_ptr<Responder>& sender);
-    virtual void prepareForSegue(StoryboardSegue& segue, const std::shared_ptr<Responder>& sender) {}
+    virtual void prepareForSegue(StoryboardSegue& /*segue*/, const std::shared_ptr<Responder>& /*sender*/) {}
 
     // The view's superview comes next.
     std::shared_ptr<Responder> nextResponder() const override;

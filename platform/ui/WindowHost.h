@@ -44,7 +44,7 @@ public:
     // The window changed: a frame is due.
     void setNeedsFrame();
     // The first responder started or stopped taking text.
-    virtual void textInputChanged(bool takesText) {}
+    virtual void textInputChanged(bool /*takesText*/) {}
 
 protected:
     // Arrange for renderFrame to run soon (a real window's next paint).

@@ -39,12 +39,12 @@ kadrix_install_missing() {
 
 kadrix_configure() {
   echo "Configuring the build in $KADRIX_BUILD"
-  cmake -G Ninja -S "$KADRIX_ROOT" -B "$KADRIX_BUILD" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+  cmake -G Ninja -S "$KADRIX_ROOT" -B "$KADRIX_BUILD" -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@" >/dev/null
 }
 
-# Everything: the program, its bundle, the tests and the benchmarks.
+# kadrix_build [cmake options...]: everything, the program, its bundle, the tests and the benchmarks.
 kadrix_build() {
-  kadrix_configure
+  kadrix_configure "$@"
   echo "Building Kadrix, its tests and benchmarks"
   cmake --build "$KADRIX_BUILD" --parallel "$(nproc)"
 }

@@ -70,7 +70,7 @@ TEST_F(IncomingImageTest, ImagesOpenAndOnlyInboxCopiesAreDeleted)
         fs::path folder;
         bool deleted;
     };
-    for (const Case c : {Case{"in the inbox", foundation::paths::inboxDirectory(), true},
+    for (const Case& c : {Case{"in the inbox", foundation::paths::inboxDirectory(), true},
                          Case{"elsewhere", elsewhere, false}}) {
         SCOPED_TRACE(c.what);
         const fs::path file = c.folder / "photo.jpg";

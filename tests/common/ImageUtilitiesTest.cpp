@@ -218,7 +218,7 @@ TEST_F(ImageUtilitiesTest, OverlayWithoutPictureOverlayOrPhoto)
     ASSERT_TRUE(clear);
     EXPECT_NE(clear, photo) << "a redrawn copy";
     EXPECT_EQ(pixelAt(*clear->bitmap(), 13, 7), positionColour(13, 7));
-    EXPECT_EQ(ImageUtilities::applyOverlay(nullptr, photo), photo);
+    EXPECT_EQ(ImageUtilities::applyOverlay(std::shared_ptr<Overlay>(), photo), photo);
     EXPECT_EQ(ImageUtilities::applyOverlay(overlayWithImage(""), nullptr), nullptr);
 }
 

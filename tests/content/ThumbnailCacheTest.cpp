@@ -12,6 +12,7 @@
 #include "content/OverlayManager.h"
 #include "device/Device.h"
 #include "dispatch/Dispatch.h"
+#include "dispatch/Exit.h"
 #include "effects/ImageFilterManager.h"
 #include "foundation/NotificationCenter.h"
 #include "graphics/Bitmap.h"
@@ -197,7 +198,7 @@ TEST_F(ThumbnailCacheTest, APreviewFinishedAfterTheCacheWasEmptiedIsNeverKept)
     const auto oldGeneration = cache.generationOf(oldThumb.get());
     std::promise<void> emptied;
     auto slow = std::async(std::launch::async, [&] {
-        return cache.previewForKey("key", oldThumb, oldGeneration, [&](const auto& source) {
+        return cache.previewForKey("key", oldThumb, oldGeneration, [&](const auto& /*source*/) {
             emptied.get_future().wait();
             return photo(3, 8, 8);
         });
@@ -270,4 +271,23 @@ TEST_F(ThumbnailCacheTest, APreviewOfACopyOfTheCleanThumbnailIsKeptUnderItsGener
     EXPECT_TRUE(samePixels(*named, *unnamed));
     // The fill, reaching the filter later, serves the kept preview instead of making another.
     EXPECT_EQ(caches.filterTCacheManager()->thumbForImage(caches.cleanThumb(), filter), named);
+}
+
+// The program ends while the previews are still being made: the queues stop in
+// order, so no fill is left running while Qt and the statics go away, and the
+// process exits cleanly.
+TEST_F(ThumbnailCacheTest, ExitingDuringAFillEndsCleanly)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            caches.clearAndSetThumbWithImage(photo(60));
+            if (caches.filterThumbCache()->fillsRunning() == 0)
+                std::exit(1);
+            dispatch::stopQueues();
+            const bool fillsEnded = caches.filterThumbCache()->fillsRunning() == 0 &&
+                caches.overlayThumbCache()->fillsRunning() == 0;
+            std::exit(fillsEnded ? 0 : 2);
+        },
+        testing::ExitedWithCode(0), "");
 }

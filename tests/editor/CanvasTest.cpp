@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "editor/CellBorderManager.h"
+#include "collage/CellBorderManager.h"
 #include "editor/CustomImageView.h"
 #include "editor/CustomTextField.h"
 #include "editor/EditorTestSupport.h"

@@ -5,8 +5,8 @@
 #include <gtest/gtest.h>
 
 #include "base/Value.h"
+#include "collage/KXCollage.h"
 #include "editor/CollageIconView.h"
-#include "editor/KXCollage.h"
 #include "ui/Testing.h"
 
 using base::Point;

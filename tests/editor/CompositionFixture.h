@@ -6,10 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#include "collage/CellBorderManager.h"
 #include "content/KXCacheManager.h"
 #include "device/Device.h"
 #include "dispatch/Dispatch.h"
-#include "editor/CellBorderManager.h"
 #include "editor/EditorTestSupport.h"
 #include "editor/KXLayoutManager.h"
 #include "effects/AdjustManager.h"

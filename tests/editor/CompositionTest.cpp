@@ -3,10 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include "collage/KXCollageManager.h"
 #include "common/AnalyticsHelper.h"
 #include "content/KXCacheManager.h"
 #include "editor/CompositionFixture.h"
-#include "editor/KXCollageManager.h"
 #include "foundation/NotificationCenter.h"
 #include "services/Analytics.h"
 #include "services/AnalyticsEvents.h"

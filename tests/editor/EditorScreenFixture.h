@@ -12,7 +12,7 @@
 #include "content/KXCacheManager.h"
 #include "device/Device.h"
 #include "dispatch/Dispatch.h"
-#include "editor/CellBorderManager.h"
+#include "collage/CellBorderManager.h"
 #include "editor/EditorTestSupport.h"
 #include "editor/ImageLayoutViewController.h"
 #include "editor/KXCropScreen.h"

@@ -5,7 +5,7 @@
 #include <filesystem>
 
 #include "editor/EditorScreenFixture.h"
-#include "editor/KXCollageManager.h"
+#include "collage/KXCollageManager.h"
 #include "graphics/Bitmap.h"
 
 namespace t = ui::testing;

@@ -12,7 +12,7 @@
 #include "content/KXCacheManager.h"
 #include "device/Device.h"
 #include "dispatch/Dispatch.h"
-#include "editor/KXCollage.h"
+#include "collage/KXCollage.h"
 
 namespace editortest {
 
@@ -36,8 +36,13 @@ inline std::shared_ptr<KXCollage> collageOf(const std::vector<base::Rect>& cells
         base::Value::Array edges;
         for (const base::Point p : {r.origin, base::Point{r.maxX(), r.minY()}, base::Point{r.maxX(), r.maxY()},
                                     base::Point{r.minX(), r.maxY()}})
-            edges.push_back(base::Value::Dictionary{{"xPos", p.x}, {"yPos", p.y}});
-        cellArray.push_back(edges);
+        {
+            base::Value::Dictionary point;
+            point.emplace("xPos", p.x);
+            point.emplace("yPos", p.y);
+            edges.emplace_back(std::move(point));
+        }
+        cellArray.emplace_back(std::move(edges));
     }
     return KXCollage::collageWithCollageDict(base::Value::Dictionary{
         {"CollageName", "test"}, {"CellsNumber", std::int64_t(cells.size())}, {"Cells", cellArray}});

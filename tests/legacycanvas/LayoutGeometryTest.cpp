@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "base/Log.h"
-#include "editor/CellBorderManager.h"
+#include "collage/CellBorderManager.h"
 #include "legacycanvas/LayoutGeometry.h"
 #include "ui/Testing.h"
 

@@ -9,7 +9,7 @@
 
 #include "device/Device.h"
 #include "dispatch/Dispatch.h"
-#include "editor/CellBorderManager.h"
+#include "collage/CellBorderManager.h"
 #include "editor/CompositionFixture.h"
 #include "effects/AdjustManager.h"
 #include "legacycanvas/ImageLayoutManager.h"

@@ -11,7 +11,7 @@
 #include "foundation/Paths.h"
 #include "foundation/ScopedEnvironment.h"
 #include "photos/LibraryRoot.h"
-#include "ui/Application.h"
+#include "device/Device.h"
 
 namespace {
 
@@ -285,7 +285,7 @@ TEST_F(StoreTest, FileAddedOutsideAppearsAfterReturningToTheForeground)
     photostest::writeFile(folder_.root() / "Family" / "Later.jpg", photostest::quadrantJpeg(8, 8, 1), 0);
     EXPECT_FALSE(recordAt(store->assets(), "Family/Later.jpg").id);
 
-    foundation::NotificationCenter::defaultCenter().post(ui::kApplicationWillEnterForegroundNotification);
+    foundation::NotificationCenter::defaultCenter().post(device::kApplicationWillEnterForegroundNotification);
     store->waitForRefreshes();
     photos::Store::setShared(nullptr);
 

@@ -5,11 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include "collage/KXCollageManager.h"
 #include "common/KXSizeCommon.h"
 #include "content/Filter.h"
 #include "content/OverlayManager.h"
 #include "content/StickerManager.h"
-#include "editor/KXCollageManager.h"
 #include "render/ExportFixture.h"
 #include "synthetic/SyntheticPhoto.h"
 

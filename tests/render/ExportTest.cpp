@@ -7,7 +7,7 @@
 #include "common/AnalyticsHelper.h"
 #include "content/Filter.h"
 #include "content/Overlay.h"
-#include "editor/KXCollageCell.h"
+#include "collage/KXCollageCell.h"
 #include "render/ExportFixture.h"
 #include "render/KXRenderer.h"
 #include "services/Analytics.h"

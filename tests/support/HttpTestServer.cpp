@@ -43,22 +43,22 @@ HttpTestServer::~HttpTestServer() = default;
 
 void HttpTestServer::serve(const std::string& path, Bytes body)
 {
-    answers_[path] = {Kind::Whole, std::move(body)};
+    answers_[path] = {Kind::Whole, std::move(body), 0, {}};
 }
 
 void HttpTestServer::serveWithoutLength(const std::string& path, Bytes body)
 {
-    answers_[path] = {Kind::NoLength, std::move(body)};
+    answers_[path] = {Kind::NoLength, std::move(body), 0, {}};
 }
 
 void HttpTestServer::cutShort(const std::string& path, Bytes body, std::size_t sent)
 {
-    answers_[path] = {Kind::CutShort, std::move(body), sent};
+    answers_[path] = {Kind::CutShort, std::move(body), sent, {}};
 }
 
 void HttpTestServer::stall(const std::string& path, Bytes body, std::size_t sent)
 {
-    answers_[path] = {Kind::Stall, std::move(body), sent};
+    answers_[path] = {Kind::Stall, std::move(body), sent, {}};
 }
 
 void HttpTestServer::redirect(const std::string& path, const std::string& target)

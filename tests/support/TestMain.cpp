@@ -3,7 +3,25 @@
 
 #include <gtest/gtest.h>
 
+#include "dispatch/Exit.h"
 #include "support/TemporaryDirectory.h"
+
+// In a sanitizer build the tests run with its options and suppressions, from
+// ctest or by hand alike.
+extern "C" {
+#ifdef KADRIX_ASAN_OPTIONS
+const char* __asan_default_options() { return KADRIX_ASAN_OPTIONS; }
+#endif
+#ifdef KADRIX_LSAN_OPTIONS
+const char* __lsan_default_options() { return KADRIX_LSAN_OPTIONS; }
+#endif
+#ifdef KADRIX_UBSAN_OPTIONS
+const char* __ubsan_default_options() { return KADRIX_UBSAN_OPTIONS; }
+#endif
+#ifdef KADRIX_TSAN_OPTIONS
+const char* __tsan_default_options() { return KADRIX_TSAN_OPTIONS; }
+#endif
+}
 
 // Every test process gets its own configuration, data, cache and home folders,
 // so no test ever reads or writes the user's real files.
@@ -21,5 +39,7 @@ int main(int argc, char** argv)
     place("XDG_DATA_HOME", "data");
     place("XDG_CACHE_HOME", "cache");
     place("KADRIX_PICTURES_DIR", "Pictures");
-    return RUN_ALL_TESTS();
+    const int status = RUN_ALL_TESTS();
+    dispatch::stopQueues();
+    return status;
 }

@@ -256,8 +256,9 @@ TEST_F(RenderTest, ContentsGravityPlacesTheImage)
         layer->setContentsGravity(c.gravity);
         const auto image = render(*layer);
         expectColorNear(ui::testing::colorAt(*image, c.inside), Color::rgb(0, 0, 1));
-        if (c.outside.x >= 0)
+        if (c.outside.x >= 0) {
             EXPECT_EQ(ui::testing::colorAt(*image, c.outside).alpha, 0) << int(c.gravity);
+        }
     }
 }
 

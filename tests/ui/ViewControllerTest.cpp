@@ -240,7 +240,7 @@ public:
     {
         events.push_back("will " + std::to_string(indexOf(*pending.front())));
     }
-    void didFinishAnimating(ui::PageViewController&, bool finished,
+    void didFinishAnimating(ui::PageViewController&, bool /*finished*/,
                             const std::vector<std::shared_ptr<ui::ViewController>>& previous, bool completed) override
     {
         events.push_back("finished from " + std::to_string(indexOf(*previous.front())) +

@@ -5,9 +5,9 @@
 #include <gtest/gtest.h>
 
 #include "content/FontManager.h"
-#include "editor/CellBorderManager.h"
+#include "collage/CellBorderManager.h"
 #include "editor/EditorTestSupport.h"
-#include "editor/KXCollageManager.h"
+#include "collage/KXCollageManager.h"
 #include "editor/trays/KXAdjustmentsTray.h"
 #include "editor/trays/TopTrayCellWName.h"
 #include "editor/trays/TrayFixture.h"

@@ -221,8 +221,9 @@ TEST_F(EffectTraysTest, OverlayCellsShowThePlainPhotoUntilTheirPreviewArrives)
     waitForPreviews(*filters);
     for (const auto& cell : shownCells(*overlays)) {
         const auto path = overlays->topCollection()->indexPathForCell(*cell);
-        if (*path != IndexPath::forItem(0, 0))  // the clear item's preview is the photo redrawn
+        if (*path != IndexPath::forItem(0, 0)) {  // the clear item's preview is the photo redrawn
             EXPECT_NE(cell->cellImage()->image(), thumb);
+        }
     }
     for (const auto& cell : shownCells(*filters))
         EXPECT_TRUE(cell->cellImage()->image());

@@ -15,7 +15,7 @@ namespace {
 
 class IntensityRecorder : public TopTrayCellWLevelsDelegate {
 public:
-    void cellAtIndexPathSelectedIntensity(TopTrayCellWLevels& cell, const ui::IndexPath& indexPath,
+    void cellAtIndexPathSelectedIntensity(TopTrayCellWLevels& /*cell*/, const ui::IndexPath& /*indexPath*/,
                                           float intensity) override
     {
         intensities.push_back(intensity);

@@ -27,44 +27,44 @@ class Owner : public KXStitchesTrayDelegate,
               public KXFiltersTrayDelegate,
               public KXOverlaysTrayDelegate {
 public:
-    void trayWantsIAPPage(KXDoubleTray& tray, const std::string& category) override { said("IAP " + category); }
-    void trayIsShowingLevels(KXDoubleTrayWLevelsSlider& tray) override { said("levels"); }
-    void stitchesTrayDidChooseCollage(KXStitchesTray& tray, std::shared_ptr<KXCollage> collage) override
+    void trayWantsIAPPage(KXDoubleTray& /*tray*/, const std::string& category) override { said("IAP " + category); }
+    void trayIsShowingLevels(KXDoubleTrayWLevelsSlider& /*tray*/) override { said("levels"); }
+    void stitchesTrayDidChooseCollage(KXStitchesTray& /*tray*/, std::shared_ptr<KXCollage> collage) override
     {
         collages.push_back(collage);
     }
-    void fontsTrayDidChooseFont(KXFontsTray& tray, const graphics::Font& font, const ui::IndexPath& path) override
+    void fontsTrayDidChooseFont(KXFontsTray& /*tray*/, const graphics::Font& font, const ui::IndexPath& path) override
     {
         fonts.push_back(font);
         said("font " + std::to_string(path.section) + "," + std::to_string(path.item));
     }
-    void stickerTrayDidChooseSticker(KXStickersTray& tray, std::shared_ptr<graphics::Image> image) override
+    void stickerTrayDidChooseSticker(KXStickersTray& /*tray*/, std::shared_ptr<graphics::Image> image) override
     {
         said(image ? "sticker" : "sticker without picture");
     }
-    void backgroundsTrayDidChooseBackground(KXBackgroundsTray& tray, std::shared_ptr<Background> background) override
+    void backgroundsTrayDidChooseBackground(KXBackgroundsTray& /*tray*/, std::shared_ptr<Background> background) override
     {
         said("background " + background->name());
     }
-    void backgroundsTrayWantsCustomBackground(KXBackgroundsTray& tray) override { said("custom"); }
-    void filtersTrayDidChooseFilter(KXFiltersTray& tray, std::shared_ptr<Filter> filter, float intensity) override
+    void backgroundsTrayWantsCustomBackground(KXBackgroundsTray& /*tray*/) override { said("custom"); }
+    void filtersTrayDidChooseFilter(KXFiltersTray& /*tray*/, std::shared_ptr<Filter> filter, float intensity) override
     {
         said("filter " + filter->keyname() + " " + std::to_string(intensity).substr(0, 4));
     }
-    void filtersTrayChangeIntesity(KXFiltersTray& tray, float intensity, std::shared_ptr<Filter> filter) override
+    void filtersTrayChangeIntesity(KXFiltersTray& /*tray*/, float intensity, std::shared_ptr<Filter> /*filter*/) override
     {
         said("filter intensity " + std::to_string(intensity).substr(0, 4));
     }
-    void filtersTrayWantsResetFilters(KXFiltersTray& tray) override { said("reset filter"); }
-    void overlayTrayDidChooseOverlay(KXOverlaysTray& tray, std::shared_ptr<Overlay> overlay, float intensity) override
+    void filtersTrayWantsResetFilters(KXFiltersTray& /*tray*/) override { said("reset filter"); }
+    void overlayTrayDidChooseOverlay(KXOverlaysTray& /*tray*/, std::shared_ptr<Overlay> overlay, float intensity) override
     {
         said("overlay " + overlay->keyname() + " " + std::to_string(intensity).substr(0, 4));
     }
-    void overlayTrayChangeIntesity(KXOverlaysTray& tray, float intensity, std::shared_ptr<Overlay> overlay) override
+    void overlayTrayChangeIntesity(KXOverlaysTray& /*tray*/, float intensity, std::shared_ptr<Overlay> /*overlay*/) override
     {
         said("overlay intensity " + std::to_string(intensity).substr(0, 4));
     }
-    void overlayTrayWantsResetOverlay(KXOverlaysTray& tray) override { said("reset overlay"); }
+    void overlayTrayWantsResetOverlay(KXOverlaysTray& /*tray*/) override { said("reset overlay"); }
 
     void said(std::string what) { events.push_back(std::move(what)); }
 

@@ -1,4 +1,4 @@
-#include "editor/KXCollage.h"
+#include "collage/KXCollage.h"
 
 #include "base/Log.h"
 

@@ -1,8 +1,8 @@
-#include "editor/KXCollageCell.h"
+#include "collage/KXCollageCell.h"
 
 #include <cmath>
 
-#include "editor/CellBorderManager.h"
+#include "collage/CellBorderManager.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "editor/KXCollageCellData.h"
+#include "collage/KXCollageCellData.h"
 
 #include "content/Filter.h"
 #include "content/Overlay.h"

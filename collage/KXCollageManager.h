@@ -4,7 +4,7 @@
 #include <mutex>
 #include <vector>
 
-#include "editor/KXCollage.h"
+#include "collage/KXCollage.h"
 
 // The shared holder of the collage layouts, read once from the bundle's
 // "CollageList", and of the layout now on the canvas. Safe to read from any queue.

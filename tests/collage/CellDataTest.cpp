@@ -2,9 +2,9 @@
 
 #include <gtest/gtest.h>
 
-#include "content/OverlayManager.h"
+#include "collage/KXCollageCellData.h"
 #include "content/FilterManager.h"
-#include "editor/KXCollageCellData.h"
+#include "content/OverlayManager.h"
 #include "graphics/Bitmap.h"
 
 namespace {

@@ -6,8 +6,8 @@
 
 #include "base/Log.h"
 #include "base/Value.h"
-#include "editor/KXCollage.h"
-#include "editor/KXCollageManager.h"
+#include "collage/KXCollage.h"
+#include "collage/KXCollageManager.h"
 
 using base::Value;
 

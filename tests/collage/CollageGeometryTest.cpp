@@ -4,11 +4,11 @@
 #include <gtest/gtest.h>
 
 #include "base/Value.h"
+#include "collage/CellBorderManager.h"
+#include "collage/KXCollage.h"
+#include "collage/KXCollageCell.h"
 #include "common/Common.h"
 #include "device/Device.h"
-#include "editor/CellBorderManager.h"
-#include "editor/KXCollage.h"
-#include "editor/KXCollageCell.h"
 
 using base::Point;
 using base::Rect;

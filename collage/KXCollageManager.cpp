@@ -1,4 +1,4 @@
-#include "editor/KXCollageManager.h"
+#include "collage/KXCollageManager.h"
 
 #include "foundation/Bundle.h"
 #include "foundation/PropertyList.h"

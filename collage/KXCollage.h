@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "base/Value.h"
-#include "editor/KXCollageCell.h"
+#include "collage/KXCollageCell.h"
 
 // One collage layout of "CollageList". Cell i is cell i of the composition
 // everywhere. Immutable once built.

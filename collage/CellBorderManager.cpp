@@ -1,4 +1,4 @@
-#include "editor/CellBorderManager.h"
+#include "collage/CellBorderManager.h"
 
 #include <algorithm>
 #include <atomic>

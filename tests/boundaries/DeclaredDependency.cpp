@@ -1,0 +1,2 @@
+// The photo library links graphics: its headers are on the include path.
+#include "graphics/Image.h"

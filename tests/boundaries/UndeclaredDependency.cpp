@@ -1,0 +1,2 @@
+// The photo library does not link the user interface: this must not compile.
+#include "ui/View.h"
