@@ -437,6 +437,16 @@ TEST_F(EditorScreenTest, CropOfTheFirstCellAppliesOnceAndLogsOnce)
     EXPECT_EQ(events("cropped_photo").size(), 1u);
 }
 
+TEST_F(EditorScreenTest, APhotoWithoutAreaIsNotCropped)
+{
+    open();
+    for (const base::Size size : {base::Size{0, 40}, base::Size{40, 0}}) {
+        manager().setImage(solidImage(int(size.width), int(size.height), base::Color::white()), std::nullopt, 0);
+        tapTab(8);
+        EXPECT_FALSE(navigation->presentedViewController()) << size.width << "x" << size.height;
+    }
+}
+
 TEST_F(EditorScreenTest, DownloadListOpensAtTheTraysCategoryAndReloadsTheOpenTray)
 {
     open();

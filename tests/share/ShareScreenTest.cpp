@@ -4,9 +4,12 @@
 
 #include "common/HashTagManager.h"
 #include "device/Device.h"
+#include "foundation/Bundle.h"
 #include "foundation/Paths.h"
 #include "foundation/UserDefaults.h"
 #include "graphics/ImageCodec.h"
+#include "photos/SharedFixtureLibrary.h"
+#include "support/ScreenSettling.h"
 #include "services/Analytics.h"
 #include "share/HashTagSelectorView.h"
 #include "share/KXShareCell.h"
@@ -181,6 +184,68 @@ TEST_F(ShareScreenTest, EveryTargetAddsTheCaptionsHashtagsToTheHistory)
     controller->hashTagTextView()->setText("#one");
     controller->didSelectRowAtIndexPath(*controller->shareTableView(), ui::IndexPath::forRow(2, 0));
     EXPECT_EQ(HashTagManager::getHashtagHistory().front(), "#one");
+}
+
+// The album row against a real library: its alert tells the save's outcome, and
+// only once the save has answered.
+class AlbumShareTest : public ShareScreenTest {
+protected:
+    std::size_t inAlbum() const
+    {
+        for (const auto& album : library_.store()->albums())
+            if (album.title == "Kadrix")
+                return library_.store()->assetsInAlbum(album).size();
+        return 0;
+    }
+
+    std::string alertTitleAfterSave()
+    {
+        if (!testsupport::settleUntil([] { return ui::AlertView::visibleAlert() != nullptr; }))
+            return "no alert";
+        const auto alert = ui::AlertView::visibleAlert();
+        const std::string title = alert->title();
+        alert->dismissWithClickedButtonIndex(0, false);
+        ui::testing::advance(0.5);
+        return title;
+    }
+
+    photostest::SharedFixtureLibrary library_;
+};
+
+TEST_F(AlbumShareTest, SavedOnlyAfterTheSaveAndNotSavedWhenItFails)
+{
+    const auto controller = open(solidImage(64, 64, base::Color::rgb(0, 0.5, 1)));
+    const struct {
+        bool refuseWrites;
+        std::string title;
+        std::size_t added;
+        bool published;
+    } cases[] = {
+        {true, foundation::localized("SAVEFAILED"), 0, false},
+        {false, foundation::localized("SAVED"), 1, true},
+    };
+    for (const auto& c : cases) {
+        library_.store()->setFailures({.refuseWrites = c.refuseWrites});
+        const std::size_t before = inAlbum();
+        controller->shareTo(KXShareCellTypeGallery);
+        EXPECT_FALSE(ui::AlertView::visibleAlert()) << "no answer before the save has one";
+        EXPECT_EQ(alertTitleAfterSave(), c.title);
+        EXPECT_EQ(inAlbum(), before + c.added);
+        EXPECT_EQ(logged("publish_saveToCameraRoll"), c.published);
+    }
+}
+
+TEST_F(AlbumShareTest, TwoQuickTapsSaveTwoPhotosEachOnce)
+{
+    const auto controller = open(solidImage(64, 64, base::Color::rgb(1, 0.5, 0)));
+    const std::size_t before = inAlbum();
+    const std::size_t assets = library_.store()->assets().size();
+    controller->shareTo(KXShareCellTypeGallery);
+    controller->shareTo(KXShareCellTypeGallery);
+    EXPECT_TRUE(testsupport::settleUntil([&] { return inAlbum() >= before + 2; }));
+    ui::testing::advance(1);
+    EXPECT_EQ(inAlbum(), before + 2);
+    EXPECT_EQ(library_.store()->assets().size(), assets + 2);
 }
 
 }  // namespace
