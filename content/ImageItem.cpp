@@ -1,5 +1,7 @@
 #include "content/ImageItem.h"
 
+#include "content/ItemImageCache.h"
+
 ImageItem::ImageItem(content::ItemImageNames names, std::string name, bool isPaid)
     : names_(std::move(names)), name_(std::move(name)), isPaid_(isPaid)
 {
@@ -15,7 +17,7 @@ std::shared_ptr<graphics::Image> ImageItem::thumbnail() const
 std::shared_ptr<graphics::Image> ImageItem::imageFromPathOrBundleFile() const
 {
     if (!names_.imagePath.empty())
-        return content::imageFromFile(names_.imagePath);
+        return ItemImageCache::sharedInstance().imageFromFile(names_.imagePath);
     return content::bundleFileImage(names_.imageName);
 }
 

@@ -20,7 +20,7 @@ public:
     const std::string& name() const { return name_; }
     bool isPaid() const { return isPaid_; }
 
-    // Loaded anew on every read; none when the file or resource is missing.
+    // None when the file or resource is missing.
     virtual std::shared_ptr<graphics::Image> image() const = 0;
     // The file at the thumbnail path, else the named bundle image.
     std::shared_ptr<graphics::Image> thumbnail() const;
@@ -29,7 +29,8 @@ protected:
     ImageItem(content::ItemImageNames names, std::string name, bool isPaid);
 
     // Full-size textures: the file at the image path, else the bundle file
-    // "imageName.png" read outside the named-image cache.
+    // "imageName.png", through the decoded-texture cache rather than the
+    // named-image one.
     std::shared_ptr<graphics::Image> imageFromPathOrBundleFile() const;
     // The file at the image path, else the named bundle image.
     std::shared_ptr<graphics::Image> imageFromPathOrNamedImage() const;

@@ -4,6 +4,7 @@
 
 #include "base/Format.h"
 #include "base/Log.h"
+#include "content/ItemImageCache.h"
 #include "foundation/Bundle.h"
 #include "foundation/Paths.h"
 #include "graphics/ImageCodec.h"
@@ -73,7 +74,7 @@ std::shared_ptr<graphics::Image> bundleFileImage(const std::string& name)
     if (name.empty())
         return nullptr;
     const auto path = foundation::Bundle::main().pathForResource(name, "png");
-    return path ? imageFromFile(path->string()) : nullptr;
+    return path ? ItemImageCache::sharedInstance().imageFromFile(path->string()) : nullptr;
 }
 
 std::shared_ptr<graphics::Image> namedImageOr(const std::string& name, const std::string& fallback)

@@ -29,7 +29,8 @@ ItemImageNames itemImageNames(const std::string& n, const std::string& folder, b
 std::shared_ptr<graphics::Image> imageFromFile(const std::string& path);
 // Through the shared named-image lookup.
 std::shared_ptr<graphics::Image> namedImage(const std::string& name);
-// The bundle file "name.png", read by path, outside the named-image lookup.
+// The bundle file "name.png", read by path through the decoded-texture cache,
+// outside the named-image lookup.
 std::shared_ptr<graphics::Image> bundleFileImage(const std::string& name);
 // The named image, or the fallback's when there is none of that name.
 std::shared_ptr<graphics::Image> namedImageOr(const std::string& name, const std::string& fallback);

@@ -42,10 +42,7 @@ void write(float Values::*field, float value)
 
 const coreimage::Context& sharedContext()
 {
-    static const std::shared_ptr<coreimage::Context> context = [] {
-        base::log("here");
-        return coreimage::Context::create();
-    }();
+    static const std::shared_ptr<coreimage::Context> context = coreimage::Context::create();
     return *context;
 }
 

@@ -87,11 +87,13 @@ std::shared_ptr<graphics::Image> KXRenderer::exportImage()
     ui::Transaction::begin();
     ui::Transaction::setDisableActions(true);
     loadExportSize();
-    imageProvider_ = KXImageProvider::create();
     prepareOutputLayer();
-    drawCells();
-    if (auto background = getBackground())
-        outputlayer_->setContents(std::move(background));
+    const std::vector<base::Rect> frames = cellFrames();
+    auto pictures = makePictures(frames);
+    for (std::size_t i = 0; i < frames.size(); ++i)
+        drawSingleCellWithData(cellsData_[i], frames[i], std::move(pictures.cells[i]));
+    if (pictures.background)
+        outputlayer_->setContents(std::move(pictures.background));
     renderStickers(stickers_);
     renderTextViews(textFields_);
     ui::RenderOptions options;
@@ -122,29 +124,48 @@ void KXRenderer::prepareOutputLayer()
     outputlayer_->setBackgroundColor(base::Color::white());
 }
 
-void KXRenderer::drawCells()
+std::vector<base::Rect> KXRenderer::cellFrames() const
 {
     if (collage_) {
         const auto& cells = collage_->cells();
         if (cells.size() != cellsData_.size() || cells.empty()) {
             base::log("Export: the layout has %@ cells for %@ photos; no cell is drawn", cells.size(),
                       cellsData_.size());
-            return;
+            return {};
         }
-        for (std::size_t i = 0; i < cells.size(); ++i)
-            drawSingleCellWithData(cellsData_[i], cells[i]->cellFrameInParentFrame(exportFrame_, true));
-        return;
+        std::vector<base::Rect> frames;
+        for (const auto& cell : cells)
+            frames.push_back(cell->cellFrameInParentFrame(exportFrame_, true));
+        return frames;
     }
-    if (!cellsData_.empty())
-        drawSingleCellWithData(cellsData_.front(),
-                               KXCollageCell::singleCollageCellFrameForParentFrame(exportFrame_, true));
+    if (cellsData_.empty())
+        return {};
+    return {KXCollageCell::singleCollageCellFrameForParentFrame(exportFrame_, true)};
 }
 
-void KXRenderer::drawSingleCellWithData(const KXCollageCellData& cell, const base::Rect& frame)
+KXRenderer::Pictures KXRenderer::makePictures(const std::vector<base::Rect>& frames)
+{
+    // Independent until they are placed, so each is fetched and processed on a thread of its own.
+    Pictures pictures;
+    pictures.cells.resize(frames.size());
+    dispatch::Group group;
+    const auto queue = dispatch::globalQueue(dispatch::Priority::High);
+    for (std::size_t i = 0; i < frames.size(); ++i) {
+        group.async(queue, [this, &pictures, &frames, i] {
+            if (cellsData_[i].image())
+                pictures.cells[i] = cellImageForCellData(cellsData_[i], frames[i]);
+        });
+    }
+    group.async(queue, [this, &pictures] { pictures.background = getBackground(); });
+    group.wait();
+    return pictures;
+}
+
+void KXRenderer::drawSingleCellWithData(const KXCollageCellData& cell, const base::Rect& frame,
+                                        std::shared_ptr<graphics::Image> picture)
 {
     if (!cell.image())
         return;
-    auto picture = cellImageForCellData(cell, frame);
     if (!picture) {
         base::log("Export: a cell's picture could not be made; the cell stays empty");
         return;
@@ -231,7 +252,8 @@ std::shared_ptr<graphics::Image> KXRenderer::imageFromImage(const std::shared_pt
         return nullptr;
     if (!identifier || covers(*image, requiredSize))
         return image;
-    auto full = normalizedImage(imageProvider_->getImageWithIdentifier(identifier, requiredSize));
+    // A provider fetches one photo at a time; the cells fetch theirs at once.
+    auto full = normalizedImage(KXImageProvider::create()->getImageWithIdentifier(identifier, requiredSize));
     if (!full) {
         base::log("Export: the library photo could not be fetched; the editor's copy is used");
         return image;

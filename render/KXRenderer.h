@@ -12,7 +12,6 @@
 #include "graphics/Image.h"
 #include "render/KXOverlayItemValues.h"
 
-class KXImageProvider;
 namespace ui {
 class Layer;
 }
@@ -68,8 +67,16 @@ private:
     std::shared_ptr<graphics::Image> exportImage();
     void loadExportSize();
     void prepareOutputLayer();
-    void drawCells();
-    void drawSingleCellWithData(const KXCollageCellData& cell, const base::Rect& frame);
+    // The cells' frames in the export square, in the order of the cells' data; none when they do not match.
+    std::vector<base::Rect> cellFrames() const;
+    struct Pictures {
+        std::vector<std::shared_ptr<graphics::Image>> cells;  // none for a cell that stays empty
+        std::shared_ptr<graphics::Image> background;
+    };
+    // Thread-safe: each reads only the renderer's copied values.
+    Pictures makePictures(const std::vector<base::Rect>& frames);
+    void drawSingleCellWithData(const KXCollageCellData& cell, const base::Rect& frame,
+                                std::shared_ptr<graphics::Image> picture);
     std::shared_ptr<graphics::Image> cellImageForCellData(const KXCollageCellData& cell, const base::Rect& frame);
     std::shared_ptr<graphics::Image> adjustedSmallImageFromCellData(const KXCollageCellData& cell);
     std::shared_ptr<graphics::Image> imageFromImage(const std::shared_ptr<graphics::Image>& image,
@@ -95,6 +102,5 @@ private:
     base::Size exportSize_;
     base::Rect exportFrame_;
     double zoomFactor_ = 2;
-    std::shared_ptr<KXImageProvider> imageProvider_;
     std::shared_ptr<ui::Layer> outputlayer_;
 };

@@ -169,19 +169,14 @@ std::vector<bench::ComparisonRow> rows()
 
 int main(int argc, char** argv)
 {
-    const auto bestOfThree = [](benchmark::internal::Benchmark* b) {
-        b->Unit(benchmark::kMillisecond)
-            ->Repetitions(3)
-            ->ReportAggregatesOnly(true)
-            ->ComputeStatistics("min", bench::fastest);
-    };
-    bestOfThree(benchmark::RegisterBenchmark("kadrix/tray", kadrixInMemory)->UseRealTime()->Iterations(3));
-    bestOfThree(benchmark::RegisterBenchmark("kadrix+io/tray", kadrixFromFile)->UseRealTime()->Iterations(3));
+    const auto medianOfFive = [](benchmark::internal::Benchmark* b) { bench::reportMedianOf(b, 5); };
+    medianOfFive(benchmark::RegisterBenchmark("kadrix/tray", kadrixInMemory)->UseRealTime()->Iterations(3));
+    medianOfFive(benchmark::RegisterBenchmark("kadrix+io/tray", kadrixFromFile)->UseRealTime()->Iterations(3));
     const std::string command = magickPreviews();
-    bestOfThree(benchmark::RegisterBenchmark("magick/previews", [command](benchmark::State& state) {
+    medianOfFive(benchmark::RegisterBenchmark("magick/previews", [command](benchmark::State& state) {
                     bench::timeCommand(state, command);
                 })->UseManualTime()->Iterations(1));
     return bench::run(argc, argv, [](const bench::CollectingReporter& reporter) {
-        bench::printComparison({"Opening the filters tray, best of three", {"magick"}, rows()}, reporter);
+        bench::printComparison({"Opening the filters tray, median of five", {"magick"}, rows()}, reporter);
     });
 }

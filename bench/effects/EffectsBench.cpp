@@ -8,6 +8,8 @@
 // measure. The table gives the whole-job ratio and the ratio with that overhead
 // taken away (tool minus its no-op, against Kadrix in memory). Decoding and
 // encoding are whole jobs on every side. A ratio above 1 means Kadrix is faster.
+// Each time is the median of five runs interleaved with the other rows'. Every
+// side works on four bands, as Kadrix does, and each peer works its best way.
 
 #include <cstdio>
 #include <cstdlib>
@@ -73,13 +75,20 @@ void writePPM(const fs::path& path, int width, int height, const std::vector<std
     out.write(reinterpret_cast<const char*>(rgb.data()), std::streamsize(rgb.size()));
 }
 
-// The same photo as libvips's own format, three bands.
+// The same photo as libvips's own format, four bands like Kadrix's.
 const fs::path& vipsPhoto(int size)
 {
     return workspace().made(base::format("photo-%d.v", size), [&](const fs::path& p) {
-        const auto four = workspace().path(base::format("photo4-%d.v", size));
-        runPreparation(base::format("vips rawload %@ %@ %d %d 4 && vips extract_band %@ %@ 0 --n 3",
-                                    rawPhoto(size).string(), four.string(), size, size, four.string(), p.string()));
+        runPreparation(base::format("vips rawload %@ %@ %d %d 4 --interpretation srgb", rawPhoto(size).string(),
+                                    p.string(), size, size));
+    });
+}
+
+// Three bands for JPEG, which has no alpha: what every side encodes.
+const fs::path& vipsPhotoWithoutAlpha(int size)
+{
+    return workspace().made(base::format("photo3-%d.v", size), [&](const fs::path& p) {
+        runPreparation(base::format("vips extract_band %@ %@ 0 --n 3", vipsPhoto(size).string(), p.string()));
     });
 }
 
@@ -134,11 +143,13 @@ const fs::path& matrix(const std::string& name, int width, int height, const std
     });
 }
 
-// The curves' tables as a vips lookup table, for maplut.
+// The curves' tables and alpha's identity as a four-band vips lookup table, for maplut.
 const fs::path& vipsLut(const std::string& name)
 {
     return workspace().made(name + "-lut.v", [&](const fs::path& p) {
-        runPreparation(base::format("vips copy %@ %@", curvesClut(name).string(), p.string()));
+        const auto identity = workspace().path("identity-lut.v");
+        runPreparation(base::format("vips identity %@ && vips bandjoin \"%@ %@\" %@", identity.string(),
+                                    curvesClut(name).string(), identity.string(), p.string()));
     });
 }
 
@@ -185,7 +196,7 @@ const std::vector<PresetRow>& presetRows()
     static const std::vector<PresetRow> rows = {
         {"Original_1", "Original", [](int s) { return magickOnRaw(s, ""); }, [](int s) { return vipsOnPhoto(s, "copy", ""); }},
         {"Original_2", "1989 contrast", [](int s) { return magickOnRaw(s, "-function polynomial 1.75,-0.375"); },
-         [](int s) { return vipsOnPhoto(s, "linear", "--uchar -- 1.75 -95.625"); }},
+         [](int s) { return vipsOnPhoto(s, "linear", "--uchar -- \"1.75 1.75 1.75 1\" \"-95.625 -95.625 -95.625 0\""); }},
         {"Original_3", "Wasatch curves", magickCurves("crossprocess"), vipsCurves("crossprocess")},
         {"Original_4", "Organic curves", magickCurves("02"), vipsCurves("02")},
         {"Original_5", "Luna grey contrast",
@@ -207,7 +218,7 @@ const std::vector<PresetRow>& presetRows()
         {"Original_14", "Paris lookup+glow",
          [](int s) {
              return magickOnRaw(s, hald("lookup_soft_elegance_1.png")
-                                       + " \\( +clone -gaussian-blur 0x10 \\) -compose blend -define compose:args=14 "
+                                       + " \\( +clone -blur 0x10 \\) -compose blend -define compose:args=14 "
                                          "-composite "
                                        + hald("lookup_soft_elegance_2.png"));
          },
@@ -218,8 +229,9 @@ const std::vector<PresetRow>& presetRows()
          },
          [](int s) {
              return vipsOnPhoto(s, "recomb",
-                                matrix("sepia", 3, 3,
-                                       {0.3588, 0.7044, 0.1368, 0.2990, 0.5870, 0.1140, 0.2392, 0.4696, 0.0912})
+                                matrix("sepia", 4, 4,
+                                       {0.3588, 0.7044, 0.1368, 0, 0.2990, 0.5870, 0.1140, 0, 0.2392, 0.4696,
+                                        0.0912, 0, 0, 0, 0, 1})
                                     .string());
          }},
         {"Original_16", "Canvas posterize", [](int s) { return magickOnRaw(s, "-posterize 11"); }, none},
@@ -352,26 +364,22 @@ bench::ComparisonRow& addRow(const std::string& label)
     return rows().back();
 }
 
-// Best of three: other work on the machine only ever adds time.
-void reportBestOfThree(benchmark::internal::Benchmark* family)
+void reportMedianOfFive(benchmark::internal::Benchmark* family)
 {
-    family->Unit(benchmark::kMillisecond)
-        ->Repetitions(3)
-        ->ReportAggregatesOnly(true)
-        ->ComputeStatistics("min", bench::fastest);
+    bench::reportMedianOf(family, 5);
 }
 
 template <class F>
 std::string addOurs(const std::string& name, F&& body)
 {
-    reportBestOfThree(benchmark::RegisterBenchmark(name.c_str(), std::forward<F>(body))->UseRealTime()->MinTime(0.2));
+    reportMedianOfFive(benchmark::RegisterBenchmark(name.c_str(), std::forward<F>(body))->UseRealTime()->MinTime(0.2));
     return name;
 }
 
 std::string addCommand(const std::string& name, const std::function<std::string()>& command)
 {
     const auto timed = [command](benchmark::State& state) { bench::timeCommand(state, command()); };
-    reportBestOfThree(benchmark::RegisterBenchmark(name.c_str(), timed)->UseManualTime()->Iterations(1));
+    reportMedianOfFive(benchmark::RegisterBenchmark(name.c_str(), timed)->UseManualTime()->Iterations(1));
     return name;
 }
 
@@ -430,7 +438,7 @@ void registerRows()
     });
     if (haveVips) {
         encode.peers[Vips].run = addCommand("vips/encode/3072", [=] {
-            return base::format("vips jpegsave %@ %@ --Q %d", vipsPhoto(encodeSize).string(),
+            return base::format("vips jpegsave %@ %@ --Q %d", vipsPhotoWithoutAlpha(encodeSize).string(),
                                 workspace().path("vips-out.jpg").string(), int(kJpegQuality * 100));
         });
     }
@@ -442,7 +450,7 @@ int main(int argc, char** argv)
 {
     registerRows();
     return bench::run(argc, argv, [](const bench::CollectingReporter& reporter) {
-        bench::printComparison({"Preset filters, adjustments and codecs, best of three", {"magick", "vips"}, rows()},
+        bench::printComparison({"Preset filters, adjustments and codecs, medians of five interleaved runs", {"magick", "vips"}, rows()},
                                reporter);
     });
 }

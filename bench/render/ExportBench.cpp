@@ -4,13 +4,13 @@
 // text boxes, drawn again at E = 2048 and 3072 and encoded as JPEG. Against it,
 // ImageMagick makes the same picture from the same files in one command
 // (resize, colour lookup, overlay blend, modulate and sharpen, composite,
-// text, JPEG). Wall time and peak resident memory of each, best of three; the
-// table gives their ratios (above 1: Kadrix is faster or smaller).
+// text, JPEG). Wall time and peak resident memory of each, the median of five
+// runs interleaved with the other rows'; the table gives their ratios (above 1:
+// Kadrix is faster or smaller).
 
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <malloc.h>
-#include <spawn.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -95,23 +95,23 @@ struct Cost {
     double peakMB = NAN;
 };
 
-// A shell command as its own process; its peak comes from the kernel's accounting of that child.
-Cost runCommand(const std::string& command)
+// A shell command as its own process, started by /usr/bin/time. The command's
+// peak must come from a small parent: a child forked or spawned by this process
+// starts with this process's high-water mark as its own.
+Cost runCommand(const std::string& command, const fs::path& peakFile)
 {
-    const char* argv[] = {"/bin/sh", "-c", command.c_str(), nullptr};
+    const std::string timed =
+        base::format("/usr/bin/time -f %%M -o %@ /bin/sh -c %@", peakFile.string(), bench::shellQuoted(command));
     const auto start = std::chrono::steady_clock::now();
-    pid_t pid = 0;
-    if (posix_spawn(&pid, "/bin/sh", nullptr, nullptr, const_cast<char* const*>(argv), environ) != 0)
-        return {};
-    int status = 0;
-    rusage usage{};
-    wait4(pid, &status, 0, &usage);
+    const int status = std::system(timed.c_str());
     const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+    if (status != 0) {
         std::fprintf(stderr, "failed: %s\n", command.c_str());
         return {};
     }
-    return {ms, double(usage.ru_maxrss) / 1024.0};
+    double kilobytes = NAN;
+    std::ifstream(peakFile) >> kilobytes;
+    return {ms, kilobytes / 1024.0};
 }
 
 // The photo library, the composition built as the editor builds it, and
@@ -144,7 +144,7 @@ public:
         return {ms, peakResidentMB()};
     }
 
-    Cost exportWithMagick(int edge) { return runCommand(magickCommand(edge)); }
+    Cost exportWithMagick(int edge) { return runCommand(magickCommand(edge), path("magick-peak.txt")); }
 
     // KXLayoutManagerDelegate.
     void layoutManagerRequestedImageForlayerAtCellAtIndex(KXLayoutManager&, int) override { }
@@ -345,11 +345,11 @@ private:
 
 // ---- Timed runs and the table ------------------------------------------------
 
-// The smallest peak of each row's runs, in megabytes; the reporter keeps the fastest time.
-std::map<std::string, double>& lowestPeaks()
+// Each row's peaks, in megabytes; the reporter keeps the median time.
+std::map<std::string, std::vector<double>>& peaks()
 {
-    static std::map<std::string, double> peaks;
-    return peaks;
+    static std::map<std::string, std::vector<double>> kept;
+    return kept;
 }
 
 std::string rowName(const char* who, int edge)
@@ -367,21 +367,17 @@ void timed(benchmark::State& state, const std::string& name, const std::function
         }
         state.SetIterationTime(cost.milliseconds / 1000);
         state.counters["peak_MB"] = cost.peakMB;
-        const auto [kept, first] = lowestPeaks().try_emplace(name, cost.peakMB);
-        if (!first)
-            kept->second = std::min(kept->second, cost.peakMB);
+        peaks()[name].push_back(cost.peakMB);
     }
 }
 
 void registerRun(const std::string& name, std::function<Cost()> run)
 {
-    benchmark::RegisterBenchmark(name.c_str(), [name, run](benchmark::State& s) { timed(s, name, run); })
-        ->Unit(benchmark::kMillisecond)
-        ->UseManualTime()
-        ->Iterations(1)
-        ->Repetitions(3)
-        ->ReportAggregatesOnly(true)
-        ->ComputeStatistics("min", bench::fastest);
+    bench::reportMedianOf(
+        benchmark::RegisterBenchmark(name.c_str(), [name, run](benchmark::State& s) { timed(s, name, run); })
+            ->UseManualTime()
+            ->Iterations(1),
+        5);
 }
 
 void registerRuns()
@@ -394,13 +390,13 @@ void registerRuns()
 
 void printTable(const bench::CollectingReporter& reporter)
 {
-    std::printf("\nExport of the composition, best of three; ratio = ImageMagick / Kadrix (above 1: Kadrix is "
+    std::printf("\nExport of the composition, medians of five interleaved runs; ratio = ImageMagick / Kadrix (above 1: Kadrix is "
                 "faster or smaller)\n");
     std::printf("%6s | %10s %9s | %10s %9s | %7s %7s\n", "E", "kadrix ms", "peak MB", "magick ms", "peak MB", "time",
                 "memory");
     const auto peak = [](const std::string& name) {
-        const auto found = lowestPeaks().find(name);
-        return found == lowestPeaks().end() ? NAN : found->second;
+        const auto found = peaks().find(name);
+        return found == peaks().end() ? NAN : bench::median(found->second);
     };
     for (int edge : kSizes) {
         const std::string ours = rowName("kadrix", edge), theirs = rowName("magick", edge);

@@ -51,8 +51,10 @@ std::vector<Column> columnsOf(const Comparison& comparison, const CollectingRepo
             {"ratio", true, [=](const ComparisonRow& row) { return time(peer(row).run) / oursWhole(row); }});
         if (anyRow(comparison, [&](const ComparisonRow& row) { return !peer(row).noOp.empty(); })) {
             columns.push_back({"proc.", true, [=](const ComparisonRow& row) {
+                                   // Within its no-op's time, the peer's processing is lost in the noise.
                                    const PeerRuns runs = peer(row);
-                                   return (time(runs.run) - time(runs.noOp)) / time(row.ours);
+                                   const double processing = time(runs.run) - time(runs.noOp);
+                                   return processing > 0 ? processing / time(row.ours) : NAN;
                                }});
         }
     }
@@ -104,6 +106,14 @@ bool toolExists(const std::string& tool)
     return std::system(("command -v " + tool + " >/dev/null 2>&1").c_str()) == 0;
 }
 
+std::string shellQuoted(const std::string& text)
+{
+    std::string quoted = "'";
+    for (char c : text)
+        quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return quoted + "'";
+}
+
 void timeCommand(benchmark::State& state, const std::string& command)
 {
     const std::string tool = firstWord(command);
@@ -141,10 +151,20 @@ void linkPhotoLibrary(const std::filesystem::path& root, const std::filesystem::
     }
 }
 
+void reportMedianOf(benchmark::internal::Benchmark* family, int repetitions)
+{
+    family->Unit(benchmark::kMillisecond)->Repetitions(repetitions)->ReportAggregatesOnly(true);
+}
+
 int run(int argc, char** argv, const std::function<void(const CollectingReporter&)>& report)
 {
     graphics::keepLargeBitmapsOnTheHeap();
-    benchmark::Initialize(&argc, argv);
+    // The program's own arguments come after the default, so they win.
+    std::vector<char*> arguments{argv[0], const_cast<char*>("--benchmark_enable_random_interleaving=true")};
+    arguments.insert(arguments.end(), argv + 1, argv + argc);
+    int count = int(arguments.size());
+    arguments.push_back(nullptr);
+    benchmark::Initialize(&count, arguments.data());
     CollectingReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     report(reporter);
@@ -163,7 +183,7 @@ void printComparison(const Comparison& comparison, const CollectingReporter& rep
     const bool processing =
         std::any_of(columns.begin(), columns.end(), [](const Column& column) { return column.header == "proc."; });
     std::printf("times in ms; ratio: the peer's whole job / Kadrix's%s; above 1: Kadrix is faster\n",
-                processing ? "; proc.: (the peer less its no-op) / Kadrix in memory" : "");
+                processing ? "; proc.: (the peer less its no-op) / Kadrix in memory, - where that is not above 0" : "");
     std::printf("%-*s", labelWidth, "row");
     for (const Column& column : columns)
         std::printf(" %*s", column.ratio ? 7 : 9, column.header.c_str());

@@ -36,13 +36,22 @@ std::string magickRawOutput(const std::filesystem::path& path);
 
 bool toolExists(const std::string& tool);
 
+// The text as one word of a shell command, between single quotes.
+std::string shellQuoted(const std::string& text);
+
 // Times each run of a shell command whose first word is the peer tool, start of
 // its process included; the row is skipped when the tool is missing or fails.
 // For rows registered with UseManualTime().
 void timeCommand(benchmark::State& state, const std::string& command);
 
+// Repeats each run of the family `repetitions` times and reports the median,
+// in milliseconds. `run` interleaves the repetitions of all rows in a random
+// order, so that Kadrix and its peers share the machine's noisy moments.
+void reportMedianOf(benchmark::internal::Benchmark* family, int repetitions);
+
 // Keeps large bitmaps on the heap as the program does, runs the benchmarks the
-// command line selects, then hands their times to `report`. Answers main's exit status.
+// command line selects with their repetitions interleaved (unless the command
+// line says otherwise), then hands their times to `report`. Answers main's exit status.
 int run(int argc, char** argv, const std::function<void(const CollectingReporter&)>& report);
 
 // ---- The comparison table --------------------------------------------------------

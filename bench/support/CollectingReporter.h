@@ -9,9 +9,9 @@
 namespace bench {
 
 // Prints as the console reporter does and keeps each row's time for the
-// comparison tables: a plain run's time, or the "min" statistic where a row
-// reports aggregates (the best of a few repetitions: other work on the machine
-// only ever adds time).
+// comparison tables: a plain run's time, or the "median" statistic where a row
+// repeats (repetitions interleaved with the other rows', so that a burst of
+// other work on the machine falls on every side alike).
 class CollectingReporter : public benchmark::ConsoleReporter {
 public:
     void ReportRuns(const std::vector<Run>& runs) override;
@@ -24,7 +24,7 @@ private:
     std::map<std::string, double> milliseconds_;
 };
 
-// For ComputeStatistics("min", bench::fastest).
-double fastest(const std::vector<double>& times);
+// The middle value; the mean of the middle two for an even count; NaN for none.
+double median(std::vector<double> values);
 
 }  // namespace bench

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "content/BackgroundManager.h"
+#include "content/ItemImageCache.h"
 #include "content/ItemImages.h"
 #include "content/StickerManager.h"
 #include "foundation/Paths.h"
@@ -43,15 +44,36 @@ protected:
 
 }  // namespace
 
-TEST_F(ItemImagesTest, AHostedBackgroundIsReadFromItsFileOnEveryRead)
+TEST_F(ItemImagesTest, AHostedBackgroundIsDecodedOnceAndAgainWhenItsFileChanges)
 {
     const auto camo = BackgroundManager::backgroundPackages()[2]->backgrounds()[0];
     const auto first = camo->image();
-    const auto second = camo->image();
     ASSERT_NE(first, nullptr);
-    ASSERT_NE(second, nullptr);
-    EXPECT_NE(first, second);
     EXPECT_EQ(first->size(), (base::Size{64, 48}));
+    EXPECT_EQ(camo->image(), first);
+
+    writePng(documents / "Camo_Pack_1.png", 32, 32);  // the package downloaded again
+    const auto replaced = camo->image();
+    ASSERT_NE(replaced, nullptr);
+    EXPECT_EQ(replaced->size(), (base::Size{32, 32}));
+}
+
+TEST_F(ItemImagesTest, TheTextureCacheLetsTheLeastRecentlyUsedGoBeyondItsBound)
+{
+    const fs::path a = documents / "cache-a.png", b = documents / "cache-b.png", c = documents / "cache-c.png";
+    for (const auto& path : {a, b, c})
+        writePng(path, 16, 16);
+    ItemImageCache cache(2 * 16 * 16 * 4);  // room for two
+    const auto firstA = cache.imageFromFile(a.string());
+    const auto firstB = cache.imageFromFile(b.string());
+    ASSERT_NE(firstA, nullptr);
+    EXPECT_EQ(cache.imageFromFile(a.string()), firstA);
+    ASSERT_NE(cache.imageFromFile(c.string()), nullptr);
+    EXPECT_EQ(cache.imageFromFile(a.string()), firstA);
+    EXPECT_NE(cache.imageFromFile(b.string()), firstB);
+    EXPECT_EQ(cache.imageFromFile((documents / "none.png").string()), nullptr);
+    for (const auto& path : {a, b, c})
+        fs::remove(path);
 }
 
 TEST_F(ItemImagesTest, TheDoubleScaleMarkOfAThumbnailFileGivesItsScale)
