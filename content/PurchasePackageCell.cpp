@@ -55,6 +55,7 @@ void PurchasePackageCell::addSubviews()
     purchaseButton = ui::Button::create(ui::ButtonType::Custom);
     purchaseButton->setTitle("DOWNLOAD");
     purchaseButton->setTitleColor(base::Color::white());
+    purchaseButton->titleLabel()->setFont(font("Gotham-Medium", 13));
     purchaseButton->setBackgroundColor(KXColorCommon::kadrixRed());
     purchaseButton->layer()->setCornerRadius(kButtonHeight / 2);
     std::weak_ptr<PurchasePackageCell> weak = std::static_pointer_cast<PurchasePackageCell>(shared_from_this());
