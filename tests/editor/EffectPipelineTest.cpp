@@ -4,8 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "common/ImageUtilities.h"
-#include "content/Filter.h"
-#include "content/OverlayManager.h"
+#include "content/TestEffectItems.h"
 #include "editor/CompositionFixture.h"
 #include "effects/Adjustment.h"
 #include "effects/ImageFilterManager.h"
@@ -14,20 +13,10 @@
 using editortest::CompositionTest;
 using editortest::gradientImage;
 using editortest::maxDifference;
+using contenttest::builtInOverlay;
+using contenttest::preset;
 
 namespace {
-
-std::shared_ptr<Filter> preset(const std::string& key)
-{
-    return std::make_shared<Filter>("Test", key, true, base::Color::white(), false);
-}
-
-// A built-in overlay; the first is the clear item.
-std::shared_ptr<Overlay> builtInOverlay(std::size_t index)
-{
-    const auto packages = OverlayManager::availablePackagesIn(OverlayManager::overlayPackages());
-    return packages.front()->overlays().at(index);
-}
 
 std::shared_ptr<graphics::Image> filtered(const std::shared_ptr<graphics::Image>& image,
                                           const std::shared_ptr<Filter>& filter)

@@ -2,8 +2,7 @@
 
 #include "base/Log.h"
 #include "common/ImageUtilities.h"
-#include "content/Filter.h"
-#include "content/OverlayManager.h"
+#include "content/TestEffectItems.h"
 #include "effects/ImageFilterManager.h"
 #include "legacycanvas/ImageMetadataHelper.h"
 #include "legacycanvas/LegacyCanvasFixture.h"
@@ -11,19 +10,10 @@
 using editortest::gradientImage;
 using editortest::maxDifference;
 using legacytest::LegacyCanvasTest;
+using contenttest::builtInOverlay;
+using contenttest::preset;
 
 namespace {
-
-std::shared_ptr<Filter> preset(const std::string& key)
-{
-    return std::make_shared<Filter>("Test", key, true, base::Color::white(), false);
-}
-
-std::shared_ptr<Overlay> builtInOverlay(std::size_t index)
-{
-    const auto packages = OverlayManager::availablePackagesIn(OverlayManager::overlayPackages());
-    return packages.front()->overlays().at(index);
-}
 
 std::shared_ptr<graphics::Image> filtered(const std::shared_ptr<graphics::Image>& image,
                                           const std::shared_ptr<Filter>& filter, float intensity)
