@@ -138,6 +138,18 @@ TEST_F(ShareScreenTest, AReusedCellShowsNoStaleNameOrLogo)
     EXPECT_EQ(cell->nameLabel()->text(), "");
 }
 
+TEST_F(ShareScreenTest, EveryTargetShowsItsLogoFromTheBundle)
+{
+    const auto cell = KXShareCell::create();
+    for (int style = KXShareCellTypeInstagram; style <= KXShareCellTypeOthers; ++style) {
+        cell->setCellStyle(style);
+        const auto logo = cell->logoImageView()->image();
+        ASSERT_TRUE(logo) << style;
+        EXPECT_EQ(logo->size(), base::Size(35, 35)) << style;
+        cell->prepareForReuse();
+    }
+}
+
 // This test's XDG folders hold no desktop program: the menu is not shown and nothing counts as published.
 TEST_F(ShareScreenTest, OpenInWritesTheFileWithItsTypeAndCaptionAndSaysWhenNoProgramOpensIt)
 {
