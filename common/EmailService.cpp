@@ -36,3 +36,26 @@ void EmailService::mailComposeControllerDidFinish(ui::MailComposeViewController&
         presenter->dismissViewController(true);
     viewControllerSendingEmail_.reset();
 }
+
+bool EmailService::sendTextMessage(const std::string& text, std::vector<std::uint8_t> attachment,
+                                   const std::string& typeIdentifier, const std::string& fileName,
+                                   const std::shared_ptr<ui::ViewController>& presenter)
+{
+    auto composer = ui::ComposeSheetViewController::create("SMS");
+    if (!composer->addAttachmentData(std::move(attachment), typeIdentifier, fileName))
+        return false;
+    composer->setInitialText(text);
+    const std::weak_ptr<EmailService> weak = weak_from_this();
+    composer->setCompletionHandler([weak](ui::ComposeSheetResult) {
+        const auto self = weak.lock();
+        if (!self)
+            return;
+        if (const auto sender = self->viewControllerSendingTextMessage_.lock())
+            sender->dismissViewController(true);
+        self->viewControllerSendingTextMessage_.reset();
+    });
+    viewControllerSendingTextMessage_ = presenter;
+    if (presenter)
+        presenter->presentViewController(composer, true, [] {});
+    return true;
+}

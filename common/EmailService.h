@@ -1,14 +1,17 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
 
+#include "ui/ComposeSheetViewController.h"
 #include "ui/MailComposeViewController.h"
 #include "ui/ViewController.h"
 
-// Writes e-mail through the mail composer: presents it from a screen and
-// dismisses it again whatever the user did.
+// Writes e-mail through the mail composer, and text messages through the
+// message composer: presents one from a screen and dismisses it again
+// whatever the user did.
 class EmailService : public ui::MailComposeViewControllerDelegate, public std::enable_shared_from_this<EmailService> {
 public:
     static std::shared_ptr<EmailService> create();
@@ -20,10 +23,19 @@ public:
     void mailComposeControllerDidFinish(ui::MailComposeViewController& controller, ui::MailComposeResult result,
                                         const std::optional<std::string>& error) override;
 
+    // False, showing nothing, when the composer refuses the attachment.
+    bool sendTextMessage(const std::string& text, std::vector<std::uint8_t> attachment, const std::string& typeIdentifier,
+                         const std::string& fileName, const std::shared_ptr<ui::ViewController>& presenter);
+
     std::shared_ptr<ui::ViewController> viewControllerSendingEmail() const { return viewControllerSendingEmail_.lock(); }
+    std::shared_ptr<ui::ViewController> viewControllerSendingTextMessage() const
+    {
+        return viewControllerSendingTextMessage_.lock();
+    }
 
 private:
     EmailService() = default;
 
     std::weak_ptr<ui::ViewController> viewControllerSendingEmail_;
+    std::weak_ptr<ui::ViewController> viewControllerSendingTextMessage_;
 };

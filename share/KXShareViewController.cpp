@@ -8,8 +8,10 @@
 #include "common/KXColorCommon.h"
 #include "device/Device.h"
 #include "foundation/Bundle.h"
+#include "foundation/Configuration.h"
 #include "foundation/Paths.h"
 #include "foundation/PropertyList.h"
+#include "graphics/BitmapContext.h"
 #include "graphics/ImageCodec.h"
 #include "graphics/NamedImages.h"
 #include "services/Analytics.h"
@@ -23,6 +25,7 @@ constexpr double kTableFadeDuration = 0.2;
 constexpr double kDimmedTableAlpha = 0.2;
 constexpr double kHashtagStripHeight = 40;
 constexpr double kMinimumSMSSystem = 7.0;
+constexpr double kWeChatThumbnailSide = 100;
 
 graphics::Font captionFont()
 {
@@ -37,6 +40,20 @@ void showAlert(const std::string& title, const std::string& message, const std::
 void logPublish(const char* event)
 {
     services::Analytics::shared().logEvent(event);
+}
+
+// The whole picture squeezed into the square.
+std::optional<graphics::EncodedData> wechatThumbnail(const std::shared_ptr<graphics::Image>& image)
+{
+    const base::Size side{kWeChatThumbnailSide, kWeChatThumbnailSide};
+    const auto context = image ? graphics::BitmapContext::create(side, false) : nullptr;
+    if (!context)
+        return std::nullopt;
+    context->drawImage(*image, base::Rect(base::Point{0, 0}, side));
+    auto png = graphics::encodePNG(*context->makeImage());
+    if (!png)
+        return std::nullopt;
+    return std::move(png).value();
 }
 
 }  // namespace
@@ -259,11 +276,11 @@ void KXShareViewController::shareTo(int cellType)
     case KXShareCellTypeWhatsapp: return shareImageWhatsapp();
     case KXShareCellTypeOthers: return shareImageOthers();
     case KXShareCellTypeEmail: return shareImageEmail();
-    case KXShareCellTypeTwitter: return shareImageUnavailable("Twitter");
-    case KXShareCellTypeFacebook: return shareImageUnavailable("Facebook");
-    case KXShareCellTypeWeibo: return shareImageUnavailable("Sina Weibo");
-    case KXShareCellTypeWeChat: return shareImageUnavailable("WeChat");
-    case KXShareCellTypeSMS: return shareImageUnavailable("SMS");
+    case KXShareCellTypeTwitter: return shareImageTwitter();
+    case KXShareCellTypeFacebook: return shareImageFacebook();
+    case KXShareCellTypeWeibo: return shareImageWeibo();
+    case KXShareCellTypeWeChat: return shareImageWechat();
+    case KXShareCellTypeSMS: return shareImageSMS();
     default: return;
     }
 }
@@ -387,8 +404,78 @@ void KXShareViewController::mailComposeControllerDidFinish(ui::MailComposeViewCo
     dismissViewController(true);
 }
 
-// The desktop has no composer for this target yet: nothing is shown or recorded.
-void KXShareViewController::shareImageUnavailable(const char* target)
+void KXShareViewController::presentComposeSheet(const std::shared_ptr<ui::ComposeSheetViewController>& sheet,
+                                                std::function<void()> onPosted)
 {
-    base::log("Sharing to %@ is not available on this computer", std::string(target));
+    const std::weak_ptr<KXShareViewController> weak = sharedSelf();
+    sheet->setCompletionHandler([weak, onPosted = std::move(onPosted)](ui::ComposeSheetResult result) {
+        if (const auto self = weak.lock())
+            self->dismissViewController(true);
+        if (result == ui::ComposeSheetResult::Done && onPosted)
+            onPosted();
+    });
+    presentViewController(sheet, true);
+}
+
+void KXShareViewController::shareImageSocial(const char* service, std::function<void()> onPosted)
+{
+    auto sheet = ui::ComposeSheetViewController::create(service);
+    sheet->setInitialText(hashTagString());
+    sheet->addImage(imageToSend_);
+    presentComposeSheet(sheet, std::move(onPosted));
+}
+
+void KXShareViewController::shareImageTwitter()
+{
+    shareImageSocial("Twitter", [] {
+        AnalyticsHelper::sharedInstance().setPublishedTwitter(true);
+        logPublish("publish_twitter");
+    });
+}
+
+void KXShareViewController::shareImageFacebook()
+{
+    shareImageSocial("Facebook", [] {
+        AnalyticsHelper::sharedInstance().setPublishedFacebook(true);
+        logPublish("publish_facebook");
+    });
+}
+
+void KXShareViewController::shareImageWeibo()
+{
+    shareImageSocial("Sina Weibo", nullptr);
+}
+
+void KXShareViewController::shareImageSMS()
+{
+    if (device::current().systemVersion < kMinimumSMSSystem)
+        return;
+    graphics::EncodedData png;
+    if (imageToSend_)
+        if (auto encoded = graphics::encodePNG(*imageToSend_))
+            png = std::move(encoded).value();
+    if (!textMessageService_)
+        textMessageService_ = EmailService::create();
+    if (!textMessageService_->sendTextMessage(hashTagString(), std::move(png), "public.data", "image.png", sharedSelf()))
+        showAlert("Error", "It is not possible to send the image by sms on this device", "OK");
+}
+
+// The application id is configuration and stays out of every log line; without
+// it the client is not registered and refuses the request.
+void KXShareViewController::shareImageWechat()
+{
+    const auto appID = foundation::Configuration::shared().value("WeChatAppID");
+    const bool registered = appID && !appID->empty();
+    if (!registered)
+        base::log("Failed to register with Weixin");
+    auto sheet = ui::ComposeSheetViewController::create("WeChat");
+    const auto thumbnail = wechatThumbnail(imageToSend_);
+    if (!registered || !thumbnail || !sheet->addImage(imageToSend_)) {
+        showAlert("Error", "It is not possible to send the image using WeChat", "OK");
+        return;
+    }
+    sheet->addAttachmentData(*thumbnail, "public.png", "thumbnail.png");
+    sheet->setSubject("Kadrix");
+    sheet->setInitialText(hashTagString());
+    presentComposeSheet(sheet, nullptr);
 }

@@ -1,15 +1,18 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "common/EmailService.h"
 #include "common/KXHeaderView.h"
 #include "editor/KXShareViewControllerDelegate.h"
 #include "share/HashTagSelectorView.h"
 #include "ui/Button.h"
+#include "ui/ComposeSheetViewController.h"
 #include "ui/DocumentInteractionController.h"
 #include "ui/Label.h"
 #include "ui/MailComposeViewController.h"
@@ -86,7 +89,15 @@ private:
     void shareImageWhatsapp();
     void shareImageOthers();
     void shareImageEmail();
-    void shareImageUnavailable(const char* target);
+    void shareImageTwitter();
+    void shareImageFacebook();
+    void shareImageWeibo();
+    void shareImageSMS();
+    void shareImageWechat();
+    // The sheet is dismissed whatever the user did; onPosted runs only after a Post.
+    void presentComposeSheet(const std::shared_ptr<ui::ComposeSheetViewController>& sheet,
+                             std::function<void()> onPosted);
+    void shareImageSocial(const char* service, std::function<void()> onPosted);
     // Writes the file and shows its open-in menu; false when nothing was handed over.
     bool openIn(const char* fileName, const char* uti, std::optional<std::string> caption, const char* targetName);
     std::optional<std::filesystem::path> writeShareFile(const char* fileName, bool asJPEG) const;
@@ -102,4 +113,5 @@ private:
     std::shared_ptr<ui::TableView> shareTableView_;
     std::shared_ptr<ui::Button> dismissKeyboardButton_;
     std::shared_ptr<ui::DocumentInteractionController> docControllerForInstagram_;
+    std::shared_ptr<EmailService> textMessageService_;
 };

@@ -1,28 +1,18 @@
 #pragma once
 
-#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <mutex>
 #include <string>
 #include <vector>
 
+#include "services/Outbox.h"
 #include "services/Service.h"
 
 namespace services {
 
-struct MailAttachment {
-    std::vector<std::uint8_t> data;
-    std::string mimeType;
-    std::string fileName;
-};
-
-struct MailMessage {
-    std::vector<std::string> recipients;
-    std::string subject;
-    std::string body;  // plain text
-    std::vector<MailAttachment> attachments;
-};
+using MailAttachment = OutboxAttachment;
+using MailMessage = OutboxMessage;
 
 enum class MailOutcome { HandedOver, SavedToOutbox, Failed };
 
@@ -48,9 +38,6 @@ public:
 
     bool canSendMail() const;
     MailDelivery send(const MailMessage& message);
-    // The message as the outbox keeps it (CRLF lines, MIME parts for attachments).
-    static std::string emlText(const MailMessage& message);
-    static std::filesystem::path outboxDirectory();
 
     // Tests: launch nothing, record the arguments.
     void setLauncher(Launcher launcher);

@@ -15,6 +15,7 @@
 #include "foundation/Configuration.h"
 #include "foundation/ScopedEnvironment.h"
 #include "services/MailComposer.h"
+#include "services/Outbox.h"
 #include "services/UrlOpener.h"
 #include "support/TemporaryDirectory.h"
 
@@ -144,7 +145,7 @@ TEST_F(DesktopTest, WithoutAMailProgramTheMessageWaitsInTheOutbox)
     const auto delivery = MailComposer::shared().send(message);
     ASSERT_EQ(delivery.outcome, MailOutcome::SavedToOutbox);
     EXPECT_TRUE(mailArguments.empty());
-    EXPECT_EQ(delivery.path.parent_path(), MailComposer::outboxDirectory());
+    EXPECT_EQ(delivery.path.parent_path(), services::Outbox::directory());
     EXPECT_EQ(delivery.path.extension(), ".eml");
     const std::string text = readFile(delivery.path);
     EXPECT_NE(text.find("To: support@kadrix.example\r\n"), std::string::npos);
@@ -159,12 +160,12 @@ TEST_F(DesktopTest, WithoutAMailProgramTheMessageWaitsInTheOutbox)
 
 TEST_F(DesktopTest, OutboxThatCannotBeWrittenFails)
 {
-    std::filesystem::remove_all(MailComposer::outboxDirectory());
-    std::ofstream(MailComposer::outboxDirectory()) << "a file in the way";
+    std::filesystem::remove_all(services::Outbox::directory());
+    std::ofstream(services::Outbox::directory()) << "a file in the way";
     const auto delivery = MailComposer::shared().send(supportMessage());
     EXPECT_EQ(delivery.outcome, MailOutcome::Failed);
     EXPECT_FALSE(delivery.error.empty());
-    std::filesystem::remove(MailComposer::outboxDirectory());
+    std::filesystem::remove(services::Outbox::directory());
 }
 
 TEST_F(DesktopTest, MailCanBeSwitchedOff)

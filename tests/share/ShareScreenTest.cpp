@@ -1,20 +1,25 @@
 #include <gtest/gtest.h>
 
+#include <QByteArray>
+
 #include <fstream>
 
 #include "common/HashTagManager.h"
 #include "device/Device.h"
 #include "foundation/Bundle.h"
+#include "foundation/Configuration.h"
 #include "foundation/Paths.h"
 #include "foundation/UserDefaults.h"
 #include "graphics/ImageCodec.h"
 #include "photos/SharedFixtureLibrary.h"
 #include "support/ScreenSettling.h"
 #include "services/Analytics.h"
+#include "services/Outbox.h"
 #include "share/HashTagSelectorView.h"
 #include "share/KXShareCell.h"
 #include "share/KXShareViewController.h"
 #include "ui/AlertView.h"
+#include "ui/ComposeSheetViewController.h"
 #include "ui/UiFixture.h"
 
 namespace {
@@ -138,6 +143,18 @@ TEST_F(ShareScreenTest, AReusedCellShowsNoStaleNameOrLogo)
     EXPECT_EQ(cell->nameLabel()->text(), "");
 }
 
+TEST_F(ShareScreenTest, EveryTargetShowsItsLogoFromTheBundle)
+{
+    const auto cell = KXShareCell::create();
+    for (int style = KXShareCellTypeInstagram; style <= KXShareCellTypeOthers; ++style) {
+        cell->setCellStyle(style);
+        const auto logo = cell->logoImageView()->image();
+        ASSERT_TRUE(logo) << style;
+        EXPECT_EQ(logo->size(), base::Size(35, 35)) << style;
+        cell->prepareForReuse();
+    }
+}
+
 // This test's XDG folders hold no desktop program: the menu is not shown and nothing counts as published.
 TEST_F(ShareScreenTest, OpenInWritesTheFileWithItsTypeAndCaptionAndSaysWhenNoProgramOpensIt)
 {
@@ -176,6 +193,81 @@ TEST_F(ShareScreenTest, NoImageHandsOverNothingAndRecordsNoPublish)
     EXPECT_FALSE(logged("publish_instagram"));
     EXPECT_FALSE(logged("publish_others"));
     EXPECT_FALSE(logged("publish_single_frame"));
+}
+
+std::vector<std::string> outboxTexts()
+{
+    std::vector<std::string> texts;
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator(services::Outbox::directory(), ec)) {
+        std::ifstream in(entry.path(), std::ios::binary);
+        texts.emplace_back(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    return texts;
+}
+
+// Post leaves the caption and the picture in the outbox and counts the target;
+// Cancel leaves nothing and counts nothing. Either way the sheet goes.
+TEST_F(ShareScreenTest, ComposeSheetsPostTheCaptionAndPictureToTheOutboxAndCountOnlyWhenPosted)
+{
+    foundation::Configuration::shared().set("WeChatAppID", "wx0123456789abcdef");
+    const auto image = solidImage(64, 64, base::Color::rgb(0, 0, 1));
+    const auto png = graphics::encodePNG(*image);
+    ASSERT_TRUE(png);
+    const std::string pngStart =
+        QByteArray(reinterpret_cast<const char*>(png.value().data()), 45).toBase64().toStdString();
+    const struct {
+        int target;
+        const char* service;
+        const char* event;
+    } cases[] = {
+        {KXShareCellTypeTwitter, "Twitter", "publish_twitter"},
+        {KXShareCellTypeFacebook, "Facebook", "publish_facebook"},
+        {KXShareCellTypeWeibo, "Sina Weibo", nullptr},
+        {KXShareCellTypeSMS, "SMS", nullptr},
+        {KXShareCellTypeWeChat, "WeChat", nullptr},
+    };
+    const char* publishEvents[] = {"publish_twitter", "publish_facebook", "publish_single_frame",
+                                   "publish_multi_frame"};
+    for (const auto& c : cases)
+        for (const bool post : {false, true}) {
+            SCOPED_TRACE(std::string(c.service) + (post ? " posted" : " cancelled"));
+            services::Analytics::shared().reset();
+            services::Analytics::shared().startSession("KEY");
+            std::filesystem::remove_all(services::Outbox::directory());
+            const auto controller = open(image);
+            controller->hashTagTextView()->setText("#sun");
+            controller->shareTo(c.target);
+            ui::testing::advance(1);
+            const auto sheet =
+                std::dynamic_pointer_cast<ui::ComposeSheetViewController>(controller->presentedViewController());
+            ASSERT_TRUE(sheet);
+            EXPECT_EQ(sheet->serviceName(), c.service);
+            post ? sheet->post() : sheet->cancel();
+            ui::testing::advance(1);
+            EXPECT_FALSE(controller->presentedViewController());
+            const auto texts = outboxTexts();
+            ASSERT_EQ(texts.size(), post ? 1u : 0u);
+            if (post) {
+                EXPECT_NE(texts[0].find("#sun"), std::string::npos);
+                EXPECT_NE(texts[0].find("filename=\"image.png\""), std::string::npos);
+                EXPECT_NE(texts[0].find(pngStart), std::string::npos) << "the picture's PNG";
+            }
+            for (const char* event : publishEvents)
+                EXPECT_EQ(logged(event), post && c.event && std::string(event) == c.event) << event;
+        }
+}
+
+TEST_F(ShareScreenTest, WeChatWithoutItsApplicationIdSaysItCannotSend)
+{
+    foundation::Configuration::shared().set("WeChatAppID", std::nullopt);
+    const auto controller = open(solidImage(64, 64, base::Color::white()));
+    controller->shareTo(KXShareCellTypeWeChat);
+    ui::testing::advance(0.5);
+    EXPECT_FALSE(controller->presentedViewController());
+    const auto alert = ui::AlertView::visibleAlert();
+    ASSERT_TRUE(alert);
+    EXPECT_EQ(alert->message(), "It is not possible to send the image using WeChat");
 }
 
 TEST_F(ShareScreenTest, EveryTargetAddsTheCaptionsHashtagsToTheHistory)

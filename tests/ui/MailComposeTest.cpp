@@ -5,6 +5,7 @@
 
 #include "UiFixture.h"
 #include "services/MailComposer.h"
+#include "services/Outbox.h"
 #include "services/UrlOpener.h"
 #include "ui/AlertView.h"
 #include "ui/MailComposeViewController.h"
@@ -61,7 +62,7 @@ TEST_F(MailComposeTest, ShowsTheMessageAndSendsWhatWasEdited)
     // No mail program here: an alert says where the message went.
     const auto alert = ui::AlertView::visibleAlert();
     ASSERT_TRUE(alert);
-    EXPECT_NE(alert->message().find(services::MailComposer::outboxDirectory().string()), std::string::npos);
+    EXPECT_NE(alert->message().find(services::Outbox::directory().string()), std::string::npos);
     alert->dismissWithClickedButtonIndex(0, false);
     t::advance(1);
     EXPECT_FALSE(root->presentedViewController());

@@ -1,6 +1,7 @@
 // Makes the program's own pictures: the header bar's logo and icons, the
 // editor's tab-bar icons, the empty cell's placeholder, the text palette's
-// button and backdrop, and the fallbacks of the package artwork.
+// button and backdrop, the share targets' badges, and the fallbacks of the
+// package artwork.
 
 #include <cmath>
 
@@ -327,6 +328,75 @@ void cropTab(QPainter& p)
     p.drawPath(marks);
 }
 
+// Share-target badges: a white glyph on a coloured rounded square. Our own
+// neutral marks; named services get their initial.
+constexpr QSize kShareBadgePoints{35, 35};
+
+void badge(QPainter& p, const QColor& color)
+{
+    p.setPen(Qt::NoPen);
+    p.setBrush(color);
+    p.drawRoundedRect(QRectF(0.5, 0.5, 34, 34), 8, 8);
+    p.setPen(linePen(Qt::white, 2));
+    p.setBrush(Qt::NoBrush);
+}
+
+void initialBadge(QPainter& p, const QColor& color, const char* initial)
+{
+    badge(p, color);
+    p.setFont(artwork::catalogueFont("Gotham-Bold", 20));
+    p.setPen(Qt::white);
+    p.drawText(QRectF(0, 0, 35, 35), Qt::AlignCenter, initial);
+}
+
+void albumBadge(QPainter& p)
+{
+    badge(p, QColor(238, 52, 64));
+    QPainterPath body;
+    body.addRoundedRect(QRectF(7, 12, 21, 15), 2.5, 2.5);
+    p.drawPath(body);
+    p.drawLine(QPointF(13, 12), QPointF(15, 9));
+    p.drawLine(QPointF(15, 9), QPointF(20, 9));
+    p.drawLine(QPointF(20, 9), QPointF(22, 12));
+    p.drawEllipse(QPointF(17.5, 19.5), 4, 4);
+}
+
+void messageBadge(QPainter& p)
+{
+    badge(p, QColor(76, 190, 100));
+    QPainterPath bubble;
+    bubble.addEllipse(QRectF(7, 8, 21, 16));
+    p.setBrush(Qt::white);
+    p.setPen(Qt::NoPen);
+    p.drawPath(bubble);
+    QPainterPath tail;
+    tail.moveTo(11, 20);
+    tail.lineTo(9, 27.5);
+    tail.lineTo(17, 23);
+    tail.closeSubpath();
+    p.drawPath(tail);
+}
+
+void mailBadge(QPainter& p)
+{
+    badge(p, QColor(52, 120, 220));
+    p.drawRoundedRect(QRectF(7, 10.5, 21, 14), 1.5, 1.5);
+    QPainterPath flap;
+    flap.moveTo(7.5, 11.5);
+    flap.lineTo(17.5, 19);
+    flap.lineTo(27.5, 11.5);
+    p.drawPath(flap);
+}
+
+void othersBadge(QPainter& p)
+{
+    badge(p, QColor(142, 142, 147));
+    p.setPen(Qt::NoPen);
+    p.setBrush(Qt::white);
+    for (double x : {10.5, 17.5, 24.5})
+        p.drawEllipse(QPointF(x, 17.5), 2.5, 2.5);
+}
+
 void writeBundle(const fs::path& bundle)
 {
     struct Picture {
@@ -357,6 +427,16 @@ void writeBundle(const fs::path& bundle)
         {"Text", kHeaderButtonPoints, [](QPainter& p, QSizeF) { textTab(p); }},
         {"Adjust", kHeaderButtonPoints, [](QPainter& p, QSizeF) { adjustTab(p); }},
         {"Crop", kHeaderButtonPoints, [](QPainter& p, QSizeF) { cropTab(p); }},
+        {"Camera Roll", kShareBadgePoints, [](QPainter& p, QSizeF) { albumBadge(p); }},
+        {"SMS Button", kShareBadgePoints, [](QPainter& p, QSizeF) { messageBadge(p); }},
+        {"Mail Button", kShareBadgePoints, [](QPainter& p, QSizeF) { mailBadge(p); }},
+        {"Others Button", kShareBadgePoints, [](QPainter& p, QSizeF) { othersBadge(p); }},
+        {"Instagram", kShareBadgePoints, [](QPainter& p, QSizeF) { initialBadge(p, QColor(190, 60, 140), "I"); }},
+        {"Twitter Button", kShareBadgePoints, [](QPainter& p, QSizeF) { initialBadge(p, QColor(40, 160, 235), "T"); }},
+        {"Facebook Button", kShareBadgePoints, [](QPainter& p, QSizeF) { initialBadge(p, QColor(60, 90, 155), "F"); }},
+        {"Whatsapp Button", kShareBadgePoints, [](QPainter& p, QSizeF) { initialBadge(p, QColor(40, 180, 90), "W"); }},
+        {"Sina Weibo Button", kShareBadgePoints, [](QPainter& p, QSizeF) { initialBadge(p, QColor(215, 40, 50), "W"); }},
+        {"WeChat Button", kShareBadgePoints, [](QPainter& p, QSizeF) { initialBadge(p, QColor(20, 160, 40), "W"); }},
     };
     for (const auto& picture : pictures)
         artwork::writeScaledVariants(bundle, picture.name, picture.points, [&](QSize pixels, double scale) {
