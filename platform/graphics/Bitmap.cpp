@@ -8,9 +8,9 @@ Bitmap::Bitmap(int width, int height)
 {
     if (width < 1 || height < 1)
         return;
-    if (!withinBitmapLimits(width, height)) {
-        base::log("Refused a bitmap of %d x %d pixels: beyond the limits (%d a side, %lld in all)", width, height,
-                  kMaxBitmapSide, static_cast<long long>(kMaxBitmapPixels));
+    if (std::int64_t(width) * height > kMaxBitmapPixels) {
+        base::log("Refused a bitmap of %d x %d pixels: beyond the limit of %lld", width, height,
+                  static_cast<long long>(kMaxBitmapPixels));
         return;
     }
     width_ = width;

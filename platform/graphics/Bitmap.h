@@ -18,7 +18,7 @@ bool withinBitmapLimits(std::int64_t width, std::int64_t height);
 class Bitmap {
 public:
     // Zero-filled (transparent black). Sizes below 1 give an empty bitmap, and so
-    // do sizes beyond the limits (with a log line) rather than exhausting memory.
+    // do more than kMaxBitmapPixels (with a log line) rather than exhausting memory.
     Bitmap(int width, int height);
 
     int width() const { return width_; }
