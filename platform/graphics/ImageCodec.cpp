@@ -4,14 +4,17 @@
 #include <array>
 #include <cmath>
 #include <mutex>
+#include <span>
 #include <string>
 
 #include <QBuffer>
 #include <QByteArray>
+#include <QFile>
 #include <QImageIOHandler>
 #include <QImageReader>
 #include <QImageWriter>
 
+#include "graphics/EncodedImageChecks.h"
 #include "graphics/QtImage.h"
 
 namespace graphics {
@@ -38,25 +41,47 @@ Orientation orientationFromQt(QImageIOHandler::Transformations transformation)
 
 using ErrorCode = base::ErrorCode;
 
+using Bytes = std::span<const std::uint8_t>;
+
+// A file is read whole before decoding: the checks below need every byte, and a
+// mapping would end the process if another one cut the file meanwhile.
+constexpr qint64 kMaxEncodedBytes = qint64(512) << 20;
+
+template <class Body>
+auto withBytes(QByteArray& bytes, const std::string& what, Body&& body)
+{
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer);
+    return body(reader, what, Bytes(reinterpret_cast<const std::uint8_t*>(bytes.constData()), std::size_t(bytes.size())));
+}
+
 template <class Body>
 auto withReader(const EncodedData& data, Body&& body)
 {
     QByteArray bytes = QByteArray::fromRawData(reinterpret_cast<const char*>(data.data()), qsizetype(data.size()));
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::ReadOnly);
-    QImageReader reader(&buffer);
-    return body(reader, base::format("data of %lu bytes", static_cast<unsigned long>(data.size())));
+    return withBytes(bytes, base::format("data of %lu bytes", static_cast<unsigned long>(data.size())), body);
 }
 
 template <class Body>
-auto withReader(const std::filesystem::path& file, Body&& body) -> decltype(body(std::declval<QImageReader&>(), ""))
+auto withReader(const std::filesystem::path& file, Body&& body)
+    -> decltype(body(std::declval<QImageReader&>(), "", Bytes()))
 {
     std::error_code ec;
     if (!std::filesystem::exists(file, ec))
         return base::Error::make(ErrorCode::NotFound, "There is no image file %@", file.string());
-    QImageReader reader(QString::fromStdString(file.string()));
-    reader.setDecideFormatFromContent(true);
-    return body(reader, file.string());
+    QFile in(QString::fromStdString(file.string()));
+    if (!in.open(QIODevice::ReadOnly))
+        return base::Error::make(ErrorCode::Unreadable, "Could not read the image %@: %@", file.string(),
+                                 in.errorString().toStdString());
+    if (in.size() > kMaxEncodedBytes)
+        return base::Error::make(ErrorCode::TooLarge, "Refused the image %@: %lld bytes is beyond the limit",
+                                 file.string(), static_cast<long long>(in.size()));
+    QByteArray bytes = in.readAll();
+    if (in.error() != QFileDevice::NoError)
+        return base::Error::make(ErrorCode::Unreadable, "Could not read the image %@: %@", file.string(),
+                                 in.errorString().toStdString());
+    return withBytes(bytes, file.string(), body);
 }
 
 // Qt says "file not found" for a file it cannot open; the file is known to exist here.
@@ -89,6 +114,11 @@ base::Result<ImageHeader> readHeader(QImageReader& reader, const std::string& wh
     if (!size.isValid())
         return base::Error::make(ErrorCode::Corrupt, "Refused the image %@: its header gives no size", what);
     return ImageHeader{size.width(), size.height(), orientationFromQt(reader.transformation())};
+}
+
+base::Result<ImageHeader> readHeaderOnly(QImageReader& reader, const std::string& what, Bytes)
+{
+    return readHeader(reader, what);
 }
 
 base::Result<ImageHeader> readHeaderWithinLimits(QImageReader& reader, const std::string& what)
@@ -144,9 +174,23 @@ base::Result<std::shared_ptr<Bitmap>> decodeIntoBitmap(QImageReader& reader, con
     return bitmap;
 }
 
-base::Result<std::shared_ptr<Image>> decodeStored(QImageReader& reader, const std::string& what)
+// Refuses what would decode to a picture the file cannot hold: a cut file whose
+// decoder would fill the rest, or a header claiming more pixels than its bytes.
+base::Result<ImageHeader> readHeaderOfWholeImage(QImageReader& reader, const std::string& what, Bytes bytes)
 {
-    const auto header = readHeaderWithinLimits(reader, what);
+    auto header = readHeaderWithinLimits(reader, what);
+    if (!header)
+        return header;
+    const std::string format = reader.format().toStdString();
+    if (!endsWhole(format, bytes))
+        return base::Error::make(ErrorCode::Corrupt, "Refused the image %@: its data ends before the picture does",
+                                 what);
+    return header;
+}
+
+base::Result<std::shared_ptr<Image>> decodeStored(QImageReader& reader, const std::string& what, Bytes bytes)
+{
+    const auto header = readHeaderOfWholeImage(reader, what, bytes);
     if (!header)
         return header.error();
     auto bitmap = decodeIntoBitmap(reader, *header, what);
@@ -156,13 +200,13 @@ base::Result<std::shared_ptr<Image>> decodeStored(QImageReader& reader, const st
 }
 
 base::Result<std::shared_ptr<Image>> decodeUprightThumbnail(QImageReader& reader, const std::string& what,
-                                                            int maxPixelSize)
+                                                            Bytes bytes, int maxPixelSize)
 {
     if (maxPixelSize < 1)
         return base::Error::make(ErrorCode::Invalid,
                                  "Refused a thumbnail of the image %@: the maximum size %d is below one pixel", what,
                                  maxPixelSize);
-    const auto header = readHeaderWithinLimits(reader, what);
+    const auto header = readHeaderOfWholeImage(reader, what, bytes);
     if (!header)
         return header.error();
     const QSize stored(header->pixelWidth, header->pixelHeight);
@@ -209,12 +253,12 @@ base::Result<QImage> uprightPixels(const Image& image, const char* format)
 
 base::Result<ImageHeader> readImageHeader(const EncodedData& data)
 {
-    return withReader(data, readHeader);
+    return withReader(data, readHeaderOnly);
 }
 
 base::Result<ImageHeader> readImageHeader(const std::filesystem::path& file)
 {
-    return withReader(file, readHeader);
+    return withReader(file, readHeaderOnly);
 }
 
 base::Result<std::shared_ptr<Image>> decodeImage(const EncodedData& data)
@@ -229,15 +273,15 @@ base::Result<std::shared_ptr<Image>> decodeImage(const std::filesystem::path& fi
 
 base::Result<std::shared_ptr<Image>> decodeThumbnail(const EncodedData& data, int maxPixelSize)
 {
-    return withReader(data, [&](QImageReader& reader, const std::string& what) {
-        return decodeUprightThumbnail(reader, what, maxPixelSize);
+    return withReader(data, [&](QImageReader& reader, const std::string& what, Bytes bytes) {
+        return decodeUprightThumbnail(reader, what, bytes, maxPixelSize);
     });
 }
 
 base::Result<std::shared_ptr<Image>> decodeThumbnail(const std::filesystem::path& file, int maxPixelSize)
 {
-    return withReader(file, [&](QImageReader& reader, const std::string& what) {
-        return decodeUprightThumbnail(reader, what, maxPixelSize);
+    return withReader(file, [&](QImageReader& reader, const std::string& what, Bytes bytes) {
+        return decodeUprightThumbnail(reader, what, bytes, maxPixelSize);
     });
 }
 

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -92,6 +93,114 @@ TEST(ImageCodecTest, ThumbnailIsUprightAndWithinTheMaximum)
 TEST(ImageCodecTest, ThumbnailNeverEnlarges)
 {
     EXPECT_EQ(graphics::decodeThumbnail(halvesJpeg(40, 20), 100).value()->size(), base::Size(40, 20));
+}
+
+void appendLittleEndian(EncodedData& data, std::uint32_t value, int bytes)
+{
+    for (int i = 0; i < bytes; ++i)
+        data.push_back(std::uint8_t(value >> (8 * i)));
+}
+
+// An uncompressed 24-bit BMP, bottom row first, of one colour.
+EncodedData solidBmp(int width, int height, Rgba colour)
+{
+    const std::uint32_t rowBytes = (std::uint32_t(width) * 3 + 3) / 4 * 4;
+    EncodedData bmp{'B', 'M'};
+    appendLittleEndian(bmp, 54 + rowBytes * std::uint32_t(height), 4);
+    appendLittleEndian(bmp, 0, 4);
+    appendLittleEndian(bmp, 54, 4);  // where the pixels start
+    for (std::uint32_t field : {40u, std::uint32_t(width), std::uint32_t(height)})
+        appendLittleEndian(bmp, field, 4);
+    appendLittleEndian(bmp, 1, 2);   // planes
+    appendLittleEndian(bmp, 24, 2);  // bits a pixel
+    for (int i = 0; i < 6; ++i)
+        appendLittleEndian(bmp, 0, 4);  // uncompressed; sizes and palette left to the reader
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x)
+            bmp.insert(bmp.end(), {std::uint8_t(colour.b), std::uint8_t(colour.g), std::uint8_t(colour.r)});
+        bmp.resize(bmp.size() + rowBytes - std::size_t(width) * 3);
+    }
+    return bmp;
+}
+
+// A GIF of two colours (black, white) whose header claims width x height and whose
+// data codes `coded` white pixels; a decoder fills the rest.
+EncodedData whiteGif(int width, int height, int coded)
+{
+    EncodedData gif{'G', 'I', 'F', '8', '9', 'a'};
+    appendLittleEndian(gif, std::uint32_t(width), 2);
+    appendLittleEndian(gif, std::uint32_t(height), 2);
+    gif.insert(gif.end(), {0x80, 0, 0, 0, 0, 0, 0xFF, 0xFF, 0xFF});  // a global table of two colours
+    gif.push_back(0x2C);
+    appendLittleEndian(gif, 0, 4);
+    appendLittleEndian(gif, std::uint32_t(width), 2);
+    appendLittleEndian(gif, std::uint32_t(height), 2);
+    gif.insert(gif.end(), {0, 2});  // no local table; codes start at three bits
+    // Three-bit codes: a clear code (4) before every second pixel keeps them three bits wide.
+    std::vector<int> codes;
+    for (int i = 0; i < coded; ++i) {
+        if (i % 2 == 0)
+            codes.push_back(4);
+        codes.push_back(1);
+    }
+    codes.push_back(5);  // end of information
+    EncodedData packed;
+    std::uint32_t bits = 0;
+    int count = 0;
+    for (int code : codes) {
+        bits |= std::uint32_t(code) << count;
+        for (count += 3; count >= 8; count -= 8, bits >>= 8)
+            packed.push_back(std::uint8_t(bits));
+    }
+    if (count > 0)
+        packed.push_back(std::uint8_t(bits));
+    for (std::size_t at = 0; at < packed.size(); at += 255) {
+        const std::size_t length = std::min<std::size_t>(255, packed.size() - at);
+        gif.push_back(std::uint8_t(length));
+        gif.insert(gif.end(), packed.begin() + long(at), packed.begin() + long(at + length));
+    }
+    gif.insert(gif.end(), {0, 0x3B});
+    return gif;
+}
+
+// Most of its bytes are pixels, so that half of it ends inside them.
+EncodedData gradientJpeg(int width, int height)
+{
+    const auto image = Image::create(graphicstest::makeBitmap(
+        width, height, [&](int x, int y) { return Rgba{x * 255 / width, y * 255 / height, (x * y) % 256, 255}; }));
+    return *graphics::encodeJPEG(*image, 0.9);
+}
+
+EncodedData firstHalf(const EncodedData& data)
+{
+    return EncodedData(data.begin(), data.begin() + long(data.size() / 2));
+}
+
+TEST(ImageCodecTest, AFileCutShortIsRefusedRatherThanFilledIn)
+{
+    struct Case {
+        const char* what;
+        EncodedData whole;
+    };
+    const Case cases[] = {
+        {"JPEG", gradientJpeg(128, 96)},
+        {"BMP", solidBmp(40, 30, kBlue)},
+        {"GIF", whiteGif(24, 16, 24 * 16)},
+    };
+    testsupport::TemporaryDirectory dir;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto whole = graphics::decodeImage(c.whole);
+        ASSERT_TRUE(whole) << whole.error().message;
+        const auto file = dir.path() / "cut";
+        writeFile(file, firstHalf(c.whole));
+        for (const auto& result : {graphics::decodeImage(firstHalf(c.whole)), graphics::decodeImage(file),
+                                   graphics::decodeThumbnail(firstHalf(c.whole), 8),
+                                   graphics::decodeThumbnail(file, 8)}) {
+            ASSERT_FALSE(result);
+            EXPECT_EQ(result.error().code, base::ErrorCode::Corrupt) << result.error().message;
+        }
+    }
 }
 
 long statusKilobytes(const std::string& field)
