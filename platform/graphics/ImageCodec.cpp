@@ -14,6 +14,7 @@
 #include <QImageReader>
 #include <QImageWriter>
 
+#include "graphics/DecodeBudget.h"
 #include "graphics/EncodedImageChecks.h"
 #include "graphics/QtImage.h"
 
@@ -174,6 +175,20 @@ base::Result<std::shared_ptr<Bitmap>> decodeIntoBitmap(QImageReader& reader, con
     return bitmap;
 }
 
+std::int64_t pixelCount(const ImageHeader& header)
+{
+    return std::int64_t(header.pixelWidth) * header.pixelHeight;
+}
+
+// Only JPEG decodes straight at a reduced size; every other decoder makes the whole
+// picture first, so a thumbnail of a large one is refused.
+constexpr std::int64_t kMaxWholeDecodeForThumbnail = 32'000'000;
+
+bool decodesAtReducedSize(const QImageReader& reader)
+{
+    return reader.format() == "jpeg" || reader.format() == "jpg";
+}
+
 // Refuses what would decode to a picture the file cannot hold: a cut file whose
 // decoder would fill the rest, or a header claiming more pixels than its bytes.
 base::Result<ImageHeader> readHeaderOfWholeImage(QImageReader& reader, const std::string& what, Bytes bytes)
@@ -182,6 +197,11 @@ base::Result<ImageHeader> readHeaderOfWholeImage(QImageReader& reader, const std
     if (!header)
         return header;
     const std::string format = reader.format().toStdString();
+    if (pixelCount(*header) > plausiblePixels(format, bytes.size()))
+        return base::Error::make(ErrorCode::TooLarge,
+                                 "Refused the image %@: %d x %d pixels cannot be held in %lu bytes of %@", what,
+                                 header->pixelWidth, header->pixelHeight, static_cast<unsigned long>(bytes.size()),
+                                 format);
     if (!endsWhole(format, bytes))
         return base::Error::make(ErrorCode::Corrupt, "Refused the image %@: its data ends before the picture does",
                                  what);
@@ -193,6 +213,8 @@ base::Result<std::shared_ptr<Image>> decodeStored(QImageReader& reader, const st
     const auto header = readHeaderOfWholeImage(reader, what, bytes);
     if (!header)
         return header.error();
+    const int copies = hasArgb32Layout(reader.imageFormat()) ? 1 : 2;  // decoded, then converted
+    const auto reservation = DecodeBudget::shared().reserve(pixelCount(*header) * 4 * copies);
     auto bitmap = decodeIntoBitmap(reader, *header, what);
     if (!bitmap)
         return bitmap.error();
@@ -211,10 +233,17 @@ base::Result<std::shared_ptr<Image>> decodeUprightThumbnail(QImageReader& reader
         return header.error();
     const QSize stored(header->pixelWidth, header->pixelHeight);
     const QSize target = thumbnailSize(stored, maxPixelSize);
+    const bool reduced = decodesAtReducedSize(reader);
+    if (target != stored && !reduced && pixelCount(*header) > kMaxWholeDecodeForThumbnail)
+        return base::Error::make(ErrorCode::TooLarge,
+                                 "Refused a thumbnail of the image %@: its decoder would make all %d x %d pixels",
+                                 what, header->pixelWidth, header->pixelHeight);
     // Qt's JPEG reader turns the requested size into libjpeg's scale_num/scale_denom,
-    // so the DCT itself produces the reduced image.
+    // so the DCT itself produces the reduced image (each side at most twice the target).
     if (target != stored)
         reader.setScaledSize(target);
+    const std::int64_t decoded = reduced ? std::int64_t(target.width()) * target.height() * 4 : pixelCount(*header);
+    const auto reservation = DecodeBudget::shared().reserve(decoded * 4 * 2);  // decoded, then turned upright
     const auto pixels = decodePixels(reader, what);
     if (!pixels)
         return pixels.error();
@@ -259,6 +288,11 @@ base::Result<ImageHeader> readImageHeader(const EncodedData& data)
 base::Result<ImageHeader> readImageHeader(const std::filesystem::path& file)
 {
     return withReader(file, readHeaderOnly);
+}
+
+base::Result<ImageHeader> readDecodableImageHeader(const std::filesystem::path& file)
+{
+    return withReader(file, readHeaderOfWholeImage);
 }
 
 base::Result<std::shared_ptr<Image>> decodeImage(const EncodedData& data)

@@ -1,21 +1,27 @@
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include <gtest/gtest.h>
 #include <zlib.h>
 
+#include "graphics/DecodeBudget.h"
 #include "graphics/ImageCodec.h"
 #include "graphics/Metadata.h"
 #include "support/TemporaryDirectory.h"
 #include "GraphicsTestSupport.h"
+#include "graphics/CraftedImages.h"
 
 using graphics::EncodedData;
 using graphics::Image;
 using graphics::Orientation;
 using graphicstest::Rgba;
+using namespace craftedimages;
 
 namespace {
 
@@ -93,74 +99,6 @@ TEST(ImageCodecTest, ThumbnailIsUprightAndWithinTheMaximum)
 TEST(ImageCodecTest, ThumbnailNeverEnlarges)
 {
     EXPECT_EQ(graphics::decodeThumbnail(halvesJpeg(40, 20), 100).value()->size(), base::Size(40, 20));
-}
-
-void appendLittleEndian(EncodedData& data, std::uint32_t value, int bytes)
-{
-    for (int i = 0; i < bytes; ++i)
-        data.push_back(std::uint8_t(value >> (8 * i)));
-}
-
-// An uncompressed 24-bit BMP, bottom row first, of one colour.
-EncodedData solidBmp(int width, int height, Rgba colour)
-{
-    const std::uint32_t rowBytes = (std::uint32_t(width) * 3 + 3) / 4 * 4;
-    EncodedData bmp{'B', 'M'};
-    appendLittleEndian(bmp, 54 + rowBytes * std::uint32_t(height), 4);
-    appendLittleEndian(bmp, 0, 4);
-    appendLittleEndian(bmp, 54, 4);  // where the pixels start
-    for (std::uint32_t field : {40u, std::uint32_t(width), std::uint32_t(height)})
-        appendLittleEndian(bmp, field, 4);
-    appendLittleEndian(bmp, 1, 2);   // planes
-    appendLittleEndian(bmp, 24, 2);  // bits a pixel
-    for (int i = 0; i < 6; ++i)
-        appendLittleEndian(bmp, 0, 4);  // uncompressed; sizes and palette left to the reader
-    for (int y = 0; y < height; ++y) {
-        for (int x = 0; x < width; ++x)
-            bmp.insert(bmp.end(), {std::uint8_t(colour.b), std::uint8_t(colour.g), std::uint8_t(colour.r)});
-        bmp.resize(bmp.size() + rowBytes - std::size_t(width) * 3);
-    }
-    return bmp;
-}
-
-// A GIF of two colours (black, white) whose header claims width x height and whose
-// data codes `coded` white pixels; a decoder fills the rest.
-EncodedData whiteGif(int width, int height, int coded)
-{
-    EncodedData gif{'G', 'I', 'F', '8', '9', 'a'};
-    appendLittleEndian(gif, std::uint32_t(width), 2);
-    appendLittleEndian(gif, std::uint32_t(height), 2);
-    gif.insert(gif.end(), {0x80, 0, 0, 0, 0, 0, 0xFF, 0xFF, 0xFF});  // a global table of two colours
-    gif.push_back(0x2C);
-    appendLittleEndian(gif, 0, 4);
-    appendLittleEndian(gif, std::uint32_t(width), 2);
-    appendLittleEndian(gif, std::uint32_t(height), 2);
-    gif.insert(gif.end(), {0, 2});  // no local table; codes start at three bits
-    // Three-bit codes: a clear code (4) before every second pixel keeps them three bits wide.
-    std::vector<int> codes;
-    for (int i = 0; i < coded; ++i) {
-        if (i % 2 == 0)
-            codes.push_back(4);
-        codes.push_back(1);
-    }
-    codes.push_back(5);  // end of information
-    EncodedData packed;
-    std::uint32_t bits = 0;
-    int count = 0;
-    for (int code : codes) {
-        bits |= std::uint32_t(code) << count;
-        for (count += 3; count >= 8; count -= 8, bits >>= 8)
-            packed.push_back(std::uint8_t(bits));
-    }
-    if (count > 0)
-        packed.push_back(std::uint8_t(bits));
-    for (std::size_t at = 0; at < packed.size(); at += 255) {
-        const std::size_t length = std::min<std::size_t>(255, packed.size() - at);
-        gif.push_back(std::uint8_t(length));
-        gif.insert(gif.end(), packed.begin() + long(at), packed.begin() + long(at + length));
-    }
-    gif.insert(gif.end(), {0, 0x3B});
-    return gif;
 }
 
 // Most of its bytes are pixels, so that half of it ends inside them.
@@ -267,6 +205,111 @@ EncodedData pngClaiming(std::uint32_t width, std::uint32_t height)
     writeBigEndian(png, 20, height, 4);
     writeBigEndian(png, 29, std::uint32_t(crc32(0, png.data() + 12, 17)), 4);  // over "IHDR" and its data
     return png;
+}
+
+// A one-bit grey PNG of zeros: deflate packs its rows about a thousand to one.
+EncodedData blackPng(std::uint32_t width, std::uint32_t height)
+{
+    const std::size_t rowBytes = 1 + (width + 7) / 8;  // the filter byte, then the bits
+    const std::vector<Bytef> rows(rowBytes * height, 0);
+    uLongf packedSize = compressBound(uLong(rows.size()));
+    std::vector<Bytef> packed(packedSize);
+    compress2(packed.data(), &packedSize, rows.data(), uLong(rows.size()), 9);
+    EncodedData png{0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    const auto chunk = [&](const char* type, const std::vector<std::uint8_t>& data) {
+        const std::size_t at = png.size();
+        png.resize(at + 4);
+        writeBigEndian(png, at, std::uint32_t(data.size()), 4);
+        png.insert(png.end(), type, type + 4);
+        png.insert(png.end(), data.begin(), data.end());
+        const uLong crc = crc32(0, png.data() + at + 4, uInt(4 + data.size()));
+        png.resize(png.size() + 4);
+        writeBigEndian(png, png.size() - 4, std::uint32_t(crc), 4);
+    };
+    std::vector<std::uint8_t> header(13, 0);
+    writeBigEndian(header, 0, width, 4);
+    writeBigEndian(header, 4, height, 4);
+    header[8] = 1;  // bit depth; grey, deflate, no filter choice, no interlace
+    chunk("IHDR", header);
+    chunk("IDAT", std::vector<std::uint8_t>(packed.begin(), packed.begin() + long(packedSize)));
+    chunk("IEND", {});
+    return png;
+}
+
+TEST(ImageCodecTest, HeadersClaimingMorePixelsThanTheFileCanHoldAreRefused)
+{
+    struct Case {
+        const char* what;
+        EncodedData data;
+    };
+    const Case cases[] = {
+        {"a GIF of a few bytes claiming 10000 x 10000", whiteGif(10000, 10000, 2)},
+        {"a run-length BMP of a few bytes claiming 10000 x 10000", emptyRleBmp(10000, 10000)},
+        {"an uncompressed BMP whose rows are missing", [] {
+             EncodedData rowless = solidBmp(4, 4, kBlue);
+             rowless.resize(54);
+             return rowless;
+         }()},
+    };
+    testsupport::TemporaryDirectory dir;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_LT(c.data.size(), 100u);
+        const auto file = dir.path() / "claim";
+        writeFile(file, c.data);
+        for (const auto& result : {graphics::decodeImage(c.data), graphics::decodeThumbnail(c.data, 100),
+                                   graphics::decodeImage(file), graphics::decodeThumbnail(file, 100)}) {
+            ASSERT_FALSE(result);
+            EXPECT_NE(result.error().code, base::ErrorCode::Unsupported) << result.error().message;
+        }
+        EXPECT_FALSE(graphics::readDecodableImageHeader(file));
+    }
+    // What a real file of the size holds still decodes.
+    const auto small = graphics::decodeImage(whiteGif(40, 30, 40 * 30));
+    ASSERT_TRUE(small) << small.error().message;
+    EXPECT_EQ(graphicstest::pixelAt(*small.value()->bitmap(), 39, 29), (Rgba{255, 255, 255, 255}));
+    EXPECT_TRUE(graphics::decodeImage(emptyRleBmp(40, 30)));
+}
+
+TEST(ImageCodecTest, ThumbnailsOfLargePicturesOnlyAJpegCanShrinkAreRefused)
+{
+    const EncodedData png = blackPng(8000, 5000);  // 40 megapixels in a few kilobytes
+    const auto header = graphics::readImageHeader(png);
+    ASSERT_TRUE(header) << header.error().message;
+    const auto thumbnail = graphics::decodeThumbnail(png, 200);
+    ASSERT_FALSE(thumbnail);
+    EXPECT_EQ(thumbnail.error().code, base::ErrorCode::TooLarge) << thumbnail.error().message;
+    const auto smaller = graphics::decodeThumbnail(blackPng(800, 500), 200);
+    ASSERT_TRUE(smaller) << smaller.error().message;
+    EXPECT_EQ(smaller.value()->size(), base::Size(200, 125));
+}
+
+TEST(DecodeBudgetTest, DecodesInFlightNeverHoldMoreThanTheCapacity)
+{
+    graphics::DecodeBudget budget(100);
+    std::atomic<int> holding{0};
+    std::atomic<int> mostHolding{0};
+    std::vector<std::thread> decoders;
+    for (int i = 0; i < 12; ++i) {
+        decoders.emplace_back([&] {
+            const auto reservation = budget.reserve(40);
+            const int now = ++holding;
+            for (int seen = mostHolding; now > seen && !mostHolding.compare_exchange_weak(seen, now);) {
+            }
+            std::this_thread::yield();
+            --holding;
+        });
+    }
+    for (auto& decoder : decoders)
+        decoder.join();
+    EXPECT_LE(mostHolding.load(), 2);
+    EXPECT_LE(budget.peak(), 100);
+    EXPECT_EQ(budget.inUse(), 0);
+    {
+        const auto alone = budget.reserve(5000);  // larger than the whole: it runs, alone
+        EXPECT_EQ(budget.inUse(), 100);
+    }
+    EXPECT_EQ(budget.inUse(), 0);
 }
 
 TEST(ImageCodecTest, OversizedHeadersAreRefusedBeforeDecoding)

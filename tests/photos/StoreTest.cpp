@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "graphics/CraftedImages.h"
 #include "photos/LibraryFixture.h"
 #include "photos/Store.h"
 #include "foundation/Configuration.h"
@@ -124,6 +125,21 @@ TEST_F(StoreTest, ALibraryFolderThatCannotBeReadLeavesTheIndexAsItWas)
     EXPECT_EQ(uuidsByPath(*store), before);
     EXPECT_EQ(store->albums().size(), 2u);
     std::filesystem::rename(away, folder_.root());
+}
+
+TEST_F(StoreTest, PhotosNoDecodeWouldAcceptAreLeftOut)
+{
+    const auto& root = folder_.root();
+    photostest::writeFile(root / "Claims.gif", craftedimages::whiteGif(10000, 10000, 2), 0);
+    graphics::EncodedData cut = photostest::quadrantJpeg(64, 48, 1);
+    cut.resize(cut.size() - 40);
+    photostest::writeFile(root / "Cut.jpg", cut, 0);
+
+    const auto store = folder_.openScanned();
+    const auto uuids = uuidsByPath(*store);
+    EXPECT_FALSE(uuids.contains("Claims.gif"));
+    EXPECT_FALSE(uuids.contains("Cut.jpg"));
+    EXPECT_TRUE(uuids.contains("Up.jpg"));
 }
 
 TEST_F(StoreTest, AnIndexThatCannotBeOpenedSaysWhy)
