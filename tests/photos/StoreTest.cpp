@@ -3,8 +3,10 @@
 #include <map>
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include "graphics/CraftedImages.h"
+#include "base/Log.h"
 #include "photos/LibraryFixture.h"
 #include "photos/Store.h"
 #include "foundation/Configuration.h"
@@ -146,25 +148,84 @@ TEST_F(StoreTest, AnIndexThatCannotBeOpenedSaysWhy)
 {
     const auto inTheWay = folder_.root().parent_path() / "folder-index.sqlite";
     std::filesystem::create_directories(inTheWay);
-    const auto damaged = folder_.root().parent_path() / "damaged-index.sqlite";
-    std::ofstream(damaged) << std::string(4096, 'x');  // longer than a database header, and not one
+    const auto store = photos::Store::open(folder_.root(), inTheWay);
+    ASSERT_FALSE(store);
+    EXPECT_EQ(store.error().code, base::ErrorCode::Unreadable) << store.error().message;
+    EXPECT_NE(store.error().message.find(inTheWay.string()), std::string::npos) << store.error().message;
+}
 
-    struct Case {
-        const char* what;
-        std::filesystem::path index;
-        base::ErrorCode code;
-    };
-    const Case cases[] = {
-        {"a folder in the index's place", inTheWay, base::ErrorCode::Unreadable},
-        {"a file that is no database", damaged, base::ErrorCode::Corrupt},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.what);
-        const auto store = photos::Store::open(folder_.root(), c.index);
-        ASSERT_FALSE(store);
-        EXPECT_EQ(store.error().code, c.code) << store.error().message;
-        EXPECT_NE(store.error().message.find(c.index.string()), std::string::npos) << store.error().message;
+namespace {
+
+std::vector<std::filesystem::path> indexesSetAside(const std::filesystem::path& index)
+{
+    std::vector<std::filesystem::path> found;
+    for (const auto& entry : std::filesystem::directory_iterator(index.parent_path()))
+        if (entry.path().filename().string().starts_with(index.filename().string() + ".corrupt-") &&
+            !entry.path().string().ends_with("-wal"))
+            found.push_back(entry.path());
+    return found;
+}
+
+// Garbage over one page of the index that keeps the assets' uuids unique; the
+// assets' own rows stay readable.
+void damageUuidIndex(const std::filesystem::path& index)
+{
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(index.c_str(), &db), SQLITE_OK);
+    sqlite3_stmt* query = nullptr;
+    sqlite3_prepare_v2(db,
+                       "SELECT rootpage, (SELECT page_size FROM pragma_page_size) FROM sqlite_master "
+                       "WHERE tbl_name = 'assets' AND type = 'index' AND sql IS NULL LIMIT 1",
+                       -1, &query, nullptr);
+    ASSERT_EQ(sqlite3_step(query), SQLITE_ROW);
+    const auto page = sqlite3_column_int64(query, 0);
+    const auto pageSize = sqlite3_column_int64(query, 1);
+    sqlite3_finalize(query);
+    sqlite3_close(db);
+    std::fstream file(index, std::ios::in | std::ios::out | std::ios::binary);
+    file.seekp(std::streamoff((page - 1) * pageSize));
+    const std::string garbage(std::size_t(pageSize), '\x5A');
+    file.write(garbage.data(), std::streamsize(garbage.size()));
+}
+
+}  // namespace
+
+TEST_F(StoreTest, ADamagedIndexIsSetAsideAndRebuiltKeepingWhatCanBeRead)
+{
+    std::map<std::string, std::string> before;
+    std::string sharedAlbum;
+    {
+        const auto store = folder_.openScanned();
+        before = uuidsByPath(*store);
+        ASSERT_TRUE(store->setAdjustmentData(before.at("Up.jpg"), "<edits/>"));
+        const auto album = store->createSharedAlbum("Trip", nullptr);
+        ASSERT_TRUE(album);
+        sharedAlbum = album->uuid;
+        ASSERT_TRUE(store->addAssetToAlbum(sharedAlbum, before.at("Right.jpg"), nullptr));
     }
+    damageUuidIndex(folder_.indexFile());
+    base::LogCapture log;
+    const auto store = folder_.openScanned();
+    ASSERT_TRUE(store);
+    EXPECT_TRUE(log.contains(folder_.indexFile().string()));
+    EXPECT_EQ(uuidsByPath(*store), before);
+    EXPECT_EQ(store->asset(before.at("Up.jpg"))->adjustmentData, "<edits/>");
+    const auto album = store->album(sharedAlbum);
+    ASSERT_TRUE(album);
+    EXPECT_EQ(pathsOf(store->assetsInAlbum(*album)), std::vector<std::string>{"Right.jpg"});
+    EXPECT_EQ(indexesSetAside(folder_.indexFile()).size(), 1u);
+}
+
+TEST_F(StoreTest, AnIndexThatIsNoDatabaseIsSetAsideAndTheFolderIndexedAgain)
+{
+    std::filesystem::create_directories(folder_.indexFile().parent_path());
+    std::ofstream(folder_.indexFile()) << std::string(4096, 'x');  // longer than a database header, and not one
+    const auto store = folder_.openScanned();
+    ASSERT_TRUE(store);
+    EXPECT_EQ(store->assets().size(), 7u);
+    const auto aside = indexesSetAside(folder_.indexFile());
+    ASSERT_EQ(aside.size(), 1u);
+    EXPECT_EQ(std::filesystem::file_size(aside[0]), 4096u);
 }
 
 TEST_F(StoreTest, NewPhotoIsWrittenWholeAtTheRootAndEntered)
