@@ -72,7 +72,7 @@ base::Result<std::shared_ptr<Store>> Store::open(const std::filesystem::path& ro
     auto index = Index::open(indexFile);
     if (!index)
         return index.error();
-    std::shared_ptr<Store> store(new Store(normalisedRoot(root), std::move(*index)));
+    std::shared_ptr<Store> store(new Store(normalisedRoot(root), std::move(*index), indexFile.string() + ".lock"));
     store->settlePendingRows();
     return store;
 }
@@ -103,9 +103,9 @@ void Store::setShared(std::shared_ptr<Store> store)
     sharedStoreChosen = sharedStore != nullptr;
 }
 
-Store::Store(std::filesystem::path root, std::unique_ptr<Index> index)
+Store::Store(std::filesystem::path root, std::unique_ptr<Index> index, const std::filesystem::path& lockFile)
     : root_(std::move(root)), index_(std::move(index)),
-      queue_(dispatch::Queue::createSerial("photos.store", dispatch::Priority::Default))
+      queue_(dispatch::Queue::createSerial("photos.store", dispatch::Priority::Default)), libraryLock_(lockFile)
 {
 }
 
@@ -115,6 +115,7 @@ Store::~Store() = default;
 // it is completed. Any other pending row never got its file and goes.
 void Store::settlePendingRows()
 {
+    std::lock_guard lock(libraryLock_);  // another process's pending rows are its writes in progress
     for (auto record : index_->pendingAssets()) {
         const auto file = fileOf(record);
         const std::int64_t expectedSize = record.fileSize;
@@ -135,7 +136,7 @@ void Store::refresh()
 
 ScanSummary Store::refreshNow()
 {
-    std::lock_guard lock(writeMutex_);
+    std::lock_guard lock(libraryLock_);
     return LibraryScan(root_, *index_, unreadable_).run();
 }
 
@@ -207,7 +208,7 @@ std::optional<AssetRecord> Store::addFile(AssetRecord record, const std::string&
     };
     if (writesRefused(error))
         return std::nullopt;
-    std::lock_guard lock(writeMutex_);
+    std::lock_guard lock(libraryLock_);
     record.path = freeFileName(root_, newFileStem(), "." + extension);
     record.creationDate = now();
     record.createdByApp = true;
@@ -278,7 +279,7 @@ std::optional<AlbumRecord> Store::createFolderAlbum(const std::string& title, co
         return fail(ErrorCode::InvalidName, "\"" + title + "\" cannot name an album folder");
     if (writesRefused(error))
         return std::nullopt;
-    std::lock_guard lock(writeMutex_);
+    std::lock_guard lock(libraryLock_);
     const auto folder = root_ / title;
     std::error_code ec;
     if (index_->folderAlbum(title) || std::filesystem::exists(std::filesystem::symlink_status(folder, ec)) ||
@@ -331,7 +332,7 @@ bool Store::addAssetToAlbum(const std::string& albumUuid, const std::string& ass
 {
     if (writesRefused(error))
         return false;
-    std::lock_guard lock(writeMutex_);
+    std::lock_guard lock(libraryLock_);
     const auto album = index_->album(albumUuid);
     const auto asset = index_->asset(assetUuid);
     if (!album || !asset) {

@@ -2,11 +2,16 @@
 #include <fstream>
 #include <map>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
 #include "graphics/CraftedImages.h"
+#include "base/Format.h"
 #include "base/Log.h"
+#include "photos/AtomicFile.h"
 #include "photos/LibraryFixture.h"
 #include "photos/Store.h"
 #include "foundation/Configuration.h"
@@ -285,8 +290,10 @@ TEST_F(StoreTest, CrashBetweenFileAndIndexLeavesAConsistentLibrary)
         },
         testing::ExitedWithCode(photos::Store::kCrashExitCode), "");
 
-    // A crash inside the file write leaves only a temporary file.
-    photostest::writeFile(folder_.root() / ".kadrix-AbC123.tmp", {1, 2, 3}, 0);
+    // A crash inside the file write leaves only a temporary file, named after a writer
+    // that is gone (no process has the largest pid).
+    const auto temporary = folder_.root() / ".kadrix-2147483647-AbC123.tmp";
+    photostest::writeFile(temporary, {1, 2, 3}, 0);
 
     const auto store = folder_.openScanned();
     const auto assets = store->assets();
@@ -295,9 +302,53 @@ TEST_F(StoreTest, CrashBetweenFileAndIndexLeavesAConsistentLibrary)
     EXPECT_TRUE(crashed->createdByApp);
     EXPECT_EQ(assets.size(), std::size_t(photostest::kFixtureAssetCount + 1));
     EXPECT_EQ(std::count_if(assets.begin(), assets.end(), [&](const auto& r) { return r.path == crashed->path; }), 1);
-    EXPECT_FALSE(std::filesystem::exists(folder_.root() / ".kadrix-AbC123.tmp"));
+    EXPECT_FALSE(std::filesystem::exists(temporary));
     for (const auto& r : assets)
         EXPECT_TRUE(std::filesystem::exists(store->fileOf(r))) << r.path;
+}
+
+TEST_F(StoreTest, AnotherProcessScanningDuringSavesCostsNoPhotoNorItsIdentity)
+{
+    constexpr int kSaves = 40;
+    const graphics::EncodedData jpeg = photostest::quadrantJpeg(32, 24, 1);
+    const pid_t saver = fork();
+    ASSERT_GE(saver, 0);
+    if (saver == 0) {
+        const auto store = photos::Store::open(folder_.root(), folder_.indexFile());
+        int failures = 0;
+        for (int i = 0; store && i < kSaves; ++i)
+            failures += !(*store)->addImageData(jpeg, "JPG", base::format("SAVED-%d", i), nullptr);
+        _exit(store ? failures : kSaves);
+    }
+    const auto scanner = folder_.openScanned();
+    int status = 0;
+    while (waitpid(saver, &status, WNOHANG) == 0)
+        scanner->refreshNow();
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "saves that failed";
+
+    scanner->refreshNow();
+    for (int i = 0; i < kSaves; ++i) {
+        const auto saved = scanner->asset(base::format("SAVED-%d", i));
+        ASSERT_TRUE(saved) << i;
+        EXPECT_TRUE(saved->createdByApp) << i;
+    }
+    EXPECT_EQ(scanner->assets().size(), 7u + kSaves);
+    for (const std::string& name : filesIn(folder_.root()))
+        EXPECT_FALSE(name.ends_with(".tmp")) << name;
+}
+
+TEST_F(StoreTest, OnlyTemporariesOfWritersThatAreGoneCountAsLeftOver)
+{
+    const pid_t gone = fork();
+    if (gone == 0)
+        _exit(0);
+    ASSERT_GT(gone, 0);
+    waitpid(gone, nullptr, 0);
+    const auto& root = folder_.root();
+    EXPECT_TRUE(photos::isLeftoverTemporaryFile(root / base::format(".kadrix-%d-a1B2c3.tmp", int(gone))));
+    EXPECT_FALSE(photos::isLeftoverTemporaryFile(root / base::format(".kadrix-%d-a1B2c3.tmp", int(getppid()))));
+    EXPECT_FALSE(photos::isLeftoverTemporaryFile(root / "Up.jpg"));
 }
 
 TEST_F(StoreTest, FolderAlbumsNeedAFreePlainFolderName)
