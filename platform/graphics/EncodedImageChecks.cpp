@@ -146,6 +146,13 @@ bool endsWhole(std::string_view format, std::span<const std::uint8_t> bytes)
     return true;
 }
 
+std::optional<CanvasSize> drawingCanvas(std::string_view format, std::span<const std::uint8_t> bytes)
+{
+    if (format != "gif" || bytes.size() < 10)
+        return std::nullopt;
+    return CanvasSize{int(littleEndian(bytes, 6, 2)), int(littleEndian(bytes, 8, 2))};
+}
+
 std::int64_t plausiblePixels(std::string_view format, std::size_t byteCount)
 {
     // Pixels a byte can carry at best: deflate's 1032:1 at one bit a pixel (PNG,

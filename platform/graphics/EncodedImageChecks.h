@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string_view>
 
@@ -17,5 +18,14 @@ bool endsWhole(std::string_view format, std::span<const std::uint8_t> bytes);
 // The most pixels a file of this format and size can plausibly hold: the densest
 // packing its encoding allows, so a header claiming more is not to be believed.
 std::int64_t plausiblePixels(std::string_view format, std::size_t byteCount);
+
+struct CanvasSize {
+    int width = 0;
+    int height = 0;
+};
+
+// The canvas a decoder draws the picture on when the format has one besides the
+// picture's own size (a GIF's logical screen); none otherwise or when unreadable.
+std::optional<CanvasSize> drawingCanvas(std::string_view format, std::span<const std::uint8_t> bytes);
 
 }  // namespace graphics

@@ -107,24 +107,28 @@ base::Error readerError(QImageReader& reader, const char* failed, const std::str
                              reader.errorString().toStdString());
 }
 
-base::Result<ImageHeader> readHeader(QImageReader& reader, const std::string& what)
+// The size the decoder will make: a GIF is drawn on its whole logical screen,
+// which its header may give larger than its first frame.
+base::Result<ImageHeader> readHeader(QImageReader& reader, const std::string& what, Bytes bytes)
 {
     if (!reader.canRead())
         return readerError(reader, "read", what);
-    const QSize size = reader.size();
+    QSize size = reader.size();
     if (!size.isValid())
         return base::Error::make(ErrorCode::Corrupt, "Refused the image %@: its header gives no size", what);
+    if (const auto canvas = drawingCanvas(reader.format().toStdString(), bytes))
+        size = size.expandedTo(QSize(canvas->width, canvas->height));
     return ImageHeader{size.width(), size.height(), orientationFromQt(reader.transformation())};
 }
 
-base::Result<ImageHeader> readHeaderOnly(QImageReader& reader, const std::string& what, Bytes)
+base::Result<ImageHeader> readHeaderOnly(QImageReader& reader, const std::string& what, Bytes bytes)
 {
-    return readHeader(reader, what);
+    return readHeader(reader, what, bytes);
 }
 
-base::Result<ImageHeader> readHeaderWithinLimits(QImageReader& reader, const std::string& what)
+base::Result<ImageHeader> readHeaderWithinLimits(QImageReader& reader, const std::string& what, Bytes bytes)
 {
-    auto header = readHeader(reader, what);
+    auto header = readHeader(reader, what, bytes);
     if (header && !withinBitmapLimits(header->pixelWidth, header->pixelHeight))
         return base::Error::make(ErrorCode::TooLarge,
                                  "Refused the image %@: %d x %d pixels is beyond the limits (%d a side, %lld in all)",
@@ -193,7 +197,7 @@ bool decodesAtReducedSize(const QImageReader& reader)
 // decoder would fill the rest, or a header claiming more pixels than its bytes.
 base::Result<ImageHeader> readHeaderOfWholeImage(QImageReader& reader, const std::string& what, Bytes bytes)
 {
-    auto header = readHeaderWithinLimits(reader, what);
+    auto header = readHeaderWithinLimits(reader, what, bytes);
     if (!header)
         return header;
     const std::string format = reader.format().toStdString();

@@ -245,6 +245,12 @@ TEST(ImageCodecTest, HeadersClaimingMorePixelsThanTheFileCanHoldAreRefused)
     const Case cases[] = {
         {"a GIF of a few bytes claiming 10000 x 10000", whiteGif(10000, 10000, 2)},
         {"a run-length BMP of a few bytes claiming 10000 x 10000", emptyRleBmp(10000, 10000)},
+        {"a GIF whose screen is far larger than its picture", [] {
+             EncodedData wideScreen = whiteGif(6, 4, 6 * 4);
+             writeBigEndian(wideScreen, 6, 0x0680, 2);  // 32774 wide, little-endian
+             writeBigEndian(wideScreen, 8, 0x0010, 2);  // 4096 high
+             return wideScreen;
+         }()},
         {"an uncompressed BMP whose rows are missing", [] {
              EncodedData rowless = solidBmp(4, 4, kBlue);
              rowless.resize(54);
