@@ -52,9 +52,9 @@ base::Result<std::unique_ptr<Database>> Database::open(const std::filesystem::pa
     }
     // Damage inside (a torn page, a broken index) would otherwise show only in later queries.
     Statement check(db, "PRAGMA quick_check(1)");
-    const bool answered = check.step();
-    const std::string finding = answered ? check.text(0) : std::string(sqlite3_errmsg(db));
-    if (finding != "ok")
+    if (!check.step())
+        return openingError(file, db);  // busy is no damage: only SQLite's own verdict says so
+    if (const std::string finding = check.text(0); finding != "ok")
         return base::Error::make(base::ErrorCode::Corrupt, "Photo library index %@ is damaged: %@", file.string(),
                                  finding);
     return database;

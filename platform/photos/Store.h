@@ -109,7 +109,7 @@ public:
     void setFailures(const Failures& failures);
 
 private:
-    Store(std::filesystem::path root, std::unique_ptr<Index> index, const std::filesystem::path& lockFile);
+    Store(std::filesystem::path root, std::unique_ptr<Index> index, std::unique_ptr<LibraryLock> libraryLock);
     void settlePendingRows();
     bool writesRefused(Error* error) const;
     void crashIfAsked(CrashPoint point) const;
@@ -124,7 +124,7 @@ private:
     std::shared_ptr<dispatch::Queue> queue_;
     // Writes and scans take turns, in this process and with any other on the same
     // library, so a scan never meets a half-made write.
-    mutable LibraryLock libraryLock_;
+    std::unique_ptr<LibraryLock> libraryLock_;
     std::set<std::string> unreadable_;
     mutable std::mutex failuresMutex_;
     Failures failures_;
