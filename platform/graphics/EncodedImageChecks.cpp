@@ -123,7 +123,9 @@ bool bmpEndsWhole(Bytes b)
     if (compression != kRgb && compression != kBitFields && compression != kAlphaBitFields)
         return true;
     const std::int64_t rowBytes = (std::abs(width) * bitsPerPixel + 31) / 32 * 4;
-    return std::int64_t(pixelsAt) + rowBytes * std::abs(height) <= std::int64_t(b.size());
+    const std::int64_t available = std::int64_t(b.size()) - pixelsAt;
+    // Divided rather than multiplied: a header's width and height can overflow any product.
+    return available >= 0 && (rowBytes == 0 || std::abs(height) <= available / rowBytes);
 }
 
 bool xbmEndsWhole(Bytes b)

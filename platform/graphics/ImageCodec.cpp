@@ -45,7 +45,7 @@ using ErrorCode = base::ErrorCode;
 using Bytes = std::span<const std::uint8_t>;
 
 // A file is read whole before decoding: the checks below need every byte, and a
-// mapping would end the process if another one cut the file meanwhile.
+// mapping would end the process if another process cut the file meanwhile.
 constexpr qint64 kMaxEncodedBytes = qint64(512) << 20;
 
 template <class Body>
