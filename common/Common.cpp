@@ -1,6 +1,7 @@
 #include "common/Common.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <filesystem>
 #include <mutex>
@@ -16,6 +17,9 @@ namespace {
 
 const char* const kImageExportSize = "kImageExportSize";
 const char* const kSaveImageOnShare = "saveImageOnShare";
+
+// The largest choice offered is 3072; a stored value beyond this is damage, not a choice.
+constexpr double kLargestExportSize = 4096;
 
 constexpr std::uint64_t kUpperMemory = 700000000;
 constexpr std::uint64_t kLowerMemory = 499999999;
@@ -36,7 +40,7 @@ std::uint64_t memory()
 double Common::exportImageSize()
 {
     const double stored = foundation::UserDefaults::standard().floatForKey(kImageExportSize);
-    if (stored > 0)
+    if (std::isfinite(stored) && stored >= 1 && stored <= kLargestExportSize)
         return stored;
     if (isFirstGen())
         return 1224;

@@ -33,6 +33,7 @@ using SaveCompletionBlock =
 // photos and videos into the photo library.
 class Common {
 public:
+    // The stored size when it is a sane one (1 to 4096), else the device's default.
     static double exportImageSize();
     static void setExportImageSize(double size);
     static bool writeImageToPhotoRollOnShare();

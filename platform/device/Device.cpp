@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 #include <atomic>
 #include <cstdlib>
 #include <filesystem>
@@ -109,6 +110,27 @@ void readDisk(DeviceProfile& p)
     }
 }
 
+// A phone-sized window: beyond these a profile is a typing error, and the window's
+// bitmap (each side times the scale) would not fit in memory.
+constexpr double kMaxScreenSide = 4096;
+constexpr double kMinScreenScale = 1;
+constexpr double kMaxScreenScale = 4;
+constexpr double kMaxScreenPixels = 4096.0 * 4096.0;
+constexpr double kMaxSystemVersion = 100;
+
+bool within(double value, double lowest, double highest)
+{
+    return std::isfinite(value) && value >= lowest && value <= highest;
+}
+
+bool isSaneScreen(const Screen& s)
+{
+    const double width = s.bounds.width * s.scale;
+    const double height = s.bounds.height * s.scale;
+    return within(s.bounds.width, 1, kMaxScreenSide) && within(s.bounds.height, 1, kMaxScreenSide) &&
+           within(s.scale, kMinScreenScale, kMaxScreenScale) && width * height <= kMaxScreenPixels;
+}
+
 std::optional<Screen> parseScreen(const std::string& text)
 {
     if (text == "none")
@@ -118,14 +140,23 @@ std::optional<Screen> parseScreen(const std::string& text)
     Screen s;
     char x = 0, at = 0;
     std::istringstream in(text);
-    if (in >> s.bounds.width >> x >> s.bounds.height && x == 'x') {
-        if (in >> at && at == '@')
-            in >> s.scale;
-        if (s.bounds.width > 0 && s.bounds.height > 0 && s.scale > 0)
-            return s;
-    }
-    base::log("Ignoring the screen \"%@\": expected WIDTHxHEIGHT@SCALE or none", text);
-    return Screen{{375, 667}, 2};
+    bool parsed = in >> s.bounds.width >> x >> s.bounds.height && x == 'x';
+    if (parsed && in >> at)
+        parsed = at == '@' && in >> s.scale;
+    if (parsed && isSaneScreen(s))
+        return s;
+    base::log("Ignoring the screen \"%@\": expected WIDTHxHEIGHT@SCALE or none, sides of 1 to %.0f points, "
+              "a scale of %.0f to %.0f and at most %.0f pixels; using the default screen",
+              text, kMaxScreenSide, kMinScreenScale, kMaxScreenScale, kMaxScreenPixels);
+    return DeviceProfile().screen;
+}
+
+std::optional<double> parseSystemVersion(double version, const std::string& text)
+{
+    if (within(version, 0, kMaxSystemVersion))
+        return version;
+    base::log("Ignoring the system version \"%@\": expected a number from 0 to %.0f", text, kMaxSystemVersion);
+    return std::nullopt;
 }
 
 void applyProfileFile(DeviceProfile& p)
@@ -141,12 +172,12 @@ void applyProfileFile(DeviceProfile& p)
     if (const auto* v = plist->find("Screen"))
         p.screen = parseScreen(v->toString());
     if (const auto* v = plist->find("SystemVersion"))
-        p.systemVersion = v->toDouble();
+        p.systemVersion = parseSystemVersion(v->toDouble(), v->toString()).value_or(p.systemVersion);
     if (const auto* v = plist->find("HardwareModel"))
         p.hardwareModel = v->toString();
     if (const auto* v = plist->find("ModelName"))
         p.modelName = v->toString();
-    if (const auto* v = plist->find("PhysicalMemory"))
+    if (const auto* v = plist->find("PhysicalMemory"); v && v->toInteger() > 0)
         p.physicalMemory = std::uint64_t(v->toInteger());
     if (const auto* v = plist->find("PreferredLanguages"); v && v->array() && !v->array()->empty()) {
         p.preferredLanguages.clear();
@@ -164,7 +195,7 @@ void applyEnvironment(DeviceProfile& p)
     if (auto v = env("KADRIX_SCREEN"))
         p.screen = parseScreen(*v);
     if (auto v = env("KADRIX_SYSTEM_VERSION"))
-        p.systemVersion = std::strtod(v->c_str(), nullptr);
+        p.systemVersion = parseSystemVersion(std::strtod(v->c_str(), nullptr), *v).value_or(p.systemVersion);
     if (auto v = env("KADRIX_HARDWARE_MODEL"))
         p.hardwareModel = *v;
     if (auto v = env("KADRIX_PHYSICAL_MEMORY"))

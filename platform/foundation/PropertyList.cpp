@@ -5,7 +5,9 @@
 #include <cerrno>
 #include <charconv>
 #include <cmath>
+#include <csignal>
 #include <cstring>
+#include <ctime>
 #include <limits>
 
 #include <fcntl.h>
@@ -74,9 +76,15 @@ std::optional<Value> parseDate(const QString& text)
     return Value(Value::Date{double(date.toMSecsSinceEpoch()) / 1000.0});
 }
 
+// Strict by default: the first fault refuses the whole list. A recovering reader
+// skips values it cannot read, notes each, and keeps what came before a break in
+// the XML itself.
 class Reader {
 public:
-    explicit Reader(const std::string& xml) : xml_(QByteArray::fromStdString(xml)) {}
+    Reader(const std::string& xml, std::vector<std::string>* skipped)
+        : xml_(QByteArray::fromStdString(xml)), skipped_(skipped)
+    {
+    }
 
     std::optional<Value> read()
     {
@@ -87,18 +95,28 @@ public:
         auto value = readValue(1);
         if (!value)
             return std::nullopt;
-        if (nextChild())
-            return fail(QStringLiteral("more than one value in <plist>"));
+        if (!xml_.hasError() && nextChild())
+            fail(QStringLiteral("more than one value in <plist>"));
         while (!xml_.atEnd())
             xml_.readNext();  // trailing content after </plist> is an error too
-        if (xml_.hasError())
+        if (!xml_.hasError())
+            return value;
+        if (!recovering())
             return std::nullopt;
+        skipped_->push_back("the rest of the list: " + stdString(errorText()));
         return value;
     }
 
     QString errorText() const { return QStringLiteral("%1 (line %2)").arg(xml_.errorString()).arg(xml_.lineNumber()); }
 
 private:
+    bool recovering() const { return skipped_ != nullptr; }
+
+    void noteSkipped(const std::string& what)
+    {
+        skipped_->push_back(base::format("%@ (line %lld)", what, static_cast<long long>(xml_.lineNumber())));
+    }
+
     // True at the start of a child element; false at the end of the parent or on an error.
     bool nextChild()
     {
@@ -130,6 +148,7 @@ private:
         return std::nullopt;
     }
 
+    // None with no error set: a value skipped while recovering.
     std::optional<Value> readValue(int depth)
     {
         if (depth > kMaxDepth)
@@ -143,7 +162,7 @@ private:
         if (xml_.hasError())
             return std::nullopt;
         auto value = scalar(name, text);
-        if (!value)
+        if (!value && !recovering())
             return fail(QStringLiteral("bad <%1> value").arg(name));
         return value;
     }
@@ -169,22 +188,35 @@ private:
         return std::nullopt;
     }
 
+    // What was read so far when recovering from a break in the XML; else none.
+    std::optional<Value> broken(Value partial)
+    {
+        return recovering() ? std::optional<Value>(std::move(partial)) : std::nullopt;
+    }
+
     std::optional<Value> readDictionary(int depth)
     {
         Value::Dictionary dictionary;
         while (nextChild()) {
-            if (xml_.name() != u"key")
-                return fail(QStringLiteral("a dictionary entry without a key"));
+            if (xml_.name() != u"key") {
+                fail(QStringLiteral("a dictionary entry without a key"));
+                return broken(std::move(dictionary));
+            }
             const std::string key = stdString(xml_.readElementText());
-            if (xml_.hasError() || !nextChild())
-                return fail(QStringLiteral("a key without a value"));
+            if (xml_.hasError() || !nextChild()) {
+                fail(QStringLiteral("a key without a value"));
+                return broken(std::move(dictionary));
+            }
             auto value = readValue(depth + 1);
-            if (!value)
-                return std::nullopt;
-            dictionary.insert_or_assign(key, std::move(*value));
+            if (value)
+                dictionary.insert_or_assign(key, std::move(*value));
+            else if (!xml_.hasError())
+                noteSkipped("the unreadable value of \"" + key + "\"");
+            if (xml_.hasError())
+                return broken(std::move(dictionary));
         }
         if (xml_.hasError())
-            return std::nullopt;
+            return broken(std::move(dictionary));
         return Value(std::move(dictionary));
     }
 
@@ -193,16 +225,20 @@ private:
         Value::Array array;
         while (nextChild()) {
             auto value = readValue(depth + 1);
-            if (!value)
-                return std::nullopt;
-            array.push_back(std::move(*value));
+            if (value)
+                array.push_back(std::move(*value));
+            else if (!xml_.hasError())
+                noteSkipped("an unreadable array item");
+            if (xml_.hasError())
+                return broken(std::move(array));
         }
         if (xml_.hasError())
-            return std::nullopt;
+            return broken(std::move(array));
         return Value(std::move(array));
     }
 
     QXmlStreamReader xml_;
+    std::vector<std::string>* skipped_;
 };
 
 // ---- Writing
@@ -373,14 +409,7 @@ bool fillAndClose(int fd, const std::string& bytes)
     return ::close(fd) == 0 && written;
 }
 
-}  // namespace
-
-std::optional<base::Value> readPropertyList(const std::string& xml)
-{
-    return Reader(xml).read();
-}
-
-std::optional<base::Value> readPropertyListFile(const std::filesystem::path& path)
+std::optional<std::string> readWholeFile(const std::filesystem::path& path)
 {
     QFile file(QString::fromStdString(path.string()));
     if (!file.open(QIODevice::ReadOnly)) {
@@ -388,12 +417,73 @@ std::optional<base::Value> readPropertyListFile(const std::filesystem::path& pat
             base::log("Property list %@ could not be opened: %@", path.string(), stdString(file.errorString()));
         return std::nullopt;
     }
-    const std::string bytes = file.readAll().toStdString();
-    Reader reader(bytes);
+    return file.readAll().toStdString();
+}
+
+// The pid in a temporary's name (see createTemporaryBeside); 0 when the name is no temporary of `path`.
+pid_t writerOfTemporary(const std::string& name, const std::filesystem::path& path)
+{
+    const std::string prefix = "." + path.filename().string() + ".";
+    if (name.rfind(prefix, 0) != 0 || name.size() < prefix.size() + 4 || name.substr(name.size() - 4) != ".tmp")
+        return 0;
+    long pid = 0;
+    const char* first = name.data() + prefix.size();
+    const auto [end, error] = std::from_chars(first, name.data() + name.size(), pid);
+    return error == std::errc() && *end == '.' && pid > 0 ? pid_t(pid) : 0;
+}
+
+bool isRunning(pid_t pid)
+{
+    return ::kill(pid, 0) == 0 || errno == EPERM;
+}
+
+std::string timeStamp()
+{
+    const std::time_t now = std::time(nullptr);
+    std::tm utc{};
+    gmtime_r(&now, &utc);
+    char text[32];
+    std::strftime(text, sizeof text, "%Y%m%d-%H%M%S", &utc);
+    return text;
+}
+
+}  // namespace
+
+std::optional<base::Value> readPropertyList(const std::string& xml)
+{
+    return Reader(xml, nullptr).read();
+}
+
+std::optional<base::Value> readPropertyListFile(const std::filesystem::path& path)
+{
+    const auto bytes = readWholeFile(path);
+    if (!bytes)
+        return std::nullopt;
+    Reader reader(*bytes, nullptr);
     auto value = reader.read();
     if (!value)
         base::log("Property list %@ is not readable: %@", path.string(), stdString(reader.errorText()));
     return value;
+}
+
+std::optional<base::Value> readPropertyListRecovering(const std::string& xml, std::vector<std::string>& skipped)
+{
+    Reader reader(xml, &skipped);
+    auto value = reader.read();
+    if (!value)
+        skipped.push_back(stdString(reader.errorText()));
+    return value;
+}
+
+std::optional<base::Value> readPropertyListFileRecovering(const std::filesystem::path& path,
+                                                          std::vector<std::string>& skipped)
+{
+    const auto bytes = readWholeFile(path);
+    if (!bytes) {
+        skipped.push_back("the file could not be opened");
+        return std::nullopt;
+    }
+    return readPropertyListRecovering(*bytes, skipped);
 }
 
 bool isPropertyListValue(const base::Value& value)
@@ -446,6 +536,38 @@ bool writeFileAtomically(const std::filesystem::path& path, const std::string& b
     }
     syncFolder(folder);
     return true;
+}
+
+void removeStaleTemporaries(const std::filesystem::path& path)
+{
+    std::error_code ec;
+    const std::filesystem::path folder = path.parent_path().empty() ? "." : path.parent_path();
+    for (const auto& entry : std::filesystem::directory_iterator(folder, ec)) {
+        const pid_t writer = writerOfTemporary(entry.path().filename().string(), path);
+        if (writer == 0 || isRunning(writer))
+            continue;
+        std::error_code removeError;
+        if (std::filesystem::remove(entry.path(), removeError))
+            base::log("Removed %@, left by a write that never finished", entry.path().string());
+    }
+}
+
+std::optional<std::filesystem::path> moveAside(const std::filesystem::path& path, const std::string& label)
+{
+    const std::string stem = path.string() + "." + label + "-" + timeStamp();
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        const std::filesystem::path aside = attempt == 0 ? stem : base::format("%@-%d", stem, attempt);
+        // A hard link never replaces an earlier copy; the unlink then frees the old name.
+        if (::link(path.c_str(), aside.c_str()) == 0) {
+            ::unlink(path.c_str());
+            syncFolder(path.parent_path().empty() ? "." : path.parent_path());
+            return aside;
+        }
+        if (errno != EEXIST)
+            break;
+    }
+    base::log("Could not move %@ aside: %@", path.string(), std::strerror(errno));
+    return std::nullopt;
 }
 
 }  // namespace foundation

@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "base/Value.h"
 
@@ -13,6 +14,12 @@ namespace foundation {
 // Outside input: anything malformed, unknown or nested too deeply answers none.
 std::optional<base::Value> readPropertyList(const std::string& xml);
 std::optional<base::Value> readPropertyListFile(const std::filesystem::path& path);
+// Reads what can be read: a value that cannot is skipped, and a break in the XML
+// ends the list with what came before it. Each loss is described in `skipped`;
+// none only when not even the root could be read.
+std::optional<base::Value> readPropertyListRecovering(const std::string& xml, std::vector<std::string>& skipped);
+std::optional<base::Value> readPropertyListFileRecovering(const std::filesystem::path& path,
+                                                          std::vector<std::string>& skipped);
 // Empty when the value cannot be written (see isPropertyListValue).
 std::string writePropertyList(const base::Value& value);
 // Temporary file, flush, rename: the file is either the old one or the new one.
@@ -26,5 +33,11 @@ bool isPropertyListValue(const base::Value& value);
 
 // The same atomic write for any bytes.
 bool writeFileAtomically(const std::filesystem::path& path, const std::string& bytes);
+// Removes the temporaries beside `path` whose writer is no longer running (a crash
+// mid-write); a live writer's temporary is left alone.
+void removeStaleTemporaries(const std::filesystem::path& path);
+// Renames a damaged file to "<path>.<label>-<UTC time>" (never over an earlier one)
+// so that nothing written later replaces it; none (and a log line) on failure.
+std::optional<std::filesystem::path> moveAside(const std::filesystem::path& path, const std::string& label);
 
 }  // namespace foundation

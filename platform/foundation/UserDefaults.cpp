@@ -40,17 +40,34 @@ void UserDefaults::load()
 {
     values_.clear();
     dirty_ = false;
+    removeStaleTemporaries(file_);
     std::error_code ec;
     if (!std::filesystem::exists(file_, ec) && !ec)
         return;
-    const auto contents = readPropertyListFile(file_);
-    if (contents && contents->dictionary()) {
+    std::vector<std::string> skipped;
+    const auto contents = readPropertyListFileRecovering(file_, skipped);
+    if (contents && contents->dictionary())
         values_ = *contents->dictionary();
+    else if (contents)
+        skipped.push_back("the list is no dictionary");
+    if (skipped.empty())
         return;
-    }
-    // Left as it is: someone may still rescue what is in it.
-    base::log("User defaults %@ could not be read; starting empty, the file stays until the next save",
-              file_.string());
+    for (const std::string& loss : skipped)
+        base::log("User defaults %@: skipped %@", file_.string(), loss);
+    rescueDamagedFile();
+}
+
+// The damaged file is kept aside before anything replaces it; what could be read
+// is written back at once, so that a crash before the next save loses nothing.
+void UserDefaults::rescueDamagedFile()
+{
+    const auto aside = moveAside(file_, "corrupt");
+    if (!aside)
+        return;
+    base::log("User defaults %@ could not be read whole; kept as %@, %lu values recovered", file_.string(),
+              aside->string(), static_cast<unsigned long>(values_.size()));
+    if (!values_.empty())
+        dirty_ = !writePropertyListFile(values_, file_);
 }
 
 std::optional<base::Value> UserDefaults::objectForKey(const std::string& key) const

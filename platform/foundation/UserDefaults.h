@@ -13,8 +13,9 @@ namespace foundation {
 
 // Settings stored as a property list; safe to use from any thread.
 // Setters change memory; `synchronize` writes the file atomically.
-// A file that cannot be read is reported and left alone: the store starts empty
-// and only the next `synchronize` with changes replaces the file.
+// A damaged file loses only what cannot be read: every readable value is kept,
+// each skipped one is logged, and the damaged file is moved aside (".corrupt-<time>")
+// before anything is written. Temporaries left by a crashed save are removed.
 class UserDefaults {
 public:
     explicit UserDefaults(std::filesystem::path file);
@@ -49,6 +50,7 @@ public:
 
 private:
     void load();
+    void rescueDamagedFile();
 
     std::filesystem::path file_;
     // Serialises writers, so that an older snapshot never lands after a newer one.

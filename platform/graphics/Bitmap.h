@@ -17,7 +17,8 @@ bool withinBitmapLimits(std::int64_t width, std::int64_t height);
 // no padding between rows.
 class Bitmap {
 public:
-    // Zero-filled (transparent black). Sizes below 1 give an empty bitmap.
+    // Zero-filled (transparent black). Sizes below 1 give an empty bitmap, and so
+    // do more than kMaxBitmapPixels (with a log line) rather than exhausting memory.
     Bitmap(int width, int height);
 
     int width() const { return width_; }

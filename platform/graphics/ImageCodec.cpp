@@ -4,14 +4,18 @@
 #include <array>
 #include <cmath>
 #include <mutex>
+#include <span>
 #include <string>
 
 #include <QBuffer>
 #include <QByteArray>
+#include <QFile>
 #include <QImageIOHandler>
 #include <QImageReader>
 #include <QImageWriter>
 
+#include "graphics/DecodeBudget.h"
+#include "graphics/EncodedImageChecks.h"
 #include "graphics/QtImage.h"
 
 namespace graphics {
@@ -38,25 +42,47 @@ Orientation orientationFromQt(QImageIOHandler::Transformations transformation)
 
 using ErrorCode = base::ErrorCode;
 
+using Bytes = std::span<const std::uint8_t>;
+
+// A file is read whole before decoding: the checks below need every byte, and a
+// mapping would end the process if another process cut the file meanwhile.
+constexpr qint64 kMaxEncodedBytes = qint64(512) << 20;
+
+template <class Body>
+auto withBytes(QByteArray& bytes, const std::string& what, Body&& body)
+{
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer);
+    return body(reader, what, Bytes(reinterpret_cast<const std::uint8_t*>(bytes.constData()), std::size_t(bytes.size())));
+}
+
 template <class Body>
 auto withReader(const EncodedData& data, Body&& body)
 {
     QByteArray bytes = QByteArray::fromRawData(reinterpret_cast<const char*>(data.data()), qsizetype(data.size()));
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::ReadOnly);
-    QImageReader reader(&buffer);
-    return body(reader, base::format("data of %lu bytes", static_cast<unsigned long>(data.size())));
+    return withBytes(bytes, base::format("data of %lu bytes", static_cast<unsigned long>(data.size())), body);
 }
 
 template <class Body>
-auto withReader(const std::filesystem::path& file, Body&& body) -> decltype(body(std::declval<QImageReader&>(), ""))
+auto withReader(const std::filesystem::path& file, Body&& body)
+    -> decltype(body(std::declval<QImageReader&>(), "", Bytes()))
 {
     std::error_code ec;
     if (!std::filesystem::exists(file, ec))
         return base::Error::make(ErrorCode::NotFound, "There is no image file %@", file.string());
-    QImageReader reader(QString::fromStdString(file.string()));
-    reader.setDecideFormatFromContent(true);
-    return body(reader, file.string());
+    QFile in(QString::fromStdString(file.string()));
+    if (!in.open(QIODevice::ReadOnly))
+        return base::Error::make(ErrorCode::Unreadable, "Could not read the image %@: %@", file.string(),
+                                 in.errorString().toStdString());
+    if (in.size() > kMaxEncodedBytes)
+        return base::Error::make(ErrorCode::TooLarge, "Refused the image %@: %lld bytes is beyond the limit",
+                                 file.string(), static_cast<long long>(in.size()));
+    QByteArray bytes = in.readAll();
+    if (in.error() != QFileDevice::NoError)
+        return base::Error::make(ErrorCode::Unreadable, "Could not read the image %@: %@", file.string(),
+                                 in.errorString().toStdString());
+    return withBytes(bytes, file.string(), body);
 }
 
 // Qt says "file not found" for a file it cannot open; the file is known to exist here.
@@ -81,19 +107,28 @@ base::Error readerError(QImageReader& reader, const char* failed, const std::str
                              reader.errorString().toStdString());
 }
 
-base::Result<ImageHeader> readHeader(QImageReader& reader, const std::string& what)
+// The size the decoder will make: a GIF is drawn on its whole logical screen,
+// which its header may give larger than its first frame.
+base::Result<ImageHeader> readHeader(QImageReader& reader, const std::string& what, Bytes bytes)
 {
     if (!reader.canRead())
         return readerError(reader, "read", what);
-    const QSize size = reader.size();
+    QSize size = reader.size();
     if (!size.isValid())
         return base::Error::make(ErrorCode::Corrupt, "Refused the image %@: its header gives no size", what);
+    if (const auto canvas = drawingCanvas(reader.format().toStdString(), bytes))
+        size = size.expandedTo(QSize(canvas->width, canvas->height));
     return ImageHeader{size.width(), size.height(), orientationFromQt(reader.transformation())};
 }
 
-base::Result<ImageHeader> readHeaderWithinLimits(QImageReader& reader, const std::string& what)
+base::Result<ImageHeader> readHeaderOnly(QImageReader& reader, const std::string& what, Bytes bytes)
 {
-    auto header = readHeader(reader, what);
+    return readHeader(reader, what, bytes);
+}
+
+base::Result<ImageHeader> readHeaderWithinLimits(QImageReader& reader, const std::string& what, Bytes bytes)
+{
+    auto header = readHeader(reader, what, bytes);
     if (header && !withinBitmapLimits(header->pixelWidth, header->pixelHeight))
         return base::Error::make(ErrorCode::TooLarge,
                                  "Refused the image %@: %d x %d pixels is beyond the limits (%d a side, %lld in all)",
@@ -144,11 +179,46 @@ base::Result<std::shared_ptr<Bitmap>> decodeIntoBitmap(QImageReader& reader, con
     return bitmap;
 }
 
-base::Result<std::shared_ptr<Image>> decodeStored(QImageReader& reader, const std::string& what)
+std::int64_t pixelCount(const ImageHeader& header)
 {
-    const auto header = readHeaderWithinLimits(reader, what);
+    return std::int64_t(header.pixelWidth) * header.pixelHeight;
+}
+
+// Only JPEG decodes straight at a reduced size; every other decoder makes the whole
+// picture first, so a thumbnail of a large one is refused.
+constexpr std::int64_t kMaxWholeDecodeForThumbnail = 32'000'000;
+
+bool decodesAtReducedSize(const QImageReader& reader)
+{
+    return reader.format() == "jpeg" || reader.format() == "jpg";
+}
+
+// Refuses what would decode to a picture the file cannot hold: a cut file whose
+// decoder would fill the rest, or a header claiming more pixels than its bytes.
+base::Result<ImageHeader> readHeaderOfWholeImage(QImageReader& reader, const std::string& what, Bytes bytes)
+{
+    auto header = readHeaderWithinLimits(reader, what, bytes);
+    if (!header)
+        return header;
+    const std::string format = reader.format().toStdString();
+    if (pixelCount(*header) > plausiblePixels(format, bytes.size()))
+        return base::Error::make(ErrorCode::TooLarge,
+                                 "Refused the image %@: %d x %d pixels cannot be held in %lu bytes of %@", what,
+                                 header->pixelWidth, header->pixelHeight, static_cast<unsigned long>(bytes.size()),
+                                 format);
+    if (!endsWhole(format, bytes))
+        return base::Error::make(ErrorCode::Corrupt, "Refused the image %@: its data ends before the picture does",
+                                 what);
+    return header;
+}
+
+base::Result<std::shared_ptr<Image>> decodeStored(QImageReader& reader, const std::string& what, Bytes bytes)
+{
+    const auto header = readHeaderOfWholeImage(reader, what, bytes);
     if (!header)
         return header.error();
+    const int copies = hasArgb32Layout(reader.imageFormat()) ? 1 : 2;  // decoded, then converted
+    const auto reservation = DecodeBudget::shared().reserve(pixelCount(*header) * 4 * copies);
     auto bitmap = decodeIntoBitmap(reader, *header, what);
     if (!bitmap)
         return bitmap.error();
@@ -156,21 +226,28 @@ base::Result<std::shared_ptr<Image>> decodeStored(QImageReader& reader, const st
 }
 
 base::Result<std::shared_ptr<Image>> decodeUprightThumbnail(QImageReader& reader, const std::string& what,
-                                                            int maxPixelSize)
+                                                            Bytes bytes, int maxPixelSize)
 {
     if (maxPixelSize < 1)
         return base::Error::make(ErrorCode::Invalid,
                                  "Refused a thumbnail of the image %@: the maximum size %d is below one pixel", what,
                                  maxPixelSize);
-    const auto header = readHeaderWithinLimits(reader, what);
+    const auto header = readHeaderOfWholeImage(reader, what, bytes);
     if (!header)
         return header.error();
     const QSize stored(header->pixelWidth, header->pixelHeight);
     const QSize target = thumbnailSize(stored, maxPixelSize);
+    const bool reduced = decodesAtReducedSize(reader);
+    if (target != stored && !reduced && pixelCount(*header) > kMaxWholeDecodeForThumbnail)
+        return base::Error::make(ErrorCode::TooLarge,
+                                 "Refused a thumbnail of the image %@: its decoder would make all %d x %d pixels",
+                                 what, header->pixelWidth, header->pixelHeight);
     // Qt's JPEG reader turns the requested size into libjpeg's scale_num/scale_denom,
-    // so the DCT itself produces the reduced image.
+    // so the DCT itself produces the reduced image (each side at most twice the target).
     if (target != stored)
         reader.setScaledSize(target);
+    const std::int64_t decoded = reduced ? std::int64_t(target.width()) * target.height() * 4 : pixelCount(*header);
+    const auto reservation = DecodeBudget::shared().reserve(decoded * 4 * 2);  // decoded, then turned upright
     const auto pixels = decodePixels(reader, what);
     if (!pixels)
         return pixels.error();
@@ -209,12 +286,17 @@ base::Result<QImage> uprightPixels(const Image& image, const char* format)
 
 base::Result<ImageHeader> readImageHeader(const EncodedData& data)
 {
-    return withReader(data, readHeader);
+    return withReader(data, readHeaderOnly);
 }
 
 base::Result<ImageHeader> readImageHeader(const std::filesystem::path& file)
 {
-    return withReader(file, readHeader);
+    return withReader(file, readHeaderOnly);
+}
+
+base::Result<ImageHeader> readDecodableImageHeader(const std::filesystem::path& file)
+{
+    return withReader(file, readHeaderOfWholeImage);
 }
 
 base::Result<std::shared_ptr<Image>> decodeImage(const EncodedData& data)
@@ -229,15 +311,15 @@ base::Result<std::shared_ptr<Image>> decodeImage(const std::filesystem::path& fi
 
 base::Result<std::shared_ptr<Image>> decodeThumbnail(const EncodedData& data, int maxPixelSize)
 {
-    return withReader(data, [&](QImageReader& reader, const std::string& what) {
-        return decodeUprightThumbnail(reader, what, maxPixelSize);
+    return withReader(data, [&](QImageReader& reader, const std::string& what, Bytes bytes) {
+        return decodeUprightThumbnail(reader, what, bytes, maxPixelSize);
     });
 }
 
 base::Result<std::shared_ptr<Image>> decodeThumbnail(const std::filesystem::path& file, int maxPixelSize)
 {
-    return withReader(file, [&](QImageReader& reader, const std::string& what) {
-        return decodeUprightThumbnail(reader, what, maxPixelSize);
+    return withReader(file, [&](QImageReader& reader, const std::string& what, Bytes bytes) {
+        return decodeUprightThumbnail(reader, what, bytes, maxPixelSize);
     });
 }
 

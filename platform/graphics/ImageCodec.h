@@ -21,14 +21,21 @@ struct ImageHeader {
 };
 
 // Readable formats: JPEG, PNG, GIF (first frame), BMP, ICO, PBM/PGM/PPM, XBM, XPM.
-// Every decode treats its input as outside input: the header's size is checked
-// against the bitmap limits (kMaxBitmapSide, kMaxBitmapPixels) before any pixel is
-// decoded. A failure says why: NotFound (no such file), Unreadable, Unsupported
-// (no format Kadrix reads), Corrupt (damaged data), TooLarge (beyond the bitmap
-// limits), Invalid (a maximum size below one pixel).
+// Every decode treats its input as outside input: before any pixel is decoded the
+// header's size is checked against the bitmap limits (kMaxBitmapSide,
+// kMaxBitmapPixels) and against what the file's size can plausibly hold, and data
+// that ends before its picture does is refused, never filled in. Decodes in flight
+// share a fixed memory budget (DecodeBudget) and wait for room in it. A failure
+// says why: NotFound (no such file), Unreadable, Unsupported (no format Kadrix
+// reads), Corrupt (damaged or cut data), TooLarge (beyond the limits, more pixels
+// than the file can hold, or a thumbnail only a whole decode of a large picture
+// could make), Invalid (a maximum size below one pixel).
 
 base::Result<ImageHeader> readImageHeader(const EncodedData& data);
 base::Result<ImageHeader> readImageHeader(const std::filesystem::path& file);
+// The header of an image that a decode would accept: whole, within the limits and
+// plausible for its file's size.
+base::Result<ImageHeader> readDecodableImageHeader(const std::filesystem::path& file);
 
 // The bitmap as stored, at scale 1, with the EXIF orientation as the image's orientation.
 base::Result<std::shared_ptr<Image>> decodeImage(const EncodedData& data);

@@ -1,9 +1,13 @@
 #include "photos/AtomicFile.h"
 
 #include <cerrno>
+#include <charconv>
+#include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
+#include <string_view>
 #include <unistd.h>
 
 #include "base/Format.h"
@@ -63,7 +67,8 @@ base::Error systemError(const std::string& what, int error)
 
 base::Result<std::filesystem::path> writeTemporaryFile(const std::filesystem::path& folder, const FileFiller& fill)
 {
-    std::string pattern = (folder / (std::string(kTemporaryPrefix) + "XXXXXX" + kTemporarySuffix)).string();
+    const std::string name = base::format("%s%d-XXXXXX%s", kTemporaryPrefix, int(::getpid()), kTemporarySuffix);
+    std::string pattern = (folder / name).string();
     const int fd = ::mkostemps(pattern.data(), int(std::strlen(kTemporarySuffix)), O_CLOEXEC);
     if (fd < 0)
         return systemError("Could not create a file in " + folder.string(), errno);
@@ -76,6 +81,17 @@ base::Result<std::filesystem::path> writeTemporaryFile(const std::filesystem::pa
         return systemError("Could not write " + pattern, cause);
     }
     return std::filesystem::path(pattern);
+}
+
+// Temporaries that do not name their writer are taken for left over once old enough
+// that no write can still be filling them.
+constexpr auto kUnnamedWriterAge = std::chrono::hours(1);
+
+bool isOlderThan(const std::filesystem::path& file, std::chrono::seconds age)
+{
+    std::error_code ec;
+    const auto modified = std::filesystem::last_write_time(file, ec);
+    return !ec && std::filesystem::file_time_type::clock::now() - modified > age;
 }
 
 }  // namespace
@@ -138,7 +154,14 @@ base::Result<void> moveWithoutReplacing(const std::filesystem::path& from, const
 bool isLeftoverTemporaryFile(const std::filesystem::path& file)
 {
     const std::string name = file.filename().string();
-    return name.starts_with(kTemporaryPrefix) && name.ends_with(kTemporarySuffix);
+    if (!name.starts_with(kTemporaryPrefix) || !name.ends_with(kTemporarySuffix))
+        return false;
+    const std::string_view rest = std::string_view(name).substr(std::strlen(kTemporaryPrefix));
+    int writer = 0;
+    const auto [end, error] = std::from_chars(rest.data(), rest.data() + rest.size(), writer);
+    if (error == std::errc() && *end == '-' && writer > 0)
+        return ::kill(writer, 0) != 0 && errno != EPERM;  // its writer has gone
+    return isOlderThan(file, kUnnamedWriterAge);
 }
 
 }  // namespace photos

@@ -26,7 +26,8 @@ base::Result<void> createFileAtomically(const std::filesystem::path& target, con
 // the new name is synced. Fails as above.
 base::Result<void> moveWithoutReplacing(const std::filesystem::path& from, const std::filesystem::path& to);
 
-// The temporary files the writes above leave after a crash.
+// The temporary files the writes above leave after a crash: those whose writer
+// (named in the file name) is no longer running. A live writer's are never taken.
 bool isLeftoverTemporaryFile(const std::filesystem::path& file);
 
 }  // namespace photos

@@ -50,7 +50,25 @@ base::Result<std::unique_ptr<Database>> Database::open(const std::filesystem::pa
         if (sqlite3_exec(db, pragma, nullptr, nullptr, nullptr) != SQLITE_OK)
             return openingError(file, db);
     }
+    // Damage inside (a torn page, a broken index) would otherwise show only in later queries.
+    Statement check(db, "PRAGMA quick_check(1)");
+    if (!check.step())
+        return openingError(file, db);  // busy is no damage: only SQLite's own verdict says so
+    if (const std::string finding = check.text(0); finding != "ok")
+        return base::Error::make(base::ErrorCode::Corrupt, "Photo library index %@ is damaged: %@", file.string(),
+                                 finding);
     return database;
+}
+
+base::Result<std::unique_ptr<Database>> Database::openForSalvage(const std::filesystem::path& file)
+{
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_FULLMUTEX, nullptr) != SQLITE_OK) {
+        auto error = openingError(file, db);
+        sqlite3_close(db);
+        return error;
+    }
+    return std::unique_ptr<Database>(new Database(db));
 }
 
 Database::~Database()

@@ -17,7 +17,10 @@ class Database {
 public:
     // Unreadable when the file cannot be opened, Corrupt when it is no
     // database, Io otherwise.
+    // Corrupt too when a quick check of its pages finds damage.
     static base::Result<std::unique_ptr<Database>> open(const std::filesystem::path& file);
+    // Read-only and unchecked, to read back what a damaged file still holds.
+    static base::Result<std::unique_ptr<Database>> openForSalvage(const std::filesystem::path& file);
     ~Database();
     Database(const Database&) = delete;
     Database& operator=(const Database&) = delete;

@@ -1,6 +1,10 @@
 #include "photos/Index.h"
 
+#include <map>
+#include <set>
+
 #include "base/Log.h"
+#include "foundation/PropertyList.h"
 #include "photos/Database.h"
 
 namespace photos {
@@ -90,6 +94,14 @@ base::Result<std::unique_ptr<Index>> Index::open(const std::filesystem::path& fi
     std::error_code ec;
     std::filesystem::create_directories(file.parent_path(), ec);
     auto database = Database::open(file);
+    if (!database && database.error().code == base::ErrorCode::Corrupt)
+        return rebuild(file, database.error());
+    return openWith(std::move(database), file);
+}
+
+base::Result<std::unique_ptr<Index>> Index::openWith(base::Result<std::unique_ptr<Database>> database,
+                                                     const std::filesystem::path& file)
+{
     if (!database)
         return database.error();
     std::unique_ptr<Index> index(new Index(std::move(*database)));
@@ -97,6 +109,68 @@ base::Result<std::unique_ptr<Index>> Index::open(const std::filesystem::path& fi
         return base::Error::make(base::ErrorCode::Io, "Photo library index %@: its tables cannot be made",
                                  file.string());
     return index;
+}
+
+// The index is a cache of the folder plus what only it knows: identities, stored
+// edits and album members. A damaged one is kept aside, and what can still be read
+// from it is entered into a new one, which the next scan brings in line with the folder.
+base::Result<std::unique_ptr<Index>> Index::rebuild(const std::filesystem::path& file, const base::Error& damage)
+{
+    Salvage salvage = salvageFrom(file);
+    const auto aside = foundation::moveAside(file, "corrupt");
+    if (!aside)
+        return damage;
+    std::error_code ec;
+    std::filesystem::rename(file.string() + "-wal", aside->string() + "-wal", ec);
+    std::filesystem::remove(file.string() + "-shm", ec);
+    base::log("%@; kept as %@ and rebuilt from the library folder with %lu assets and %lu albums read back", damage,
+              aside->string(), static_cast<unsigned long>(salvage.assets.size()),
+              static_cast<unsigned long>(salvage.albums.size()));
+    auto index = openWith(Database::open(file), file);
+    if (index && !(*index)->enter(salvage))
+        base::log("Photo library index %@: what was read back could not be entered", file.string());
+    return index;
+}
+
+Index::Salvage Index::salvageFrom(const std::filesystem::path& file)
+{
+    Salvage salvage;
+    auto database = Database::openForSalvage(file);
+    if (!database)
+        return salvage;
+    const Index damaged(std::move(*database));
+    salvage.assets = damaged.assets();
+    salvage.albums = damaged.albums();
+    for (const AlbumRecord& album : salvage.albums)
+        if (album.kind != AlbumKind::Folder)
+            for (const AssetRecord& member : damaged.assetsInAlbum(album))
+                salvage.members.emplace_back(album.uuid, member.uuid);
+    return salvage;
+}
+
+bool Index::enter(Salvage& salvage)
+{
+    return transaction([&] {
+        std::map<std::string, std::int64_t> assetIds, albumIds;
+        std::set<std::string> paths;
+        for (AssetRecord& record : salvage.assets) {
+            // A damaged unique index may have let a duplicate in.
+            if (assetIds.contains(record.uuid) || !paths.insert(record.path).second)
+                continue;
+            if (!insertAsset(record, false))
+                return false;
+            assetIds[record.uuid] = record.id;
+        }
+        for (AlbumRecord& album : salvage.albums) {
+            if (!insertAlbum(album))
+                return false;
+            albumIds[album.uuid] = album.id;
+        }
+        for (const auto& [album, asset] : salvage.members)
+            if (albumIds.contains(album) && assetIds.contains(asset) && !addMember(albumIds[album], assetIds[asset]))
+                return false;
+        return true;
+    });
 }
 
 Index::Index(std::unique_ptr<Database> database) : db_(std::move(database)) {}

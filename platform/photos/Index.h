@@ -6,6 +6,7 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "base/Result.h"
@@ -24,7 +25,9 @@ class Statement;
 // holds the index's lock.
 class Index {
 public:
-    // Fails as Database::open does, or with Io when the tables cannot be made.
+    // Fails as Database::open does, or with Io when the tables cannot be made. A
+    // damaged index is moved aside (".corrupt-<time>") and a new one made with
+    // every asset, album and member that could still be read from it.
     static base::Result<std::unique_ptr<Index>> open(const std::filesystem::path& file);
     ~Index();
     Index(const Index&) = delete;
@@ -59,7 +62,20 @@ public:
     bool addMember(std::int64_t albumId, std::int64_t assetId);
 
 private:
+    // What a damaged index still held; shared albums' members by their uuids.
+    struct Salvage {
+        std::vector<AssetRecord> assets;
+        std::vector<AlbumRecord> albums;
+        std::vector<std::pair<std::string, std::string>> members;
+    };
+
     explicit Index(std::unique_ptr<Database> database);
+    static base::Result<std::unique_ptr<Index>> openWith(base::Result<std::unique_ptr<Database>> database,
+                                                         const std::filesystem::path& file);
+    static base::Result<std::unique_ptr<Index>> rebuild(const std::filesystem::path& file,
+                                                        const base::Error& damage);
+    static Salvage salvageFrom(const std::filesystem::path& file);
+    bool enter(Salvage& salvage);
     bool createSchema();
     std::vector<AssetRecord> selectAssets(Statement& statement) const;
     std::vector<AlbumRecord> selectAlbums(Statement& statement) const;

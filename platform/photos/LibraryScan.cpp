@@ -60,6 +60,7 @@ ScanSummary LibraryScan::run()
         return summary_;
     classifyIndexedAssets();
     matchMovedFiles();
+    keepRowsWhoseFileIsThere();
     applyUpdates();
     enterNewFiles();
     syncFolderAlbums();
@@ -163,6 +164,15 @@ bool LibraryScan::inspect(const std::filesystem::path& path, AssetRecord& record
     base::log("Photo library: %@ is left out: %@", path.string(), read.error());
     unreadable_.insert(key);
     return false;
+}
+
+// A file that is there now was not yet when the folder was listed: its row stays.
+void LibraryScan::keepRowsWhoseFileIsThere()
+{
+    std::erase_if(vanished_, [&](const AssetRecord& record) {
+        std::error_code ec;
+        return std::filesystem::is_regular_file(root_ / record.path, ec);
+    });
 }
 
 void LibraryScan::applyUpdates()

@@ -41,6 +41,7 @@ private:
     void classifyIndexedAssets();
     void matchMovedFiles();
     bool inspect(const std::filesystem::path& path, AssetRecord& record);
+    void keepRowsWhoseFileIsThere();
     void applyUpdates();
     void enterNewFiles();
     void syncFolderAlbums();

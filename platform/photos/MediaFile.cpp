@@ -74,7 +74,8 @@ base::Result<void> readMediaProperties(const std::filesystem::path& file, AssetR
         readVideoProperties(file, record);
         return {};
     }
-    const auto header = graphics::readImageHeader(file);
+    // A photo no decode would accept is no usable photo.
+    const auto header = graphics::readDecodableImageHeader(file);
     if (!header)
         return header.error();
     record.pixelWidth = header->pixelWidth;

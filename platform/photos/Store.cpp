@@ -64,15 +64,20 @@ void observeForeground()
 
 }  // namespace
 
+// Opening takes the library's turn too: another process may be making, rebuilding
+// or writing the same index at the same moment.
 base::Result<std::shared_ptr<Store>> Store::open(const std::filesystem::path& root,
                                                  const std::filesystem::path& indexFile)
 {
     std::error_code ec;
     std::filesystem::create_directories(root, ec);
+    std::filesystem::create_directories(indexFile.parent_path(), ec);
+    auto lock = std::make_unique<LibraryLock>(indexFile.string() + ".lock");
+    std::lock_guard opening(*lock);
     auto index = Index::open(indexFile);
     if (!index)
         return index.error();
-    std::shared_ptr<Store> store(new Store(normalisedRoot(root), std::move(*index)));
+    std::shared_ptr<Store> store(new Store(normalisedRoot(root), std::move(*index), std::move(lock)));
     store->settlePendingRows();
     return store;
 }
@@ -103,9 +108,10 @@ void Store::setShared(std::shared_ptr<Store> store)
     sharedStoreChosen = sharedStore != nullptr;
 }
 
-Store::Store(std::filesystem::path root, std::unique_ptr<Index> index)
+Store::Store(std::filesystem::path root, std::unique_ptr<Index> index, std::unique_ptr<LibraryLock> libraryLock)
     : root_(std::move(root)), index_(std::move(index)),
-      queue_(dispatch::Queue::createSerial("photos.store", dispatch::Priority::Default))
+      queue_(dispatch::Queue::createSerial("photos.store", dispatch::Priority::Default)),
+      libraryLock_(std::move(libraryLock))
 {
 }
 
@@ -113,6 +119,7 @@ Store::~Store() = default;
 
 // A pending row whose file is in place, whole, was written just before a crash:
 // it is completed. Any other pending row never got its file and goes.
+// Called with the library's turn held: another process's pending rows are its writes in progress.
 void Store::settlePendingRows()
 {
     for (auto record : index_->pendingAssets()) {
@@ -135,7 +142,7 @@ void Store::refresh()
 
 ScanSummary Store::refreshNow()
 {
-    std::lock_guard lock(writeMutex_);
+    std::lock_guard lock(*libraryLock_);
     return LibraryScan(root_, *index_, unreadable_).run();
 }
 
@@ -207,7 +214,7 @@ std::optional<AssetRecord> Store::addFile(AssetRecord record, const std::string&
     };
     if (writesRefused(error))
         return std::nullopt;
-    std::lock_guard lock(writeMutex_);
+    std::lock_guard lock(*libraryLock_);
     record.path = freeFileName(root_, newFileStem(), "." + extension);
     record.creationDate = now();
     record.createdByApp = true;
@@ -278,7 +285,7 @@ std::optional<AlbumRecord> Store::createFolderAlbum(const std::string& title, co
         return fail(ErrorCode::InvalidName, "\"" + title + "\" cannot name an album folder");
     if (writesRefused(error))
         return std::nullopt;
-    std::lock_guard lock(writeMutex_);
+    std::lock_guard lock(*libraryLock_);
     const auto folder = root_ / title;
     std::error_code ec;
     if (index_->folderAlbum(title) || std::filesystem::exists(std::filesystem::symlink_status(folder, ec)) ||
@@ -331,7 +338,7 @@ bool Store::addAssetToAlbum(const std::string& albumUuid, const std::string& ass
 {
     if (writesRefused(error))
         return false;
-    std::lock_guard lock(writeMutex_);
+    std::lock_guard lock(*libraryLock_);
     const auto album = index_->album(albumUuid);
     const auto asset = index_->asset(assetUuid);
     if (!album || !asset) {

@@ -13,6 +13,7 @@
 #include "graphics/ImageCodec.h"
 #include "photos/AlbumRecord.h"
 #include "photos/AssetRecord.h"
+#include "photos/LibraryLock.h"
 #include "photos/LibraryScan.h"
 #include "photos/Types.h"
 
@@ -34,7 +35,9 @@ class Index;
 // completes the row; opening a store settles rows that a crash left pending,
 // so the library is always either before or after each write. Files the
 // program did not create are never changed, moved or deleted.
-// Safe from any thread.
+// Safe from any thread, and beside another process on the same library: writes,
+// scans and the settling of pending rows take turns through a lock file beside
+// the index, and a scan keeps every row whose file it finds.
 class Store : public std::enable_shared_from_this<Store> {
 public:
     // Where a test stops the process to stand for a crash.
@@ -106,7 +109,7 @@ public:
     void setFailures(const Failures& failures);
 
 private:
-    Store(std::filesystem::path root, std::unique_ptr<Index> index);
+    Store(std::filesystem::path root, std::unique_ptr<Index> index, std::unique_ptr<LibraryLock> libraryLock);
     void settlePendingRows();
     bool writesRefused(Error* error) const;
     void crashIfAsked(CrashPoint point) const;
@@ -119,8 +122,9 @@ private:
     const std::filesystem::path root_;
     std::unique_ptr<Index> index_;
     std::shared_ptr<dispatch::Queue> queue_;
-    // Writes and scans take turns, so a scan never meets a half-made write.
-    mutable std::mutex writeMutex_;
+    // Writes and scans take turns, in this process and with any other on the same
+    // library, so a scan never meets a half-made write.
+    std::unique_ptr<LibraryLock> libraryLock_;
     std::set<std::string> unreadable_;
     mutable std::mutex failuresMutex_;
     Failures failures_;

@@ -1,5 +1,7 @@
+#include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <thread>
 #include <vector>
 
@@ -73,19 +75,20 @@ TEST_F(CommonTest, GenerationBoundsAreDecimal)
     EXPECT_FALSE(Common::isSecondGen());
 }
 
-TEST_F(CommonTest, StoredExportSizeWinsOnlyAboveZero)
+TEST_F(CommonTest, StoredExportSizeWinsOnlyWhenSane)
 {
     device::setCurrent(profile(1000000000, "iPhone7,1"));
     Common::setExportImageSize(612);
     EXPECT_EQ(Common::exportImageSize(), 612);
     device::setCurrent(profile(256000000, "iPhone3,1"));
     EXPECT_EQ(Common::exportImageSize(), 612);
-    for (double stored : {0.0, -5.0}) {
+    for (double stored : {0.0, -5.0, 0.5, 100000.0, 1e300, std::numeric_limits<double>::infinity(),
+                          std::numeric_limits<double>::quiet_NaN()}) {
         Common::setExportImageSize(stored);
         EXPECT_EQ(Common::exportImageSize(), 1224) << stored;
     }
     foundation::UserDefaults::reloadStandard();
-    EXPECT_EQ(foundation::UserDefaults::standard().floatForKey("kImageExportSize"), -5.0)
+    EXPECT_TRUE(std::isnan(foundation::UserDefaults::standard().floatForKey("kImageExportSize")))
         << "the setter synchronises at once";
 }
 

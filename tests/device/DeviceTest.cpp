@@ -69,6 +69,13 @@ TEST(Device, ScreenTexts)
         {"iphone6plus", device::Screen{{414, 736}, 3}},
         {"none", std::nullopt},
         {"garbage", device::Screen{{375, 667}, 2}},
+        {"100000x100000@3", device::Screen{{375, 667}, 2}},
+        {"4096x4096@4", device::Screen{{375, 667}, 2}},
+        {"375x667@0", device::Screen{{375, 667}, 2}},
+        {"375x667@nan", device::Screen{{375, 667}, 2}},
+        {"375x667@", device::Screen{{375, 667}, 2}},
+        {"1e308x1e308@1", device::Screen{{375, 667}, 2}},
+        {"2048x2048@2", device::Screen{{2048, 2048}, 2}},
     };
     for (const auto& c : cases) {
         Environment env;
@@ -94,6 +101,27 @@ TEST(Device, ProfileFileAndLocaleLanguages)
     EXPECT_EQ(*p.screen, (device::Screen{{320, 568}, 2}));
     EXPECT_EQ(p.systemVersion, 7.1);
     EXPECT_EQ(p.preferredLanguages, std::vector<std::string>{"de-AT"});
+}
+
+TEST(Device, AbsurdProfileValuesFallBackToTheDefaults)
+{
+    Environment env;
+    env.set("KADRIX_SCREEN", "");
+    std::ofstream(foundation::paths::configurationDirectory() / "device.plist") << R"(<?xml version="1.0"?>
+<plist version="1.0"><dict>
+<key>Screen</key><string>100000x100000@3</string>
+<key>SystemVersion</key><real>nan</real>
+<key>PhysicalMemory</key><integer>-1</integer>
+</dict></plist>)";
+    const auto p = device::DeviceProfile::load();
+    std::filesystem::remove(foundation::paths::configurationDirectory() / "device.plist");
+    EXPECT_EQ(p.screen, device::DeviceProfile().screen);
+    EXPECT_EQ(p.systemVersion, device::DeviceProfile().systemVersion);
+    EXPECT_GT(p.physicalMemory, 0u);
+    EXPECT_LT(p.physicalMemory, std::uint64_t(1) << 56);
+
+    env.set("KADRIX_SYSTEM_VERSION", "inf");
+    EXPECT_EQ(device::DeviceProfile::load().systemVersion, device::DeviceProfile().systemVersion);
 }
 
 TEST(Device, ApplicationStateFromAnyThread)

@@ -9,6 +9,8 @@
 #include <vector>
 
 #include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -228,14 +230,30 @@ TEST_F(UserDefaultsTest, AStrayTemporaryFileFromACrashDoesNotDisturbLoading)
     EXPECT_TRUE(UserDefaults(file).boolForKey("ShowAnimation"));
 }
 
-struct CorruptCase {
+std::vector<std::filesystem::path> filesSetAside(const std::filesystem::path& file)
+{
+    std::vector<std::filesystem::path> found;
+    for (const auto& entry : std::filesystem::directory_iterator(file.parent_path()))
+        if (entry.path().filename().string().rfind(file.filename().string() + ".corrupt-", 0) == 0)
+            found.push_back(entry.path());
+    return found;
+}
+
+constexpr const char* kSettingsHead = "<?xml version=\"1.0\"?><plist version=\"1.0\"><dict>"
+                                      "<key>HashTag</key><string>#kadrix</string>"
+                                      "<key>Packages</key><dict><key>Frames</key><true/></dict>";
+
+struct DamagedCase {
     const char* name;
     std::string contents;
+    std::vector<std::string> keptKeys;  // besides these, nothing is read
 };
 
-class UserDefaultsCorrupt : public testing::TestWithParam<CorruptCase> {};
+void PrintTo(const DamagedCase& damaged, std::ostream* out) { *out << damaged.name; }
 
-TEST_P(UserDefaultsCorrupt, FileIsReportedAndKeptUntilTheNextSave)
+class UserDefaultsDamaged : public testing::TestWithParam<DamagedCase> {};
+
+TEST_P(UserDefaultsDamaged, KeepsEveryReadableValueAndSetsTheDamagedFileAside)
 {
     testsupport::TemporaryDirectory dir;
     const auto file = dir.path() / "defaults.plist";
@@ -243,23 +261,59 @@ TEST_P(UserDefaultsCorrupt, FileIsReportedAndKeptUntilTheNextSave)
 
     base::LogCapture log;
     UserDefaults defaults(file);
-    EXPECT_FALSE(defaults.hasKey("ShowAnimation"));
     EXPECT_TRUE(log.contains(file.string()));
+    for (const std::string& key : GetParam().keptKeys)
+        EXPECT_TRUE(defaults.hasKey(key)) << key;
+    EXPECT_FALSE(defaults.hasKey("kImageExportSize"));
 
-    EXPECT_TRUE(defaults.synchronize());  // nothing changed, so nothing written
-    EXPECT_EQ(fileText(file), GetParam().contents);
+    const auto aside = filesSetAside(file);
+    ASSERT_EQ(aside.size(), 1u);
+    EXPECT_EQ(fileText(aside[0]), GetParam().contents);
 
     defaults.setBool("ShowAnimation", true);
     ASSERT_TRUE(defaults.synchronize());
-    EXPECT_TRUE(UserDefaults(file).boolForKey("ShowAnimation"));
+    const UserDefaults restarted(file);
+    EXPECT_TRUE(restarted.boolForKey("ShowAnimation"));
+    for (const std::string& key : GetParam().keptKeys)
+        EXPECT_TRUE(restarted.hasKey(key)) << key;
+    EXPECT_EQ(fileText(aside[0]), GetParam().contents);
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Files, UserDefaultsCorrupt,
-    testing::Values(CorruptCase{"Truncated", "<?xml version=\"1.0\"?><plist><dict><key>ShowAnimation</key><tr"},
-                    CorruptCase{"Garbage", std::string{'\0', '\x01', '\x02', ' ', 'n', 'o'}},
-                    CorruptCase{"NotADictionary", "<plist version=\"1.0\"><array><true/></array></plist>"}),
+    Files, UserDefaultsDamaged,
+    testing::Values(
+        DamagedCase{"IntegerOutOfRange",
+                    std::string(kSettingsHead) + "<key>kImageExportSize</key><integer>99999999999999999999</integer>"
+                                                 "<key>HashTagCollection</key><array><string>#a</string></array>"
+                                                 "</dict></plist>",
+                    {"HashTag", "Packages", "HashTagCollection"}},
+        DamagedCase{"JunkValueInANestedList",
+                    std::string(kSettingsHead) + "<key>kImageExportSize</key><real>wide</real>"
+                                                 "<key>HashTagCollection</key><array><date>never</date>"
+                                                 "<string>#a</string></array></dict></plist>",
+                    {"HashTag", "Packages", "HashTagCollection"}},
+        DamagedCase{"Truncated", std::string(kSettingsHead) + "<key>kImageExportSize</key><integer>10",
+                    {"HashTag", "Packages"}},
+        DamagedCase{"Garbage", std::string{'\0', '\x01', '\x02', ' ', 'n', 'o'}, {}},
+        DamagedCase{"NotADictionary", "<plist version=\"1.0\"><array><true/></array></plist>", {}}),
     [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(UserDefaultsTest, TemporariesOfFinishedWritersAreRemovedAndALiveWritersKept)
+{
+    pid_t finished = fork();
+    if (finished == 0)
+        _exit(0);
+    ASSERT_GT(finished, 0);
+    waitpid(finished, nullptr, 0);
+    const auto stale = dir.path() / base::format(".defaults.plist.%d.0.tmp", int(finished));
+    const auto live = dir.path() / base::format(".defaults.plist.%d.0.tmp", int(getppid()));
+    std::ofstream(stale) << "<?xml version=\"1.0\"?><plist><dict><key>Hash";
+    std::ofstream(live) << "<?xml version=\"1.0\"?><plist><dict><key>Hash";
+
+    UserDefaults defaults(file);
+    EXPECT_FALSE(std::filesystem::exists(stale));
+    EXPECT_TRUE(std::filesystem::exists(live));
+}
 
 TEST_F(UserDefaultsTest, SettersAndReadersOnManyThreadsLoseNothing)
 {

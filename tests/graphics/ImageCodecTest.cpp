@@ -1,20 +1,27 @@
+#include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include <gtest/gtest.h>
 #include <zlib.h>
 
+#include "graphics/DecodeBudget.h"
 #include "graphics/ImageCodec.h"
 #include "graphics/Metadata.h"
 #include "support/TemporaryDirectory.h"
 #include "GraphicsTestSupport.h"
+#include "graphics/CraftedImages.h"
 
 using graphics::EncodedData;
 using graphics::Image;
 using graphics::Orientation;
 using graphicstest::Rgba;
+using namespace craftedimages;
 
 namespace {
 
@@ -94,6 +101,46 @@ TEST(ImageCodecTest, ThumbnailNeverEnlarges)
     EXPECT_EQ(graphics::decodeThumbnail(halvesJpeg(40, 20), 100).value()->size(), base::Size(40, 20));
 }
 
+// Most of its bytes are pixels, so that half of it ends inside them.
+EncodedData gradientJpeg(int width, int height)
+{
+    const auto image = Image::create(graphicstest::makeBitmap(
+        width, height, [&](int x, int y) { return Rgba{x * 255 / width, y * 255 / height, (x * y) % 256, 255}; }));
+    return *graphics::encodeJPEG(*image, 0.9);
+}
+
+EncodedData firstHalf(const EncodedData& data)
+{
+    return EncodedData(data.begin(), data.begin() + long(data.size() / 2));
+}
+
+TEST(ImageCodecTest, AFileCutShortIsRefusedRatherThanFilledIn)
+{
+    struct Case {
+        const char* what;
+        EncodedData whole;
+    };
+    const Case cases[] = {
+        {"JPEG", gradientJpeg(128, 96)},
+        {"BMP", solidBmp(40, 30, kBlue)},
+        {"GIF", whiteGif(24, 16, 24 * 16)},
+    };
+    testsupport::TemporaryDirectory dir;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto whole = graphics::decodeImage(c.whole);
+        ASSERT_TRUE(whole) << whole.error().message;
+        const auto file = dir.path() / "cut";
+        writeFile(file, firstHalf(c.whole));
+        for (const auto& result : {graphics::decodeImage(firstHalf(c.whole)), graphics::decodeImage(file),
+                                   graphics::decodeThumbnail(firstHalf(c.whole), 8),
+                                   graphics::decodeThumbnail(file, 8)}) {
+            ASSERT_FALSE(result);
+            EXPECT_EQ(result.error().code, base::ErrorCode::Corrupt) << result.error().message;
+        }
+    }
+}
+
 long statusKilobytes(const std::string& field)
 {
     std::ifstream status("/proc/self/status");
@@ -158,6 +205,117 @@ EncodedData pngClaiming(std::uint32_t width, std::uint32_t height)
     writeBigEndian(png, 20, height, 4);
     writeBigEndian(png, 29, std::uint32_t(crc32(0, png.data() + 12, 17)), 4);  // over "IHDR" and its data
     return png;
+}
+
+// A one-bit grey PNG of zeros: deflate packs its rows about a thousand to one.
+EncodedData blackPng(std::uint32_t width, std::uint32_t height)
+{
+    const std::size_t rowBytes = 1 + (width + 7) / 8;  // the filter byte, then the bits
+    const std::vector<Bytef> rows(rowBytes * height, 0);
+    uLongf packedSize = compressBound(uLong(rows.size()));
+    std::vector<Bytef> packed(packedSize);
+    compress2(packed.data(), &packedSize, rows.data(), uLong(rows.size()), 9);
+    EncodedData png{0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    const auto chunk = [&](const char* type, const std::vector<std::uint8_t>& data) {
+        const std::size_t at = png.size();
+        png.resize(at + 4);
+        writeBigEndian(png, at, std::uint32_t(data.size()), 4);
+        png.insert(png.end(), type, type + 4);
+        png.insert(png.end(), data.begin(), data.end());
+        const uLong crc = crc32(0, png.data() + at + 4, uInt(4 + data.size()));
+        png.resize(png.size() + 4);
+        writeBigEndian(png, png.size() - 4, std::uint32_t(crc), 4);
+    };
+    std::vector<std::uint8_t> header(13, 0);
+    writeBigEndian(header, 0, width, 4);
+    writeBigEndian(header, 4, height, 4);
+    header[8] = 1;  // bit depth; grey, deflate, no filter choice, no interlace
+    chunk("IHDR", header);
+    chunk("IDAT", std::vector<std::uint8_t>(packed.begin(), packed.begin() + long(packedSize)));
+    chunk("IEND", {});
+    return png;
+}
+
+TEST(ImageCodecTest, HeadersClaimingMorePixelsThanTheFileCanHoldAreRefused)
+{
+    struct Case {
+        const char* what;
+        EncodedData data;
+    };
+    const Case cases[] = {
+        {"a GIF of a few bytes claiming 10000 x 10000", whiteGif(10000, 10000, 2)},
+        {"a run-length BMP of a few bytes claiming 10000 x 10000", emptyRleBmp(10000, 10000)},
+        {"a GIF whose screen is far larger than its picture", [] {
+             EncodedData wideScreen = whiteGif(6, 4, 6 * 4);
+             writeBigEndian(wideScreen, 6, 0x0680, 2);  // 32774 wide, little-endian
+             writeBigEndian(wideScreen, 8, 0x0010, 2);  // 4096 high
+             return wideScreen;
+         }()},
+        {"an uncompressed BMP whose rows are missing", [] {
+             EncodedData rowless = solidBmp(4, 4, kBlue);
+             rowless.resize(54);
+             return rowless;
+         }()},
+    };
+    testsupport::TemporaryDirectory dir;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_LT(c.data.size(), 100u);
+        const auto file = dir.path() / "claim";
+        writeFile(file, c.data);
+        for (const auto& result : {graphics::decodeImage(c.data), graphics::decodeThumbnail(c.data, 100),
+                                   graphics::decodeImage(file), graphics::decodeThumbnail(file, 100)}) {
+            ASSERT_FALSE(result);
+            EXPECT_NE(result.error().code, base::ErrorCode::Unsupported) << result.error().message;
+        }
+        EXPECT_FALSE(graphics::readDecodableImageHeader(file));
+    }
+    // What a real file of the size holds still decodes.
+    const auto small = graphics::decodeImage(whiteGif(40, 30, 40 * 30));
+    ASSERT_TRUE(small) << small.error().message;
+    EXPECT_EQ(graphicstest::pixelAt(*small.value()->bitmap(), 39, 29), (Rgba{255, 255, 255, 255}));
+    EXPECT_TRUE(graphics::decodeImage(emptyRleBmp(40, 30)));
+}
+
+TEST(ImageCodecTest, ThumbnailsOfLargePicturesOnlyAJpegCanShrinkAreRefused)
+{
+    const EncodedData png = blackPng(8000, 5000);  // 40 megapixels in a few kilobytes
+    const auto header = graphics::readImageHeader(png);
+    ASSERT_TRUE(header) << header.error().message;
+    const auto thumbnail = graphics::decodeThumbnail(png, 200);
+    ASSERT_FALSE(thumbnail);
+    EXPECT_EQ(thumbnail.error().code, base::ErrorCode::TooLarge) << thumbnail.error().message;
+    const auto smaller = graphics::decodeThumbnail(blackPng(800, 500), 200);
+    ASSERT_TRUE(smaller) << smaller.error().message;
+    EXPECT_EQ(smaller.value()->size(), base::Size(200, 125));
+}
+
+TEST(DecodeBudgetTest, DecodesInFlightNeverHoldMoreThanTheCapacity)
+{
+    graphics::DecodeBudget budget(100);
+    std::atomic<int> holding{0};
+    std::atomic<int> mostHolding{0};
+    std::vector<std::thread> decoders;
+    for (int i = 0; i < 12; ++i) {
+        decoders.emplace_back([&] {
+            const auto reservation = budget.reserve(40);
+            const int now = ++holding;
+            for (int seen = mostHolding; now > seen && !mostHolding.compare_exchange_weak(seen, now);) {
+            }
+            std::this_thread::yield();
+            --holding;
+        });
+    }
+    for (auto& decoder : decoders)
+        decoder.join();
+    EXPECT_LE(mostHolding.load(), 2);
+    EXPECT_LE(budget.peak(), 100);
+    EXPECT_EQ(budget.inUse(), 0);
+    {
+        const auto alone = budget.reserve(5000);  // larger than the whole: it runs, alone
+        EXPECT_EQ(budget.inUse(), 100);
+    }
+    EXPECT_EQ(budget.inUse(), 0);
 }
 
 TEST(ImageCodecTest, OversizedHeadersAreRefusedBeforeDecoding)

@@ -37,6 +37,16 @@ TEST(ImageTest, OrientationsMapToExifAndBackAndSwapSidesWhenTurnedAQuarter)
     }
 }
 
+TEST(ImageTest, BitmapsBeyondTheLimitsAreEmptyInsteadOfExhaustingMemory)
+{
+    const struct {
+        int width, height;
+    } cases[] = {{300000, 300000}, {12000, 12000}};
+    for (const auto& c : cases)
+        EXPECT_TRUE(graphics::Bitmap(c.width, c.height).isEmpty()) << c.width << " x " << c.height;
+    EXPECT_EQ(graphics::Bitmap(20000, 2).byteCount(), std::size_t(160'000));
+}
+
 TEST(ImageTest, ExifNumbersOutsideTheTableReadAsUp)
 {
     for (int exif : {0, 9, -1})

@@ -2,8 +2,16 @@
 #include <fstream>
 #include <map>
 
-#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include "graphics/CraftedImages.h"
+#include "base/Format.h"
+#include "base/Log.h"
+#include "photos/AtomicFile.h"
 #include "photos/LibraryFixture.h"
 #include "photos/Store.h"
 #include "foundation/Configuration.h"
@@ -126,29 +134,103 @@ TEST_F(StoreTest, ALibraryFolderThatCannotBeReadLeavesTheIndexAsItWas)
     std::filesystem::rename(away, folder_.root());
 }
 
+TEST_F(StoreTest, PhotosNoDecodeWouldAcceptAreLeftOut)
+{
+    const auto& root = folder_.root();
+    photostest::writeFile(root / "Claims.gif", craftedimages::whiteGif(10000, 10000, 2), 0);
+    graphics::EncodedData cut = photostest::quadrantJpeg(64, 48, 1);
+    cut.resize(cut.size() - 40);
+    photostest::writeFile(root / "Cut.jpg", cut, 0);
+
+    const auto store = folder_.openScanned();
+    const auto uuids = uuidsByPath(*store);
+    EXPECT_FALSE(uuids.contains("Claims.gif"));
+    EXPECT_FALSE(uuids.contains("Cut.jpg"));
+    EXPECT_TRUE(uuids.contains("Up.jpg"));
+}
+
 TEST_F(StoreTest, AnIndexThatCannotBeOpenedSaysWhy)
 {
     const auto inTheWay = folder_.root().parent_path() / "folder-index.sqlite";
     std::filesystem::create_directories(inTheWay);
-    const auto damaged = folder_.root().parent_path() / "damaged-index.sqlite";
-    std::ofstream(damaged) << std::string(4096, 'x');  // longer than a database header, and not one
+    const auto store = photos::Store::open(folder_.root(), inTheWay);
+    ASSERT_FALSE(store);
+    EXPECT_EQ(store.error().code, base::ErrorCode::Unreadable) << store.error().message;
+    EXPECT_NE(store.error().message.find(inTheWay.string()), std::string::npos) << store.error().message;
+}
 
-    struct Case {
-        const char* what;
-        std::filesystem::path index;
-        base::ErrorCode code;
-    };
-    const Case cases[] = {
-        {"a folder in the index's place", inTheWay, base::ErrorCode::Unreadable},
-        {"a file that is no database", damaged, base::ErrorCode::Corrupt},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.what);
-        const auto store = photos::Store::open(folder_.root(), c.index);
-        ASSERT_FALSE(store);
-        EXPECT_EQ(store.error().code, c.code) << store.error().message;
-        EXPECT_NE(store.error().message.find(c.index.string()), std::string::npos) << store.error().message;
+namespace {
+
+std::vector<std::filesystem::path> indexesSetAside(const std::filesystem::path& index)
+{
+    std::vector<std::filesystem::path> found;
+    for (const auto& entry : std::filesystem::directory_iterator(index.parent_path()))
+        if (entry.path().filename().string().starts_with(index.filename().string() + ".corrupt-") &&
+            !entry.path().string().ends_with("-wal"))
+            found.push_back(entry.path());
+    return found;
+}
+
+// Garbage over one page of the index that keeps the assets' uuids unique; the
+// assets' own rows stay readable.
+void damageUuidIndex(const std::filesystem::path& index)
+{
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(index.c_str(), &db), SQLITE_OK);
+    sqlite3_stmt* query = nullptr;
+    sqlite3_prepare_v2(db,
+                       "SELECT rootpage, (SELECT page_size FROM pragma_page_size) FROM sqlite_master "
+                       "WHERE tbl_name = 'assets' AND type = 'index' AND sql IS NULL LIMIT 1",
+                       -1, &query, nullptr);
+    ASSERT_EQ(sqlite3_step(query), SQLITE_ROW);
+    const auto page = sqlite3_column_int64(query, 0);
+    const auto pageSize = sqlite3_column_int64(query, 1);
+    sqlite3_finalize(query);
+    sqlite3_close(db);
+    std::fstream file(index, std::ios::in | std::ios::out | std::ios::binary);
+    file.seekp(std::streamoff((page - 1) * pageSize));
+    const std::string garbage(std::size_t(pageSize), '\x5A');
+    file.write(garbage.data(), std::streamsize(garbage.size()));
+}
+
+}  // namespace
+
+TEST_F(StoreTest, ADamagedIndexIsSetAsideAndRebuiltKeepingWhatCanBeRead)
+{
+    std::map<std::string, std::string> before;
+    std::string sharedAlbum;
+    {
+        const auto store = folder_.openScanned();
+        before = uuidsByPath(*store);
+        ASSERT_TRUE(store->setAdjustmentData(before.at("Up.jpg"), "<edits/>"));
+        const auto album = store->createSharedAlbum("Trip", nullptr);
+        ASSERT_TRUE(album);
+        sharedAlbum = album->uuid;
+        ASSERT_TRUE(store->addAssetToAlbum(sharedAlbum, before.at("Right.jpg"), nullptr));
     }
+    damageUuidIndex(folder_.indexFile());
+    base::LogCapture log;
+    const auto store = folder_.openScanned();
+    ASSERT_TRUE(store);
+    EXPECT_TRUE(log.contains(folder_.indexFile().string()));
+    EXPECT_EQ(uuidsByPath(*store), before);
+    EXPECT_EQ(store->asset(before.at("Up.jpg"))->adjustmentData, "<edits/>");
+    const auto album = store->album(sharedAlbum);
+    ASSERT_TRUE(album);
+    EXPECT_EQ(pathsOf(store->assetsInAlbum(*album)), std::vector<std::string>{"Right.jpg"});
+    EXPECT_EQ(indexesSetAside(folder_.indexFile()).size(), 1u);
+}
+
+TEST_F(StoreTest, AnIndexThatIsNoDatabaseIsSetAsideAndTheFolderIndexedAgain)
+{
+    std::filesystem::create_directories(folder_.indexFile().parent_path());
+    std::ofstream(folder_.indexFile()) << std::string(4096, 'x');  // longer than a database header, and not one
+    const auto store = folder_.openScanned();
+    ASSERT_TRUE(store);
+    EXPECT_EQ(store->assets().size(), 7u);
+    const auto aside = indexesSetAside(folder_.indexFile());
+    ASSERT_EQ(aside.size(), 1u);
+    EXPECT_EQ(std::filesystem::file_size(aside[0]), 4096u);
 }
 
 TEST_F(StoreTest, NewPhotoIsWrittenWholeAtTheRootAndEntered)
@@ -208,8 +290,10 @@ TEST_F(StoreTest, CrashBetweenFileAndIndexLeavesAConsistentLibrary)
         },
         testing::ExitedWithCode(photos::Store::kCrashExitCode), "");
 
-    // A crash inside the file write leaves only a temporary file.
-    photostest::writeFile(folder_.root() / ".kadrix-AbC123.tmp", {1, 2, 3}, 0);
+    // A crash inside the file write leaves only a temporary file, named after a writer
+    // that is gone (no process has the largest pid).
+    const auto temporary = folder_.root() / ".kadrix-2147483647-AbC123.tmp";
+    photostest::writeFile(temporary, {1, 2, 3}, 0);
 
     const auto store = folder_.openScanned();
     const auto assets = store->assets();
@@ -218,9 +302,53 @@ TEST_F(StoreTest, CrashBetweenFileAndIndexLeavesAConsistentLibrary)
     EXPECT_TRUE(crashed->createdByApp);
     EXPECT_EQ(assets.size(), std::size_t(photostest::kFixtureAssetCount + 1));
     EXPECT_EQ(std::count_if(assets.begin(), assets.end(), [&](const auto& r) { return r.path == crashed->path; }), 1);
-    EXPECT_FALSE(std::filesystem::exists(folder_.root() / ".kadrix-AbC123.tmp"));
+    EXPECT_FALSE(std::filesystem::exists(temporary));
     for (const auto& r : assets)
         EXPECT_TRUE(std::filesystem::exists(store->fileOf(r))) << r.path;
+}
+
+TEST_F(StoreTest, AnotherProcessScanningDuringSavesCostsNoPhotoNorItsIdentity)
+{
+    constexpr int kSaves = 40;
+    const graphics::EncodedData jpeg = photostest::quadrantJpeg(32, 24, 1);
+    const pid_t saver = fork();
+    ASSERT_GE(saver, 0);
+    if (saver == 0) {
+        const auto store = photos::Store::open(folder_.root(), folder_.indexFile());
+        int failures = 0;
+        for (int i = 0; store && i < kSaves; ++i)
+            failures += !(*store)->addImageData(jpeg, "JPG", base::format("SAVED-%d", i), nullptr);
+        _exit(store ? failures : kSaves);
+    }
+    const auto scanner = folder_.openScanned();
+    int status = 0;
+    while (waitpid(saver, &status, WNOHANG) == 0)
+        scanner->refreshNow();
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "saves that failed";
+
+    scanner->refreshNow();
+    for (int i = 0; i < kSaves; ++i) {
+        const auto saved = scanner->asset(base::format("SAVED-%d", i));
+        ASSERT_TRUE(saved) << i;
+        EXPECT_TRUE(saved->createdByApp) << i;
+    }
+    EXPECT_EQ(scanner->assets().size(), 7u + kSaves);
+    for (const std::string& name : filesIn(folder_.root()))
+        EXPECT_FALSE(name.ends_with(".tmp")) << name;
+}
+
+TEST_F(StoreTest, OnlyTemporariesOfWritersThatAreGoneCountAsLeftOver)
+{
+    const pid_t gone = fork();
+    if (gone == 0)
+        _exit(0);
+    ASSERT_GT(gone, 0);
+    waitpid(gone, nullptr, 0);
+    const auto& root = folder_.root();
+    EXPECT_TRUE(photos::isLeftoverTemporaryFile(root / base::format(".kadrix-%d-a1B2c3.tmp", int(gone))));
+    EXPECT_FALSE(photos::isLeftoverTemporaryFile(root / base::format(".kadrix-%d-a1B2c3.tmp", int(getppid()))));
+    EXPECT_FALSE(photos::isLeftoverTemporaryFile(root / "Up.jpg"));
 }
 
 TEST_F(StoreTest, FolderAlbumsNeedAFreePlainFolderName)

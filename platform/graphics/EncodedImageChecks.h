@@ -1,0 +1,31 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string_view>
+
+namespace graphics {
+
+// Checks on encoded bytes that the decoders themselves skip; `format` is the
+// decoder's name for it ("jpeg", "gif", "bmp"...).
+
+// False when the data stops before the end of its first picture. JPEG, GIF, BMP
+// and XBM decoders would fill the missing part and report success; the other
+// readable formats refuse a cut file themselves.
+bool endsWhole(std::string_view format, std::span<const std::uint8_t> bytes);
+
+// The most pixels a file of this format and size can plausibly hold: the densest
+// packing its encoding allows, so a header claiming more is not to be believed.
+std::int64_t plausiblePixels(std::string_view format, std::size_t byteCount);
+
+struct CanvasSize {
+    int width = 0;
+    int height = 0;
+};
+
+// The canvas a decoder draws the picture on when the format has one besides the
+// picture's own size (a GIF's logical screen); none otherwise or when unreadable.
+std::optional<CanvasSize> drawingCanvas(std::string_view format, std::span<const std::uint8_t> bytes);
+
+}  // namespace graphics

@@ -1,0 +1,126 @@
+// Random mutations of small corpora through the readers of outside input. Each
+// target runs a fixed number of seeded iterations: any crash, hang or sanitizer
+// report fails the suite, and so does a broken property of what was read.
+
+#include <algorithm>
+#include <string>
+#include <string_view>
+
+#include <gtest/gtest.h>
+
+#include "coreimage/StoredEdits.h"
+#include "foundation/PropertyList.h"
+#include "fuzz/Mutator.h"
+#include "gpu/ToneCurves.h"
+#include "graphics/EncodedImageChecks.h"
+#include "graphics/ImageCodec.h"
+
+namespace {
+
+constexpr std::uint32_t kSeed = 20150601;
+
+fuzz::Mutator corpus(const char* name)
+{
+    return fuzz::Mutator(std::filesystem::path(KADRIX_FUZZ_CORPUS) / name, kSeed);
+}
+
+std::string text(const fuzz::Bytes& bytes)
+{
+    return std::string(bytes.begin(), bytes.end());
+}
+
+}  // namespace
+
+TEST(Fuzz, PropertyListsReadBackAsWrittenAndRecoveringNeverLosesWhatStrictReads)
+{
+    auto mutator = corpus("plist");
+    for (const auto& seed : mutator.seeds())
+        ASSERT_TRUE(foundation::readPropertyList(text(seed)));
+    int read = 0;
+    for (int i = 0, n = fuzz::fuzzIterations(40000); i < n; ++i) {
+        const std::string xml = text(mutator.next());
+        const auto strict = foundation::readPropertyList(xml);
+        std::vector<std::string> skipped;
+        const auto recovered = foundation::readPropertyListRecovering(xml, skipped);
+        if (!strict)
+            continue;
+        EXPECT_EQ(recovered, strict) << "iteration " << i;
+        EXPECT_TRUE(skipped.empty()) << "iteration " << i;
+        ++read;
+        if (foundation::isPropertyListValue(*strict)) {
+            EXPECT_EQ(foundation::readPropertyList(foundation::writePropertyList(*strict)), strict)
+                << "iteration " << i;
+        }
+    }
+    EXPECT_GT(read, 0) << "no mutation was readable: the loop tried nothing deep";
+}
+
+TEST(Fuzz, CurvesFilesAreReadOrRefused)
+{
+    auto mutator = corpus("acv");
+    for (const auto& seed : mutator.seeds())
+        ASSERT_TRUE(gpu::ToneCurves::fromData(seed));
+    int read = 0;
+    for (int i = 0, n = fuzz::fuzzIterations(200000); i < n; ++i) {
+        const auto curves = gpu::ToneCurves::fromData(mutator.next());
+        if (curves)
+            ++read;
+        else
+            EXPECT_FALSE(curves.error().message.empty()) << "iteration " << i;
+    }
+    EXPECT_GT(read, 0) << "no mutation was readable: the loop tried nothing deep";
+}
+
+TEST(Fuzz, StoredEditsThatParseSerializeAndParseAgain)
+{
+    const base::Rect extent(0, 0, 800, 600);
+    auto mutator = corpus("edits");
+    for (const auto& seed : mutator.seeds())
+        ASSERT_TRUE(coreimage::StoredEdits::parse(text(seed), extent));
+    int read = 0;
+    for (int i = 0, n = fuzz::fuzzIterations(100000); i < n; ++i) {
+        const auto chain = coreimage::StoredEdits::parse(text(mutator.next()), extent);
+        if (!chain)
+            continue;
+        ++read;
+        const auto stored = coreimage::StoredEdits::serialize(*chain, extent);
+        if (!stored)
+            continue;  // a chain may hold values no file can carry back (an unbounded rectangle)
+        const auto again = coreimage::StoredEdits::parse(*stored, extent);
+        ASSERT_TRUE(again) << "iteration " << i << ": " << again.error().message;
+        EXPECT_EQ(again->size(), chain->size()) << "iteration " << i;
+    }
+    EXPECT_GT(read, 0) << "no mutation was readable: the loop tried nothing deep";
+}
+
+// Decodes run only for pictures small enough to keep the loop quick; the header
+// checks run on everything.
+TEST(Fuzz, ImageHeadersAndDecodesAgreeOrRefuse)
+{
+    constexpr std::int64_t kDecodedPixels = 256 * 256;
+    auto mutator = corpus("images");
+    for (const auto& seed : mutator.seeds())
+        ASSERT_TRUE(graphics::decodeImage(seed)) << seed.size();
+    int decoded = 0;
+    for (int i = 0, n = fuzz::fuzzIterations(40000); i < n; ++i) {
+        const fuzz::Bytes data = mutator.next();
+        for (std::string_view format : {"jpeg", "gif", "bmp", "xbm", "png"})
+            graphics::endsWhole(format, data);
+        const auto header = graphics::readImageHeader(data);
+        if (!header || std::int64_t(header->pixelWidth) * header->pixelHeight > kDecodedPixels)
+            continue;
+        const auto image = graphics::decodeImage(data);
+        if (image) {
+            ++decoded;
+            // What the limits were checked against bounds what was allocated.
+            EXPECT_LE(image.value()->bitmap()->width(), header->pixelWidth) << "iteration " << i;
+            EXPECT_LE(image.value()->bitmap()->height(), header->pixelHeight) << "iteration " << i;
+        }
+        const auto thumbnail = graphics::decodeThumbnail(data, 8);
+        if (thumbnail) {
+            EXPECT_LE(std::max(thumbnail.value()->bitmap()->width(), thumbnail.value()->bitmap()->height()), 8)
+                << "iteration " << i;
+        }
+    }
+    EXPECT_GT(decoded, 0) << "no mutation was decodable: the loop tried nothing deep";
+}
