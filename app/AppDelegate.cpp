@@ -1,7 +1,6 @@
 #include "app/AppDelegate.h"
 
 #include <filesystem>
-#include <fstream>
 #include <mutex>
 
 #include "base/Log.h"
@@ -27,35 +26,15 @@ const char* const kShowAnimationSet = "showAnimationSet";
 
 namespace fs = std::filesystem;
 
-void refuse(const fs::path& file, const char* reason)
-{
-    base::log("AppDelegate: the incoming file %@ is refused: %@", file.string(), reason);
-}
-
-// The image of a file handed over from outside: a regular file (no link, no
-// folder) of at most the inbox's size limit.
+// The image of a file handed over from outside, checked as the inbox checks
+// it; the decoder checks the header against the bitmap limits before any pixel.
 std::shared_ptr<graphics::Image> readIncomingImage(const fs::path& file)
 {
-    std::error_code ec;
-    if (!fs::is_regular_file(fs::symlink_status(file, ec))) {
-        refuse(file, "no regular file");
+    if (!ui::Inbox::acceptsFile(file))
         return nullptr;
-    }
-    const auto size = fs::file_size(file, ec);
-    if (ec || size > ui::Inbox::kMaximumFileSize) {
-        refuse(file, "too large");
-        return nullptr;
-    }
-    std::ifstream in(file, std::ios::binary);
-    graphics::EncodedData data(size);
-    if (!in.read(reinterpret_cast<char*>(data.data()), std::streamsize(size))) {
-        refuse(file, "unreadable");
-        return nullptr;
-    }
-    // The decoder checks the header against the bitmap limits before any pixel.
-    auto image = graphics::decodeImage(data);
+    auto image = graphics::decodeImage(file);
     if (!image.ok()) {
-        refuse(file, image.error().message.c_str());
+        base::log("AppDelegate: the incoming file %@ is refused: %@", file.string(), image.error());
         return nullptr;
     }
     return *image;

@@ -10,22 +10,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-bool acceptable(const fs::path& file)
-{
-    std::error_code ec;
-    const auto status = fs::symlink_status(file, ec);
-    if (ec || !fs::is_regular_file(status)) {
-        base::log("Inbox: %@ is no regular file and is not copied", file.string());
-        return false;
-    }
-    const auto size = fs::file_size(file, ec);
-    if (ec || size > Inbox::kMaximumFileSize) {
-        base::log("Inbox: %@ is too large and is not copied", file.string());
-        return false;
-    }
-    return true;
-}
-
 fs::path unusedName(const fs::path& folder, const fs::path& name)
 {
     fs::path candidate = folder / name;
@@ -36,9 +20,25 @@ fs::path unusedName(const fs::path& folder, const fs::path& name)
 
 }  // namespace
 
+bool Inbox::acceptsFile(const fs::path& file)
+{
+    std::error_code ec;
+    const auto status = fs::symlink_status(file, ec);
+    if (ec || !fs::is_regular_file(status)) {
+        base::log("Inbox: %@ is no regular file and is refused", file.string());
+        return false;
+    }
+    const auto size = fs::file_size(file, ec);
+    if (ec || size > kMaximumFileSize) {
+        base::log("Inbox: %@ is too large and is refused", file.string());
+        return false;
+    }
+    return true;
+}
+
 std::optional<fs::path> Inbox::copyIntoInbox(const fs::path& file)
 {
-    if (!acceptable(file))
+    if (!acceptsFile(file))
         return std::nullopt;
     const fs::path inbox = foundation::paths::inboxDirectory();
     const fs::path partial = inbox / (".incoming-" + file.filename().string() + ".partial");

@@ -13,6 +13,9 @@ class Inbox {
 public:
     static constexpr std::uintmax_t kMaximumFileSize = 100u * 1024 * 1024;
 
+    // A regular file (not a link, not a folder) of at most kMaximumFileSize;
+    // a refusal is logged with its reason.
+    static bool acceptsFile(const std::filesystem::path& file);
     // Copies a regular file (not a link) of at most kMaximumFileSize into the
     // inbox under its own name, made unique ("photo-1.jpg"), written whole or
     // not at all. None, with a log line, when the file is refused or the copy fails.
