@@ -11,15 +11,10 @@ constexpr double kButtonWidth = 96;
 constexpr double kButtonHeight = 30;
 constexpr double kBorderInset = 8;
 
-graphics::Font font(const char* name, double size)
-{
-    return graphics::Font::named(name, size).value_or(graphics::Font::systemFont(size));
-}
-
 std::shared_ptr<ui::Label> whiteLabel(const char* fontName, double size)
 {
     auto label = ui::Label::create();
-    label->setFont(font(fontName, size));
+    label->setFont(graphics::Font::namedOrSystemFont(fontName, size));
     label->setTextColor(base::Color::white());
     label->setBackgroundColor(base::Color::clear());
     return label;
@@ -55,7 +50,7 @@ void PurchasePackageCell::addSubviews()
     purchaseButton = ui::Button::create(ui::ButtonType::Custom);
     purchaseButton->setTitle("DOWNLOAD");
     purchaseButton->setTitleColor(base::Color::white());
-    purchaseButton->titleLabel()->setFont(font("Gotham-Medium", 13));
+    purchaseButton->titleLabel()->setFont(graphics::Font::namedOrSystemFont("Gotham-Medium", 13));
     purchaseButton->setBackgroundColor(KXColorCommon::kadrixRed());
     purchaseButton->layer()->setCornerRadius(kButtonHeight / 2);
     std::weak_ptr<PurchasePackageCell> weak = std::static_pointer_cast<PurchasePackageCell>(shared_from_this());

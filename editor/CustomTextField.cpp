@@ -24,7 +24,7 @@ std::string placeholderText()
 
 graphics::Font textBoxFont()
 {
-    return graphics::Font::named("League Gothic", kFontSize).value_or(graphics::Font::systemFont(kFontSize));
+    return graphics::Font::namedOrSystemFont("League Gothic", kFontSize);
 }
 
 }  // namespace

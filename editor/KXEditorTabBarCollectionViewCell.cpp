@@ -33,8 +33,7 @@ std::shared_ptr<ui::View> KXEditorTabBarCollectionViewCell::makeFromTemplate(con
     auto icon = ui::ImageView::create(placement.icon);
     icon->setContentMode(ui::ContentMode::ScaleAspectFit);
     auto title = ui::Label::create(placement.title);
-    title->setFont(graphics::Font::named(kTitleFont, placement.fontSize)
-                       .value_or(graphics::Font::systemFont(placement.fontSize)));
+    title->setFont(graphics::Font::namedOrSystemFont(kTitleFont, placement.fontSize));
     title->setTextColor(KXColorCommon::kadrixDarkColor());
     title->setTextAlignment(graphics::TextAlignment::Center);
     cell->contentView()->addSubview(icon);

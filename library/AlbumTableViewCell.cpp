@@ -37,7 +37,7 @@ void AlbumTableViewCell::awakeFromNib()
     }
     if (const auto name = nameLabel.lock()) {
         name->setBackgroundColor(base::Color::clear());
-        name->setFont(graphics::Font::named("Gotham-Medium", 16).value_or(graphics::Font::systemFont(16)));
+        name->setFont(graphics::Font::namedOrSystemFont("Gotham-Medium", 16));
         name->setText("");
     }
 }

@@ -30,11 +30,6 @@ constexpr double kMessageGrey = 85;
 std::mutex thumbnailSizeMutex;
 base::Size sharedThumbnailSize;
 
-graphics::Font font(const char* name, double size)
-{
-    return graphics::Font::named(name, size).value_or(graphics::Font::systemFont(size));
-}
-
 void configureMessageLabel(ui::Label& label, const std::string& text, const graphics::Font& font)
 {
     label.setText(text);
@@ -770,13 +765,14 @@ void KXLibraryViewController::showMissingPermissionsMessage()
     const double width = view()->frame().width();
     const double centreY = view()->frame().height() / 2;
     if (const auto top = backMessageTopLabel.lock()) {
-        configureMessageLabel(*top, "Kadrix does not have\naccess to your photos", font("Gotham-Medium", 16));
+        configureMessageLabel(*top, "Kadrix does not have\naccess to your photos",
+                              graphics::Font::namedOrSystemFont("Gotham-Medium", 16));
         top->setFrame(base::Rect(0, centreY - 50, width, 50));
         top->setTextAlignment(graphics::TextAlignment::Center);
     }
     if (const auto bottom = backMessageBottomLabel.lock()) {
         configureMessageLabel(*bottom, "Please enable access to your photos in\niOS Settings > Kadrix > Privacy\n> Photos\n",
-                              font("Gotham-Book", 15));
+                              graphics::Font::namedOrSystemFont("Gotham-Book", 15));
         bottom->setFrame(base::Rect(0, centreY, width, 100));
         bottom->setTextAlignment(graphics::TextAlignment::Center);
     }
@@ -787,7 +783,7 @@ void KXLibraryViewController::showMissingPermissionsMessage()
 void KXLibraryViewController::showNoPicturesMessage()
 {
     if (const auto top = backMessageTopLabel.lock())
-        configureMessageLabel(*top, "There are no images in this album", font("Gotham", 14));
+        configureMessageLabel(*top, "There are no images in this album", graphics::Font::namedOrSystemFont("Gotham", 14));
     if (const auto bottom = backMessageBottomLabel.lock())
         bottom->setText("");
     showBackMessage();

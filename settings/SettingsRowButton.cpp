@@ -16,7 +16,7 @@ std::shared_ptr<SettingsRowButton> SettingsRowButton::create(const base::Rect& f
     auto button = std::shared_ptr<SettingsRowButton>(new SettingsRowButton(frame));
     button->build();
     button->rowTitle_->setText(title);
-    button->rowTitle_->setFont(graphics::Font::named("Gotham-Book", 16).value_or(graphics::Font::systemFont(16)));
+    button->rowTitle_->setFont(graphics::Font::namedOrSystemFont("Gotham-Book", 16));
     button->rowTitle_->setTextColor(KXColorCommon::darkTextColor());
     button->addSubview(button->rowTitle_);
     if (chevron) {

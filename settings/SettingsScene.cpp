@@ -20,11 +20,6 @@ constexpr double kBottomHeight = SettingsViewController::kContentHeight - Settin
 
 using Action = void (SettingsViewController::*)(ui::Control&);
 
-graphics::Font font(const char* name, double size)
-{
-    return graphics::Font::named(name, size).value_or(graphics::Font::systemFont(size));
-}
-
 // Wires a control's event to an action of the controller, which the scene does not keep alive.
 void connect(ui::Control& control, unsigned events, SettingsViewController& controller, Action action)
 {
@@ -44,7 +39,7 @@ public:
     {
         auto label = ui::Label::create(base::Rect(kMargin, y, width_ - 2 * kMargin, height));
         label->setText(text);
-        label->setFont(font("Gotham-Medium", 12));
+        label->setFont(graphics::Font::namedOrSystemFont("Gotham-Medium", 12));
         label->setTextColor(base::Color::rgb255(109, 109, 114));
         parent.addSubview(label);
         y += height;
@@ -57,7 +52,7 @@ public:
         row->setBackgroundColor(KXColorCommon::whiteColor());
         auto label = ui::Label::create(base::Rect(kMargin, 0, width_ / 2, height));
         label->setText(title);
-        label->setFont(font("Gotham-Book", 16));
+        label->setFont(graphics::Font::namedOrSystemFont("Gotham-Book", 16));
         row->addSubview(label);
         parent.addSubview(row);
         hairlines(parent, y, height);
@@ -84,7 +79,7 @@ public:
             auto button = SettingsRowButton::create(base::Rect(width * double(i), y, width, height), {}, false);
             button->setTitle(links[i].first);
             button->setTitleColor(KXColorCommon::kadrixBlue());
-            button->titleLabel()->setFont(font("Gotham-Medium", 15));
+            button->titleLabel()->setFont(graphics::Font::namedOrSystemFont("Gotham-Medium", 15));
             connect(*button, ui::ControlEventTouchUpInside, controller_, links[i].second);
             parent.addSubview(button);
             if (i > 0)
@@ -132,7 +127,7 @@ void buildUpperGroup(SceneBuilder& build, ui::View& content, SettingsViewControl
     sizeButton->setContentHorizontalAlignment(ui::ContentHorizontalAlignment::Right);
     sizeButton->setTitleColor(KXColorCommon::kadrixBlue());
     sizeButton->setTitleColor(KXColorCommon::lightGrayColor(), ui::ControlStateHighlighted);
-    sizeButton->titleLabel()->setFont(font("Gotham-Medium", 16));
+    sizeButton->titleLabel()->setFont(graphics::Font::namedOrSystemFont("Gotham-Medium", 16));
     connect(*sizeButton, ui::ControlEventTouchUpInside, controller, &SettingsViewController::actionSelectOutputSize);
     size->addSubview(sizeButton);
     controller.buttonExportSize = sizeButton;
@@ -144,7 +139,7 @@ void buildUpperGroup(SceneBuilder& build, ui::View& content, SettingsViewControl
     build.caption(content, y, "DEFAULT HASHTAG", kCaptionHeight);
     auto hashtag = build.row(content, y, "Caption", kRowHeight);
     auto field = ui::TextField::create(base::Rect(110, 0, width - 110 - kMargin, kRowHeight));
-    field->setFont(font("Gotham-Medium", 16));
+    field->setFont(graphics::Font::namedOrSystemFont("Gotham-Medium", 16));
     field->setTextColor(KXColorCommon::kadrixBlue());
     field->setTextAlignment(ui::TextAlignment::Right);
     field->setReturnKeyType(ui::ReturnKeyType::Done);
@@ -153,7 +148,7 @@ void buildUpperGroup(SceneBuilder& build, ui::View& content, SettingsViewControl
     controller.outletHashtagTextField = field;
     auto note = ui::Label::create(base::Rect(kMargin, y + 6, width - 2 * kMargin, 30));
     note->setText("The caption of a share when you type none.");
-    note->setFont(font("Gotham-Book", 12));
+    note->setFont(graphics::Font::namedOrSystemFont("Gotham-Book", 12));
     note->setTextColor(base::Color::rgb255(109, 109, 114));
     note->setNumberOfLines(0);
     content.addSubview(note);
@@ -179,7 +174,7 @@ std::shared_ptr<ui::View> buildBottomGroup(SceneBuilder& build, SettingsViewCont
                   {{"Flitwing", &SettingsViewController::actionFlitwingApp},
                    {"Gymtrove", &SettingsViewController::actionGymtroveApp}});
     auto version = ui::Label::create(base::Rect(0, y, width, kBottomHeight - y));
-    version->setFont(font("Gotham-Book", 12));
+    version->setFont(graphics::Font::namedOrSystemFont("Gotham-Book", 12));
     version->setTextColor(base::Color::rgb255(142, 142, 147));
     version->setTextAlignment(ui::TextAlignment::Center);
     bottom->addSubview(version);

@@ -29,7 +29,7 @@ constexpr double kWeChatThumbnailSide = 100;
 
 graphics::Font captionFont()
 {
-    return graphics::Font::named("Gotham-Medium", 15).value_or(graphics::Font::systemFont(15));
+    return graphics::Font::namedOrSystemFont("Gotham-Medium", 15);
 }
 
 void showAlert(const std::string& title, const std::string& message, const std::string& button)

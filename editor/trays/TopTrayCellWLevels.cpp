@@ -17,7 +17,7 @@ constexpr double kFadeDuration = 0.1;
 std::shared_ptr<ui::Button> levelButton()
 {
     auto button = ui::Button::create(ui::ButtonType::System);
-    button->titleLabel()->setFont(graphics::Font::named("fontawesome", 20).value_or(graphics::Font::systemFont(20)));
+    button->titleLabel()->setFont(graphics::Font::namedOrSystemFont("fontawesome", 20));
     return button;
 }
 

@@ -22,7 +22,7 @@ void TopTrayCellWLevelsButton::buildLevelControls()
 {
     levelsView_ = ui::View::create({0, 0, kLevelsSide, kLevelsSide});
     levelsIcon_ = ui::Label::create({0, 0, kLevelsSide, kLevelsSide});
-    levelsIcon_->setFont(graphics::Font::named("fontawesome", 14).value_or(graphics::Font::systemFont(14)));
+    levelsIcon_->setFont(graphics::Font::namedOrSystemFont("fontawesome", 14));
     levelsIcon_->setTextAlignment(graphics::TextAlignment::Center);
     levelsIcon_->setText(kLevelsGlyph);
     levelButton_ = ui::Button::create(ui::ButtonType::Custom, {0, 0, kLevelsSide, kLevelsSide});

@@ -21,6 +21,11 @@ struct Font {
     static Font boldSystemFont(double size) { return {{}, size, FontWeight::Bold}; }
     // None when the font map has no such name, as the phone answers an unknown font name.
     static std::optional<Font> named(const std::string& name, double size);
+    // The named font, or the system font of that size where the name is unknown.
+    static Font namedOrSystemFont(const std::string& name, double size)
+    {
+        return named(name, size).value_or(systemFont(size));
+    }
 };
 
 // The file behind a font name (FontRegistry); none for a name the map lacks
