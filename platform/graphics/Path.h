@@ -34,8 +34,16 @@ public:
     void addEllipse(const base::Rect& rect);
     // The radius is limited to half the shorter side.
     void addRoundedRect(const base::Rect& rect, double cornerRadius);
+    // An arc of a circle; angles in radians, measured with y growing downwards, so
+    // clockwise on screen is the direction of growing angles. Starts a new subpath
+    // unless the path already ends at the arc's start.
+    void addArc(base::Point center, double radius, double startAngle, double endAngle, bool clockwise);
     // The other path's subpaths after this one's.
     void addPath(const Path& other);
+
+    // The stretch from `start` to `end` (fractions of the whole length, clamped to
+    // 0...1), curves flattened to lines finer than a tenth of a point.
+    Path trimmed(double start, double end) const;
 
     const std::vector<Element>& elements() const { return elements_; }
     bool isEmpty() const { return elements_.empty(); }

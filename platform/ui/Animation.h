@@ -22,6 +22,8 @@ enum class LayerProperty {
     CornerRadius,
     BorderWidth,
     BorderColor,
+    StrokeStart,
+    StrokeEnd,
 };
 
 // Waits for a set of animations and then calls its callback once, on the main

@@ -39,6 +39,10 @@ AnimationValue valueOf(const LayerState& state, LayerProperty property)
         return state.borderWidth;
     case LayerProperty::BorderColor:
         return state.borderColor;
+    case LayerProperty::StrokeStart:
+        return state.strokeStart;
+    case LayerProperty::StrokeEnd:
+        return state.strokeEnd;
     }
     return 0.0;
 }
@@ -73,6 +77,10 @@ void setValue(LayerState& state, LayerProperty property, const AnimationValue& v
         return assign(state.borderWidth, value);
     case LayerProperty::BorderColor:
         return assign(state.borderColor, value);
+    case LayerProperty::StrokeStart:
+        return assign(state.strokeStart, value);
+    case LayerProperty::StrokeEnd:
+        return assign(state.strokeEnd, value);
     }
 }
 
@@ -208,6 +216,8 @@ void Layer::setAnimatable(LayerProperty property, T LayerState::*member, const T
     model_.*member = value;
     addAnimation(std::move(animation));
 }
+
+template void Layer::setAnimatable(LayerProperty, double LayerState::*, const double&);
 
 std::optional<ActionParameters> Layer::actionFor(LayerProperty property) const
 {

@@ -62,6 +62,9 @@ struct LayerState {
     double borderWidth = 0;
     base::Color borderColor = base::Color::black();
     std::shared_ptr<const graphics::Image> contents;
+    // The stretch of a shape layer's path that is stroked, as fractions of its length.
+    double strokeStart = 0;
+    double strokeEnd = 1;
 };
 
 // What is on screen at a moment: the model state moved by the running animations.
@@ -199,10 +202,10 @@ protected:
     Layer();
     // A change of what the layer draws, beyond its animatable state.
     void contentDidChange();
-
-private:
     template <class T>
     void setAnimatable(LayerProperty property, T LayerState::*member, const T& value);
+
+private:
     AnimationValue presentationValue(LayerProperty property, double time) const;
     std::optional<ActionParameters> actionFor(LayerProperty property) const;
     void insertAt(const std::shared_ptr<Layer>& layer, std::size_t index);

@@ -122,7 +122,7 @@ private:
         if (const auto* text = dynamic_cast<const TextLayer*>(&layer))
             drawTextLayer(canvas, *text, bounds);
         else if (const auto* shapeLayer = dynamic_cast<const ShapeLayer*>(&layer))
-            paintShape(canvas, *shapeLayer);
+            paintShape(canvas, *shapeLayer, state);
         for (const Layer* sublayer : layer.sublayersInDrawingOrder()) {
             const PresentationState subState = sublayer->presentationState(time_);
             const base::AffineTransform subToDevice = sublayer->transformToSuperlayer(subState, &state).concat(toDevice);
@@ -150,16 +150,18 @@ private:
             draw(*state.contents, state.previousContents ? state.contentsFade : 1);
     }
 
-    static void paintShape(graphics::Canvas& canvas, const ShapeLayer& layer)
+    static void paintShape(graphics::Canvas& canvas, const ShapeLayer& layer, const PresentationState& state)
     {
         if (layer.path().isEmpty())
             return;
         if (const auto fill = layer.fillColor(); fill && fill->alpha > 0)
             canvas.fillPath(layer.path(), layer.fillRule(), *fill);
         const auto stroke = layer.strokeColor();
-        if (!stroke || stroke->alpha <= 0 || layer.lineWidth() <= 0)
+        if (!stroke || stroke->alpha <= 0 || layer.lineWidth() <= 0 || state.strokeEnd <= state.strokeStart)
             return;
-        canvas.strokePath(layer.path(), {*stroke, layer.lineWidth(), layer.lineCap(), layer.lineJoin(), layer.miterLimit()});
+        const bool whole = state.strokeStart <= 0 && state.strokeEnd >= 1;
+        const graphics::Path path = whole ? layer.path() : layer.path().trimmed(state.strokeStart, state.strokeEnd);
+        canvas.strokePath(path, {*stroke, layer.lineWidth(), layer.lineCap(), layer.lineJoin(), layer.miterLimit()});
     }
 
     // The border lies inside the bounds, over the contents and the sublayers.

@@ -57,4 +57,14 @@ void ShapeLayer::setMiterLimit(double limit)
     contentDidChange();
 }
 
+void ShapeLayer::setStrokeStart(double fraction)
+{
+    setAnimatable(LayerProperty::StrokeStart, &LayerState::strokeStart, std::clamp(fraction, 0.0, 1.0));
+}
+
+void ShapeLayer::setStrokeEnd(double fraction)
+{
+    setAnimatable(LayerProperty::StrokeEnd, &LayerState::strokeEnd, std::clamp(fraction, 0.0, 1.0));
+}
+
 }  // namespace ui

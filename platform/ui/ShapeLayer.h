@@ -35,6 +35,11 @@ public:
     void setLineJoin(LineJoin join);
     double miterLimit() const { return miterLimit_; }
     void setMiterLimit(double limit);
+    // The stroked stretch of the path (0...1 of its length); both animate.
+    double strokeStart() const { return modelState().strokeStart; }
+    void setStrokeStart(double fraction);
+    double strokeEnd() const { return modelState().strokeEnd; }
+    void setStrokeEnd(double fraction);
 
 protected:
     ShapeLayer() = default;

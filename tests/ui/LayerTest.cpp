@@ -387,6 +387,29 @@ TEST_F(RenderTest, SharpMitersStopAtThePhonesLimit)
     }
 }
 
+TEST_F(RenderTest, StrokeStartAndEndLimitTheStrokedStretch)
+{
+    // A ring from the top, clockwise: the stretch 0.25...0.5 is its lower right quarter.
+    auto ring = ui::ShapeLayer::create();
+    ring->setFrame(Rect(0, 0, 100, 100));
+    graphics::Path circle;
+    circle.addArc({50, 50}, 40, -std::numbers::pi / 2, 3 * std::numbers::pi / 2, true);
+    ring->setPath(circle);
+    ring->setFillColor(std::nullopt);
+    ring->setStrokeColor(Color::black());
+    ring->setLineWidth(6);
+    ring->setStrokeStart(0.25);
+    ring->setStrokeEnd(0.5);
+    const auto image = render(*ring);
+    const auto inked = [&](double x, double y) { return ui::testing::colorAt(*image, {x, y}).alpha > 0.5; };
+    EXPECT_TRUE(inked(50 + 40 * std::cos(std::numbers::pi / 4), 50 + 40 * std::sin(std::numbers::pi / 4)));
+    EXPECT_FALSE(inked(50 + 40 * std::cos(-std::numbers::pi / 4), 50 + 40 * std::sin(-std::numbers::pi / 4)));
+    EXPECT_FALSE(inked(10, 50));
+
+    ring->setStrokeEnd(0.25);
+    EXPECT_FALSE(ui::testing::colorAt(*render(*ring), {90, 50}).alpha > 0.5);
+}
+
 TEST_F(RenderTest, TextLayerDrawsWithinItsBounds)
 {
     auto text = ui::TextLayer::create();
