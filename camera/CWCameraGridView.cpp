@@ -11,6 +11,8 @@ std::shared_ptr<CWCameraGridView> CWCameraGridView::create(const base::Rect& fra
 CWCameraGridView::CWCameraGridView(const base::Rect& frame) : View(frame)
 {
     setBackgroundColor(base::Color::clear());
+    // Drawn when first shown, with the columns and rows set by then.
+    setNeedsDisplay();
 }
 
 void CWCameraGridView::drawRect(graphics::BitmapContext& context, const base::Rect& /*rect*/)

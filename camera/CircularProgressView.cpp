@@ -1,12 +1,10 @@
 #include "camera/CircularProgressView.h"
 
 #include <algorithm>
-#include <chrono>
 #include <numbers>
 
 #include "base/Format.h"
 #include "base/Log.h"
-#include "dispatch/Dispatch.h"
 #include "graphics/Path.h"
 #include "ui/AnimationClock.h"
 #include "ui/Screen.h"
@@ -110,8 +108,7 @@ void CircularProgressView::updateProgressCircle(double fraction)
     if (!progressLayer_)
         return;
     progressLayer_->setHidden(true);
-    dispatch::after(std::chrono::milliseconds(100), dispatch::mainQueue(),
-                    [segment = progressLayer_] { segment->setStrokeEnd(0); });
+    ui::AnimationClock::shared().schedule(0.1, [segment = progressLayer_] { segment->setStrokeEnd(0); });
 }
 
 // Runs the segment's end back to its start over as many seconds as the ring
