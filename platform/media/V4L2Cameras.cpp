@@ -140,7 +140,8 @@ std::vector<int> frameRates(int fd, std::uint32_t fourcc, FrameSize size)
         if (interval.type == V4L2_FRMIVAL_TYPE_DISCRETE) {
             const v4l2_fract period = interval.discrete;
             if (period.numerator > 0)
-                rates.push_back(static_cast<int>(std::lround(static_cast<double>(period.denominator) / period.numerator)));
+                rates.push_back(
+                    static_cast<int>(std::lround(static_cast<double>(period.denominator) / period.numerator)));
             continue;
         }
         const auto seconds = [](v4l2_fract period) {
@@ -163,8 +164,9 @@ std::vector<Mode> modes(int fd)
     v4l2_fmtdesc description{};
     description.type = V4L2_BUF_TYPE_VIDEO_CAPTURE;
     for (; query(fd, VIDIOC_ENUM_FMT, &description); ++description.index) {
-        const auto* pixelFormat = std::find_if(std::begin(pixelFormats), std::end(pixelFormats),
-                                               [&](const PixelFormat& known) { return known.fourcc == description.pixelformat; });
+        const auto* pixelFormat =
+            std::find_if(std::begin(pixelFormats), std::end(pixelFormats),
+                         [&](const PixelFormat& known) { return known.fourcc == description.pixelformat; });
         if (pixelFormat == std::end(pixelFormats))
             continue;
         for (const FrameSize size : frameSizes(fd, description.pixelformat))
@@ -188,14 +190,19 @@ bool sameFormat(const CaptureFormat& a, const CaptureFormat& b)
 // first the largest one up to 1280 x 720 at a fluid rate, as a phone camera starts.
 std::vector<Mode> choices(std::vector<Mode> all)
 {
-    std::stable_sort(all.begin(), all.end(),
-                     [](const Mode& a, const Mode& b) { return !a.pixelFormat->compressed && b.pixelFormat->compressed; });
+    std::stable_sort(all.begin(), all.end(), [](const Mode& a, const Mode& b) {
+        return !a.pixelFormat->compressed && b.pixelFormat->compressed;
+    });
     std::vector<Mode> unique;
-    for (const Mode& mode : all)
-        if (std::none_of(unique.begin(), unique.end(), [&](const Mode& kept) { return sameFormat(kept.format, mode.format); }))
+    for (const Mode& mode : all) {
+        const auto sameAsMode = [&](const Mode& kept) { return sameFormat(kept.format, mode.format); };
+        if (std::none_of(unique.begin(), unique.end(), sameAsMode))
             unique.push_back(mode);
+    }
     const auto area = [](const Mode& mode) { return mode.format.width * mode.format.height; };
-    const auto startsWell = [&](const Mode& mode) { return mode.format.framesPerSecond >= 24 && area(mode) <= 1280 * 720; };
+    const auto startsWell = [&](const Mode& mode) {
+        return mode.format.framesPerSecond >= 24 && area(mode) <= 1280 * 720;
+    };
     auto first = unique.end();
     for (auto mode = unique.begin(); mode != unique.end(); ++mode)
         if (startsWell(*mode) && (first == unique.end() || area(*mode) > area(*first)))
@@ -237,8 +244,9 @@ std::optional<Camera> describe(int fd, const std::filesystem::path& path)
         automaticModes(hasControl(fd, V4L2_CID_FOCUS_AUTO), FocusMode::Locked, FocusMode::ContinuousAutoFocus);
     description.exposureModes = automaticModes(hasControl(fd, V4L2_CID_EXPOSURE_AUTO), ExposureMode::Locked,
                                                ExposureMode::ContinuousAutoExposure);
-    description.whiteBalanceModes = automaticModes(hasControl(fd, V4L2_CID_AUTO_WHITE_BALANCE),
-                                                   WhiteBalanceMode::Locked, WhiteBalanceMode::ContinuousAutoWhiteBalance);
+    description.whiteBalanceModes =
+        automaticModes(hasControl(fd, V4L2_CID_AUTO_WHITE_BALANCE), WhiteBalanceMode::Locked,
+                       WhiteBalanceMode::ContinuousAutoWhiteBalance);
     for (const Mode& mode : camera.modes)
         description.formats.push_back(mode.format);
     return camera;

@@ -146,7 +146,7 @@ void fillWithFakeNodes(const std::filesystem::path& folder)
     std::filesystem::create_directory(folder / "video2");
 }
 
-TEST(DeviceSourceTest, ProbingFindsNoCameraAmongNodesThatAreNotV4L2Capture)
+TEST(CaptureDeviceDiscoveryTest, ProbingFindsNoCameraAmongNodesThatAreNotV4L2Capture)
 {
     testsupport::TemporaryDirectory empty;
     testsupport::TemporaryDirectory fake;
@@ -157,7 +157,7 @@ TEST(DeviceSourceTest, ProbingFindsNoCameraAmongNodesThatAreNotV4L2Capture)
     }
 }
 
-TEST(DeviceSourceTest, DiscoveryGivesTheSyntheticPairWhenChosenOrWhenThereIsNoCamera)
+TEST(CaptureDeviceDiscoveryTest, DiscoveryGivesTheSyntheticPairWhenChosenOrWhenThereIsNoCamera)
 {
     testsupport::TemporaryDirectory nodes;
     fillWithFakeNodes(nodes.path());
