@@ -1,10 +1,14 @@
 #include "media/CaptureDeviceDiscovery.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <mutex>
+#include <string_view>
 
+#include "media/DefaultMicrophone.h"
 #include "media/SyntheticAudioSource.h"
 #include "media/SyntheticVideoSource.h"
+#include "media/V4L2Cameras.h"
 
 namespace media {
 
@@ -77,10 +81,27 @@ std::vector<std::shared_ptr<CaptureDevice>> makeSyntheticDevices(const Synthetic
     return devices;
 }
 
+bool syntheticDevicesChosen()
+{
+    const char* choice = std::getenv("KADRIX_CAPTURE");
+    return choice && std::string_view(choice) == "synthetic";
+}
+
+std::vector<std::shared_ptr<CaptureDevice>> machineDevices(const std::filesystem::path& deviceFolder)
+{
+    if (syntheticDevicesChosen())
+        return makeSyntheticDevices({});
+    auto devices = V4L2Cameras::probe(deviceFolder, Clock::system());
+    if (devices.empty())
+        return makeSyntheticDevices({});
+    devices.push_back(DefaultMicrophone::device(Clock::system()));
+    return devices;
+}
+
 std::mutex devicesMutex;
 std::vector<std::shared_ptr<CaptureDevice>>& knownDevices()
 {
-    static std::vector<std::shared_ptr<CaptureDevice>> devices = makeSyntheticDevices({});
+    static std::vector<std::shared_ptr<CaptureDevice>> devices = machineDevices("/dev");
     return devices;
 }
 
@@ -107,6 +128,13 @@ std::shared_ptr<CaptureDevice> CaptureDeviceDiscovery::camera(CaptureDevicePosit
         if (device->position() == position)
             return device;
     return nullptr;
+}
+
+void CaptureDeviceDiscovery::discoverDevices(const std::filesystem::path& deviceFolder)
+{
+    auto devices = machineDevices(deviceFolder);
+    std::lock_guard lock(devicesMutex);
+    knownDevices() = std::move(devices);
 }
 
 void CaptureDeviceDiscovery::useSyntheticDevices(const SyntheticDeviceOptions& options)

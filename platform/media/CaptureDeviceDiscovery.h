@@ -1,5 +1,6 @@
 #pragma once
 
+#include <filesystem>
 #include <memory>
 #include <vector>
 
@@ -8,9 +9,10 @@
 
 namespace media {
 
-// The capture devices of this machine. Until V4L2 capture comes, these are the
-// synthetic cameras and microphone, which tests configure with their own clock
-// and failures.
+// The capture devices of this machine: its V4L2 cameras with the default
+// microphone, or the synthetic pair and microphone when it has no camera or
+// when the environment says KADRIX_CAPTURE=synthetic. Tests configure the
+// synthetic devices with their own clock and failures.
 class CaptureDeviceDiscovery {
 public:
     // Cameras in the platform's order (back first) or microphones.
@@ -20,6 +22,9 @@ public:
     // The first camera at the position; none when there is none.
     static std::shared_ptr<CaptureDevice> camera(CaptureDevicePosition position);
 
+    // From now on, the devices found again, with cameras among the videoN
+    // nodes of the folder.
+    static void discoverDevices(const std::filesystem::path& deviceFolder = "/dev");
     // From now on, new synthetic devices made with these options.
     static void useSyntheticDevices(const SyntheticDeviceOptions& options);
 };

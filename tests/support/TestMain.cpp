@@ -39,6 +39,8 @@ int main(int argc, char** argv)
     place("XDG_DATA_HOME", "data");
     place("XDG_CACHE_HOME", "cache");
     place("KADRIX_PICTURES_DIR", "Pictures");
+    // Tests never open the machine's camera or microphone.
+    setenv("KADRIX_CAPTURE", "synthetic", 1);
     const int status = RUN_ALL_TESTS();
     dispatch::stopQueues();
     return status;
