@@ -18,12 +18,7 @@ base::Error cancelledError()
 std::optional<AssetTrack> firstSourceTrack(const MutableComposition& composition, MediaType type)
 {
     const auto tracks = composition.tracksWithMediaType(type);
-    if (tracks.empty() || tracks.front()->isEmpty())
-        return std::nullopt;
-    auto asset = MovieAsset::open(tracks.front()->segments().front().sourcePath);
-    if (!asset || asset->tracksWithMediaType(type).empty())
-        return std::nullopt;
-    return asset->tracksWithMediaType(type).front();
+    return tracks.empty() ? std::nullopt : tracks.front()->firstSourceTrack();
 }
 
 base::Result<void> checkSources(const MutableComposition& composition)

@@ -9,6 +9,16 @@ MediaTime MutableCompositionTrack::duration() const
     return segments_.empty() ? MediaTime::zero() : segments_.back().targetRange().end();
 }
 
+std::optional<AssetTrack> MutableCompositionTrack::firstSourceTrack() const
+{
+    if (segments_.empty())
+        return std::nullopt;
+    const auto asset = MovieAsset::open(segments_.front().sourcePath);
+    if (!asset || asset->tracksWithMediaType(mediaType_).empty())
+        return std::nullopt;
+    return asset->tracksWithMediaType(mediaType_).front();
+}
+
 base::Result<void> MutableCompositionTrack::checkSource(const TimeRange& range, const MovieAsset& asset,
                                                         const AssetTrack& track) const
 {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <optional>
 #include <vector>
 
 #include "base/AffineTransform.h"
@@ -35,6 +36,9 @@ public:
     // Zero for an empty track.
     MediaTime duration() const;
     bool isEmpty() const { return segments_.empty(); }
+    // The source track of the first segment, read from its file; none for an
+    // empty track or a file that cannot be read.
+    std::optional<AssetTrack> firstSourceTrack() const;
 
     // Places the range of the asset's track at the time, moving what was there and
     // after it later. The range may reach outside the source track (that part plays
