@@ -76,6 +76,8 @@ AVFrame* StreamDecoder::nextFrame()
 
 void StreamDecoder::seek(MediaTime time)
 {
+    if (!time.isValid())
+        return;
     const AVRational base = input_->streams[streamIndex_]->time_base;
     const std::int64_t target = av_rescale_q(time.value, AVRational{1, time.timescale}, base);
     av_seek_frame(input_, streamIndex_, target, AVSEEK_FLAG_BACKWARD);
