@@ -8,6 +8,10 @@
 
 namespace media {
 
+namespace ffmpeg {
+class StreamDecoder;
+}
+
 // Decodes the first video track of a movie, frame by frame in presentation
 // order, into BGRA buffers timed on the movie's timeline.
 class MovieFrameReader {
@@ -19,12 +23,16 @@ public:
 
     // The next frame; none at the end of the track or when the file is damaged.
     std::shared_ptr<const SampleBuffer> nextFrame();
+    // The next frame is the first one showing at or after the time.
+    void seekTo(MediaTime time);
 
 private:
-    struct Decoding;
-    explicit MovieFrameReader(std::unique_ptr<Decoding> decoding);
+    struct Scaling;
+    MovieFrameReader(std::unique_ptr<ffmpeg::StreamDecoder> decoder, std::unique_ptr<Scaling> scaling);
 
-    std::unique_ptr<Decoding> decoding_;
+    std::unique_ptr<ffmpeg::StreamDecoder> decoder_;
+    std::unique_ptr<Scaling> scaling_;
+    MediaTime skipBefore_;
 };
 
 }  // namespace media

@@ -64,8 +64,13 @@ base::Result<void> MovieWriter::startWriting()
     }
     if (const int status = avio_open(&muxing_->context->pb, file.c_str(), AVIO_FLAG_WRITE); status < 0)
         return fail(ffmpeg::ffmpegError(status, "opening " + file));
-    if (const int status = avformat_write_header(muxing_->context, nullptr); status < 0)
-        return fail(ffmpeg::ffmpegError(status, "writing the header of " + file));
+    AVDictionary* options = nullptr;
+    if (settings_.optimizeForNetworkUse)
+        av_dict_set(&options, "movflags", "+faststart", 0);
+    const int written = avformat_write_header(muxing_->context, &options);
+    av_dict_free(&options);
+    if (written < 0)
+        return fail(ffmpeg::ffmpegError(written, "writing the header of " + file));
     status_ = Status::Writing;
     return {};
 }

@@ -14,6 +14,10 @@ struct MovieWriterSettings {
     int audioChannels = 0;  // 0: no audio track
     int audioSampleRate = 44100;
     int audioBitRate = 64000;
+    // Writing live leaves quality to speed; an export asks for the best picture.
+    bool highestQuality = false;
+    // The movie's index before its data, so that a player can start before the whole file is there.
+    bool optimizeForNetworkUse = false;
 };
 
 }  // namespace media

@@ -7,7 +7,6 @@
 #include "media/MovieAsset.h"
 #include "media/MovieFrameReader.h"
 #include "media/MovieWriter.h"
-#include "media/SyntheticPattern.h"
 #include "media/SyntheticScene.h"
 #include "media/SyntheticVideoSource.h"
 #include "media/VirtualClock.h"
@@ -28,11 +27,7 @@ MovieWriterSettings videoOnly(int width, int height, int framesPerSecond = 30)
     return settings;
 }
 
-std::optional<std::int64_t> frameNumber(const SampleBuffer& frame)
-{
-    const auto& format = frame.videoFormat();
-    return SyntheticPattern::readFrameNumber(frame.pixels().data(), format.width, format.height, format.bytesPerRow);
-}
+using mediatest::frameNumber;
 
 TEST(MovieWriter, AOneSecondSceneReadsBackWithItsTracksDurationAndFrames)
 {

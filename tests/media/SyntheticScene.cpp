@@ -1,8 +1,10 @@
 #include "media/SyntheticScene.h"
 
+#include <algorithm>
 #include <memory>
 
 #include "media/SyntheticAudioSource.h"
+#include "media/SyntheticPattern.h"
 #include "media/SyntheticVideoSource.h"
 #include "media/VirtualClock.h"
 
@@ -14,6 +16,9 @@ base::Result<void> writeSyntheticScene(const std::filesystem::path& path, const 
 {
     auto clock = std::make_shared<VirtualClock>();
     SyntheticVideoSource camera(clock, options.width, options.height, options.framesPerSecond);
+    auto frame = camera.nextSample();
+    for (std::int64_t skipped = 0; skipped < options.firstFrame; ++skipped)
+        frame = camera.nextSample();
     SyntheticAudioSource microphone(clock, 44100, 1, SyntheticAudioSource::Tone::Sine);
     MovieWriterSettings settings;
     settings.width = options.width;
@@ -25,9 +30,10 @@ base::Result<void> writeSyntheticScene(const std::filesystem::path& path, const 
     if (auto started = writer.startWriting(); !started)
         return started;
 
-    auto frame = camera.nextSample();
     auto sound = microphone.nextSample();
-    const MediaTime start = options.withAudio ? sound->presentationTime() : frame->presentationTime();
+    // The microphone starts with the scene's first frame, though rounded to its own sample clock.
+    const MediaTime start =
+        options.withAudio ? std::min(sound->presentationTime(), frame->presentationTime()) : frame->presentationTime();
     const MediaTime end = start + MediaTime::fromSeconds(options.seconds, 44100);
     writer.startSession(start);
     while (frame->presentationTime() < end) {
@@ -39,6 +45,33 @@ base::Result<void> writeSyntheticScene(const std::filesystem::path& path, const 
         next = soundFirst ? microphone.nextSample() : camera.nextSample();
     }
     return writer.finishWriting();
+}
+
+base::Result<std::shared_ptr<MutableComposition>> composeScenes(const std::vector<std::filesystem::path>& scenes)
+{
+    auto composition = MutableComposition::create();
+    auto video = composition->addMutableTrack(MediaType::Video);
+    auto audio = composition->addMutableTrack(MediaType::Audio);
+    for (const auto& scene : scenes) {
+        auto asset = MovieAsset::open(scene);
+        if (!asset)
+            return asset.error();
+        const AssetTrack picture = asset->tracksWithMediaType(MediaType::Video).at(0);
+        const TimeRange range = TimeRange::make(MediaTime::zero(), picture.duration);
+        video->setPreferredTransform(picture.preferredTransform);
+        if (auto inserted = video->insertTimeRange(range, *asset, picture, video->duration()); !inserted)
+            return inserted.error();
+        for (const auto& sound : asset->tracksWithMediaType(MediaType::Audio))
+            if (auto inserted = audio->insertTimeRange(range, *asset, sound, audio->duration()); !inserted)
+                return inserted.error();
+    }
+    return composition;
+}
+
+std::optional<std::int64_t> frameNumber(const SampleBuffer& frame)
+{
+    const auto& format = frame.videoFormat();
+    return SyntheticPattern::readFrameNumber(frame.pixels().data(), format.width, format.height, format.bytesPerRow);
 }
 
 }  // namespace mediatest

@@ -1,8 +1,14 @@
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 
+#include <memory>
+#include <optional>
+#include <vector>
+
 #include "media/MovieWriter.h"
+#include "media/MutableComposition.h"
 
 namespace mediatest {
 
@@ -13,11 +19,21 @@ struct SyntheticSceneOptions {
     double seconds = 1.0;
     base::AffineTransform transform;
     bool withAudio = true;
+    std::int64_t firstFrame = 0;  // the number the scene's first frame shows
 };
 
 // Writes a scene from the synthetic camera and microphone on a virtual clock, the
 // way the recorder does: the session starts at the first audio buffer, and the
 // buffers of both streams go in by time. Answers the finished writer's result.
 base::Result<void> writeSyntheticScene(const std::filesystem::path& path, const SyntheticSceneOptions& options);
+
+// The scenes laid end to end as the recorder merges them: each one's video range
+// into one video track and the same range of its sound into one audio track; the
+// video track takes the transform of the last scene.
+base::Result<std::shared_ptr<media::MutableComposition>> composeScenes(
+    const std::vector<std::filesystem::path>& scenes);
+
+// The number a synthetic frame shows; none when the strip cannot be read.
+std::optional<std::int64_t> frameNumber(const media::SampleBuffer& frame);
 
 }  // namespace mediatest

@@ -67,8 +67,10 @@ base::Result<void> VideoStreamEncoder::configure(const MovieWriterSettings& sett
     context->gop_size = settings.framesPerSecond;
     packetDuration_ = timescale / settings.framesPerSecond;
     // Real-time writing: no frame waits for later ones, so what is appended is in the file once finished.
-    av_opt_set(context->priv_data, "preset", "veryfast", 0);
+    av_opt_set(context->priv_data, "preset", settings.highestQuality ? "medium" : "veryfast", 0);
     av_opt_set(context->priv_data, "tune", "zerolatency", 0);
+    if (settings.highestQuality)
+        av_opt_set(context->priv_data, "crf", "16", 0);
     if (auto opened = open(nullptr); !opened)
         return opened;
     if (auto stored = storeTransform(settings.transform); !stored)

@@ -1,0 +1,52 @@
+#include <numbers>
+
+#include <gtest/gtest.h>
+
+#include "dispatch/Dispatch.h"
+#include "media/SilentAudioOutput.h"
+#include "media/SyntheticPattern.h"
+#include "media/SyntheticScene.h"
+#include "media/VirtualClock.h"
+#include "support/TemporaryDirectory.h"
+#include "ui/PlayerLayer.h"
+
+namespace {
+
+TEST(PlayerLayer, ShowsThePlayersFrameUprightInItsGravity)
+{
+    testsupport::TemporaryDirectory dir;
+    const auto scene = dir.path() / "RecordedMovie_0.m4v";
+    mediatest::SyntheticSceneOptions options;
+    options.seconds = 0.5;
+    options.transform = base::AffineTransform::makeRotation(std::numbers::pi / 2);
+    ASSERT_TRUE(mediatest::writeSyntheticScene(scene, options));
+    auto composition = mediatest::composeScenes({scene});
+    ASSERT_TRUE(composition);
+    auto player = media::Player::create(media::PlayerItem::create(*composition),
+                                        std::make_shared<media::VirtualClock>(),
+                                        [](media::SampleBuffer::AudioFormat) {
+                                            return std::make_unique<media::SilentAudioOutput>();
+                                        });
+    auto layer = ui::PlayerLayer::create(player);
+    EXPECT_FALSE(layer->isReadyForDisplay());
+    EXPECT_EQ(layer->contentsGravity(), ui::ContentsGravity::ResizeAspect);
+    layer->setVideoGravity(ui::VideoGravity::ResizeAspectFill);
+    EXPECT_EQ(layer->contentsGravity(), ui::ContentsGravity::ResizeAspectFill);
+
+    player->play();
+    ASSERT_TRUE(dispatch::testing::runMainQueueUntil([&] { return player->rate() == 0; }));
+    ASSERT_TRUE(layer->isReadyForDisplay());
+    const auto contents = layer->contents();
+    EXPECT_EQ(contents->orientation(), graphics::Orientation::Right);
+    EXPECT_EQ(contents->size(), (base::Size{240, 320})) << "portrait, as recorded";
+    const auto& bitmap = *contents->bitmap();
+    EXPECT_EQ(media::SyntheticPattern::readFrameNumber(bitmap.data(), bitmap.width(), bitmap.height(),
+                                                       static_cast<int>(bitmap.bytesPerRow())),
+              14)
+        << "the last frame";
+
+    // A second layer on the same player shows the frame on display at once.
+    EXPECT_TRUE(ui::PlayerLayer::create(player)->isReadyForDisplay());
+}
+
+}  // namespace
