@@ -41,6 +41,11 @@ int main(int argc, char** argv)
     place("KADRIX_PICTURES_DIR", "Pictures");
     // Tests never open the machine's camera or microphone.
     setenv("KADRIX_CAPTURE", "synthetic", 1);
+    // Nor its sound server: without its socket in the runtime folder, sound goes nowhere.
+    place("XDG_RUNTIME_DIR", "runtime");
+    std::filesystem::permissions(home.path() / "runtime", std::filesystem::perms::owner_all,
+                                 std::filesystem::perm_options::replace);
+    unsetenv("PULSE_SERVER");
     const int status = RUN_ALL_TESTS();
     dispatch::stopQueues();
     return status;
