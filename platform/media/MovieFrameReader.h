@@ -9,6 +9,7 @@
 namespace media {
 
 namespace ffmpeg {
+class BgraConverter;
 class StreamDecoder;
 }
 
@@ -27,11 +28,10 @@ public:
     void seekTo(MediaTime time);
 
 private:
-    struct Scaling;
-    MovieFrameReader(std::unique_ptr<ffmpeg::StreamDecoder> decoder, std::unique_ptr<Scaling> scaling);
+    MovieFrameReader(std::unique_ptr<ffmpeg::StreamDecoder> decoder, std::unique_ptr<ffmpeg::BgraConverter> converter);
 
     std::unique_ptr<ffmpeg::StreamDecoder> decoder_;
-    std::unique_ptr<Scaling> scaling_;
+    std::unique_ptr<ffmpeg::BgraConverter> converter_;
     MediaTime skipBefore_;
 };
 
