@@ -1,7 +1,9 @@
 #include "render/KXRenderer.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
+#include <mutex>
 
 #include "base/Log.h"
 #include "common/Common.h"
@@ -13,6 +15,7 @@
 #include "effects/EffectChain.h"
 #include "library/KXImageProvider.h"
 #include "library/OrientationFix.h"
+#include "render/BandedRendering.h"
 #include "ui/Layer.h"
 #include "ui/Renderer.h"
 #include "ui/TextLayer.h"
@@ -31,7 +34,32 @@ bool covers(const graphics::Image& image, base::Size required)
     return pixels.width >= required.width && pixels.height >= required.height;
 }
 
+std::mutex stageObserverMutex;
+KXRenderer::StageObserver stageObserver;
+
+// The work's result, its wall time given to the stage observer when there is one.
+template <class Work>
+auto timedStage(KXRenderer::Stage stage, Work&& work)
+{
+    const auto observer = [] {
+        std::lock_guard lock(stageObserverMutex);
+        return stageObserver;
+    }();
+    if (!observer)
+        return work();
+    const auto start = std::chrono::steady_clock::now();
+    auto result = work();
+    observer(stage, std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+    return result;
+}
+
 }  // namespace
+
+void KXRenderer::setStageObserver(StageObserver observer)
+{
+    std::lock_guard lock(stageObserverMutex);
+    stageObserver = std::move(observer);
+}
 
 std::shared_ptr<KXRenderer> KXRenderer::create()
 {
@@ -89,7 +117,7 @@ std::shared_ptr<graphics::Image> KXRenderer::exportImage()
     loadExportSize();
     prepareOutputLayer();
     const std::vector<base::Rect> frames = cellFrames();
-    auto pictures = makePictures(frames);
+    auto pictures = timedStage(Stage::Pictures, [&] { return makePictures(frames); });
     for (std::size_t i = 0; i < frames.size(); ++i)
         drawSingleCellWithData(cellsData_[i], frames[i], std::move(pictures.cells[i]));
     if (pictures.background)
@@ -100,7 +128,9 @@ std::shared_ptr<graphics::Image> KXRenderer::exportImage()
     options.scale = 1.0;
     options.opaque = true;
     options.modelValues = true;
-    auto image = ui::Renderer::render(*outputlayer_, options);
+    auto image = timedStage(Stage::Drawing, [&] {
+        return renderInBands(*outputlayer_, options, bandCountForHeight(int(std::ceil(exportSize_.height))));
+    });
     ui::Transaction::commit();
     outputlayer_.reset();
     return image;
@@ -156,7 +186,7 @@ KXRenderer::Pictures KXRenderer::makePictures(const std::vector<base::Rect>& fra
                 pictures.cells[i] = cellImageForCellData(cellsData_[i], frames[i]);
         });
     }
-    group.async(queue, [this, &pictures] { pictures.background = getBackground(); });
+    group.async(queue, [this, &pictures] { pictures.background = timedStage(Stage::Background, [&] { return getBackground(); }); });
     group.wait();
     return pictures;
 }
@@ -203,12 +233,12 @@ std::shared_ptr<graphics::Image> KXRenderer::cellImageForCellData(const KXCollag
         return adjustedSmallImageFromCellData(cell);
 
     const base::Size required = requiredFullPhotoSize(cell, needed, exportSize_.width * zoomFactor_);
-    auto full = imageFromImage(image, cell.imageIdentifier(), required);
+    auto full = timedStage(Stage::CellPhoto, [&] { return imageFromImage(image, cell.imageIdentifier(), required); });
     if (full == image)
         return adjustedSmallImageFromCellData(cell);
     if (!cell.cropRect().isEmpty())
         full = ImageUtilities::cropImage(full, cell.cropRect());
-    auto processed = full ? processImage(std::move(full), cell) : nullptr;
+    auto processed = full ? timedStage(Stage::CellEffects, [&] { return processImage(std::move(full), cell); }) : nullptr;
     if (!processed) {
         base::log("Export: the full photo could not be processed; the editor's copy is used");
         return adjustedSmallImageFromCellData(cell);

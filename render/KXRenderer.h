@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -61,6 +62,13 @@ public:
     // picture: larger by what its crop leaves out, in the full photo's aspect,
     // its longer side at most `limit`.
     static base::Size requiredFullPhotoSize(const KXCollageCellData& cell, base::Size needed, double limit);
+
+    // Where an export's time goes, for measurements. The cells' stages run at
+    // once, a call for each cell; Pictures spans them and the background.
+    enum class Stage { CellPhoto, CellEffects, Background, Pictures, Drawing };
+    using StageObserver = std::function<void(Stage stage, double milliseconds)>;
+    // Called on the export's threads; none by default.
+    static void setStageObserver(StageObserver observer);
 
 private:
     KXRenderer() = default;

@@ -6,7 +6,7 @@
 // (resize, colour lookup, overlay blend, modulate and sharpen, composite,
 // text, JPEG). Wall time and peak resident memory of each, the median of five
 // runs interleaved with the other rows'; the table gives their ratios (above 1:
-// Kadrix is faster or smaller).
+// Kadrix is faster or smaller). A second table breaks Kadrix's time down by stage.
 
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -21,6 +21,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -89,6 +90,51 @@ void resetPeakResident()
     std::ofstream("/proc/self/clear_refs") << "5";
 }
 
+// Each stage's wall times, by export size and stage name, in milliseconds.
+class StageTimes {
+public:
+    void add(int edge, const std::string& stage, double milliseconds)
+    {
+        std::lock_guard lock(mutex_);
+        times_[{edge, stage}].push_back(milliseconds);
+    }
+    double median(int edge, const std::string& stage) const
+    {
+        std::lock_guard lock(mutex_);
+        const auto found = times_.find({edge, stage});
+        return found == times_.end() ? NAN : bench::median(found->second);
+    }
+
+private:
+    mutable std::mutex mutex_;
+    std::map<std::pair<int, std::string>, std::vector<double>> times_;
+};
+
+StageTimes& stageTimes()
+{
+    static StageTimes times;
+    return times;
+}
+
+const char* stageName(KXRenderer::Stage stage)
+{
+    switch (stage) {
+    case KXRenderer::Stage::CellPhoto:
+        return "a cell's photo fetched and decoded";
+    case KXRenderer::Stage::CellEffects:
+        return "a cell's filter, overlay and adjustments";
+    case KXRenderer::Stage::Background:
+        return "the background fetched and decoded";
+    case KXRenderer::Stage::Pictures:
+        return "all pictures, made at once";
+    case KXRenderer::Stage::Drawing:
+        return "drawing the layers";
+    }
+    return "";
+}
+
+constexpr const char* kEncodeStage = "JPEG encode";
+
 // What one run cost: wall time and the peak resident memory.
 struct Cost {
     double milliseconds = NAN;
@@ -132,6 +178,8 @@ public:
     {
         Common::setExportImageSize(edge);
         exported_.reset();
+        KXRenderer::setStageObserver(
+            [edge](KXRenderer::Stage stage, double ms) { stageTimes().add(edge, stageName(stage), ms); });
         resetPeakResident();
         const auto start = std::chrono::steady_clock::now();
         manager_->generateExportImage();
@@ -139,8 +187,13 @@ public:
             dispatch::testing::runMainQueueUntil([&] { return exported_ != nullptr; }, std::chrono::minutes(5));
         if (!done)
             return {};
-        writeBytes(path(base::format("kadrix-%d.jpg", edge)), *graphics::encodeJPEG(*exported_, kJpegQuality));
-        const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+        const auto encodeStart = std::chrono::steady_clock::now();
+        const auto jpeg = graphics::encodeJPEG(*exported_, kJpegQuality);
+        const auto end = std::chrono::steady_clock::now();
+        writeBytes(path(base::format("kadrix-%d.jpg", edge)), *jpeg);
+        KXRenderer::setStageObserver(nullptr);
+        stageTimes().add(edge, kEncodeStage, std::chrono::duration<double, std::milli>(end - encodeStart).count());
+        const double ms = std::chrono::duration<double, std::milli>(end - start).count();
         return {ms, peakResidentMB()};
     }
 
@@ -388,6 +441,29 @@ void registerRuns()
     }
 }
 
+void printStages(const bench::CollectingReporter& reporter)
+{
+    std::printf("\nKadrix's export by stage, ms (medians; the four cells' stages run at once, each cell counted)\n");
+    std::printf("%-42s", "stage");
+    for (int edge : kSizes)
+        std::printf(" %8d", edge);
+    std::printf("\n");
+    const std::vector<std::string> stages = {
+        stageName(KXRenderer::Stage::CellPhoto), stageName(KXRenderer::Stage::CellEffects),
+        stageName(KXRenderer::Stage::Background), stageName(KXRenderer::Stage::Pictures),
+        stageName(KXRenderer::Stage::Drawing),   kEncodeStage};
+    for (const std::string& stage : stages) {
+        std::printf("%-42s", stage.c_str());
+        for (int edge : kSizes)
+            std::printf(" %8.1f", stageTimes().median(edge, stage));
+        std::printf("\n");
+    }
+    std::printf("%-42s", "the whole export, as above");
+    for (int edge : kSizes)
+        std::printf(" %8.0f", reporter.milliseconds(rowName("kadrix", edge)));
+    std::printf("\n");
+}
+
 void printTable(const bench::CollectingReporter& reporter)
 {
     std::printf("\nExport of the composition, medians of five interleaved runs; ratio = ImageMagick / Kadrix (above 1: Kadrix is "
@@ -404,6 +480,7 @@ void printTable(const bench::CollectingReporter& reporter)
         std::printf("%6d | %10.0f %9.0f | %10.0f %9.0f | %6.2fx %6.2fx\n", edge, ourTime, peak(ours), theirTime,
                     peak(theirs), theirTime / ourTime, peak(theirs) / peak(ours));
     }
+    printStages(reporter);
 }
 
 }  // namespace
