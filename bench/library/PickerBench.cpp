@@ -1,14 +1,16 @@
-// The picker's first screen over a library of generated 12-megapixel JPEGs: the
-// time until the first 60 thumbnails are drawn, from a picker made afresh (its
-// thumbnail cache empty), and thumbnails drawn per second while the grid scrolls
-// on, screen after screen; beside vipsthumbnail making the same 60 thumbnails in
-// the same run.
+// The picker's first screen over a library of generated 12-megapixel JPEGs, cold
+// (the photo files and the index out of the page cache): the time until the
+// first 60 thumbnails are drawn, from a picker made afresh (its thumbnail cache
+// empty) over the index an earlier run left and over an empty index, and
+// thumbnails drawn per second while the grid scrolls on, screen after screen;
+// beside vipsthumbnail (one command, and one per core) making the same 60
+// thumbnails from the same cold files in the same run.
 //
-// KADRIX_BENCH_PHOTOS sets the number of photos (default 2000), made once in a
-// temporary folder (16 distinct photos linked under many names), warm in the
-// page cache for every tool. The grid is drawn offscreen at scale 2 on a
-// 375 x 667 screen; a screen counts as drawn once each of its cells has its
-// picture and the window has been rendered.
+// KADRIX_BENCH_PHOTOS sets the number of photos (default 2000): distinct photos
+// made once into the build tree's benchmark cache (see bench::PhotoLibrary). The
+// grid is drawn offscreen at scale 2 on a 375 x 667 screen; a screen counts as
+// drawn once each of its cells has its picture and the window has been rendered.
+// Each row's runs are interleaved with the other rows' and reported as medians.
 
 #include <algorithm>
 #include <chrono>
@@ -25,6 +27,7 @@
 #include "photos/Store.h"
 #include "support/BenchSupport.h"
 #include "support/CollectingReporter.h"
+#include "support/PhotoLibrary.h"
 #include "support/Workspace.h"
 #include "ui/NavigationController.h"
 #include "ui/OffscreenHost.h"
@@ -38,9 +41,9 @@ using Clock = std::chrono::steady_clock;
 
 constexpr int kPhotoWidth = 4000;
 constexpr int kPhotoHeight = 3000;
-constexpr int kDistinctPhotos = 16;
 constexpr std::size_t kFirstCount = 60;
 constexpr std::size_t kScrolledCount = 240;
+constexpr int kRepetitions = 5;
 
 int photoCount()
 {
@@ -49,6 +52,8 @@ int photoCount()
     return std::max<int>(asked, int(kFirstCount + kScrolledCount));
 }
 
+enum class IndexKind { Kept, Empty };
+
 class Library {
 public:
     static Library& shared()
@@ -56,33 +61,43 @@ public:
         static Library library;
         return library;
     }
+    const bench::PhotoLibrary& photos() const { return photos_; }
     const std::filesystem::path& output() const { return output_; }
-    // The files of the grid's first items, in the grid's order, as shell arguments.
-    std::string firstFileArguments() const { return firstFiles_; }
-    void setFirstFiles(const KXLibraryViewController& picker)
+
+    // The photo files and the kept index out of the page cache; the library
+    // opened as at the program's start, with the kept index or an empty one.
+    void makeCold() const
     {
-        if (!firstFiles_.empty())
-            return;
-        for (std::size_t i = 0; i < std::min(kFirstCount, picker.phLocalItems.size()); ++i)
-            firstFiles_ += " '" + store_->fileOf(picker.phLocalItems[i]->record()).string() + "'";
+        photos::Store::setShared(nullptr);
+        photos_.dropFromPageCache();
+        for (const char* suffix : {"", "-wal", "-shm"}) {
+            bench::PhotoLibrary::dropFromPageCache(indexFile(IndexKind::Kept).string() + suffix);
+            std::filesystem::remove(indexFile(IndexKind::Empty).string() + suffix);
+        }
+    }
+    void open(IndexKind kind) const
+    {
+        const auto store = photos::Store::open(photos_.root(), indexFile(kind)).value();
+        store->refreshNow();
+        photos::Store::setShared(store);
     }
 
 private:
-    Library() : workspace_("picker-bench"), root_(workspace_.path("Pictures")), output_(workspace_.path("thumbnails"))
+    Library()
+        : workspace_("picker-bench"), photos_(photoCount(), kPhotoWidth, kPhotoHeight),
+          output_(workspace_.path("thumbnails"))
     {
         std::filesystem::create_directories(output_);
-        bench::linkPhotoLibrary(root_, workspace_.path(""), photoCount(), kPhotoWidth, kPhotoHeight, kDistinctPhotos);
-        store_ = photos::Store::open(root_, workspace_.path("index.sqlite")).value();
-        store_->refreshNow();
-        photos::Store::setShared(store_);
         registerMainStoryboard();
+    }
+    std::filesystem::path indexFile(IndexKind kind) const
+    {
+        return workspace_.path(kind == IndexKind::Kept ? "kept-index.sqlite" : "empty-index.sqlite");
     }
 
     bench::Workspace workspace_;
-    std::filesystem::path root_;
+    bench::PhotoLibrary photos_;
     std::filesystem::path output_;
-    std::shared_ptr<photos::Store> store_;
-    std::string firstFiles_;
 };
 
 // A fresh first screen in an offscreen window; scrolls a screen at a time.
@@ -101,7 +116,6 @@ public:
         dispatch::testing::runMainQueueUntil([&] { return !picker_->phLocalItems.empty(); }, std::chrono::minutes(1));
     }
 
-    const KXLibraryViewController& picker() const { return *picker_; }
     std::size_t drawn() const { return drawn_.size(); }
 
     // Waits until every cell on screen has its picture, renders, and moves a screen on.
@@ -131,18 +145,20 @@ private:
     std::set<int> drawn_;
 };
 
+// Argument: the IndexKind.
 void kadrixPickerFirst60(benchmark::State& state)
 {
     auto& library = Library::shared();
     double scrollingRate = 0;
     for (auto _ : state) {
+        library.makeCold();
         const auto start = Clock::now();
+        library.open(IndexKind(state.range(0)));
         FirstScreen screen;
         while (screen.drawn() < kFirstCount)
             screen.drawScreenAndScroll();
         const auto first = Clock::now();
         state.SetIterationTime(std::chrono::duration<double>(first - start).count());
-        library.setFirstFiles(screen.picker());
         const std::size_t before = screen.drawn();
         while (screen.drawn() < before + kScrolledCount)
             screen.drawScreenAndScroll();
@@ -151,30 +167,39 @@ void kadrixPickerFirst60(benchmark::State& state)
     state.counters["thumbnails_per_s_scrolling"] = scrollingRate;
 }
 
+// Argument: one command (0) or one per core (1). The picker lists the newest photos first.
 void vipsFirst60(benchmark::State& state)
 {
-    auto& library = Library::shared();
-    if (library.firstFileArguments().empty())
-        library.setFirstFiles(FirstScreen().picker());
-    bench::timeCommand(state, "vipsthumbnail -s x122 -o '" + (library.output() / "vips-%s.jpg").string() + "'" +
-                                  library.firstFileArguments());
+    const auto& library = Library::shared();
+    bench::timeCommand(state,
+                       library.photos().vipsThumbnailCommand(kFirstCount, 122, library.output(), state.range(0) != 0),
+                       [&library] { library.makeCold(); });
+}
+
+void cold(benchmark::internal::Benchmark* family)
+{
+    bench::reportMedianOf(family->UseManualTime()->Iterations(1), kRepetitions);
 }
 
 }  // namespace
 
-BENCHMARK(kadrixPickerFirst60)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
-BENCHMARK(vipsFirst60)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
+BENCHMARK(kadrixPickerFirst60)->Arg(int(IndexKind::Kept))->Arg(int(IndexKind::Empty))->Apply(cold);
+BENCHMARK(vipsFirst60)->Arg(0)->Arg(1)->Apply(cold);
 
 namespace {
 
 void printComparison(const bench::CollectingReporter& reporter)
 {
+    const std::vector<bench::PeerRuns> peers = {{"vipsFirst60/0", ""}, {"vipsFirst60/1", ""}};
     bench::printComparison(
-        {base::format("Picker: %d photos of %dx%d, the first %zu thumbnails drawn from a fresh picker "
-                      "(vips: one command for the same files)",
+        {base::format("Picker, cold: %d distinct photos of %dx%d out of the page cache, the first %zu thumbnails "
+                      "drawn from the library's opening (vips: one command, and one per core, for the same files)",
                       photoCount(), kPhotoWidth, kPhotoHeight, kFirstCount),
-         {"vips"},
-         {{"first 60 thumbnails", "kadrixPickerFirst60", "", {{"vipsFirst60", ""}}}}},
+         {"vips", "vips -P"},
+         {{"first 60 thumbnails, the index kept", "kadrixPickerFirst60/" + std::to_string(int(IndexKind::Kept)), "",
+           peers},
+          {"first 60 thumbnails, from an empty index", "kadrixPickerFirst60/" + std::to_string(int(IndexKind::Empty)),
+           "", peers}}},
         reporter);
 }
 

@@ -1,19 +1,18 @@
-// Opening and indexing a library of generated 12-megapixel JPEGs, and the first
-// 60 thumbnails of the picker's grid, against vipsthumbnail and ImageMagick making
-// the same 60 thumbnails in the same run.
+// The photo library's first screen, cold: from a program start with the photo
+// files out of the page cache, the time to open the library and have the first 60
+// grid thumbnails, with the index a previous run left and from an empty index;
+// against vipsthumbnail (one command, and one per core) and ImageMagick making
+// the same 60 thumbnails from the same cold files in the same run.
 //
-// KADRIX_BENCH_PHOTOS sets the number of photos (default 2000). The library is
-// made once in a temporary folder: 16 distinct photos, each linked under many
-// names, so that a large library costs little disk; every tool reads the same
-// files, warm in the page cache. The peers get the grid's 60 files in one
-// command each and write their thumbnails as JPEG; Kadrix keeps them in memory,
-// as the grid does. All thumbnails are 122 pixels high (the grid's item side).
+// KADRIX_BENCH_PHOTOS sets the number of photos (default 2000): distinct 12-MP
+// JPEGs made once into the build tree's benchmark cache (see bench::PhotoLibrary).
+// Each row's runs are interleaved with the other rows' and reported as medians.
+// Kadrix keeps its thumbnails in memory, as the grid does; the peers write theirs
+// as JPEG. All thumbnails are 122 pixels high (the grid's item side).
 
 #include <algorithm>
 #include <chrono>
-#include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -23,22 +22,21 @@
 #include "base/Format.h"
 #include "dispatch/Dispatch.h"
 #include "graphics/Image.h"
-#include "graphics/ImageCodec.h"
 #include "photos/Asset.h"
 #include "photos/AssetCollection.h"
 #include "photos/ImageManager.h"
 #include "photos/Store.h"
 #include "support/BenchSupport.h"
 #include "support/CollectingReporter.h"
+#include "support/PhotoLibrary.h"
 #include "support/Workspace.h"
-#include "synthetic/SyntheticPhoto.h"
 
 namespace {
 
 constexpr int kPhotoWidth = 4000;
 constexpr int kPhotoHeight = 3000;
-constexpr int kDistinctPhotos = 16;
 constexpr std::size_t kGridCount = 60;
+constexpr int kRepetitions = 7;
 // The picker's grid item: a third of a 375-point screen less the gaps, asked for in pixels.
 constexpr double kGridSide = (375.0 - 10) / 3;
 
@@ -49,7 +47,8 @@ int photoCount()
     return std::max<int>(asked, int(kGridCount));
 }
 
-// The generated library, its index and the grid's first files, made on first use.
+enum class IndexKind { Kept, Empty };
+
 class Library {
 public:
     static Library& shared()
@@ -58,75 +57,37 @@ public:
         return library;
     }
 
-    const std::filesystem::path& root() const { return root_; }
+    const bench::PhotoLibrary& photos() const { return photos_; }
     const std::filesystem::path& output() const { return output_; }
-    const std::shared_ptr<photos::Store>& store() const { return store_; }
-    const std::vector<std::shared_ptr<photos::Asset>>& gridAssets() const { return grid_; }
-    std::string gridFileArguments() const
+
+    // The photo files and the kept index out of the page cache; a new empty index.
+    void makeCold() const
     {
-        std::string arguments;
-        for (const auto& asset : grid_)
-            arguments += " '" + store_->fileOf(asset->record()).string() + "'";
-        return arguments;
-    }
-    std::filesystem::path freshIndex() const
-    {
-        for (const char* suffix : {"", "-wal", "-shm"})
-            std::filesystem::remove(workspace_.path(std::string("bench-index.sqlite") + suffix));
-        return workspace_.path("bench-index.sqlite");
+        photos_.dropFromPageCache();
+        for (const char* suffix : {"", "-wal", "-shm"}) {
+            bench::PhotoLibrary::dropFromPageCache(indexFile(IndexKind::Kept).string() + suffix);
+            std::filesystem::remove(indexFile(IndexKind::Empty).string() + suffix);
+        }
     }
 
-private:
-    Library() : workspace_("photos-bench"), root_(workspace_.path("Pictures")), output_(workspace_.path("thumbnails"))
+    std::filesystem::path indexFile(IndexKind kind) const
     {
-        std::filesystem::create_directories(output_);
-        bench::linkPhotoLibrary(root_, workspace_.path(""), photoCount(), kPhotoWidth, kPhotoHeight, kDistinctPhotos);
-        store_ = photos::Store::open(root_, workspace_.path("grid-index.sqlite")).value();
-        store_->refreshNow();
-        photos::Store::setShared(store_);
-        chooseGrid();
+        return workspace_.path(kind == IndexKind::Kept ? "kept-index.sqlite" : "empty-index.sqlite");
     }
 
-    // As the picker's "All Photos": newest modified first.
-    void chooseGrid()
+    // What the program does from its start: open the library (its scan brings
+    // the index in line with the folder), list "All Photos" newest first and
+    // ask for the first thumbnails as the grid does, each answer on the main
+    // queue; done when every final picture has arrived.
+    void openAndShowFirstScreen(IndexKind kind) const
     {
-        const auto roll = photos::AssetCollection::fetchAssetCollectionsWithType(
-            photos::AssetCollectionType::SmartAlbum, photos::AssetCollectionSubtype::SmartAlbumUserLibrary, nullptr);
-        photos::FetchOptions newestFirst;
-        newestFirst.sortDescriptors = {{photos::SortKey::ModificationDate, false}};
-        const auto assets = photos::Asset::fetchAssetsInAssetCollection(*roll.firstObject(), &newestFirst);
-        for (std::size_t i = 0; i < std::min(kGridCount, assets.count()); ++i)
-            grid_.push_back(assets.objectAtIndex(i));
-    }
-
-    bench::Workspace workspace_;
-    std::filesystem::path root_;
-    std::filesystem::path output_;
-    std::shared_ptr<photos::Store> store_;
-    std::vector<std::shared_ptr<photos::Asset>> grid_;
-};
-
-void kadrixOpenAndIndex(benchmark::State& state)
-{
-    auto& library = Library::shared();
-    std::size_t indexed = 0;
-    for (auto _ : state) {
-        const auto store = photos::Store::open(library.root(), library.freshIndex()).value();
+        auto store = photos::Store::open(photos_.root(), indexFile(kind)).value();
         store->refreshNow();
-        indexed = store->assets().size();
-    }
-    state.counters["photos"] = double(indexed);
-}
-
-// As the grid asks: no options, each answer on the main queue, a quick degraded
-// picture first; done when every final picture has arrived.
-void kadrixGridThumbnails(benchmark::State& state)
-{
-    auto& library = Library::shared();
-    for (auto _ : state) {
+        photos::Store::setShared(store);
         std::mutex mutex;
         std::size_t finals = 0;
-        for (const auto& asset : library.gridAssets()) {
+        const auto grid = firstGridAssets();
+        for (const auto& asset : grid) {
             photos::ImageManager::defaultManager().requestImageForAsset(
                 asset, {kGridSide, kGridSide}, photos::ImageContentMode::AspectFill, nullptr,
                 [&](std::shared_ptr<graphics::Image> image, const photos::ImageResultInfo& info) {
@@ -137,64 +98,116 @@ void kadrixGridThumbnails(benchmark::State& state)
         dispatch::testing::runMainQueueUntil(
             [&] {
                 std::lock_guard lock(mutex);
-                return finals == library.gridAssets().size();
+                return finals == grid.size();
             },
             std::chrono::minutes(5));
+        photos::Store::setShared(nullptr);
     }
-}
 
-// One final picture at a time on one thread.
-void kadrixGridThumbnailsOneThread(benchmark::State& state)
+private:
+    Library()
+        : workspace_("photos-bench"), photos_(photoCount(), kPhotoWidth, kPhotoHeight),
+          output_(workspace_.path("thumbnails"))
+    {
+        std::filesystem::create_directories(output_);
+        // The kept index is the one an earlier run of the program left, after it had shown the grid.
+        openAndShowFirstScreen(IndexKind::Kept);
+    }
+
+    // As the picker's "All Photos": newest modified first.
+    static std::vector<std::shared_ptr<photos::Asset>> firstGridAssets()
+    {
+        const auto roll = photos::AssetCollection::fetchAssetCollectionsWithType(
+            photos::AssetCollectionType::SmartAlbum, photos::AssetCollectionSubtype::SmartAlbumUserLibrary, nullptr);
+        photos::FetchOptions newestFirst;
+        newestFirst.sortDescriptors = {{photos::SortKey::ModificationDate, false}};
+        const auto assets = photos::Asset::fetchAssetsInAssetCollection(*roll.firstObject(), &newestFirst);
+        std::vector<std::shared_ptr<photos::Asset>> grid;
+        for (std::size_t i = 0; i < std::min(kGridCount, assets.count()); ++i)
+            grid.push_back(assets.objectAtIndex(i));
+        return grid;
+    }
+
+    bench::Workspace workspace_;
+    bench::PhotoLibrary photos_;
+    std::filesystem::path output_;
+};
+
+void kadrixOpenAndIndex(benchmark::State& state)
 {
-    auto& library = Library::shared();
-    photos::ImageRequestOptions options;
-    options.synchronous = true;
-    options.deliveryMode = photos::ImageRequestOptions::DeliveryMode::HighQualityFormat;
+    const auto& library = Library::shared();
+    std::size_t indexed = 0;
     for (auto _ : state) {
-        for (const auto& asset : library.gridAssets())
-            photos::ImageManager::defaultManager().requestImageForAsset(
-                asset, {kGridSide, kGridSide}, photos::ImageContentMode::AspectFill, &options,
-                [](std::shared_ptr<graphics::Image> image, const photos::ImageResultInfo&) {
-                    benchmark::DoNotOptimize(image);
-                });
+        library.makeCold();
+        const auto start = std::chrono::steady_clock::now();
+        const auto store = photos::Store::open(library.photos().root(), library.indexFile(IndexKind::Empty)).value();
+        store->refreshNow();
+        state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+        indexed = store->assets().size();
+    }
+    state.counters["photos"] = double(indexed);
+}
+
+// Argument: the IndexKind.
+void kadrixFirstScreen(benchmark::State& state)
+{
+    const auto& library = Library::shared();
+    for (auto _ : state) {
+        library.makeCold();
+        const auto start = std::chrono::steady_clock::now();
+        library.openAndShowFirstScreen(IndexKind(state.range(0)));
+        state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
     }
 }
 
-void vipsGridThumbnails(benchmark::State& state)
+void timeColdPeer(benchmark::State& state, const std::string& command)
 {
-    auto& library = Library::shared();
-    bench::timeCommand(state, "vipsthumbnail -s x122 -o '" + (library.output() / "vips-%s.jpg").string() + "'" +
-                   library.gridFileArguments());
+    const auto& library = Library::shared();
+    bench::timeCommand(state, command, [&library] { library.makeCold(); });
 }
 
-void magickGridThumbnails(benchmark::State& state)
+// Argument: one command (0) or one per core (1).
+void vipsThumbnails(benchmark::State& state)
 {
-    auto& library = Library::shared();
+    const auto& library = Library::shared();
+    timeColdPeer(state, library.photos().vipsThumbnailCommand(kGridCount, 122, library.output(), state.range(0) != 0));
+}
+
+void magickSerial(benchmark::State& state)
+{
+    const auto& library = Library::shared();
     // The size hint lets the JPEG decoder scale down as it reads, as Kadrix's does.
-    bench::timeCommand(state, std::string(bench::kMagick) + " -define jpeg:size=326x244" + library.gridFileArguments() +
-                                  " -thumbnail x122 '" + (library.output() / "magick-%02d.jpg").string() + "'");
+    timeColdPeer(state, std::string(bench::kMagick) + " -define jpeg:size=326x244" +
+                            library.photos().newestFileArguments(kGridCount) + " -thumbnail x122 " +
+                            bench::shellQuoted((library.output() / "magick-%02d.jpg").string()));
+}
+
+void cold(benchmark::internal::Benchmark* family)
+{
+    bench::reportMedianOf(family->UseManualTime()->Iterations(1), kRepetitions);
 }
 
 }  // namespace
 
-BENCHMARK(kadrixOpenAndIndex)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
-BENCHMARK(kadrixGridThumbnails)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
-BENCHMARK(kadrixGridThumbnailsOneThread)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
-BENCHMARK(vipsGridThumbnails)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
-BENCHMARK(magickGridThumbnails)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
+BENCHMARK(kadrixOpenAndIndex)->Apply(cold);
+BENCHMARK(kadrixFirstScreen)->Arg(int(IndexKind::Kept))->Arg(int(IndexKind::Empty))->Apply(cold);
+BENCHMARK(vipsThumbnails)->Arg(0)->Arg(1)->Apply(cold);
+BENCHMARK(magickSerial)->Apply(cold);
 
 namespace {
 
 void printComparison(const bench::CollectingReporter& reporter)
 {
-    const std::vector<bench::PeerRuns> peers = {{"vipsGridThumbnails", ""}, {"magickGridThumbnails", ""}};
+    const std::vector<bench::PeerRuns> peers = {{"vipsThumbnails/0", ""}, {"vipsThumbnails/1", ""}, {"magickSerial", ""}};
     bench::printComparison(
-        {base::format("Photo library: %d photos of %dx%d, the first %zu grid thumbnails (the peers: one command each)",
+        {base::format("Photo library, cold: %d distinct photos of %dx%d out of the page cache, the first %zu grid "
+                      "thumbnails from the program's start (vips: one command, and one per core; magick: one command)",
                       photoCount(), kPhotoWidth, kPhotoHeight, kGridCount),
-         {"vips", "magick"},
+         {"vips", "vips -P", "magick"},
          {{"open and index the library", "kadrixOpenAndIndex", "", {}},
-          {"60 grid thumbnails, as the grid asks", "kadrixGridThumbnails", "", peers},
-          {"60 grid thumbnails, one thread", "kadrixGridThumbnailsOneThread", "", peers}}},
+          {"first screen, the index kept", "kadrixFirstScreen/" + std::to_string(int(IndexKind::Kept)), "", peers},
+          {"first screen, from an empty index", "kadrixFirstScreen/" + std::to_string(int(IndexKind::Empty)), "",
+           peers}}},
         reporter);
 }
 

@@ -114,7 +114,7 @@ std::string shellQuoted(const std::string& text)
     return quoted + "'";
 }
 
-void timeCommand(benchmark::State& state, const std::string& command)
+void timeCommand(benchmark::State& state, const std::string& command, const std::function<void()>& beforeEachRun)
 {
     const std::string tool = firstWord(command);
     if (!toolExists(tool)) {
@@ -122,6 +122,8 @@ void timeCommand(benchmark::State& state, const std::string& command)
         return;
     }
     for (auto _ : state) {
+        if (beforeEachRun)
+            beforeEachRun();
         const auto start = std::chrono::steady_clock::now();
         const int status = std::system(command.c_str());
         state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
@@ -129,25 +131,6 @@ void timeCommand(benchmark::State& state, const std::string& command)
             state.SkipWithError(("failed: " + command).c_str());
             return;
         }
-    }
-}
-
-void linkPhotoLibrary(const std::filesystem::path& root, const std::filesystem::path& sources, int count, int width,
-                      int height, int distinct)
-{
-    std::fprintf(stderr, "Making %d photos of %dx%d in %s...\n", count, width, height, root.c_str());
-    std::filesystem::create_directories(root);
-    std::vector<std::filesystem::path> made;
-    for (int variant = 0; variant < std::min(count, distinct); ++variant) {
-        const auto photo = graphics::Image::create(synthetic::photoLike(width, height, {.seed = variant}));
-        const auto jpeg = graphics::encodeJPEG(*photo, 0.9);
-        made.push_back(sources / ("source-" + std::to_string(variant) + ".jpg"));
-        writeBytes(made.back(), jpeg->data(), jpeg->size());
-    }
-    for (int i = 0; i < count; ++i) {
-        char name[32];
-        std::snprintf(name, sizeof name, "IMG_%05d.JPG", i);
-        std::filesystem::create_hard_link(made[std::size_t(i) % made.size()], root / name);
     }
 }
 

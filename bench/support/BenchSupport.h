@@ -21,11 +21,6 @@ inline constexpr const char* kMagick = "convert-im6.q16";
 
 void writeBytes(const std::filesystem::path& path, const void* data, std::size_t size);
 
-// A large photo library that costs little disk: `count` JPEGs of photoLike
-// pictures named IMG_00000.JPG... in `root`, made from `distinct` sources in
-// `sources` each linked under many names.
-void linkPhotoLibrary(const std::filesystem::path& root, const std::filesystem::path& sources, int count, int width,
-                      int height, int distinct);
 // The bitmap's pixels as they are, RGBA, no header.
 void writeRaw(const std::filesystem::path& path, const graphics::Bitmap& bitmap);
 std::shared_ptr<graphics::Bitmap> readRaw(const std::filesystem::path& path, int width, int height);
@@ -41,8 +36,10 @@ std::string shellQuoted(const std::string& text);
 
 // Times each run of a shell command whose first word is the peer tool, start of
 // its process included; the row is skipped when the tool is missing or fails.
+// `beforeEachRun`, untimed, sets each run up (drops files from the page cache...).
 // For rows registered with UseManualTime().
-void timeCommand(benchmark::State& state, const std::string& command);
+void timeCommand(benchmark::State& state, const std::string& command,
+                 const std::function<void()>& beforeEachRun = nullptr);
 
 // Repeats each run of the family `repetitions` times and reports the median,
 // in milliseconds. `run` interleaves the repetitions of all rows in a random

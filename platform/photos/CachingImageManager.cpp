@@ -4,6 +4,7 @@
 #include "photos/Asset.h"
 #include "photos/LibraryAccess.h"
 #include "photos/PictureCache.h"
+#include "photos/PicturePreview.h"
 #include "photos/Store.h"
 
 namespace photos {
@@ -16,7 +17,9 @@ std::shared_ptr<graphics::Image> makePicture(const std::string& uuid, const Long
     const auto record = store ? store->asset(uuid) : std::nullopt;
     if (!record || !store->downloadIfNeeded(*record, networkAccessAllowed, nullptr))
         return nullptr;
-    return loadPicture(*store, *record, side).valueOr(nullptr);
+    if (auto picture = pictureFromPreview(storedPreview(*store, *record), side))
+        return picture;
+    return loadPictureKeepingPreview(*store, *record, side).valueOr(nullptr);
 }
 
 }  // namespace

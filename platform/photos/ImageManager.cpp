@@ -7,6 +7,7 @@
 #include "photos/Asset.h"
 #include "photos/LibraryAccess.h"
 #include "photos/PictureCache.h"
+#include "photos/PicturePreview.h"
 #include "photos/Store.h"
 
 namespace photos {
@@ -38,7 +39,7 @@ struct Request {
     }
 };
 
-// A quarter of the final side: decoded by the JPEG decoder's own scaling, it comes quickly.
+// A quarter of the final side.
 LongerSideFor quick(const LongerSideFor& finalSide)
 {
     return [finalSide](int width, int height) {
@@ -69,12 +70,10 @@ Error pictureError(const base::Error& cause)
                      cause.message);
 }
 
-void deliverPicture(const Request& request, const Store& store, const AssetRecord& record,
-                    const LongerSideFor& side, bool degraded)
+void deliverPicture(const Request& request, Store& store, const AssetRecord& record, const LongerSideFor& side)
 {
-    auto picture = loadPicture(store, record, side);
+    auto picture = loadPictureKeepingPreview(store, record, side);
     ImageResultInfo info;
-    info.degraded = degraded;
     if (!picture) {
         info.error = pictureError(picture.error());
         return request.deliver(nullptr, info);
@@ -104,11 +103,15 @@ void answer(const Request& request)
         return;
     const auto side = ImageManager::sizing(request.target, request.mode, request.options.resizeMode);
     const DeliveryMode delivery = request.options.deliveryMode;
+    // The photo is decoded once at most: a quick picture comes only from a stored preview.
+    const auto preview = storedPreview(*store, *record);
+    if (auto picture = pictureFromPreview(preview, side))
+        return request.deliver(std::move(picture), {});
     if (delivery == DeliveryMode::FastFormat)
-        return deliverPicture(request, *store, *record, quick(side), false);
-    if (delivery == DeliveryMode::Opportunistic && !request.options.synchronous)
-        deliverPicture(request, *store, *record, quick(side), true);
-    deliverPicture(request, *store, *record, side, false);
+        return preview ? request.deliver(preview, {}) : deliverPicture(request, *store, *record, quick(side));
+    if (preview && delivery == DeliveryMode::Opportunistic && !request.options.synchronous)
+        request.deliver(preview, {.degraded = true, .inCloud = false, .error = std::nullopt});
+    deliverPicture(request, *store, *record, side);
 }
 
 }  // namespace

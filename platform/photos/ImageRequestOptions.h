@@ -14,7 +14,7 @@ enum class ImageContentMode { AspectFit = 0, AspectFill = 1 };
 // How an image request is answered (the phone's defaults when no options are given).
 struct ImageRequestOptions {
     enum class DeliveryMode {
-        Opportunistic,      // asynchronous: a quick degraded picture, then the final one
+        Opportunistic,      // asynchronous: a stored preview smaller than the final picture first, then the final one
         HighQualityFormat,  // one answer, the final picture
         FastFormat,         // one answer, the quick picture
     };

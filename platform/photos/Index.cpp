@@ -47,6 +47,13 @@ constexpr const char* kSchema[] = {
     " asset_id INTEGER NOT NULL REFERENCES assets(id) ON DELETE CASCADE,"
     " PRIMARY KEY(album_id, asset_id))",
     "CREATE INDEX IF NOT EXISTS album_members_by_asset ON album_members(asset_id)",
+    // A small picture of the asset as its file and edits were when it was made.
+    "CREATE TABLE IF NOT EXISTS previews("
+    " asset_id INTEGER PRIMARY KEY REFERENCES assets(id) ON DELETE CASCADE,"
+    " file_size INTEGER NOT NULL,"
+    " file_modified INTEGER NOT NULL,"
+    " adjustment_data TEXT NOT NULL,"
+    " jpeg BLOB NOT NULL)",
 };
 
 AssetRecord assetFromRow(const Statement& row)
@@ -293,6 +300,37 @@ bool Index::setCloudOnly(const std::string& uuid, bool cloudOnly)
 {
     std::lock_guard lock(mutex_);
     return db_->run("UPDATE assets SET cloud_only = ?2 WHERE uuid = ?1", uuid, cloudOnly);
+}
+
+std::optional<std::vector<std::uint8_t>> Index::preview(const std::string& uuid) const
+{
+    std::lock_guard lock(mutex_);
+    auto statement = db_->query(
+        "SELECT p.jpeg FROM previews p JOIN assets a ON a.id = p.asset_id WHERE a.uuid = ?1 AND a.pending = 0"
+        " AND p.file_size = a.file_size AND p.file_modified = a.file_modified"
+        " AND p.adjustment_data = a.adjustment_data",
+        uuid);
+    if (!statement.step())
+        return std::nullopt;
+    return statement.blob(0);
+}
+
+bool Index::storePreviews(const std::vector<Preview>& previews)
+{
+    return transaction([&] {
+        for (const Preview& preview : previews) {
+            // Made from a file or edits that changed since: nothing is stored.
+            const bool stored = db_->run(
+                "INSERT OR REPLACE INTO previews(asset_id, file_size, file_modified, adjustment_data, jpeg)"
+                " SELECT id, file_size, file_modified, adjustment_data, ?5 FROM assets"
+                " WHERE uuid = ?1 AND file_size = ?2 AND file_modified = ?3 AND adjustment_data = ?4",
+                preview.madeFrom.uuid, preview.madeFrom.fileSize, preview.madeFrom.fileModified,
+                preview.madeFrom.adjustmentData, preview.jpeg);
+            if (!stored)
+                return false;
+        }
+        return true;
+    });
 }
 
 std::vector<AlbumRecord> Index::albums() const

@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <cstdint>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -51,6 +52,16 @@ public:
     bool removeAsset(std::int64_t id);
     bool setAdjustmentData(const std::string& uuid, const std::string& data);
     bool setCloudOnly(const std::string& uuid, bool cloudOnly);
+
+    // A small JPEG of an asset's picture, made from the record's file and edits.
+    struct Preview {
+        AssetRecord madeFrom;
+        std::vector<std::uint8_t> jpeg;
+    };
+    // The asset's preview, only while its file and edits are those it was made from.
+    std::optional<std::vector<std::uint8_t>> preview(const std::string& uuid) const;
+    // In one transaction; a preview whose asset changed since it was made is left out.
+    bool storePreviews(const std::vector<Preview>& previews);
 
     // Folder albums by title, then shared albums by title.
     std::vector<AlbumRecord> albums() const;

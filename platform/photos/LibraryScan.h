@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "base/Result.h"
 #include "photos/AssetRecord.h"
 
 namespace photos {
@@ -41,6 +42,7 @@ private:
     void classifyIndexedAssets();
     void matchMovedFiles();
     bool inspect(const std::filesystem::path& path, AssetRecord& record);
+    void leaveOut(const AssetRecord& record, const base::Error& why);
     void keepRowsWhoseFileIsThere();
     void applyUpdates();
     void enterNewFiles();

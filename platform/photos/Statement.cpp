@@ -43,6 +43,12 @@ void Statement::bind(int index, const std::string& value)
         sqlite3_bind_text(stmt_, index, value.data(), int(value.size()), SQLITE_TRANSIENT);
 }
 
+void Statement::bind(int index, const std::vector<std::uint8_t>& value)
+{
+    if (stmt_)
+        sqlite3_bind_blob64(stmt_, index, value.data(), value.size(), SQLITE_TRANSIENT);
+}
+
 bool Statement::step()
 {
     if (!stmt_ || failed_)
@@ -78,6 +84,13 @@ std::string Statement::text(int column) const
 {
     const auto* bytes = reinterpret_cast<const char*>(sqlite3_column_text(stmt_, column));
     return bytes ? std::string(bytes, std::size_t(sqlite3_column_bytes(stmt_, column))) : std::string();
+}
+
+std::vector<std::uint8_t> Statement::blob(int column) const
+{
+    const auto* bytes = static_cast<const std::uint8_t*>(sqlite3_column_blob(stmt_, column));
+    return bytes ? std::vector<std::uint8_t>(bytes, bytes + sqlite3_column_bytes(stmt_, column))
+                 : std::vector<std::uint8_t>();
 }
 
 }  // namespace photos

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -25,6 +26,7 @@ public:
     void bind(int index, bool value) { bind(index, std::int64_t(value)); }
     void bind(int index, double value);
     void bind(int index, const std::string& value);
+    void bind(int index, const std::vector<std::uint8_t>& value);
 
     template <class... Args>
     void bindAll(const Args&... args)
@@ -42,6 +44,7 @@ public:
     std::int64_t integer(int column) const;
     double real(int column) const;
     std::string text(int column) const;
+    std::vector<std::uint8_t> blob(int column) const;
 
 private:
     sqlite3* db_ = nullptr;

@@ -115,7 +115,10 @@ Store::Store(std::filesystem::path root, std::unique_ptr<Index> index, std::uniq
 {
 }
 
-Store::~Store() = default;
+Store::~Store()
+{
+    writeKeptPreviews();
+}
 
 // A pending row whose file is in place, whole, was written just before a crash:
 // it is completed. Any other pending row never got its file and goes.
@@ -386,6 +389,35 @@ bool Store::downloadIfNeeded(const AssetRecord& record, bool networkAccessAllowe
         return false;
     }
     return setCloudOnly(record.uuid, false);
+}
+
+std::optional<graphics::EncodedData> Store::preview(const std::string& uuid) const
+{
+    return index_->preview(uuid);
+}
+
+void Store::keepPreview(const AssetRecord& madeFrom, graphics::EncodedData jpeg)
+{
+    std::lock_guard lock(previewsMutex_);
+    keptPreviews_.push_back({madeFrom, std::move(jpeg)});
+    if (keptPreviews_.size() > 1)
+        return;  // a write is on its way
+    dispatch::async(dispatch::globalQueue(dispatch::Priority::Background), [weak = weak_from_this()] {
+        if (const auto store = weak.lock())
+            store->writeKeptPreviews();
+    });
+}
+
+// Previews are a cache: one that cannot be written is made again when next needed.
+void Store::writeKeptPreviews()
+{
+    std::vector<Index::Preview> previews;
+    {
+        std::lock_guard lock(previewsMutex_);
+        previews.swap(keptPreviews_);
+    }
+    if (!previews.empty() && !index_->storePreviews(previews))
+        base::log("Photo library index: %lu previews could not be kept", static_cast<unsigned long>(previews.size()));
 }
 
 void Store::setFailures(const Failures& failures)

@@ -13,6 +13,7 @@
 #include "graphics/ImageCodec.h"
 #include "photos/AlbumRecord.h"
 #include "photos/AssetRecord.h"
+#include "photos/Index.h"
 #include "photos/LibraryLock.h"
 #include "photos/LibraryScan.h"
 #include "photos/Types.h"
@@ -22,8 +23,6 @@ class Queue;
 }
 
 namespace photos {
-
-class Index;
 
 // The one real photo library under both façades: a folder of files (the
 // library root) and its SQLite index.
@@ -106,6 +105,14 @@ public:
     // access is not allowed (no error), or when the download fails (an error).
     bool downloadIfNeeded(const AssetRecord& record, bool networkAccessAllowed, Error* error);
 
+    // A small JPEG of the asset's picture (see Index::preview); none when there is
+    // none for its file and edits as they are now.
+    std::optional<graphics::EncodedData> preview(const std::string& uuid) const;
+    // Previews are written together a moment after the first one is kept, and at
+    // the latest when the store closes; one made from a file or edits that changed
+    // since is dropped.
+    void keepPreview(const AssetRecord& madeFrom, graphics::EncodedData jpeg);
+
     void setFailures(const Failures& failures);
 
 private:
@@ -126,6 +133,10 @@ private:
     // library, so a scan never meets a half-made write.
     std::unique_ptr<LibraryLock> libraryLock_;
     std::set<std::string> unreadable_;
+    void writeKeptPreviews();
+
+    std::mutex previewsMutex_;
+    std::vector<Index::Preview> keptPreviews_;
     mutable std::mutex failuresMutex_;
     Failures failures_;
 };

@@ -248,18 +248,80 @@ TEST_F(PhotosFacadeTest, APictureThatCannotBeMadeSaysWhetherItsFileIsGoneOrDamag
     }
 }
 
-TEST_F(PhotosFacadeTest, WithoutOptionsAQuickDegradedPictureComesBeforeTheFinalOneOnTheMainQueue)
+TEST_F(PhotosFacadeTest, WithoutOptionsAPhotoIsDecodedOnceAndOnlyASmallerStoredPreviewComesFirst)
 {
-    Answers answers;
-    ImageManager::defaultManager().requestImageForAsset(assetAt("Up.jpg"), {40, 40}, ImageContentMode::AspectFit,
-                                                        nullptr, answers.handler());
-    const auto got = answers.waitFor(2);
-    ASSERT_EQ(got.size(), 2u);
-    EXPECT_TRUE(got[0].info.degraded);
-    EXPECT_FALSE(got[1].info.degraded);
-    EXPECT_LT(got[0].image->pixelWidth(), got[1].image->pixelWidth());
-    EXPECT_EQ(got[1].image->pixelWidth(), 40);
-    EXPECT_TRUE(got[0].onMainThread && got[1].onMainThread);
+    photostest::writeFile(shared_.folder().root() / "Large.jpg", photostest::quadrantJpeg(800, 600, 1), 0);
+    shared_.store()->refreshNow();
+    const auto large = assetAt("Large.jpg");
+    ASSERT_TRUE(large);
+    struct Case {
+        const char* path;
+        double target;
+        std::vector<int> widths;  // of the answers, in order; the degraded one first
+    };
+    const Case cases[] = {
+        {"Up.jpg", 40, {40}},              // smaller than a preview: none is kept
+        {"Large.jpg", 100, {100}},         // decoded once; a preview is kept on the way
+        {"Large.jpg", 100, {100}},         // from the preview
+        {"Large.jpg", 400, {256, 400}},    // the preview first, then the photo
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.path) + " at " + std::to_string(c.target));
+        Answers answers;
+        ImageManager::defaultManager().requestImageForAsset(assetAt(c.path), {c.target, c.target},
+                                                            ImageContentMode::AspectFit, nullptr, answers.handler());
+        const auto got = answers.waitFor(c.widths.size());
+        ASSERT_EQ(got.size(), c.widths.size());
+        for (std::size_t i = 0; i < got.size(); ++i) {
+            ASSERT_TRUE(got[i].image);
+            EXPECT_EQ(got[i].image->pixelWidth(), c.widths[i]);
+            EXPECT_EQ(got[i].info.degraded, i + 1 < got.size());
+            EXPECT_TRUE(got[i].onMainThread);
+            const auto& image = *got[i].image;
+            const int w = image.pixelWidth(), h = image.pixelHeight();
+            EXPECT_TRUE(photostest::near(photostest::pixelAt(image, w / 4, h / 4), photostest::kRed));
+            EXPECT_TRUE(photostest::near(photostest::pixelAt(image, w * 3 / 4, h * 3 / 4), photostest::kWhite));
+        }
+        // The preview is written a moment after it is made.
+        dispatch::testing::runMainQueueUntil([&] { return shared_.store()->preview(large->record().uuid).has_value(); });
+    }
+}
+
+TEST_F(PhotosFacadeTest, APreviewAnswersOnlyForTheFileAndEditsItWasMadeFrom)
+{
+    const auto file = shared_.folder().root() / "Large.jpg";
+    const auto store = shared_.store();
+    struct Case {
+        const char* change;
+        std::function<void(const AssetRecord&)> apply;
+    };
+    const Case cases[] = {
+        {"edits", [&](const AssetRecord& record) { store->setAdjustmentData(record.uuid, "<edits/>"); }},
+        {"file",
+         [&](const AssetRecord&) {
+             photostest::writeFile(file, photostest::quadrantJpeg(600, 800, 1), 0);
+             store->refreshNow();
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.change);
+        photostest::writeFile(file, photostest::quadrantJpeg(800, 600, 1), 1);
+        store->refreshNow();
+        const auto record = *store->asset(assetAt("Large.jpg")->record().uuid);
+        store->setAdjustmentData(record.uuid, "");
+        const auto before = *store->asset(record.uuid);
+        requestSynchronously(assetAt("Large.jpg"), {100, 100}, ImageContentMode::AspectFit, {});
+        dispatch::testing::runMainQueueUntil([&] { return store->preview(record.uuid).has_value(); });
+
+        c.apply(before);
+        EXPECT_FALSE(store->preview(record.uuid));
+        // A preview made from the asset as it was is not kept either; one written with it shows the write is done.
+        const auto other = *store->asset(assetAt("Up.jpg")->record().uuid);
+        store->keepPreview(before, graphics::encodeJPEG(*photostest::quadrantImage(8, 8), 1).value());
+        store->keepPreview(other, graphics::encodeJPEG(*photostest::quadrantImage(8, 8), 1).value());
+        dispatch::testing::runMainQueueUntil([&] { return store->preview(other.uuid).has_value(); });
+        EXPECT_FALSE(store->preview(record.uuid));
+    }
 }
 
 TEST_F(PhotosFacadeTest, CachedPicturesAnswerOnceWithTheFinalPicture)
@@ -278,8 +340,9 @@ TEST_F(PhotosFacadeTest, CachedPicturesAnswerOnceWithTheFinalPicture)
     manager->stopCachingImagesForAllAssets();
     Answers fresh;
     manager->requestImageForAsset(asset, size, ImageContentMode::AspectFill, nullptr, fresh.handler());
-    EXPECT_TRUE(fresh.waitFor(1)[0].info.degraded);
-    fresh.waitFor(2);
+    const auto decoded = fresh.waitFor(1);
+    EXPECT_FALSE(decoded[0].info.degraded);
+    EXPECT_EQ(decoded[0].image->pixelHeight(), 20);
 }
 
 TEST_F(PhotosFacadeTest, CloudPhotosNeedNetworkAccessAndReportAFailedDownload)

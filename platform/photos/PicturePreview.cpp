@@ -1,0 +1,65 @@
+#include "photos/PicturePreview.h"
+
+#include <algorithm>
+
+#include "graphics/ImageCodec.h"
+#include "photos/Store.h"
+
+namespace photos {
+namespace {
+
+constexpr double kPreviewQuality = 0.85;
+
+int longerSideOf(const graphics::Image& image)
+{
+    return std::max(image.pixelWidth(), image.pixelHeight());
+}
+
+// The decoder's cost hardly changes between a thumbnail's size and a preview's, both a fraction of a photo.
+LongerSideFor atLeastPreviewSide(const LongerSideFor& longerSide)
+{
+    return [longerSide](int width, int height) {
+        const int side = longerSide(width, height);
+        return side > 0 && side < kPreviewSide ? kPreviewSide : side;
+    };
+}
+
+}  // namespace
+
+std::shared_ptr<graphics::Image> storedPreview(const Store& store, const AssetRecord& record)
+{
+    const auto jpeg = store.preview(record.uuid);
+    return jpeg ? graphics::decodeImage(*jpeg).valueOr(nullptr) : nullptr;
+}
+
+std::shared_ptr<graphics::Image> pictureFromPreview(const std::shared_ptr<graphics::Image>& preview,
+                                                    const LongerSideFor& longerSide)
+{
+    if (!preview)
+        return nullptr;
+    // Sizing never enlarges, so it is asked about a picture twice the preview's size:
+    // an answer within the preview is what the photo itself would give.
+    const int wanted = longerSide(preview->pixelWidth() * 2, preview->pixelHeight() * 2);
+    if (wanted <= 0 || wanted > longerSideOf(*preview))
+        return nullptr;
+    return scaledToLongerSide(preview, wanted);
+}
+
+base::Result<std::shared_ptr<graphics::Image>> loadPictureKeepingPreview(Store& store, const AssetRecord& record,
+                                                                         const LongerSideFor& longerSide)
+{
+    auto picture = loadPicture(store, record, atLeastPreviewSide(longerSide));
+    if (!picture)
+        return picture;
+    const auto& image = *picture;
+    if (longerSideOf(*image) == kPreviewSide) {
+        if (auto jpeg = graphics::encodeJPEG(*image, kPreviewQuality))
+            store.keepPreview(record, std::move(*jpeg));
+    }
+    const int wanted = longerSide(image->pixelWidth(), image->pixelHeight());
+    if (wanted <= 0 || wanted >= longerSideOf(*image))
+        return picture;
+    return scaledToLongerSide(image, wanted);
+}
+
+}  // namespace photos
