@@ -58,6 +58,33 @@ bool jpegEndsWhole(Bytes b)
     return false;
 }
 
+}  // namespace
+
+std::optional<std::size_t> jpegFirstScanStart(Bytes b)
+{
+    if (b.size() < 4 || b[0] != 0xFF || b[1] != 0xD8)
+        return std::nullopt;
+    std::size_t i = 2;
+    while (i + 4 <= b.size()) {
+        if (b[i] != 0xFF)
+            return std::nullopt;
+        const std::uint8_t marker = b[i + 1];
+        if (marker == 0xFF) {  // fill byte
+            ++i;
+            continue;
+        }
+        const std::uint32_t length = bigEndian16(b, i + 2);
+        if (length < 2 || marker == 0xD9 || isStandaloneJpegMarker(marker))
+            return std::nullopt;
+        i += 2 + length;
+        if (marker == 0xDA)
+            return i <= b.size() ? std::optional(i) : std::nullopt;
+    }
+    return std::nullopt;
+}
+
+namespace {
+
 // Past a run of sub-blocks; false when the data ends before their terminator.
 bool skipGifSubBlocks(Bytes b, std::size_t& i)
 {

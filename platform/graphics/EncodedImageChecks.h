@@ -14,6 +14,9 @@ namespace graphics {
 // and XBM decoders would fill the missing part and report success; the other
 // readable formats refuse a cut file themselves.
 bool endsWhole(std::string_view format, std::span<const std::uint8_t> bytes);
+// Where a JPEG's first scan begins: the offset past its start-of-scan segment,
+// when every segment before it lies whole in the bytes; none otherwise.
+std::optional<std::size_t> jpegFirstScanStart(std::span<const std::uint8_t> bytes);
 
 // The most pixels a file of this format and size can plausibly hold: the densest
 // packing its encoding allows, so a header claiming more is not to be believed.

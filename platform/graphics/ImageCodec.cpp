@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 #include <mutex>
+#include <optional>
 #include <span>
 #include <string>
 
@@ -193,19 +194,26 @@ bool decodesAtReducedSize(const QImageReader& reader)
     return reader.format() == "jpeg" || reader.format() == "jpg";
 }
 
+// A header claiming more pixels than a file of the size can hold.
+base::Result<ImageHeader> refusingImplausible(base::Result<ImageHeader> header, const std::string& format,
+                                              std::size_t fileSize, const std::string& what)
+{
+    if (header && pixelCount(*header) > plausiblePixels(format, fileSize))
+        return base::Error::make(ErrorCode::TooLarge,
+                                 "Refused the image %@: %d x %d pixels cannot be held in %lu bytes of %@", what,
+                                 header->pixelWidth, header->pixelHeight, static_cast<unsigned long>(fileSize),
+                                 format);
+    return header;
+}
+
 // Refuses what would decode to a picture the file cannot hold: a cut file whose
 // decoder would fill the rest, or a header claiming more pixels than its bytes.
 base::Result<ImageHeader> readHeaderOfWholeImage(QImageReader& reader, const std::string& what, Bytes bytes)
 {
-    auto header = readHeaderWithinLimits(reader, what, bytes);
+    const std::string format = reader.format().toStdString();
+    auto header = refusingImplausible(readHeaderWithinLimits(reader, what, bytes), format, bytes.size(), what);
     if (!header)
         return header;
-    const std::string format = reader.format().toStdString();
-    if (pixelCount(*header) > plausiblePixels(format, bytes.size()))
-        return base::Error::make(ErrorCode::TooLarge,
-                                 "Refused the image %@: %d x %d pixels cannot be held in %lu bytes of %@", what,
-                                 header->pixelWidth, header->pixelHeight, static_cast<unsigned long>(bytes.size()),
-                                 format);
     if (!endsWhole(format, bytes))
         return base::Error::make(ErrorCode::Corrupt, "Refused the image %@: its data ends before the picture does",
                                  what);
@@ -282,6 +290,34 @@ base::Result<QImage> uprightPixels(const Image& image, const char* format)
     return uprightQImage(toQImage(*image.bitmap()), image.orientation());
 }
 
+// A JPEG that ends in its end-of-image marker after whole segments up to its first
+// scan passes the checks of a whole read without its picture data being read: a
+// cut file does not end in that marker. None when that does not settle it (another
+// format, data after the marker, segments beyond the first megabyte).
+std::optional<base::Result<ImageHeader>> readJpegHeaderFromItsEnds(const std::filesystem::path& file)
+{
+    QFile in(QString::fromStdString(file.string()));
+    if (!in.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    const qint64 size = in.size();
+    if (size < 4 || size > kMaxEncodedBytes || !in.seek(size - 2) || in.read(2) != QByteArray("\xFF\xD9", 2))
+        return std::nullopt;
+    for (const qint64 headSize : {qint64(64) << 10, qint64(1) << 20}) {
+        if (!in.seek(0))
+            return std::nullopt;
+        QByteArray head = in.read(std::min(headSize, size));
+        const Bytes bytes(reinterpret_cast<const std::uint8_t*>(head.constData()), std::size_t(head.size()));
+        if (jpegFirstScanStart(bytes))
+            return withBytes(head, file.string(), [&](QImageReader& reader, const std::string& what, Bytes) {
+                return refusingImplausible(readHeaderWithinLimits(reader, what, bytes), "jpeg", std::size_t(size),
+                                           what);
+            });
+        if (head.size() == size)
+            break;
+    }
+    return std::nullopt;
+}
+
 }  // namespace
 
 base::Result<ImageHeader> readImageHeader(const EncodedData& data)
@@ -296,6 +332,8 @@ base::Result<ImageHeader> readImageHeader(const std::filesystem::path& file)
 
 base::Result<ImageHeader> readDecodableImageHeader(const std::filesystem::path& file)
 {
+    if (auto header = readJpegHeaderFromItsEnds(file))
+        return std::move(*header);
     return withReader(file, readHeaderOfWholeImage);
 }
 

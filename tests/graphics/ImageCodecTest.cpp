@@ -8,6 +8,8 @@
 #include <vector>
 
 #include <gtest/gtest.h>
+
+#include <optional>
 #include <zlib.h>
 
 #include "graphics/DecodeBudget.h"
@@ -275,6 +277,41 @@ TEST(ImageCodecTest, HeadersClaimingMorePixelsThanTheFileCanHoldAreRefused)
     ASSERT_TRUE(small) << small.error().message;
     EXPECT_EQ(graphicstest::pixelAt(*small.value()->bitmap(), 39, 29), (Rgba{255, 255, 255, 255}));
     EXPECT_TRUE(graphics::decodeImage(emptyRleBmp(40, 30)));
+}
+
+TEST(ImageCodecTest, JpegHeadersReadFromTheFilesEndsJudgeAsAWholeRead)
+{
+    // The scan reads a JPEG's head and its last two bytes; what that cannot settle
+    // (data after the end marker, a cut file) is read whole, with the same verdicts.
+    const EncodedData whole = gradientJpeg(128, 96);
+    EncodedData trailed = whole;
+    trailed.insert(trailed.end(), 4096, 0x5A);
+    struct Case {
+        const char* what;
+        EncodedData data;
+        std::optional<base::ErrorCode> refused;
+    };
+    const Case cases[] = {
+        {"whole", whole, std::nullopt},
+        {"data after the end marker", trailed, std::nullopt},
+        {"cut short", firstHalf(whole), base::ErrorCode::Corrupt},
+        {"a few bytes claiming 4000 x 3000", jpegClaiming(4000, 3000), base::ErrorCode::TooLarge},
+    };
+    testsupport::TemporaryDirectory dir;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto file = dir.path() / "photo.jpg";
+        writeFile(file, c.data);
+        const auto header = graphics::readDecodableImageHeader(file);
+        if (c.refused) {
+            ASSERT_FALSE(header);
+            EXPECT_EQ(header.error().code, *c.refused) << header.error().message;
+            continue;
+        }
+        ASSERT_TRUE(header) << header.error().message;
+        EXPECT_EQ(header->pixelWidth, 128);
+        EXPECT_EQ(header->pixelHeight, 96);
+    }
 }
 
 TEST(ImageCodecTest, ThumbnailsOfLargePicturesOnlyAJpegCanShrinkAreRefused)
