@@ -4,7 +4,7 @@
 #include <atomic>
 #include <thread>
 
-#include "foundation/NotificationCenter.h"
+#include "device/Device.h"
 
 namespace media {
 
@@ -69,11 +69,40 @@ private:
 
 std::shared_ptr<CaptureSession> CaptureSession::create()
 {
-    return std::shared_ptr<CaptureSession>(new CaptureSession());
+    auto session = std::shared_ptr<CaptureSession>(new CaptureSession());
+    session->observeApplicationState();
+    return session;
+}
+
+void CaptureSession::observeApplicationState()
+{
+    auto& center = foundation::NotificationCenter::defaultCenter();
+    const std::weak_ptr<CaptureSession> weakSelf = weak_from_this();
+    for (const auto& [name, interrupted] : {std::pair{device::kApplicationDidEnterBackgroundNotification, true},
+                                            std::pair{device::kApplicationWillEnterForegroundNotification, false}})
+        observers_.push_back(center.addObserver(name, [weakSelf, interrupted](const foundation::Notification&) {
+            if (const auto self = weakSelf.lock())
+                self->setInterrupted(interrupted);
+        }));
+}
+
+void CaptureSession::setInterrupted(bool interrupted)
+{
+    {
+        std::lock_guard run(runMutex_);
+        std::unique_lock lock(mutex_);
+        if (!running_ || interrupted_ == interrupted)
+            return;
+        interrupted_ = interrupted;
+        updateStreams(lock);
+    }
+    post(interrupted ? kCaptureSessionWasInterruptedNotification : kCaptureSessionInterruptionEndedNotification);
 }
 
 CaptureSession::~CaptureSession()
 {
+    for (const auto token : observers_)
+        foundation::NotificationCenter::defaultCenter().removeObserver(token);
     std::unique_lock lock(mutex_);
     running_ = false;
     updateStreams(lock);
@@ -201,6 +230,7 @@ void CaptureSession::stopRunning()
         if (!running_)
             return;
         running_ = false;
+        interrupted_ = false;
         updateStreams(lock);
         outputs = committed_.outputs;
     }
@@ -270,7 +300,7 @@ void CaptureSession::updateStreams(std::unique_lock<std::mutex>& lock)
     for (auto it = streams_.begin(); it != streams_.end();) {
         const auto input = std::find_if(committed_.inputs.begin(), committed_.inputs.end(),
                                         [&](const auto& candidate) { return candidate.get() == it->first; });
-        const bool stays = running_ && input != committed_.inputs.end()
+        const bool stays = streaming() && input != committed_.inputs.end()
                            && sameFormat(it->second->format(), (*input)->device()->activeFormat());
         if (stays) {
             ++it;
@@ -283,7 +313,7 @@ void CaptureSession::updateStreams(std::unique_lock<std::mutex>& lock)
     lock.unlock();
     ended.clear();
     lock.lock();
-    if (!running_)
+    if (!streaming())
         return;
     for (const auto& input : committed_.inputs) {
         if (streams_.count(input.get()))

@@ -5,6 +5,7 @@
 #include <mutex>
 #include <vector>
 
+#include "foundation/NotificationCenter.h"
 #include "media/CaptureDeviceInput.h"
 #include "media/CaptureOutput.h"
 #include "media/CaptureSessionPreset.h"
@@ -24,7 +25,9 @@ inline constexpr const char* kCaptureSessionRuntimeErrorNotification = "CaptureS
 // together at the commit (a change outside a configuration is committed at
 // once). While running, one thread per input reads its device's stream and hands
 // each sample to the outputs connected to that input. An input whose stream
-// fails posts the runtime-error notification and stops delivering.
+// fails posts the runtime-error notification and stops delivering. While the
+// application is in the background the cameras are given up: a running session
+// is interrupted and goes on when the application comes back.
 class CaptureSession : public std::enable_shared_from_this<CaptureSession> {
 public:
     static std::shared_ptr<CaptureSession> create();
@@ -67,6 +70,8 @@ private:
     class InputStream;
 
     CaptureSession() = default;
+    void observeApplicationState();
+    void setInterrupted(bool interrupted);
 
     template <class Change>
     void change(Change&& change);
@@ -76,6 +81,7 @@ private:
     // Starts the streams of the committed inputs that have none (or a stale
     // format) and ends those of inputs no longer there.
     void updateStreams(std::unique_lock<std::mutex>& lock);
+    bool streaming() const { return running_ && !interrupted_; }
     void deliver(const CaptureDeviceInput* input, const std::shared_ptr<const SampleBuffer>& sample) const;
     void post(const char* notification);
 
@@ -88,6 +94,8 @@ private:
     std::map<const CaptureDeviceInput*, std::vector<Route>> routes_;
     std::map<const CaptureDeviceInput*, std::unique_ptr<InputStream>> streams_;
     bool running_ = false;
+    bool interrupted_ = false;
+    std::vector<foundation::ObserverToken> observers_;
 };
 
 }  // namespace media

@@ -9,6 +9,7 @@
 #include "common/Common.h"
 #include "device/Device.h"
 #include "dispatch/Dispatch.h"
+#include "foundation/NotificationCenter.h"
 #include "graphics/ImageCodec.h"
 #include "graphics/Metadata.h"
 #include "media/CaptureDeviceDiscovery.h"
@@ -323,6 +324,28 @@ TEST_F(CWCameraManagerTest, PreviewPointsBecomePointsOfInterestForEachGravity)
     }
 }
 
+TEST_F(CWCameraManagerTest, SessionNotificationsAreLoggedAndPassedOn)
+{
+    struct SessionDelegate : CWCameraManagerDelegate {
+        void captureSessionDidStartRunning() override { heard.push_back("start"); }
+        void captureSessionDidStopRunning() override { heard.push_back("stop"); }
+        void captureSessionWasInterrupted() override { heard.push_back("interrupted"); }
+        void captureSessionInterruptionEnded() override { heard.push_back("ended"); }
+        std::vector<std::string> heard;
+    };
+    const auto listener = std::make_shared<SessionDelegate>();
+    manager->setDelegate(listener);
+    runPhotoSession();
+    auto& center = foundation::NotificationCenter::defaultCenter();
+    base::LogCapture log;
+    center.post(device::kApplicationDidEnterBackgroundNotification);
+    center.post(device::kApplicationWillEnterForegroundNotification);
+    manager->stopRunning();
+    EXPECT_EQ(listener->heard, (std::vector<std::string>{"start", "interrupted", "ended", "stop"}));
+    for (const char* line : {"Capture Session Interrupted", "Capture Session Interruption Ended", "Capture Session Did STOP"})
+        EXPECT_TRUE(log.contains(line)) << line;
+}
+
 // Recording
 
 class CWCameraManagerRecordingTest : public CWCameraManagerTest {
@@ -345,6 +368,8 @@ TEST_F(CWCameraManagerRecordingTest, ScenesJoinWithoutTheirPausesAndTheLastCanBe
     SampleFeeder feeder(*manager, true);
     manager->startVideoWithOrientation(1);
     feeder.feed(3.0);
+    manager->deleteLastVideoScene();
+    EXPECT_EQ(manager->videoScenes().size(), 1u) << "the scene being written stays";
     manager->pauseVideo();
     feeder.feed(2.0);  // paused: not recorded
     manager->resumeVideoWithOrientation(3);
@@ -408,6 +433,30 @@ TEST_F(CWCameraManagerRecordingTest, TenSecondsOfRecordingPauseByThemselvesAndAr
     dispatch::testing::runMainQueueUntilIdle();
     EXPECT_EQ(delegate->maxDurationReports, 2) << "a resume past the limit pauses again";
     EXPECT_LE(manager->lapsedTime(), 10.1);
+}
+
+TEST_F(CWCameraManagerRecordingTest, ASceneWhoseFileCannotBeWrittenIsDroppedAndTheNextResumeTriesAgain)
+{
+    // A folder that cannot be deleted stands where the scene's file goes.
+    const std::filesystem::path blocked = Common::recordedVideoLocationwithID(0);
+    std::filesystem::remove(blocked);
+    std::filesystem::create_directories(blocked / "kept");
+    SampleFeeder feeder(*manager, true);
+    base::LogCapture log;
+    manager->startVideoWithOrientation(1);
+    feeder.feed(0.5);
+    EXPECT_TRUE(log.contains("error when starting to write"));
+    EXPECT_FALSE(manager->hasRecordedScenes());
+    EXPECT_EQ(manager->lapsedTime(), 0.0);
+    EXPECT_EQ(manager->currentFile(), 0);
+
+    std::filesystem::remove_all(blocked);
+    manager->resumeVideoWithOrientation(1);
+    feeder.feed(0.5);
+    manager->pauseVideo();
+    finishWriting();
+    EXPECT_TRUE(sceneFileExists(0));
+    EXPECT_EQ(manager->videoScenes().size(), 1u);
 }
 
 TEST_F(CWCameraManagerRecordingTest, VideoBeforeTheFirstAudioBufferOfASceneIsNotRecorded)

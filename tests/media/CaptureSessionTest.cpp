@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include "device/Device.h"
 #include "dispatch/Dispatch.h"
 #include "foundation/NotificationCenter.h"
 #include "graphics/ImageCodec.h"
@@ -353,6 +354,7 @@ TEST_F(CaptureSessionTest, TheSessionPostsItsNotificationsAndARefusedInputIsAnEr
     std::mutex postedMutex;
     std::vector<foundation::ObserverToken> tokens;
     for (const char* name : {kCaptureSessionDidStartRunningNotification, kCaptureSessionDidStopRunningNotification,
+                             kCaptureSessionWasInterruptedNotification, kCaptureSessionInterruptionEndedNotification,
                              kCaptureSessionRuntimeErrorNotification})
         tokens.push_back(center.addObserver(name, [&](const foundation::Notification& notification) {
             std::lock_guard lock(postedMutex);
@@ -361,9 +363,23 @@ TEST_F(CaptureSessionTest, TheSessionPostsItsNotificationsAndARefusedInputIsAnEr
         }));
 
     const auto camera = back();
+    const auto video = CaptureVideoDataOutput::create();
+    video->setSampleBufferDelegate(recorder, queue);
     session->addInput(inputOn(camera));
+    session->addOutput(video);
     session->startRunning();
+    step(0.1, 1);
+    center.post(device::kApplicationDidEnterBackgroundNotification);
+    const auto beforeBackground = recorder->received.size();
+    clock->advance(1.0);
+    dispatch::sync(queue, [] {});
+    EXPECT_EQ(recorder->received.size(), beforeBackground) << "no frames in the background";
+    EXPECT_TRUE(session->isRunning());
+    center.post(device::kApplicationWillEnterForegroundNotification);
+    step(0.1, 1);
+    EXPECT_GT(recorder->received.size(), beforeBackground);
     session->stopRunning();
+
     camera->setFaults({.refuseLock = false, .refuseInput = true});
     const auto refused = CaptureDeviceInput::create(camera);
     ASSERT_FALSE(refused.ok());
@@ -371,10 +387,10 @@ TEST_F(CaptureSessionTest, TheSessionPostsItsNotificationsAndARefusedInputIsAnEr
     session->startRunning();
     for (const auto token : tokens)
         center.removeObserver(token);
-    EXPECT_EQ(posted, (std::vector<std::string>{kCaptureSessionDidStartRunningNotification,
-                                                kCaptureSessionDidStopRunningNotification,
-                                                kCaptureSessionRuntimeErrorNotification,
-                                                kCaptureSessionDidStartRunningNotification}))
+    EXPECT_EQ(posted, (std::vector<std::string>{
+                          kCaptureSessionDidStartRunningNotification, kCaptureSessionWasInterruptedNotification,
+                          kCaptureSessionInterruptionEndedNotification, kCaptureSessionDidStopRunningNotification,
+                          kCaptureSessionRuntimeErrorNotification, kCaptureSessionDidStartRunningNotification}))
         << "a stream that cannot open is a runtime error";
 }
 
