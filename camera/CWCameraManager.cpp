@@ -310,6 +310,7 @@ base::Value::Dictionary CWCameraManager::withGPS(base::Value::Dictionary attachm
 void CWCameraManager::startBurstModeForDeviceOrientation(int deviceOrientation)
 {
     base::log("STARTING BURST MODE");
+    burstStep_ = burstStep();
     inBurstMode_ = true;
     frameCounter_ = 0;
     deviceOrientation_ = deviceOrientation;
@@ -383,78 +384,83 @@ std::shared_ptr<media::CaptureDevice> CWCameraManager::videoDevice() const
     return videoInput_ ? videoInput_->device() : nullptr;
 }
 
-bool CWCameraManager::isRecordingFromFrontFacingCamera() const
+bool CWCameraManager::videoDeviceAnswers(const std::function<bool(const media::CaptureDevice&)>& question) const
 {
     const auto device = videoDevice();
-    return device && device->position() == media::CaptureDevicePosition::Front;
+    return device && question(*device);
+}
+
+bool CWCameraManager::isRecordingFromFrontFacingCamera() const
+{
+    return videoDeviceAnswers([](const auto& device) { return device.position() == media::CaptureDevicePosition::Front; });
 }
 
 bool CWCameraManager::hasFlash() const
 {
-    const auto device = videoDevice();
-    return device && device->hasFlash();
+    return videoDeviceAnswers([](const auto& device) { return device.hasFlash(); });
 }
 
 bool CWCameraManager::hasTorch() const
 {
-    const auto device = videoDevice();
-    return device && device->hasTorch();
+    return videoDeviceAnswers([](const auto& device) { return device.hasTorch(); });
 }
 
 bool CWCameraManager::hasFocus() const
 {
-    const auto device = videoDevice();
-    return device
-           && (device->isFocusModeSupported(media::FocusMode::Locked)
-               || device->isFocusModeSupported(media::FocusMode::AutoFocus)
-               || device->isFocusModeSupported(media::FocusMode::ContinuousAutoFocus));
+    return videoDeviceAnswers([](const auto& device) {
+        return device.isFocusModeSupported(media::FocusMode::Locked)
+               || device.isFocusModeSupported(media::FocusMode::AutoFocus)
+               || device.isFocusModeSupported(media::FocusMode::ContinuousAutoFocus);
+    });
 }
 
 bool CWCameraManager::hasExposure() const
 {
-    const auto device = videoDevice();
-    return device
-           && (device->isExposureModeSupported(media::ExposureMode::Locked)
-               || device->isExposureModeSupported(media::ExposureMode::AutoExpose)
-               || device->isExposureModeSupported(media::ExposureMode::ContinuousAutoExposure));
+    return videoDeviceAnswers([](const auto& device) {
+        return device.isExposureModeSupported(media::ExposureMode::Locked)
+               || device.isExposureModeSupported(media::ExposureMode::AutoExpose)
+               || device.isExposureModeSupported(media::ExposureMode::ContinuousAutoExposure);
+    });
 }
 
 bool CWCameraManager::hasWhiteBalance() const
 {
+    return videoDeviceAnswers([](const auto& device) {
+        return device.isWhiteBalanceModeSupported(media::WhiteBalanceMode::Locked)
+               || device.isWhiteBalanceModeSupported(media::WhiteBalanceMode::AutoWhiteBalance);
+    });
+}
+
+template <class Mode>
+int CWCameraManager::videoDeviceMode(Mode (media::CaptureDevice::*mode)() const) const
+{
     const auto device = videoDevice();
-    return device
-           && (device->isWhiteBalanceModeSupported(media::WhiteBalanceMode::Locked)
-               || device->isWhiteBalanceModeSupported(media::WhiteBalanceMode::AutoWhiteBalance));
+    return device ? static_cast<int>(((*device).*mode)()) : 0;
 }
 
 int CWCameraManager::flashMode() const
 {
-    const auto device = videoDevice();
-    return device ? static_cast<int>(device->flashMode()) : 0;
+    return videoDeviceMode(&media::CaptureDevice::flashMode);
 }
 
 int CWCameraManager::torchMode() const
 {
-    const auto device = videoDevice();
-    return device ? static_cast<int>(device->torchMode()) : 0;
+    return videoDeviceMode(&media::CaptureDevice::torchMode);
 }
 
 int CWCameraManager::focusMode() const
 {
-    const auto device = videoDevice();
-    return device ? static_cast<int>(device->focusMode()) : 0;
+    return videoDeviceMode(&media::CaptureDevice::focusMode);
 }
 
 int CWCameraManager::exposureMode() const
 {
-    const auto device = videoDevice();
-    return device ? static_cast<int>(device->exposureMode()) : 0;
+    return videoDeviceMode(&media::CaptureDevice::exposureMode);
 }
 
 int CWCameraManager::whiteBalanceMode() const
 {
-    const auto device = videoDevice();
-    return device ? static_cast<int>(device->whiteBalanceMode()) : 0;
+    return videoDeviceMode(&media::CaptureDevice::whiteBalanceMode);
 }
 
 void CWCameraManager::withLockedDevice(media::CaptureDevice& device, const std::function<void()>& change)
@@ -666,7 +672,7 @@ void CWCameraManager::sampleBurst(const std::shared_ptr<const media::SampleBuffe
     // A burst is made of pictures: audio buffers neither count nor replace the frame.
     if (buffer->mediaType() != MediaType::Video)
         return;
-    if (frameCounter_ % burstStep() == 0) {
+    if (frameCounter_ % burstStep_ == 0) {
         BurstFrame frame{imageFromSampleBuffer(*buffer), withGPS(buffer->attachments())};
         {
             std::lock_guard lock(burstMutex_);

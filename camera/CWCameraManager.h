@@ -136,6 +136,10 @@ private:
     void configureCurrentDevice(const char* mode, const std::function<void(media::CaptureDevice&)>& change);
     std::shared_ptr<CWCameraManagerDelegate> delegate() const { return delegate_.lock(); }
     std::shared_ptr<media::CaptureDevice> videoDevice() const;
+    // False without a camera behind the video input.
+    bool videoDeviceAnswers(const std::function<bool(const media::CaptureDevice&)>& question) const;
+    template <class Mode>
+    int videoDeviceMode(Mode (media::CaptureDevice::*mode)() const) const;
     // Runs the change with the device locked; a refused lock goes to the delegate.
     void withLockedDevice(media::CaptureDevice& device, const std::function<void()>& change);
     void setAdjustedPoint(base::Point point, media::FocusMode focus, media::ExposureMode exposure,
@@ -160,6 +164,7 @@ private:
     std::atomic<bool> inBurstMode_{false};
     std::atomic<bool> inVideoMode_{false};
     std::atomic<unsigned> frameCounter_{0};
+    std::atomic<unsigned> burstStep_{10};
     unsigned frameCounterForBlur_ = 0;  // on the sample queue only
 
     std::shared_ptr<media::CaptureSession> captureSession_;

@@ -16,12 +16,6 @@ bool contains(const std::vector<std::shared_ptr<T>>& items, const std::shared_pt
     return std::find(items.begin(), items.end(), item) != items.end();
 }
 
-template <class T>
-void remove(std::vector<std::shared_ptr<T>>& items, const std::shared_ptr<T>& item)
-{
-    std::erase(items, item);
-}
-
 bool sameFormat(const CaptureFormat& a, const CaptureFormat& b)
 {
     return a.width == b.width && a.height == b.height && a.framesPerSecond == b.framesPerSecond
@@ -149,7 +143,7 @@ void CaptureSession::addInput(const std::shared_ptr<CaptureDeviceInput>& input)
 
 void CaptureSession::removeInput(const std::shared_ptr<CaptureDeviceInput>& input)
 {
-    change([&](Configuration& configuration) { remove(configuration.inputs, input); });
+    change([&](Configuration& configuration) { std::erase(configuration.inputs, input); });
 }
 
 std::vector<std::shared_ptr<CaptureDeviceInput>> CaptureSession::inputs() const
@@ -173,7 +167,7 @@ void CaptureSession::addOutput(const std::shared_ptr<CaptureOutput>& output)
 
 void CaptureSession::removeOutput(const std::shared_ptr<CaptureOutput>& output)
 {
-    change([&](Configuration& configuration) { remove(configuration.outputs, output); });
+    change([&](Configuration& configuration) { std::erase(configuration.outputs, output); });
 }
 
 std::vector<std::shared_ptr<CaptureOutput>> CaptureSession::outputs() const
