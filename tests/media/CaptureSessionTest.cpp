@@ -252,7 +252,12 @@ TEST_F(CaptureSessionTest, AStillIsTheNextFrameTurnedUprightAsJPEGWithItsImagePr
 {
     const auto still = CaptureStillImageOutput::create();
     std::vector<bool> capturing;
-    still->setCapturingStillImageObserver([&](bool value) { capturing.push_back(value); });
+    dispatch::Semaphore idle;
+    still->setCapturingStillImageObserver([&](bool value) {
+        capturing.push_back(value);
+        if (!value)
+            idle.signal();
+    });
     session->addInput(inputOn(back()));
     session->addOutput(still);
     session->startRunning();
@@ -277,6 +282,7 @@ TEST_F(CaptureSessionTest, AStillIsTheNextFrameTurnedUprightAsJPEGWithItsImagePr
             clock->advance(1.0 / 30);
         });
         ASSERT_TRUE(result.ok()) << int(c.orientation);
+        idle.wait();
         const auto& buffer = *result;
         const auto exif = buffer->attachments().at(kImagePropertyExifDictionary);
         EXPECT_EQ(exif.find(kExifPixelXDimension)->toInteger(), c.width);
@@ -302,7 +308,6 @@ TEST_F(CaptureSessionTest, AStillIsTheNextFrameTurnedUprightAsJPEGWithItsImagePr
         EXPECT_TRUE(SyntheticPattern::readFrameNumber(sensor.data(), 1920, 1080, 1920 * 4))
             << "the frame's number strip reads back on the sensor's top edge, orientation " << int(c.orientation);
     }
-    dispatch::sync(queue, [] {});
     EXPECT_FALSE(still->isCapturingStillImage());
     EXPECT_EQ(capturing, (std::vector<bool>{true, false, true, false, true, false, true, false}));
 }
