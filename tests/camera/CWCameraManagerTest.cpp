@@ -299,6 +299,29 @@ TEST_F(CWCameraManagerTest, TheToggleSwitchesCamerasAndAnswersNoWithOneCamera)
     EXPECT_FALSE(single->isRecordingFromFrontFacingCamera());
 }
 
+TEST_F(CWCameraManagerTest, FocusAndExposurePointsGoToACameraThatSupportsThem)
+{
+    setUp();
+    const auto back = manager->backCamera();
+    manager->setFocusMode(0);
+    manager->focusAtPoint({0.2, 0.3});
+    manager->exposureAtPoint({0.6, 0.7});
+    EXPECT_EQ(back->focusPointOfInterest(), (base::Point{0.2, 0.3}));
+    EXPECT_EQ(manager->focusMode(), 2) << "focus continues from the point";
+    EXPECT_EQ(back->exposurePointOfInterest(), (base::Point{0.6, 0.7}));
+
+    back->setFaults({.refuseLock = true, .refuseInput = false});
+    manager->focusAtPoint({0.9, 0.9});
+    EXPECT_EQ(delegate->errors.size(), 1u);
+    EXPECT_EQ(back->focusPointOfInterest(), (base::Point{0.2, 0.3}));
+    back->setFaults({});
+
+    ASSERT_TRUE(manager->cameraToggle());
+    const auto front = manager->frontCamera();
+    manager->focusAtPoint({0.1, 0.1});
+    EXPECT_EQ(front->focusPointOfInterest(), (base::Point{0.5, 0.5})) << "the front camera has no focus point";
+}
+
 TEST_F(CWCameraManagerTest, PreviewPointsBecomePointsOfInterestForEachGravity)
 {
     setUp();  // the back camera at 1920 x 1080
