@@ -208,7 +208,7 @@ CaptureFormat CaptureDevice::activeFormat() const
     return description_.formats.empty() ? CaptureFormat{} : description_.formats[activeFormat_];
 }
 
-base::Result<void> CaptureDevice::setActiveFormat(const CaptureFormat& format)
+std::optional<std::size_t> CaptureDevice::indexOfFormat(const CaptureFormat& format) const
 {
     const auto& formats = description_.formats;
     const auto found = std::find_if(formats.begin(), formats.end(), [&](const CaptureFormat& candidate) {
@@ -216,10 +216,29 @@ base::Result<void> CaptureDevice::setActiveFormat(const CaptureFormat& format)
                && candidate.framesPerSecond == format.framesPerSecond && candidate.sampleRate == format.sampleRate
                && candidate.channels == format.channels;
     });
-    return configure(found != formats.end(), "this format", [&] {
-        activeFormat_ = static_cast<std::size_t>(found - formats.begin());
-        zoomFactor_ = std::clamp(zoomFactor_, 1.0, found->videoMaxZoomFactor);
-    });
+    if (found == formats.end())
+        return std::nullopt;
+    return static_cast<std::size_t>(found - formats.begin());
+}
+
+void CaptureDevice::activateFormat(std::size_t index)
+{
+    activeFormat_ = index;
+    zoomFactor_ = std::clamp(zoomFactor_, 1.0, description_.formats[index].videoMaxZoomFactor);
+}
+
+base::Result<void> CaptureDevice::setActiveFormat(const CaptureFormat& format)
+{
+    const auto index = indexOfFormat(format);
+    return configure(index.has_value(), "this format", [&] { activateFormat(*index); });
+}
+
+void CaptureDevice::useFormatForSession(const CaptureFormat& format)
+{
+    const auto index = indexOfFormat(format);
+    std::lock_guard lock(mutex_);
+    if (index)
+        activateFormat(*index);
 }
 
 double CaptureDevice::videoZoomFactor() const
@@ -236,15 +255,19 @@ base::Result<void> CaptureDevice::setVideoZoomFactor(double factor)
     });
 }
 
+base::Result<void> CaptureDevice::admitsInput() const
+{
+    std::lock_guard lock(mutex_);
+    if (faults_.refuseInput)
+        return base::Error::make(base::ErrorCode::Refused, "%@ refused an input", description_.localizedName);
+    return {};
+}
+
 base::Result<std::unique_ptr<SampleSource>> CaptureDevice::openStream()
 {
-    const CaptureFormat format = activeFormat();
-    {
-        std::lock_guard lock(mutex_);
-        if (faults_.refuseInput)
-            return base::Error::make(base::ErrorCode::Refused, "%@ refused an input", description_.localizedName);
-    }
-    auto source = opener_ ? opener_(format) : nullptr;
+    if (auto admitted = admitsInput(); !admitted)
+        return admitted.error();
+    auto source = opener_ ? opener_(activeFormat()) : nullptr;
     if (!source)
         return base::Error::make(base::ErrorCode::Unavailable, "%@ cannot deliver", description_.localizedName);
     return source;

@@ -3,6 +3,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <vector>
 
 #include "base/Geometry.h"
@@ -73,8 +74,14 @@ public:
     double videoZoomFactor() const;
     base::Result<void> setVideoZoomFactor(double factor);
 
+    // Whether an input may be made on the device now.
+    base::Result<void> admitsInput() const;
     // The device's live stream in its active format (what a device input opens).
     base::Result<std::unique_ptr<SampleSource>> openStream();
+    // The format a capture session's preset chose; sessions own their devices'
+    // formats, so no configuration lock is asked for. Ignored for a format the
+    // device does not have.
+    void useFormatForSession(const CaptureFormat& format);
 
     // Tests: make the device fail from now on, or stop failing.
     void setFaults(CaptureDeviceFaults faults);
@@ -84,6 +91,9 @@ private:
 
     // Runs the change under the configuration lock, or answers why it may not.
     base::Result<void> configure(bool supported, const char* what, const std::function<void()>& change);
+    // The index of the format in formats(), or none.
+    std::optional<std::size_t> indexOfFormat(const CaptureFormat& format) const;
+    void activateFormat(std::size_t index);
 
     const CaptureDeviceDescription description_;
     const SourceOpener opener_;

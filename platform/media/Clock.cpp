@@ -23,6 +23,13 @@ public:
 
 }  // namespace
 
+bool Clock::waitUntilOrCancelled(double seconds, const std::atomic<bool>& cancelled)
+{
+    if (!cancelled)
+        waitUntil(seconds);
+    return !cancelled;
+}
+
 std::shared_ptr<Clock> Clock::system()
 {
     static const auto clock = std::make_shared<SystemClock>();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <memory>
 
 namespace media {
@@ -13,6 +14,11 @@ public:
     virtual double now() const = 0;
     // Returns once now() has reached the time.
     virtual void waitUntil(double seconds) = 0;
+    // The same, but also returns once `cancelled` is set and wake() has been
+    // called; answers whether the time was reached.
+    virtual bool waitUntilOrCancelled(double seconds, const std::atomic<bool>& cancelled);
+    // Lets the waits whose flag is set return.
+    virtual void wake() {}
 
     // The monotonic clock of the machine.
     static std::shared_ptr<Clock> system();

@@ -45,7 +45,7 @@ std::shared_ptr<const SampleBuffer> DeviceSource::nextSample()
     return buffer;
 }
 
-void DeviceSource::close()
+void DeviceSource::cancel()
 {
     input_->close();
 }

@@ -30,7 +30,7 @@ public:
 
     MediaType mediaType() const override { return mediaType_; }
     std::shared_ptr<const SampleBuffer> nextSample() override;
-    void close() override;
+    void cancel() override;
 
     // Video times are in this timescale, audio times in the sample rate.
     static constexpr std::int32_t videoTimescale = 600;

@@ -2,6 +2,17 @@
 
 namespace media {
 
+namespace {
+
+template <class Data>
+const Data& orEmpty(const std::shared_ptr<const Data>& data)
+{
+    static const Data none;
+    return data ? *data : none;
+}
+
+}  // namespace
+
 std::shared_ptr<const SampleBuffer> SampleBuffer::makeVideo(int width, int height, std::vector<std::uint8_t> pixels,
                                                             MediaTime presentationTime, MediaTime duration)
 {
@@ -33,16 +44,34 @@ std::shared_ptr<const SampleBuffer> SampleBuffer::makeAudio(AudioFormat format, 
     return buffer;
 }
 
+std::shared_ptr<const SampleBuffer> SampleBuffer::makeEncodedImage(int width, int height,
+                                                                   std::vector<std::uint8_t> encoded,
+                                                                   MediaTime presentationTime)
+{
+    if (width <= 0 || height <= 0 || encoded.empty())
+        return nullptr;
+    auto buffer = std::shared_ptr<SampleBuffer>(new SampleBuffer());
+    buffer->mediaType_ = MediaType::Video;
+    buffer->videoFormat_ = {width, height, 0};
+    buffer->encoded_ = std::make_shared<const std::vector<std::uint8_t>>(std::move(encoded));
+    buffer->presentationTime_ = presentationTime;
+    buffer->decodeTime_ = presentationTime;
+    return buffer;
+}
+
+const std::vector<std::uint8_t>& SampleBuffer::encodedData() const
+{
+    return orEmpty(encoded_);
+}
+
 const std::vector<std::uint8_t>& SampleBuffer::pixels() const
 {
-    static const std::vector<std::uint8_t> none;
-    return pixels_ ? *pixels_ : none;
+    return orEmpty(pixels_);
 }
 
 const std::vector<float>& SampleBuffer::samples() const
 {
-    static const std::vector<float> none;
-    return samples_ ? *samples_ : none;
+    return orEmpty(samples_);
 }
 
 int SampleBuffer::frameCount() const
@@ -55,6 +84,13 @@ std::shared_ptr<const SampleBuffer> SampleBuffer::retimed(MediaTime offset) cons
     auto copy = std::shared_ptr<SampleBuffer>(new SampleBuffer(*this));
     copy->presentationTime_ = presentationTime_ - offset;
     copy->decodeTime_ = decodeTime_ - offset;
+    return copy;
+}
+
+std::shared_ptr<const SampleBuffer> SampleBuffer::withAttachments(base::Value::Dictionary attachments) const
+{
+    auto copy = std::shared_ptr<SampleBuffer>(new SampleBuffer(*this));
+    copy->attachments_ = std::move(attachments);
     return copy;
 }
 

@@ -5,6 +5,7 @@
 #include <optional>
 #include <vector>
 
+#include "base/Value.h"
 #include "media/MediaTime.h"
 #include "media/MediaType.h"
 
@@ -12,7 +13,9 @@ namespace media {
 
 // One captured or decoded piece of media with its timing: a video frame in
 // 32-bit BGRA (premultiplied alpha first, little-endian) or a run of audio
-// samples as interleaved 32-bit floats. Immutable once made; copies share the data.
+// samples as interleaved 32-bit floats, or a still photo encoded as JPEG. Any of
+// them may carry attachments (image properties under the phone's key names).
+// Immutable once made; copies share the data.
 class SampleBuffer {
 public:
     struct VideoFormat {
@@ -33,6 +36,11 @@ public:
     static std::shared_ptr<const SampleBuffer> makeAudio(AudioFormat format, std::vector<float> interleaved,
                                                          MediaTime presentationTime);
 
+    // A still photo: the encoded bytes of a width x height picture; empty data makes none.
+    static std::shared_ptr<const SampleBuffer> makeEncodedImage(int width, int height,
+                                                                std::vector<std::uint8_t> encoded,
+                                                                MediaTime presentationTime);
+
     MediaType mediaType() const { return mediaType_; }
     MediaTime presentationTime() const { return presentationTime_; }
     MediaTime decodeTime() const { return decodeTime_; }
@@ -41,6 +49,8 @@ public:
     // Only for video buffers.
     const VideoFormat& videoFormat() const { return videoFormat_; }
     const std::vector<std::uint8_t>& pixels() const;
+    // Only for still photos; empty otherwise.
+    const std::vector<std::uint8_t>& encodedData() const;
     // Only for audio buffers.
     const AudioFormat& audioFormat() const { return audioFormat_; }
     const std::vector<float>& samples() const;
@@ -48,6 +58,10 @@ public:
 
     // A copy whose presentation and decode times are each moved back by the offset.
     std::shared_ptr<const SampleBuffer> retimed(MediaTime offset) const;
+
+    const base::Value::Dictionary& attachments() const { return attachments_; }
+    // A copy carrying these attachments in place of its own.
+    std::shared_ptr<const SampleBuffer> withAttachments(base::Value::Dictionary attachments) const;
 
 private:
     SampleBuffer() = default;
@@ -60,6 +74,8 @@ private:
     AudioFormat audioFormat_;
     std::shared_ptr<const std::vector<std::uint8_t>> pixels_;
     std::shared_ptr<const std::vector<float>> samples_;
+    std::shared_ptr<const std::vector<std::uint8_t>> encoded_;
+    base::Value::Dictionary attachments_;
 };
 
 }  // namespace media

@@ -15,10 +15,8 @@ public:
     // Waits until the next sample has been captured and answers it; none once the
     // stream has ended or failed.
     virtual std::shared_ptr<const SampleBuffer> nextSample() = 0;
-    // Ends the stream from any thread: a nextSample() waiting for the device
-    // returns none soon, and so does every later one. Sources that never wait
-    // longer than one sample need not do anything.
-    virtual void close() {}
+    // Ends the stream from another thread: a waiting or later nextSample() answers none.
+    virtual void cancel() = 0;
 };
 
 }  // namespace media

@@ -15,7 +15,8 @@ SyntheticAudioSource::SyntheticAudioSource(std::shared_ptr<Clock> clock, int sam
 std::shared_ptr<const SampleBuffer> SyntheticAudioSource::nextSample()
 {
     const MediaTime start = MediaTime::make(startTicks_ + framesDelivered_, sampleRate_);
-    clock_->waitUntil((start + MediaTime::make(framesPerBuffer, sampleRate_)).seconds());
+    if (!clock_->waitUntilOrCancelled((start + MediaTime::make(framesPerBuffer, sampleRate_)).seconds(), cancelled_))
+        return nullptr;
     std::vector<float> samples(static_cast<std::size_t>(framesPerBuffer) * channels_, 0.0f);
     if (tone_ == Tone::Sine) {
         for (int frame = 0; frame < framesPerBuffer; ++frame) {
@@ -27,6 +28,12 @@ std::shared_ptr<const SampleBuffer> SyntheticAudioSource::nextSample()
     }
     framesDelivered_ += framesPerBuffer;
     return SampleBuffer::makeAudio({sampleRate_, channels_}, std::move(samples), start);
+}
+
+void SyntheticAudioSource::cancel()
+{
+    cancelled_ = true;
+    clock_->wake();
 }
 
 }  // namespace media

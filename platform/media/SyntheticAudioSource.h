@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 
@@ -19,6 +20,7 @@ public:
 
     MediaType mediaType() const override { return MediaType::Audio; }
     std::shared_ptr<const SampleBuffer> nextSample() override;
+    void cancel() override;
 
     static constexpr int framesPerBuffer = 1024;
     static constexpr double frequency = 440.0;
@@ -26,6 +28,7 @@ public:
 
 private:
     std::shared_ptr<Clock> clock_;
+    std::atomic<bool> cancelled_{false};
     int sampleRate_;
     int channels_;
     Tone tone_;

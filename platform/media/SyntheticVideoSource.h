@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 
@@ -17,11 +18,13 @@ public:
 
     MediaType mediaType() const override { return MediaType::Video; }
     std::shared_ptr<const SampleBuffer> nextSample() override;
+    void cancel() override;
 
     static constexpr std::int32_t timescale = 600;
 
 private:
     std::shared_ptr<Clock> clock_;
+    std::atomic<bool> cancelled_{false};
     int width_;
     int height_;
     int framesPerSecond_;

@@ -114,7 +114,7 @@ TEST(DeviceSourceTest, ClosingEndsAStreamThatIsWaitingForTheDevice)
         return source->nextSample();
     });
     firstFrame.get_future().wait();
-    source->close();
+    source->cancel();
     EXPECT_EQ(reader.get(), nullptr) << "the frame that comes after closing is not delivered";
     EXPECT_EQ(source->nextSample(), nullptr);
 }

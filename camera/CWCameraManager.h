@@ -1,0 +1,204 @@
+#pragma once
+
+#include <atomic>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <vector>
+
+#include "base/Error.h"
+#include "base/Geometry.h"
+#include "camera/CWCameraManagerDelegate.h"
+#include "camera/VideoEncoder.h"
+#include "camera/VideoScene.h"
+#include "dispatch/Dispatch.h"
+#include "foundation/NotificationCenter.h"
+#include "media/CaptureAudioDataOutput.h"
+#include "media/CaptureSession.h"
+#include "media/CaptureStillImageOutput.h"
+#include "media/CaptureVideoDataOutput.h"
+#include "media/VideoGravity.h"
+
+// The camera screen's capture engine: builds the one capture session, switches
+// it between photo and video, takes stills, samples the live stream for bursts
+// and for the blurred cover, sets the camera's modes, and records a video in
+// scenes. Operations come from the main thread; samples arrive on "videoQueue",
+// whose handler and the recording operations share the engine's monitor.
+class CWCameraManager : public media::CaptureSampleBufferDelegate,
+                        public std::enable_shared_from_this<CWCameraManager> {
+public:
+    // The last sampled burst frame and its attachments, replaced together.
+    struct BurstFrame {
+        std::shared_ptr<graphics::Image> image;
+        base::Value::Dictionary metadata;
+    };
+
+    static std::shared_ptr<CWCameraManager> create();
+    ~CWCameraManager() override;
+    CWCameraManager(const CWCameraManager&) = delete;
+    CWCameraManager& operator=(const CWCameraManager&) = delete;
+
+    void setDelegate(std::weak_ptr<CWCameraManagerDelegate> delegate) { delegate_ = std::move(delegate); }
+
+    // Always true; an input that cannot be made leaves its error in `error` and the set-up goes on.
+    bool setupSessionWithPreset(std::optional<media::CaptureSessionPreset> preset, std::optional<base::Error>* error);
+    void configureSession();
+    void startRunning();
+    void stopRunning();
+    void startVideoMode();
+    void stopVideoMode();
+    bool isInVideoMode() const { return inVideoMode_; }
+
+    void captureImageForDeviceOrientation(int deviceOrientation);
+    void startBurstModeForDeviceOrientation(int deviceOrientation);
+    void stopBurstMode();
+    bool isInBurstMode() const { return inBurstMode_; }
+    BurstFrame currentBurstFrame() const;
+
+    void setCameraMaxScale(double scale) { maxScale_ = scale; }
+    // The still connection's largest scale-and-crop factor.
+    double cameraMaxScale() const;
+
+    bool cameraToggle();
+    bool hasMultipleCameras() const { return cameraCount() > 1; }
+    unsigned cameraCount() const;
+    bool isRecordingFromFrontFacingCamera() const;
+    bool hasFlash() const;
+    bool hasTorch() const;
+    bool hasFocus() const;
+    bool hasExposure() const;
+    bool hasWhiteBalance() const;
+
+    // Platform mode values of the camera behind the video input (0 without one).
+    int flashMode() const;
+    int torchMode() const;
+    int focusMode() const;
+    int exposureMode() const;
+    int whiteBalanceMode() const;
+    void setFlashMode(int mode);
+    void setTorchMode(int mode);
+    void setFocusMode(int mode);
+    void setExposureMode(int mode);
+    void setWhiteBalanceMode(int mode);
+
+    void focusAtPoint(base::Point point);
+    void exposureAtPoint(base::Point point);
+    void lockedFocusExposeAndAdjustWhiteBalanceAtAdjustedPoint(base::Point point);
+    void continuousFocusExposeAndAdjustWhiteBalanceAtAdjustedPoint(base::Point point);
+    // A point in a preview of the given frame and gravity, in the camera's 0..1 space.
+    base::Point convertToPointOfInterestFrom(const base::Rect& frame, base::Point coordinates,
+                                             media::VideoGravity gravity) const;
+
+    static std::shared_ptr<graphics::Image> imageFromSampleBuffer(const media::SampleBuffer& buffer);
+    std::shared_ptr<media::CaptureDevice> cameraWithPosition(int position) const;
+    std::shared_ptr<media::CaptureDevice> frontCamera() const { return cameraWithPosition(2); }
+    std::shared_ptr<media::CaptureDevice> backCamera() const { return cameraWithPosition(1); }
+    static std::shared_ptr<media::CaptureConnection> connectionWithMediaType(
+        media::MediaType type, const std::vector<std::shared_ptr<media::CaptureConnection>>& connections);
+
+    const std::shared_ptr<media::CaptureSession>& captureSession() const { return captureSession_; }
+    const std::shared_ptr<media::CaptureDevice>& currentDevice() const { return currentDevice_; }
+    const std::shared_ptr<media::CaptureDeviceInput>& videoInput() const { return videoInput_; }
+    const std::shared_ptr<media::CaptureDeviceInput>& audioInput() const { return audioInput_; }
+    const std::shared_ptr<media::CaptureVideoDataOutput>& videoOutput() const { return videoOutput_; }
+    const std::shared_ptr<media::CaptureAudioDataOutput>& audioOutput() const { return audioOutput_; }
+    const std::shared_ptr<media::CaptureStillImageOutput>& stillImageOutput() const { return stillImageOutput_; }
+    const std::shared_ptr<dispatch::Queue>& captureQueue() const { return captureQueue_; }
+
+    // Recording.
+    double maxVideoDuration() const { return kMaxVideoDuration; }
+    bool isRecordingVideo() const { return isCapturing_; }
+    bool hasRecordedScenes() const;
+    void startVideoWithOrientation(int deviceOrientation);
+    void pauseVideo();
+    void resumeVideoWithOrientation(int deviceOrientation);
+    void stopVideo();
+    void resetVideo();
+    void deleteLastVideoScene();
+    static std::shared_ptr<const media::SampleBuffer> adjustTime(const media::SampleBuffer& buffer,
+                                                                 media::MediaTime offset);
+    void setAudioFormat(const media::SampleBuffer::AudioFormat& format);
+    std::vector<VideoScene> videoScenes() const;
+    double lapsedTime() const;
+    int currentFile() const;
+
+    void captureOutputDidOutputSampleBuffer(media::CaptureOutput& output,
+                                            const std::shared_ptr<const media::SampleBuffer>& buffer,
+                                            const std::shared_ptr<media::CaptureConnection>& connection) override;
+
+    static constexpr double kMaxVideoDuration = 10.0;
+
+private:
+    CWCameraManager() = default;
+
+    void observeSessionNotifications();
+    // Locks the set-up camera for a mode's settings; a refused lock is only logged.
+    void configureCurrentDevice(const char* mode, const std::function<void(media::CaptureDevice&)>& change);
+    std::shared_ptr<CWCameraManagerDelegate> delegate() const { return delegate_.lock(); }
+    std::shared_ptr<media::CaptureDevice> videoDevice() const;
+    // False without a camera behind the video input.
+    bool videoDeviceAnswers(const std::function<bool(const media::CaptureDevice&)>& question) const;
+    template <class Mode>
+    int videoDeviceMode(Mode (media::CaptureDevice::*mode)() const) const;
+    // Runs the change with the device locked; a refused lock goes to the delegate.
+    void withLockedDevice(media::CaptureDevice& device, const std::function<void()>& change);
+    void setAdjustedPoint(base::Point point, media::FocusMode focus, media::ExposureMode exposure,
+                          media::WhiteBalanceMode whiteBalance);
+    // The attachments with the delegate's GPS dictionary when it geotags.
+    base::Value::Dictionary withGPS(base::Value::Dictionary attachments) const;
+    void stillCaptured(base::Result<std::shared_ptr<const media::SampleBuffer>> taken);
+    void sampleBurst(const std::shared_ptr<const media::SampleBuffer>& buffer);
+    void recordSample(std::shared_ptr<const media::SampleBuffer> buffer,
+                      const std::shared_ptr<media::CaptureConnection>& connection);
+    bool makeEncoderForScene(const media::SampleBuffer& audio);
+    void measureOffsetAfterPause(const media::SampleBuffer& audio);
+    void recordTime(const media::SampleBuffer& buffer, bool isAudio);
+    void resetRecordingLocked();
+    void onMainQueue(std::function<void(CWCameraManagerDelegate&)> message);
+
+    std::weak_ptr<CWCameraManagerDelegate> delegate_;
+    std::vector<foundation::ObserverToken> observers_;
+
+    std::atomic<int> deviceOrientation_{1};
+    std::atomic<double> maxScale_{1.0};
+    std::atomic<bool> inBurstMode_{false};
+    std::atomic<bool> inVideoMode_{false};
+    std::atomic<unsigned> frameCounter_{0};
+    std::atomic<unsigned> burstStep_{10};
+    unsigned frameCounterForBlur_ = 0;  // on the sample queue only
+
+    std::shared_ptr<media::CaptureSession> captureSession_;
+    std::shared_ptr<media::CaptureDevice> currentDevice_;
+    std::shared_ptr<media::CaptureDevice> captureDeviceAudio_;
+    std::shared_ptr<media::CaptureDeviceInput> videoInput_;
+    std::shared_ptr<media::CaptureDeviceInput> audioInput_;
+    std::shared_ptr<media::CaptureVideoDataOutput> videoOutput_;
+    std::shared_ptr<media::CaptureAudioDataOutput> audioOutput_;
+    std::shared_ptr<media::CaptureStillImageOutput> stillImageOutput_;
+    std::shared_ptr<media::CaptureConnection> videoConnection_;
+    std::shared_ptr<media::CaptureConnection> audioConnection_;
+    std::shared_ptr<dispatch::Queue> captureQueue_;
+
+    mutable std::mutex burstMutex_;
+    BurstFrame currentBurst_;
+
+    // The monitor: the sample handler and the recording state. Recursive, since
+    // the handler pauses a recording that reaches its limit.
+    mutable std::recursive_mutex monitor_;
+    std::shared_ptr<VideoEncoder> encoder_;
+    bool discont_ = false;
+    int currentFile_ = 0;
+    media::MediaTime timeOffset_;
+    media::MediaTime lastVideo_;
+    media::MediaTime lastAudio_;
+    double initialTime_ = 0;
+    double lapsedTime_ = 0;
+    int cx_ = 0;
+    int cy_ = 0;
+    int channels_ = 0;
+    double samplerate_ = 0;
+    std::optional<std::vector<VideoScene>> videoScenes_{std::in_place};
+    std::atomic<bool> recordingFromBackCamera_{true};  // read on the sample queue
+    std::atomic<bool> isCapturing_{false};
+    std::atomic<bool> isPaused_{false};
+};

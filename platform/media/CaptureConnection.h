@@ -1,0 +1,53 @@
+#pragma once
+
+#include <atomic>
+#include <memory>
+#include <vector>
+
+#include "media/CaptureDeviceInput.h"
+
+namespace media {
+
+// The numbers are the platform's capture orientations.
+enum class CaptureVideoOrientation { Portrait = 1, PortraitUpsideDown = 2, LandscapeRight = 3, LandscapeLeft = 4 };
+
+// What ties one input port to one output of a session, with the settings of
+// that stream. Its settings may be changed from any thread.
+class CaptureConnection {
+public:
+    struct Capabilities {
+        bool videoOrientation = false;
+        bool videoStabilization = false;
+    };
+
+    CaptureConnection(std::shared_ptr<CaptureDeviceInput> input, Capabilities capabilities);
+
+    const std::shared_ptr<CaptureDeviceInput>& input() const { return input_; }
+    std::vector<CaptureInputPort> inputPorts() const { return input_->ports(); }
+    MediaType mediaType() const { return input_->device()->mediaType(); }
+
+    bool isVideoOrientationSupported() const { return capabilities_.videoOrientation; }
+    CaptureVideoOrientation videoOrientation() const { return orientation_; }
+    // Ignored where orientation is not supported.
+    void setVideoOrientation(CaptureVideoOrientation orientation);
+
+    // The device's zoom limit in its current format (1 for audio).
+    double videoMaxScaleAndCropFactor() const;
+    // Always within [1, videoMaxScaleAndCropFactor()] as the format stands when read.
+    double videoScaleAndCropFactor() const;
+    void setVideoScaleAndCropFactor(double factor);
+
+    bool isVideoStabilizationSupported() const { return capabilities_.videoStabilization; }
+    bool enablesVideoStabilizationWhenAvailable() const { return stabilizationWanted_; }
+    void setEnablesVideoStabilizationWhenAvailable(bool enabled) { stabilizationWanted_ = enabled; }
+    bool isVideoStabilizationEnabled() const { return isVideoStabilizationSupported() && stabilizationWanted_; }
+
+private:
+    const std::shared_ptr<CaptureDeviceInput> input_;
+    const Capabilities capabilities_;
+    std::atomic<CaptureVideoOrientation> orientation_{CaptureVideoOrientation::LandscapeRight};
+    std::atomic<double> scaleAndCropFactor_{1.0};
+    std::atomic<bool> stabilizationWanted_{false};
+};
+
+}  // namespace media

@@ -1,0 +1,511 @@
+#include <cmath>
+#include <filesystem>
+#include <numbers>
+
+#include <gtest/gtest.h>
+
+#include "CameraTestSupport.h"
+#include "base/Log.h"
+#include "common/Common.h"
+#include "device/Device.h"
+#include "dispatch/Dispatch.h"
+#include "foundation/NotificationCenter.h"
+#include "graphics/ImageCodec.h"
+#include "graphics/Metadata.h"
+#include "media/CaptureDeviceDiscovery.h"
+#include "media/ImagePropertyKeys.h"
+#include "media/MovieAsset.h"
+
+namespace {
+
+using namespace cameratest;
+using media::CaptureSessionPreset;
+
+// The engine on the synthetic pair with a stepped clock, on the default tall retina screen.
+class CWCameraManagerTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        device::setCurrent(device::DeviceProfile{});
+        useDevices({});
+        manager->setDelegate(delegate);
+    }
+    void TearDown() override
+    {
+        manager.reset();
+        media::CaptureDeviceDiscovery::useSyntheticDevices({});
+        device::setCurrent(device::DeviceProfile{});
+    }
+
+    void useDevices(media::SyntheticDeviceOptions options)
+    {
+        options.clock = clock;
+        media::CaptureDeviceDiscovery::useSyntheticDevices(options);
+    }
+    void setUp(std::optional<CaptureSessionPreset> preset = CaptureSessionPreset::Photo)
+    {
+        std::optional<base::Error> error;
+        ASSERT_TRUE(manager->setupSessionWithPreset(preset, &error));
+        EXPECT_FALSE(error) << error->message;
+    }
+    // Set up in photo mode, running with the camera only.
+    void runPhotoSession()
+    {
+        setUp();
+        manager->configureSession();
+        manager->startRunning();
+        clock->waitForWaiters(1);
+        dispatch::sync(manager->captureQueue(), [] {});
+    }
+    // One camera frame at a time, each handled before the next.
+    void stepFrames(int frames, int streams = 1)
+    {
+        for (int i = 0; i < frames; ++i) {
+            clock->advance(1.0 / 30);
+            clock->waitForWaiters(streams);
+            dispatch::sync(manager->captureQueue(), [] {});
+        }
+    }
+    static std::vector<std::int64_t> relativeNumbers(const std::vector<std::shared_ptr<graphics::Image>>& images)
+    {
+        std::vector<std::int64_t> numbers;
+        for (const auto& image : images) {
+            const auto number = image ? frameNumber(*image) : std::nullopt;
+            numbers.push_back(number && !numbers.empty() ? *number - *frameNumber(*images.front()) : number ? 0 : -1);
+        }
+        return numbers;
+    }
+
+    std::shared_ptr<media::SteppedClock> clock = std::make_shared<media::SteppedClock>();
+    std::shared_ptr<CWCameraManager> manager = CWCameraManager::create();
+    std::shared_ptr<RecordingDelegate> delegate = std::make_shared<RecordingDelegate>();
+};
+
+TEST_F(CWCameraManagerTest, SetUpTakesTheGivenPresetOrTheLowOneThen1280x720OnATallScreen)
+{
+    const struct {
+        std::optional<CaptureSessionPreset> given;
+        std::optional<device::Screen> screen;
+        CaptureSessionPreset expected;
+    } cases[] = {
+        {CaptureSessionPreset::Photo, device::DeviceProfile::presetScreen("iphone4"), CaptureSessionPreset::Photo},
+        {std::nullopt, device::DeviceProfile::presetScreen("iphone5"), CaptureSessionPreset::Preset1280x720},
+        {std::nullopt, device::DeviceProfile::presetScreen("iphone4"), CaptureSessionPreset::Low},
+    };
+    for (const auto& c : cases) {
+        device::DeviceProfile profile;
+        profile.screen = c.screen;
+        device::setCurrent(profile);
+        const auto engine = CWCameraManager::create();
+        std::optional<base::Error> error;
+        EXPECT_TRUE(engine->setupSessionWithPreset(c.given, &error));
+        EXPECT_EQ(engine->captureSession()->sessionPreset(), c.expected);
+        EXPECT_EQ(engine->captureSession()->inputs().size(), 2u) << "the audio input stays until video mode";
+        EXPECT_EQ(engine->flashMode(), 0);
+    }
+}
+
+TEST_F(CWCameraManagerTest, AnInputThatCannotBeMadeIsReportedAndTheSetUpGoesOn)
+{
+    media::SyntheticDeviceOptions refusing;
+    refusing.backCameraFaults.refuseInput = true;
+    useDevices(refusing);
+    std::optional<base::Error> error;
+    EXPECT_TRUE(manager->setupSessionWithPreset(CaptureSessionPreset::Photo, &error));
+    ASSERT_TRUE(error);
+    EXPECT_EQ(error->code, base::ErrorCode::Refused);
+    EXPECT_FALSE(manager->videoInput());
+    EXPECT_EQ(manager->captureSession()->inputs().size(), 1u) << "the microphone";
+
+    manager->captureImageForDeviceOrientation(1);
+    ASSERT_EQ(delegate->errors.size(), 1u) << "a still without a video connection reports failure";
+}
+
+TEST_F(CWCameraManagerTest, ConfiguringBeforeSetUpOnlyLogs)
+{
+    base::LogCapture log;
+    manager->startVideoMode();
+    EXPECT_TRUE(log.contains("error, no session running to setup"));
+    EXPECT_FALSE(manager->captureSession());
+}
+
+TEST_F(CWCameraManagerTest, VideoModeTakesTheMicrophoneAnd1280x720AndPhotoModeGivesThemBack)
+{
+    setUp();
+    const auto& session = *manager->captureSession();
+    manager->startVideoMode();
+    EXPECT_EQ(session.sessionPreset(), CaptureSessionPreset::Preset1280x720);
+    EXPECT_EQ(session.inputs().size(), 2u);
+    EXPECT_TRUE(manager->audioOutput()->connectionWithMediaType(media::MediaType::Audio));
+    EXPECT_FALSE(manager->videoOutput()->alwaysDiscardsLateVideoFrames()) << "recorded scenes keep every frame";
+    EXPECT_TRUE(manager->currentDevice()->isSmoothAutoFocusEnabled());
+
+    manager->stopVideoMode();
+    EXPECT_EQ(session.sessionPreset(), CaptureSessionPreset::Photo);
+    EXPECT_EQ(session.inputs().size(), 1u);
+    EXPECT_FALSE(manager->audioOutput()->connectionWithMediaType(media::MediaType::Audio));
+    EXPECT_TRUE(manager->stillImageOutput()->connectionWithMediaType(media::MediaType::Video));
+    EXPECT_FALSE(manager->videoOutput()->alwaysDiscardsLateVideoFrames()) << "photo mode leaves it off";
+    EXPECT_TRUE(manager->currentDevice()->automaticallyEnablesLowLightBoostWhenAvailable());
+}
+
+TEST_F(CWCameraManagerTest, AutoExposureAndWhiteBalanceAskForContinuousAndTheSameModeLocksNothing)
+{
+    setUp();
+    const auto camera = manager->videoInput()->device();
+    const struct {
+        const char* what;
+        std::function<void(int)> set;
+        std::function<int()> get;
+        int asked;
+        int expected;
+    } cases[] = {
+        {"exposure", [&](int m) { manager->setExposureMode(m); }, [&] { return manager->exposureMode(); }, 0, 0},
+        {"exposure", [&](int m) { manager->setExposureMode(m); }, [&] { return manager->exposureMode(); }, 1, 2},
+        {"white balance", [&](int m) { manager->setWhiteBalanceMode(m); }, [&] { return manager->whiteBalanceMode(); },
+         0, 0},
+        {"white balance", [&](int m) { manager->setWhiteBalanceMode(m); }, [&] { return manager->whiteBalanceMode(); },
+         1, 2},
+        {"flash", [&](int m) { manager->setFlashMode(m); }, [&] { return manager->flashMode(); }, 1, 1},
+    };
+    for (const auto& c : cases) {
+        c.set(c.asked);
+        EXPECT_EQ(c.get(), c.expected) << c.what << " " << c.asked;
+
+        camera->setFaults({.refuseLock = true, .refuseInput = false});
+        c.set(c.asked);
+        EXPECT_TRUE(delegate->errors.empty()) << c.what << ": the mode it has is not set again";
+        c.set(c.expected == 0 ? 2 : 0);
+        EXPECT_EQ(delegate->errors.size(), 1u) << c.what << ": a refused lock is reported";
+        EXPECT_EQ(c.get(), c.expected) << c.what << ": and changes nothing";
+        delegate->errors.clear();
+        camera->setFaults({});
+    }
+}
+
+TEST_F(CWCameraManagerTest, BurstSamplesEveryFifthFrameOnATallRetinaScreenAndEveryTenthElsewhere)
+{
+    const struct {
+        const char* screen;
+        std::vector<std::int64_t> sampled;
+    } cases[] = {{"iphone6", {0, 5, 10}}, {"iphone4", {0, 10}}};
+    for (const auto& c : cases) {
+        device::DeviceProfile profile;
+        profile.screen = device::DeviceProfile::presetScreen(c.screen);
+        device::setCurrent(profile);
+        manager = CWCameraManager::create();
+        manager->setDelegate(delegate);
+        delegate->burstImages.clear();
+        // Straight after set-up the microphone still runs: its buffers must not count.
+        setUp();
+        manager->startRunning();
+        clock->waitForWaiters(2);
+        dispatch::sync(manager->captureQueue(), [] {});
+
+        manager->startBurstModeForDeviceOrientation(1);
+        stepFrames(12, 2);
+        EXPECT_EQ(relativeNumbers(delegate->burstImages), c.sampled) << c.screen;
+        ASSERT_FALSE(delegate->burstImages.empty());
+        EXPECT_EQ(manager->currentBurstFrame().image, delegate->burstImages.back());
+
+        manager->stopBurstMode();
+        stepFrames(3, 2);
+        delegate->burstImages.clear();
+        manager->startBurstModeForDeviceOrientation(1);
+        stepFrames(1, 2);
+        EXPECT_EQ(delegate->burstImages.size(), 1u) << c.screen << ": the first frame after a restart is sampled";
+        manager->stopRunning();
+    }
+}
+
+TEST_F(CWCameraManagerTest, EveryTwentiethBufferIsOfferedForTheBlurredCover)
+{
+    runPhotoSession();
+    stepFrames(40);
+    EXPECT_EQ(relativeNumbers(delegate->blurImages), (std::vector<std::int64_t>{0, 20, 40}));
+}
+
+TEST_F(CWCameraManagerTest, StillsAreTakenInTheDeviceOrientationWithTheDelegatesGPS)
+{
+    delegate->geoTag = true;
+    delegate->gps = base::Value::Dictionary{{"Latitude", 52.25}, {"LatitudeRef", "N"}};
+    runPhotoSession();
+    const struct {
+        int deviceOrientation;
+        media::CaptureVideoOrientation captured;
+    } cases[] = {
+        {1, media::CaptureVideoOrientation::Portrait},       {2, media::CaptureVideoOrientation::PortraitUpsideDown},
+        {3, media::CaptureVideoOrientation::LandscapeRight}, {4, media::CaptureVideoOrientation::LandscapeLeft},
+        {5, media::CaptureVideoOrientation::Portrait},       {6, media::CaptureVideoOrientation::Portrait},
+    };
+    const auto connection = manager->stillImageOutput()->connectionWithMediaType(media::MediaType::Video);
+    for (const auto& c : cases) {
+        delegate->photos.clear();
+        manager->captureImageForDeviceOrientation(c.deviceOrientation);
+        EXPECT_EQ(connection->videoOrientation(), c.captured) << c.deviceOrientation;
+        clock->advance(1.0 / 30);
+        ASSERT_TRUE(dispatch::testing::runMainQueueUntil([&] {
+            std::lock_guard lock(delegate->mutex);
+            return !delegate->photos.empty();
+        }));
+        const auto decoded = graphics::decodeImage(delegate->photos.front());
+        ASSERT_TRUE(decoded.ok());
+        const bool portrait = c.captured == media::CaptureVideoOrientation::Portrait
+                              || c.captured == media::CaptureVideoOrientation::PortraitUpsideDown;
+        EXPECT_EQ((*decoded)->pixelHeight() > (*decoded)->pixelWidth(), portrait) << c.deviceOrientation;
+        const auto metadata = graphics::readImageMetadata(delegate->photos.front());
+        ASSERT_TRUE(metadata.ok() && metadata->gps);
+        EXPECT_DOUBLE_EQ(metadata->gps->at("Latitude").toDouble(), 52.25);
+        EXPECT_TRUE(delegate->photoMetadata.front().count(media::kImagePropertyGPSDictionary));
+    }
+    EXPECT_EQ(delegate->captureStarts, 6);
+    EXPECT_TRUE(delegate->errors.empty());
+
+    delegate->geoTag.reset();
+    delegate->photos.clear();
+    manager->captureImageForDeviceOrientation(1);
+    clock->advance(1.0 / 30);
+    ASSERT_TRUE(dispatch::testing::runMainQueueUntil([&] {
+        std::lock_guard lock(delegate->mutex);
+        return !delegate->photos.empty();
+    }));
+    EXPECT_FALSE(graphics::readImageMetadata(delegate->photos.front())->gps)
+        << "a delegate that does not answer geoTagEnabled gets no GPS data";
+}
+
+TEST_F(CWCameraManagerTest, TheToggleSwitchesCamerasAndAnswersNoWithOneCamera)
+{
+    setUp();
+    EXPECT_TRUE(manager->hasMultipleCameras());
+    EXPECT_TRUE(manager->cameraToggle());
+    EXPECT_TRUE(manager->isRecordingFromFrontFacingCamera());
+    EXPECT_FALSE(manager->hasFlash());
+    EXPECT_EQ(manager->currentDevice(), manager->backCamera()) << "the set-up camera stays current";
+    EXPECT_EQ(manager->videoOutput()->connectionWithMediaType(media::MediaType::Video)->input(), manager->videoInput());
+
+    manager->backCamera()->setFaults({.refuseLock = false, .refuseInput = true});
+    EXPECT_FALSE(manager->cameraToggle());
+    EXPECT_EQ(delegate->errors.size(), 1u) << "someOtherError";
+    EXPECT_TRUE(manager->isRecordingFromFrontFacingCamera());
+
+    media::SyntheticDeviceOptions oneCamera;
+    oneCamera.frontCamera = false;
+    useDevices(oneCamera);
+    const auto single = CWCameraManager::create();
+    std::optional<base::Error> error;
+    single->setupSessionWithPreset(CaptureSessionPreset::Photo, &error);
+    EXPECT_FALSE(single->hasMultipleCameras());
+    EXPECT_FALSE(single->cameraToggle());
+    EXPECT_FALSE(single->isRecordingFromFrontFacingCamera());
+}
+
+TEST_F(CWCameraManagerTest, FocusAndExposurePointsGoToACameraThatSupportsThem)
+{
+    setUp();
+    const auto back = manager->backCamera();
+    manager->setFocusMode(0);
+    manager->focusAtPoint({0.2, 0.3});
+    manager->exposureAtPoint({0.6, 0.7});
+    EXPECT_EQ(back->focusPointOfInterest(), (base::Point{0.2, 0.3}));
+    EXPECT_EQ(manager->focusMode(), 2) << "focus continues from the point";
+    EXPECT_EQ(back->exposurePointOfInterest(), (base::Point{0.6, 0.7}));
+
+    back->setFaults({.refuseLock = true, .refuseInput = false});
+    manager->focusAtPoint({0.9, 0.9});
+    EXPECT_EQ(delegate->errors.size(), 1u);
+    EXPECT_EQ(back->focusPointOfInterest(), (base::Point{0.2, 0.3}));
+    back->setFaults({});
+
+    ASSERT_TRUE(manager->cameraToggle());
+    const auto front = manager->frontCamera();
+    manager->focusAtPoint({0.1, 0.1});
+    EXPECT_EQ(front->focusPointOfInterest(), (base::Point{0.5, 0.5})) << "the front camera has no focus point";
+}
+
+TEST_F(CWCameraManagerTest, PreviewPointsBecomePointsOfInterestForEachGravity)
+{
+    setUp();  // the back camera at 1920 x 1080
+    using G = media::VideoGravity;
+    const struct {
+        G gravity;
+        base::Size frame;
+        base::Point point;
+        base::Point expected;
+    } cases[] = {
+        {G::Resize, {400, 600}, {100, 150}, {0.25, 0.75}},
+        {G::ResizeAspect, {400, 600}, {100, 150}, {0.25, 1 - 68.75 / 337.5}},
+        {G::ResizeAspect, {400, 600}, {10, 300}, {0.5, 0.5}},  // on the bar
+        {G::ResizeAspect, {300, 800}, {75, 300}, {0.3125, 0.75}},
+        {G::ResizeAspect, {300, 800}, {150, 50}, {0.5, 0.5}},  // on the bar
+        {G::ResizeAspectFill, {400, 600}, {100, 150}, {(150 + (1920.0 * 400 / 1080 - 600) / 2) / (1920.0 * 400 / 1080), 0.75}},
+        {G::ResizeAspectFill, {300, 800}, {75, 300}, {0.375, 1 - 150.0 / 450}},
+    };
+    for (const auto& c : cases) {
+        const auto point = manager->convertToPointOfInterestFrom({{0, 0}, c.frame}, c.point, c.gravity);
+        EXPECT_NEAR(point.x, c.expected.x, 1e-9) << int(c.gravity) << " " << c.point.x << "," << c.point.y;
+        EXPECT_NEAR(point.y, c.expected.y, 1e-9) << int(c.gravity) << " " << c.point.x << "," << c.point.y;
+    }
+}
+
+TEST_F(CWCameraManagerTest, SessionNotificationsAreLoggedAndPassedOn)
+{
+    struct SessionDelegate : CWCameraManagerDelegate {
+        void captureSessionDidStartRunning() override { heard.push_back("start"); }
+        void captureSessionDidStopRunning() override { heard.push_back("stop"); }
+        void captureSessionWasInterrupted() override { heard.push_back("interrupted"); }
+        void captureSessionInterruptionEnded() override { heard.push_back("ended"); }
+        std::vector<std::string> heard;
+    };
+    const auto listener = std::make_shared<SessionDelegate>();
+    manager->setDelegate(listener);
+    runPhotoSession();
+    auto& center = foundation::NotificationCenter::defaultCenter();
+    base::LogCapture log;
+    center.post(device::kApplicationDidEnterBackgroundNotification);
+    center.post(device::kApplicationWillEnterForegroundNotification);
+    manager->stopRunning();
+    EXPECT_EQ(listener->heard, (std::vector<std::string>{"start", "interrupted", "ended", "stop"}));
+    for (const char* line : {"Capture Session Interrupted", "Capture Session Interruption Ended", "Capture Session Did STOP"})
+        EXPECT_TRUE(log.contains(line)) << line;
+}
+
+// Recording
+
+class CWCameraManagerRecordingTest : public CWCameraManagerTest {
+protected:
+    void SetUp() override
+    {
+        CWCameraManagerTest::SetUp();
+        setUp();
+        manager->startVideoMode();
+    }
+    void finishWriting() { dispatch::sync(manager->captureQueue(), [] {}); }
+    static bool sceneFileExists(int index)
+    {
+        return std::filesystem::exists(Common::recordedVideoLocationwithID(index));
+    }
+};
+
+TEST_F(CWCameraManagerRecordingTest, ScenesJoinWithoutTheirPausesAndTheLastCanBeDropped)
+{
+    SampleFeeder feeder(*manager, true);
+    manager->startVideoWithOrientation(1);
+    feeder.feed(3.0);
+    manager->deleteLastVideoScene();
+    EXPECT_EQ(manager->videoScenes().size(), 1u) << "the scene being written stays";
+    manager->pauseVideo();
+    feeder.feed(2.0);  // paused: not recorded
+    manager->resumeVideoWithOrientation(3);
+    feeder.feed(4.0);
+    manager->pauseVideo();
+    finishWriting();
+
+    EXPECT_NEAR(manager->lapsedTime(), 7.0, 0.1);
+    const auto scenes = manager->videoScenes();
+    ASSERT_EQ(scenes.size(), 2u);
+    EXPECT_NEAR(scenes[1].startTime, 3.0, 0.1);
+    const struct {
+        int index;
+        double seconds;
+        double rotation;
+    } files[] = {{0, 3.0, std::numbers::pi / 2}, {1, 4.0, 0.0}};
+    for (const auto& file : files) {
+        EXPECT_EQ(scenes[file.index].scenePath, Common::recordedVideoLocationwithID(file.index));
+        const auto movie = media::MovieAsset::open(scenes[file.index].scenePath);
+        ASSERT_TRUE(movie.ok()) << movie.error().message;
+        EXPECT_NEAR(movie->duration().seconds(), file.seconds, 0.1) << file.index;
+        const auto video = movie->tracksWithMediaType(media::MediaType::Video);
+        ASSERT_EQ(video.size(), 1u);
+        EXPECT_NEAR(video[0].preferredTransform.rotationAngle(), file.rotation, 1e-6) << file.index;
+        EXPECT_EQ(movie->tracksWithMediaType(media::MediaType::Audio).size(), 1u);
+    }
+
+    manager->deleteLastVideoScene();
+    EXPECT_NEAR(manager->lapsedTime(), 3.0, 0.1);
+    EXPECT_FALSE(sceneFileExists(1));
+    EXPECT_TRUE(sceneFileExists(0));
+    EXPECT_EQ(manager->currentFile(), 1);
+
+    manager->deleteLastVideoScene();
+    EXPECT_FALSE(sceneFileExists(0)) << "dropping the only scene resets the recording";
+    EXPECT_FALSE(manager->hasRecordedScenes());
+    EXPECT_FALSE(manager->isRecordingVideo());
+    EXPECT_EQ(manager->lapsedTime(), 0.0);
+
+    manager->startVideoWithOrientation(1);
+    feeder.feed(1.0);
+    manager->pauseVideo();
+    finishWriting();
+    EXPECT_TRUE(sceneFileExists(0));
+    EXPECT_NEAR(manager->lapsedTime(), 1.0, 0.1);
+}
+
+TEST_F(CWCameraManagerRecordingTest, TenSecondsOfRecordingPauseByThemselvesAndAreReported)
+{
+    SampleFeeder feeder(*manager, false);
+    manager->startVideoWithOrientation(1);
+    feeder.feed(11.0);
+    EXPECT_TRUE(manager->isRecordingVideo());
+    EXPECT_EQ(manager->currentFile(), 1) << "paused";
+    EXPECT_LE(manager->lapsedTime(), 10.1);
+    dispatch::testing::runMainQueueUntilIdle();
+    EXPECT_EQ(delegate->maxDurationReports, 1);
+
+    manager->resumeVideoWithOrientation(1);
+    feeder.feed(1.0);
+    dispatch::testing::runMainQueueUntilIdle();
+    EXPECT_EQ(delegate->maxDurationReports, 2) << "a resume past the limit pauses again";
+    EXPECT_LE(manager->lapsedTime(), 10.1);
+}
+
+TEST_F(CWCameraManagerRecordingTest, ASceneWhoseFileCannotBeWrittenIsDroppedAndTheNextResumeTriesAgain)
+{
+    // A folder that cannot be deleted stands where the scene's file goes.
+    const std::filesystem::path blocked = Common::recordedVideoLocationwithID(0);
+    std::filesystem::remove(blocked);
+    std::filesystem::create_directories(blocked / "kept");
+    SampleFeeder feeder(*manager, true);
+    base::LogCapture log;
+    manager->startVideoWithOrientation(1);
+    feeder.feed(0.5);
+    EXPECT_TRUE(log.contains("error when starting to write"));
+    EXPECT_FALSE(manager->hasRecordedScenes());
+    EXPECT_EQ(manager->lapsedTime(), 0.0);
+    EXPECT_EQ(manager->currentFile(), 0);
+
+    std::filesystem::remove_all(blocked);
+    manager->resumeVideoWithOrientation(1);
+    feeder.feed(0.5);
+    manager->pauseVideo();
+    finishWriting();
+    EXPECT_TRUE(sceneFileExists(0));
+    EXPECT_EQ(manager->videoScenes().size(), 1u);
+}
+
+TEST_F(CWCameraManagerRecordingTest, VideoBeforeTheFirstAudioBufferOfASceneIsNotRecorded)
+{
+    SampleFeeder feeder(*manager, true);
+    manager->startVideoWithOrientation(1);
+    feeder.feedVideoFrame();
+    feeder.feedVideoFrame();
+    EXPECT_EQ(manager->lapsedTime(), 0.0);
+    EXPECT_TRUE(manager->videoScenes().front().scenePath.empty()) << "no file before the first audio buffer";
+    feeder.feed(0.5);
+    manager->pauseVideo();
+    const double recorded = manager->lapsedTime();
+    feeder.feed(0.5);
+
+    manager->resumeVideoWithOrientation(1);
+    feeder.feedVideoFrame();
+    EXPECT_EQ(manager->lapsedTime(), recorded) << "video after a resume waits for the audio";
+    feeder.feed(0.5);
+    manager->pauseVideo();
+    EXPECT_NEAR(manager->lapsedTime(), recorded + 0.5, 0.1);
+
+    manager->resumeVideoWithOrientation(1);
+    manager->pauseVideo();
+    EXPECT_EQ(manager->videoScenes().size(), 2u) << "a scene paused before any audio is dropped";
+    EXPECT_EQ(manager->currentFile(), 2);
+}
+
+}  // namespace
