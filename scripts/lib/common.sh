@@ -11,11 +11,7 @@ KADRIX_PACKAGES=(
   libsqlite3-dev libminizip-dev zlib1g-dev libexiv2-dev
   libegl-dev libgles-dev libegl-mesa0 libgl1-mesa-dri
   libavformat-dev libavcodec-dev libavdevice-dev libswscale-dev libswresample-dev libavutil-dev
-<<<<<<< HEAD
-  qt6-sensors-dev qt6-positioning-dev
-=======
-  libpulse-dev
->>>>>>> playback
+  qt6-sensors-dev qt6-positioning-dev libpulse-dev
   fonts-dejavu-core fonts-liberation2 fonts-lato fonts-font-awesome
   fonts-aenigma fonts-averia-gwf fonts-bebas-neue fonts-beteckna fonts-breip fonts-cabinsketch
   fonts-cherrybomb fonts-comfortaa fonts-dancingscript fonts-dkg-handwriting fonts-dosis fonts-dustin
