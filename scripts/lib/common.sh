@@ -11,11 +11,8 @@ KADRIX_PACKAGES=(
   libsqlite3-dev libminizip-dev zlib1g-dev libexiv2-dev
   libegl-dev libgles-dev libegl-mesa0 libgl1-mesa-dri
   libavformat-dev libavcodec-dev libavdevice-dev libswscale-dev libswresample-dev libavutil-dev
-<<<<<<< HEAD
   qt6-sensors-dev qt6-positioning-dev
-=======
   libpulse-dev
->>>>>>> playback
   fonts-dejavu-core fonts-liberation2 fonts-lato fonts-font-awesome
   fonts-aenigma fonts-averia-gwf fonts-bebas-neue fonts-beteckna fonts-breip fonts-cabinsketch
   fonts-cherrybomb fonts-comfortaa fonts-dancingscript fonts-dkg-handwriting fonts-dosis fonts-dustin
@@ -23,6 +20,7 @@ KADRIX_PACKAGES=(
   fonts-le-murmure fonts-league-spartan fonts-leckerli-one fonts-lobster fonts-national-park fonts-okolaks
   fonts-quicksand fonts-radisnoir fonts-rampart fonts-roboto-slab fonts-sjfonts fonts-staypuft
   fonts-tomsontalks fonts-yusei-magic
+  fonts-urw-base35
   libglib2.0-dev
   xvfb xauth x11vnc xdg-user-dirs xdg-utils libx11-dev libxtst-dev xdotool
   python3
