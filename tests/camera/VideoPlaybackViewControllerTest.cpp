@@ -142,14 +142,17 @@ protected:
     }
 
     // On screen as the container leaves it, over the container's black, recording
-    // the frames it shows.
+    // the frames it shows from the first time on.
     void show()
     {
         window->setBackgroundColor(base::Color::black());
         window->setRootViewController(preview);
         window->makeKeyAndVisible();
-        preview->avPlayer()->addFrameObserver(
-            [this](const auto& frame) { shown.push_back(mediatest::frameNumber(*frame).value_or(-1)); });
+        if (!recording) {
+            preview->avPlayer()->addFrameObserver(
+                [this](const auto& frame) { shown.push_back(mediatest::frameNumber(*frame).value_or(-1)); });
+            recording = true;
+        }
     }
 
     void takeOffScreen() { window->setRootViewController(ui::ViewController::create()); }
@@ -203,6 +206,7 @@ protected:
     std::shared_ptr<FakeCameraController> camera = std::make_shared<FakeCameraController>();
     std::shared_ptr<VideoPlaybackViewController> preview;
     std::vector<std::int64_t> shown;
+    bool recording = false;
 };
 
 TEST_F(VideoPreviewTest, WaitsASecondThenLoopsTheRecordingFullScreen)
@@ -283,14 +287,18 @@ TEST_F(VideoPreviewTest, PlaysOnlyWhileShownAndInTheForeground)
     EXPECT_FALSE(isPlaying()) << "the foreground does not wake a preview that has gone";
 }
 
-TEST_F(VideoPreviewTest, GoingAwayBeforeTheFirstSecondNeverStartsIt)
+TEST_F(VideoPreviewTest, GoingAwayStopsItBeforeOrAfterTheStart)
 {
-    show();
-    play(0.5);
-    takeOffScreen();
-    play(1.0);
-    EXPECT_FALSE(isPlaying());
-    EXPECT_TRUE(shown.empty());
+    for (double shownFor : {0.5, 1.5}) {
+        show();
+        play(shownFor);
+        takeOffScreen();
+        EXPECT_FALSE(isPlaying()) << shownFor;
+        const auto seen = shown.size();
+        play(1.0);
+        EXPECT_FALSE(isPlaying()) << shownFor;
+        EXPECT_EQ(shown.size(), seen) << shownFor;
+    }
 }
 
 TEST_F(VideoPreviewTest, NextSavesOnceAndShowsVideoSavedForOneSecond)
