@@ -42,7 +42,8 @@ public:
     void viewDidAppear(bool animated) override;
     void viewWillDisappear(bool animated) override;
 
-    // From the camera controller, on the main queue, at the end of a save.
+    // From the camera controller, on the main queue, at the end of a save. A failure
+    // shows its own alert with the error's description, so the controller shows none.
     void videoSaved();
     void videoSaveFailed(const std::string& message);
 
