@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "FakeCameraViewDelegate.h"
+#include "graphics/Bitmap.h"
 #include "camera/CustomCamera.h"
 #include "ui/Screen.h"
 #include "ui/UiFixture.h"
@@ -21,6 +22,7 @@ protected:
         camera->buildInterface();
         window->addSubview(camera);
         window->makeKeyAndVisible();
+        camera->previewLayer()->setContents(scene());
         ui::testing::advance(0.5);
     }
 
@@ -28,6 +30,22 @@ protected:
     {
         camera->removeFromSuperview();
         UiTest::TearDown();
+    }
+
+    // What the capture might show: sky over a field, 3:4 like a phone camera's frame.
+    static std::shared_ptr<graphics::Image> scene()
+    {
+        auto bitmap = std::make_shared<graphics::Bitmap>(300, 400);
+        for (int y = 0; y < 400; ++y)
+            for (int x = 0; x < 300; ++x) {
+                std::uint8_t* p = bitmap->pixel(x, y);
+                const bool sky = y < 240;
+                p[0] = std::uint8_t(sky ? 90 + y / 4 : 60);
+                p[1] = std::uint8_t(sky ? 150 + y / 4 : 140 - (y - 240) / 4);
+                p[2] = std::uint8_t(sky ? 230 : 50);
+                p[3] = 255;
+            }
+        return graphics::Image::create(bitmap, 1);
     }
 
     base::Point middleOf(const ui::View& view) const { return {view.bounds().midX(), view.bounds().midY()}; }

@@ -262,6 +262,7 @@ TEST_F(CustomCameraTriggerTest, OptionRowButtons)
     ui::testing::advance(0.3);
     EXPECT_EQ(camera->grid()->alpha(), 1);
     tapOn(*camera->geotagButton());
+    saveScreen("camera-options.png");
     tapOn(*camera->squareButton());
     ui::testing::advance(0.3);
     EXPECT_EQ(camera->squareTop()->alpha(), 0);
