@@ -20,7 +20,7 @@ set(KADRIX_ARTWORK_RUN ${CMAKE_COMMAND} -E env ${KADRIX_SANITIZER_ENVIRONMENT}
 set(KADRIX_ARTWORK_INPUTS ${CMAKE_CURRENT_SOURCE_DIR}/bundle/FontMap.plist)
 
 set(KADRIX_BUNDLE_ARTWORK)
-foreach(tool kadrix_sticker_art kadrix_background_art kadrix_overlay_art kadrix_interface_art)
+foreach(tool kadrix_sticker_art kadrix_background_art kadrix_overlay_art kadrix_interface_art kadrix_camera_art)
   set(stamp "${CMAKE_CURRENT_BINARY_DIR}/${tool}.stamp")
   add_custom_command(OUTPUT ${stamp}
     COMMAND ${KADRIX_ARTWORK_RUN} $<TARGET_FILE:${tool}> bundle ${KADRIX_BUNDLE_DIR}

@@ -1,5 +1,5 @@
-// Makes the camera's system sounds into the bundle: the shutter and the beeps
-// that begin and end a video recording.
+// Makes the camera's system sounds into the bundle: the shutter, the beeps
+// that begin and end a video recording, and the burst's start, frame and end.
 
 #include <algorithm>
 #include <cmath>
@@ -68,6 +68,9 @@ int main(int argc, char** argv)
         {"shutter.wav", joined({click(0.06, 0.8f, 1), silence(0.04), click(0.08, 0.6f, 2)})},
         {"begin_record.wav", joined({tone(880, 0.12, 0.5f), tone(1320, 0.12, 0.5f)})},
         {"end_record.wav", joined({tone(1320, 0.12, 0.5f), tone(880, 0.12, 0.5f)})},
+        {"camera_shutter_burst_begin.wav", joined({tone(1100, 0.05, 0.4f), click(0.04, 0.7f, 3)})},
+        {"camera_shutter_burst.wav", click(0.04, 0.7f, 4)},
+        {"camera_shutter_burst_end.wav", joined({click(0.04, 0.7f, 5), tone(740, 0.05, 0.4f)})},
     };
     for (const auto& sound : sounds)
         if (!writeWaveFile(bundle / sound.file, sound.samples, kSampleRate)) {
