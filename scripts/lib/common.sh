@@ -23,6 +23,7 @@ KADRIX_PACKAGES=(
   fonts-le-murmure fonts-league-spartan fonts-leckerli-one fonts-lobster fonts-national-park fonts-okolaks
   fonts-quicksand fonts-radisnoir fonts-rampart fonts-roboto-slab fonts-sjfonts fonts-staypuft
   fonts-tomsontalks fonts-yusei-magic
+  fonts-urw-base35
   libglib2.0-dev
   xvfb xauth x11vnc xdg-user-dirs xdg-utils libx11-dev libxtst-dev xdotool
   python3
