@@ -41,6 +41,21 @@ void Application::setStatusBarStyle(StatusBarStyle style)
     redrawStatusBar();
 }
 
+bool Application::isStatusBarHidden() const
+{
+    std::lock_guard lock(mutex_);
+    return statusBarHidden_;
+}
+
+void Application::setStatusBarHidden(bool hidden)
+{
+    {
+        std::lock_guard lock(mutex_);
+        statusBarHidden_ = hidden;
+    }
+    redrawStatusBar();
+}
+
 bool Application::isNetworkActivityIndicatorVisible() const
 {
     std::lock_guard lock(mutex_);

@@ -51,6 +51,9 @@ public:
 
     StatusBarStyle statusBarStyle() const;
     void setStatusBarStyle(StatusBarStyle style);
+    // Full-screen screens (the camera's) hide the status bar while they show.
+    bool isStatusBarHidden() const;
+    void setStatusBarHidden(bool hidden);
     // The spinner in the status bar that says the network is in use.
     bool isNetworkActivityIndicatorVisible() const;
     void setNetworkActivityIndicatorVisible(bool visible);
@@ -81,6 +84,7 @@ private:
     std::shared_ptr<ApplicationDelegate> delegate_;
     StatusBarStyle statusBarStyle_ = StatusBarStyle::Default;
     bool networkActivityIndicatorVisible_ = false;
+    bool statusBarHidden_ = false;
 };
 
 // Runs the program: makes the window with the initial screen of the main

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "ui/CellBackground.h"
+#include "ui/DisclosureIndicatorView.h"
 #include "ui/Screen.h"
 
 namespace ui {
@@ -12,6 +13,8 @@ namespace {
 constexpr double kMargin = 15;
 constexpr double kValue2TitleWidth = 67;
 constexpr double kDeselectFade = 0.25;
+// The content view gives up this much of the row's right end to an accessory.
+constexpr double kAccessoryWidth = 33;
 
 base::Color selectionColor(TableViewCellSelectionStyle style)
 {
@@ -127,17 +130,37 @@ void TableViewCell::prepareForReuse()
     updateSelectedBackground(false);
 }
 
+void TableViewCell::setAccessoryType(TableViewCellAccessoryType type)
+{
+    if (type == accessoryType_)
+        return;
+    accessoryType_ = type;
+    if (accessoryView_)
+        accessoryView_->removeFromSuperview();
+    accessoryView_ = type == TableViewCellAccessoryType::DisclosureIndicator ? DisclosureIndicatorView::create() : nullptr;
+    if (accessoryView_)
+        addSubview(accessoryView_);
+    setNeedsLayout();
+}
+
 void TableViewCell::layoutSubviews()
 {
-    const base::Rect b = bounds();
+    const base::Rect full = bounds();
     const double hairline = 1 / std::max(1.0, Screen::scale());
+    const base::Rect b(full.minX(), full.minY(), accessoryView_ ? std::max(0.0, full.width() - kAccessoryWidth) : full.width(),
+                       full.height());
     contentView_->setFrame(b);
+    if (accessoryView_) {
+        const base::Size size = accessoryView_->bounds().size;
+        accessoryView_->setFrame(base::Rect(full.maxX() - kMargin - size.width, (full.height() - size.height) / 2,
+                                            size.width, size.height));
+    }
     if (backgroundView_)
-        backgroundView_->setFrame(b);
+        backgroundView_->setFrame(full);
     if (selectedBackgroundView_)
-        selectedBackgroundView_->setFrame(b);
-    separator_->setFrame(base::Rect(separatorLeft_, b.height() - hairline,
-                                    std::max(0.0, b.width() - separatorLeft_ - separatorRight_), hairline));
+        selectedBackgroundView_->setFrame(full);
+    separator_->setFrame(base::Rect(separatorLeft_, full.height() - hairline,
+                                    std::max(0.0, full.width() - separatorLeft_ - separatorRight_), hairline));
 
     double x = kMargin;
     if (const auto image = imageView_->image()) {

@@ -12,6 +12,7 @@ namespace ui {
 
 enum class TableViewCellStyle { Default, Value1, Value2, Subtitle };
 enum class TableViewCellSelectionStyle { None, Blue, Gray, Default };
+enum class TableViewCellAccessoryType { None, DisclosureIndicator };
 
 // A row of a table view, as the phone's table cells: a content view over an
 // optional background, the labels and image of its style, the selected
@@ -34,6 +35,11 @@ public:
     void setBackgroundView(std::shared_ptr<View> view);
     const std::shared_ptr<View>& selectedBackgroundView() const { return selectedBackgroundView_; }
     void setSelectedBackgroundView(std::shared_ptr<View> view);
+
+    // The accessory sits at the right end; the content view ends before it.
+    TableViewCellAccessoryType accessoryType() const { return accessoryType_; }
+    void setAccessoryType(TableViewCellAccessoryType type);
+    std::shared_ptr<View> accessoryView() const { return accessoryView_; }
 
     TableViewCellSelectionStyle selectionStyle() const { return selectionStyle_; }
     void setSelectionStyle(TableViewCellSelectionStyle style);
@@ -67,6 +73,8 @@ private:
     std::shared_ptr<View> backgroundView_;
     std::shared_ptr<View> selectedBackgroundView_;
     std::shared_ptr<View> separator_;
+    TableViewCellAccessoryType accessoryType_ = TableViewCellAccessoryType::None;
+    std::shared_ptr<View> accessoryView_;
     double separatorLeft_ = 15;
     double separatorRight_ = 0;
     TableViewCellSelectionStyle selectionStyle_ = TableViewCellSelectionStyle::Default;

@@ -4,6 +4,7 @@
 
 #include <functional>
 
+#include "ui/Application.h"
 #include "ui/Keyboard.h"
 #include "ui/ScreenHost.h"
 #include "ui/ScrollView.h"
@@ -163,7 +164,7 @@ std::shared_ptr<View> Window::hitTest(const base::Point& point)
 
 bool Window::hasStatusBar() const
 {
-    return !Screen::bounds().isEmpty();
+    return !Screen::bounds().isEmpty() && !Application::shared().isStatusBarHidden();
 }
 
 void Window::statusBarTapped()

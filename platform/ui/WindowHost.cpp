@@ -113,7 +113,8 @@ const graphics::Bitmap& WindowHost::renderFrame()
     Renderer::renderInto(root, frame_, options);
     graphics::Canvas canvas(frame_, true);
     canvas.scale(scale_, scale_);
-    drawStatusBar(canvas, window_.bounds().width());
+    if (window_.hasStatusBar())
+        drawStatusBar(canvas, window_.bounds().width());
     return frame_;
 }
 

@@ -4,52 +4,19 @@
 #include <functional>
 
 #include "base/Format.h"
+#include "camera/CameraLibrary.h"
 #include "camera/CWLibraryManager.h"
 #include "dispatch/Dispatch.h"
-#include "foundation/ScopedEnvironment.h"
 #include "graphics/ImageCodec.h"
 #include "photos/AssetsGroup.h"
 #include "photos/LibraryFixture.h"
 
 namespace {
 
+using cameratest::CameraLibrary;
 using photostest::writeFile;
 
 const graphics::EncodedData kVideo{0, 0, 0, 20, 'f', 't', 'y', 'p', 'q', 't', ' ', ' '};
-
-// A photo library of the test's own files, opened as the shared one with the
-// given permission.
-class CameraLibrary {
-public:
-    CameraLibrary(const std::function<void(const std::filesystem::path& root)>& fill,
-                  const std::string& permission = "authorized")
-    {
-        environment_.set("KADRIX_PHOTOS_PERMISSION", permission);
-        fill(folder_.root());
-        store_ = folder_.openScanned();
-        photos::Store::setShared(store_);
-    }
-    ~CameraLibrary()
-    {
-        dispatch::testing::runMainQueueUntilIdle();
-        photos::Store::setShared(nullptr);
-    }
-
-    photos::AssetURL url(const std::string& path) const
-    {
-        for (const auto& record : store_->assets())
-            if (record.path == path)
-                return record.assetURL();
-        ADD_FAILURE() << "no asset " << path;
-        return {};
-    }
-    const std::shared_ptr<photos::Store>& store() const { return store_; }
-
-private:
-    testsupport::ScopedEnvironment environment_;
-    photostest::LibraryFolder folder_;
-    std::shared_ptr<photos::Store> store_;
-};
 
 // Twelve photos in "Trip", a photo, a video and a photo in "Mixed", then a blue
 // photo and, newest of all, a video in the camera roll.

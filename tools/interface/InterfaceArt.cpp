@@ -328,6 +328,46 @@ void cropTab(QPainter& p)
     p.drawPath(marks);
 }
 
+// The camera's album screens and review screen.
+void cameraReturnIcon(QPainter& p)
+{
+    p.setPen(linePen(Qt::white, 2.5));
+    QPainterPath chevron;
+    chevron.moveTo(19, 12);
+    chevron.lineTo(11, 20);
+    chevron.lineTo(19, 28);
+    p.drawPath(chevron);
+}
+
+void videoItemGradient(QPainter& p, QSizeF size)
+{
+    QLinearGradient shade(0, 0, 0, size.height());
+    shade.setColorAt(0, QColor(0, 0, 0, 0));
+    shade.setColorAt(1, QColor(0, 0, 0, 200));
+    p.fillRect(QRectF(QPointF(0, 0), size), shade);
+}
+
+void videoItemIcon(QPainter& p)
+{
+    p.setPen(Qt::NoPen);
+    p.setBrush(Qt::white);
+    p.drawRoundedRect(QRectF(0, 0.5, 8, 7), 1.5, 1.5);
+    QPainterPath lens;
+    lens.moveTo(8.5, 4);
+    lens.lineTo(12, 1);
+    lens.lineTo(12, 7);
+    lens.closeSubpath();
+    p.drawPath(lens);
+}
+
+void cropSelected(QPainter& p)
+{
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(255, 255, 255, 70));
+    p.drawRoundedRect(QRectF(2, 2, 40, 40), 8, 8);
+    cropTab(p);
+}
+
 // Share-target badges: a white glyph on a coloured rounded square. Our own
 // neutral marks; named services get their initial.
 constexpr QSize kShareBadgePoints{35, 35};
@@ -427,6 +467,10 @@ void writeBundle(const fs::path& bundle)
         {"Text", kHeaderButtonPoints, [](QPainter& p, QSizeF) { textTab(p); }},
         {"Adjust", kHeaderButtonPoints, [](QPainter& p, QSizeF) { adjustTab(p); }},
         {"Crop", kHeaderButtonPoints, [](QPainter& p, QSizeF) { cropTab(p); }},
+        {"CropSelected", kHeaderButtonPoints, [](QPainter& p, QSizeF) { cropSelected(p); }},
+        {"camera_button_return", {30, 40}, [](QPainter& p, QSizeF) { cameraReturnIcon(p); }},
+        {"camera_video_item_gradient", {80, 20}, videoItemGradient},
+        {"camera_video_item_icon", {12, 8}, [](QPainter& p, QSizeF) { videoItemIcon(p); }},
         {"Camera Roll", kShareBadgePoints, [](QPainter& p, QSizeF) { albumBadge(p); }},
         {"SMS Button", kShareBadgePoints, [](QPainter& p, QSizeF) { messageBadge(p); }},
         {"Mail Button", kShareBadgePoints, [](QPainter& p, QSizeF) { mailBadge(p); }},
