@@ -1,5 +1,6 @@
 #include "gpu/ContrastFilter.h"
 
+#include "gpu/CpuKernels.h"
 #include "gpu/ShaderSnippets.h"
 
 namespace gpu {
@@ -25,6 +26,15 @@ std::shared_ptr<ContrastFilter> ContrastFilter::create(float contrast)
 }
 
 ContrastFilter::ContrastFilter() : Filter(std::string(fragmentShaderPreamble).append(body), 1) {}
+
+Recipe ContrastFilter::cpuRecipe(const std::vector<Recipe>& inputs) const
+{
+    return mappedColors(inputs.front(), [contrast = contrast_](float& r, float& g, float& b, float) {
+        r = (r - 0.5f) * contrast + 0.5f;
+        g = (g - 0.5f) * contrast + 0.5f;
+        b = (b - 0.5f) * contrast + 0.5f;
+    });
+}
 
 void ContrastFilter::setContrast(float contrast)
 {

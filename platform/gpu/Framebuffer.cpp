@@ -6,6 +6,8 @@
 #include <deque>
 #include <optional>
 
+#include "coreimage/Context.h"
+#include "coreimage/Image.h"
 #include "gpu/Context.h"
 #include "gpu/StraightPixels.h"
 
@@ -85,6 +87,58 @@ Framebuffer::Framebuffer(int width, int height, double scale, unsigned texture, 
 {
 }
 
+Framebuffer::Framebuffer(std::shared_ptr<const coreimage::Image> recipe, int width, int height, double scale,
+                         bool computed)
+    : width_(width), height_(height), scale_(scale), recipe_(std::move(recipe)), computed_(computed)
+{
+}
+
+std::shared_ptr<Framebuffer> Framebuffer::createOnCpu(std::shared_ptr<const coreimage::Image> recipe, int width,
+                                                     int height, double scale, bool computed)
+{
+    return std::shared_ptr<Framebuffer>(new Framebuffer(std::move(recipe), width, height, scale, computed));
+}
+
+base::Result<std::shared_ptr<Framebuffer>> Framebuffer::createOnCpuFromImage(const graphics::Image& image)
+{
+    auto recipe = coreimage::Image::withImage(image);
+    if (!recipe || image.bitmap()->isEmpty())
+        return base::Error{base::ErrorCode::Invalid, "an image without pixels cannot be filtered"};
+    const int width = int(recipe->extent().width());
+    const int height = int(recipe->extent().height());
+    // The GPU's limits hold on the CPU too, so that a caller's answer does not
+    // depend on where the frames are made.
+    if (const auto possible = checkPossibleSize(width, height); !possible)
+        return possible.error();
+    return createOnCpu(std::move(recipe), width, height, image.scale(), true);
+}
+
+base::Result<std::shared_ptr<Framebuffer>> Framebuffer::onGpu(const std::shared_ptr<Framebuffer>& frame)
+{
+    if (!frame->isOnCpu())
+        return frame;
+    const auto image = frame->computeImage();
+    if (!image)
+        return image.error();
+    return createFromImage(**image);
+}
+
+base::Result<std::shared_ptr<Framebuffer>> Framebuffer::computed(const std::shared_ptr<Framebuffer>& frame)
+{
+    if (!frame->isOnCpu() || frame->computed_)
+        return frame;
+    const auto image = frame->computeImage();
+    if (!image)
+        return image.error();
+    return createOnCpuFromImage(**image);
+}
+
+base::Result<std::shared_ptr<graphics::Image>> Framebuffer::computeImage() const
+{
+    const base::Rect whole{0, 0, double(width_), double(height_)};
+    return coreimage::Context::create()->createImage(*recipe_, whole, scale_, graphics::Orientation::Up);
+}
+
 base::Result<std::shared_ptr<Framebuffer>> Framebuffer::create(int width, int height, double scale)
 {
     return createFromPixels(width, height, nullptr, scale);
@@ -121,6 +175,8 @@ base::Result<std::shared_ptr<Framebuffer>> Framebuffer::createFromImage(const gr
 
 Framebuffer::~Framebuffer()
 {
+    if (isOnCpu())
+        return;
     Context::Scope scope;
     if (scope)
         keepIdleFrame({width_, height_, texture_, framebuffer_});
@@ -145,6 +201,8 @@ base::Result<void> Framebuffer::bindAsTarget()
 
 base::Result<std::shared_ptr<graphics::Image>> Framebuffer::readImage()
 {
+    if (isOnCpu())
+        return computeImage();
     if (auto bound = bindAsTarget(); !bound)
         return bound.error();
     auto bitmap = std::make_shared<graphics::Bitmap>(width_, height_);

@@ -26,9 +26,13 @@ public:
     float intensity() const { return intensity_; }
     void setIntensity(float intensity);
 
+protected:
+    Recipe cpuRecipe(const std::vector<Recipe>& inputs) const override;
+
 private:
     explicit LookupFilter(std::shared_ptr<const graphics::Image> lookupImage);
 
+    std::shared_ptr<const graphics::Image> lookupImage_;
     bool hasLookupImage_;
     float intensity_ = 1.0f;
 };

@@ -20,17 +20,26 @@ base::Result<void> Picture::processImage()
         return failed(active.error());
     if (!image_)
         return failed(base::Error{base::ErrorCode::Invalid, "a picture without an image has nothing to process"});
-    Context::Scope scope;
-    if (!scope)
-        return failed(scope.error());
+    if (const auto& available = Context::shared().availability(); !available)
+        return failed(available.error());
     if (!frame_) {
-        auto uploaded = Framebuffer::createFromImage(*image_);
-        if (!uploaded)
-            return failed(uploaded.error());
-        frame_ = std::move(*uploaded);
+        auto made = makeFrame();
+        if (!made)
+            return failed(made.error());
+        frame_ = std::move(*made);
     }
     sendFrameToTargets(frame_);
     return {};
+}
+
+base::Result<std::shared_ptr<Framebuffer>> Picture::makeFrame() const
+{
+    if (Context::shared().usesCpuKernels())
+        return Framebuffer::createOnCpuFromImage(*image_);
+    Context::Scope scope;
+    if (!scope)
+        return scope.error();
+    return Framebuffer::createFromImage(*image_);
 }
 
 }  // namespace gpu

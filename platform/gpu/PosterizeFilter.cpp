@@ -1,7 +1,9 @@
 #include "gpu/PosterizeFilter.h"
 
 #include <algorithm>
+#include <cmath>
 
+#include "gpu/CpuKernels.h"
 #include "gpu/ShaderSnippets.h"
 
 namespace gpu {
@@ -27,6 +29,16 @@ std::shared_ptr<PosterizeFilter> PosterizeFilter::create(int colorLevels)
 }
 
 PosterizeFilter::PosterizeFilter() : Filter(std::string(fragmentShaderPreamble).append(body), 1) {}
+
+Recipe PosterizeFilter::cpuRecipe(const std::vector<Recipe>& inputs) const
+{
+    const float levels = float(colorLevels_);
+    return mappedColors(inputs.front(), [levels](float& r, float& g, float& b, float) {
+        r = std::floor(r * levels + 0.5f) / levels;
+        g = std::floor(g * levels + 0.5f) / levels;
+        b = std::floor(b * levels + 0.5f) / levels;
+    });
+}
 
 void PosterizeFilter::setColorLevels(int colorLevels)
 {

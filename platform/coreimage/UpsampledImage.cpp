@@ -1,0 +1,61 @@
+#include "coreimage/UpsampledImage.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "coreimage/Tile.h"
+
+namespace coreimage {
+
+namespace {
+
+// Where a full-size pixel falls between the small pixels' centres: the lower
+// neighbour, the upper one and the weight of the upper one.
+struct Between {
+    int lower;
+    int upper;
+    float weight;
+};
+
+Between between(int offset, int factor, int count)
+{
+    const float position = std::clamp((float(offset) + 0.5f) / float(factor) - 0.5f, 0.0f, float(count - 1));
+    const int lower = int(position);
+    return {lower, std::min(lower + 1, count - 1), position - float(lower)};
+}
+
+}  // namespace
+
+UpsampledImage::UpsampledImage(const PixelRect& whole, int factor, SmallPlanes planes)
+    : Image(whole.rect())
+    , whole_(whole)
+    , factor_(factor)
+    , planes_(std::move(planes))
+{
+}
+
+void UpsampledImage::render(Tile& tile) const
+{
+    const PixelRect& rect = tile.rect();
+    std::vector<Between> columns(std::size_t(rect.width));
+    for (int x = 0; x < rect.width; ++x)
+        columns[std::size_t(x)] = between(rect.x + x - whole_.x, factor_, planes_.width);
+    const std::size_t smallWidth = std::size_t(planes_.width);
+    for (int y = rect.y; y < rect.maxY(); ++y) {
+        const Between row = between(y - whole_.y, factor_, planes_.height);
+        for (int c = 0; c < 4; ++c) {
+            const float* below = planes_.plane(c) + std::size_t(row.lower) * smallWidth;
+            const float* above = planes_.plane(c) + std::size_t(row.upper) * smallWidth;
+            float* out = tile.row(c, y);
+            for (int x = 0; x < rect.width; ++x) {
+                const Between& column = columns[std::size_t(x)];
+                const float low = below[column.lower] + (below[column.upper] - below[column.lower]) * column.weight;
+                const float high = above[column.lower] + (above[column.upper] - above[column.lower]) * column.weight;
+                out[x] = low + (high - low) * row.weight;
+            }
+        }
+    }
+    tile.setOpaque(planes_.opaque);
+}
+
+}  // namespace coreimage
