@@ -47,8 +47,13 @@ void averageBand(const Tile& band, const PixelRect& whole, int factor, SmallPlan
             std::fill_n(out, small.width, 0.0f);
             for (int y = rect.y + j * factor; y < top; ++y) {
                 const float* in = band.row(c, y);
-                for (int x = 0; x < rect.width; ++x)
-                    out[x / factor] += in[x];
+                for (int i = 0; i < small.width; ++i) {
+                    const int end = std::min((i + 1) * factor, rect.width);
+                    float sum = 0;
+                    for (int x = i * factor; x < end; ++x)
+                        sum += in[x];
+                    out[i] += sum;
+                }
             }
             const int height = top - (rect.y + j * factor);
             for (int i = 0; i < small.width; ++i) {

@@ -34,24 +34,30 @@ UpsampledImage::UpsampledImage(const PixelRect& whole, int factor, SmallPlanes p
 {
 }
 
+// Each row is first interpolated between the two small rows around it, over
+// the small columns the tile needs, then across.
 void UpsampledImage::render(Tile& tile) const
 {
     const PixelRect& rect = tile.rect();
     std::vector<Between> columns(std::size_t(rect.width));
     for (int x = 0; x < rect.width; ++x)
         columns[std::size_t(x)] = between(rect.x + x - whole_.x, factor_, planes_.width);
+    const int first = columns.front().lower;
+    const int last = columns.back().upper;
+    std::vector<float> across(std::size_t(last - first + 1));
     const std::size_t smallWidth = std::size_t(planes_.width);
     for (int y = rect.y; y < rect.maxY(); ++y) {
         const Between row = between(y - whole_.y, factor_, planes_.height);
         for (int c = 0; c < 4; ++c) {
             const float* below = planes_.plane(c) + std::size_t(row.lower) * smallWidth;
             const float* above = planes_.plane(c) + std::size_t(row.upper) * smallWidth;
+            for (int i = first; i <= last; ++i)
+                across[std::size_t(i - first)] = below[i] + (above[i] - below[i]) * row.weight;
             float* out = tile.row(c, y);
             for (int x = 0; x < rect.width; ++x) {
                 const Between& column = columns[std::size_t(x)];
-                const float low = below[column.lower] + (below[column.upper] - below[column.lower]) * column.weight;
-                const float high = above[column.lower] + (above[column.upper] - above[column.lower]) * column.weight;
-                out[x] = low + (high - low) * row.weight;
+                const float left = across[std::size_t(column.lower - first)];
+                out[x] = left + (across[std::size_t(column.upper - first)] - left) * column.weight;
             }
         }
     }

@@ -29,11 +29,7 @@ BrightnessFilter::BrightnessFilter() : Filter(std::string(fragmentShaderPreamble
 
 Recipe BrightnessFilter::cpuRecipe(const std::vector<Recipe>& inputs) const
 {
-    return mappedColors(inputs.front(), [brightness = brightness_](float& r, float& g, float& b, float) {
-        r += brightness;
-        g += brightness;
-        b += brightness;
-    });
+    return mappedChannels(inputs.front(), [brightness = brightness_](int, float value) { return value + brightness; });
 }
 
 void BrightnessFilter::setBrightness(float brightness)

@@ -29,11 +29,8 @@ ContrastFilter::ContrastFilter() : Filter(std::string(fragmentShaderPreamble).ap
 
 Recipe ContrastFilter::cpuRecipe(const std::vector<Recipe>& inputs) const
 {
-    return mappedColors(inputs.front(), [contrast = contrast_](float& r, float& g, float& b, float) {
-        r = (r - 0.5f) * contrast + 0.5f;
-        g = (g - 0.5f) * contrast + 0.5f;
-        b = (b - 0.5f) * contrast + 0.5f;
-    });
+    return mappedChannels(inputs.front(),
+                          [contrast = contrast_](int, float value) { return (value - 0.5f) * contrast + 0.5f; });
 }
 
 void ContrastFilter::setContrast(float contrast)

@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "coreimage/ChannelTableImage.h"
 #include "coreimage/PixelKernelImage.h"
 #include "coreimage/PixelLoops.h"
 #include "gpu/Filter.h"
@@ -39,6 +40,26 @@ Recipe mappedColorsAndAlpha(const Recipe& input, Change change)
             b = coreimage::clamp01(b);
             a = coreimage::clamp01(a);
         });
+    });
+}
+
+// Every colour channel changed by itself, `change(channel, value)` on straight
+// colour. Over a bitmap's channel tables the change folds into the tables.
+template <class Change>
+Recipe mappedChannels(const Recipe& input, Change change)
+{
+    if (const auto* source = dynamic_cast<const coreimage::ChannelTableImage*>(input.get())) {
+        coreimage::ChannelTableImage::Tables tables = source->tables();
+        for (int c = 0; c < 3; ++c) {
+            for (float& entry : tables[std::size_t(c)])
+                entry = coreimage::clamp01(change(c, entry));
+        }
+        return std::make_shared<coreimage::ChannelTableImage>(source->bitmap(), tables);
+    }
+    return mappedColors(input, [change](float& r, float& g, float& b, float) {
+        r = change(0, r);
+        g = change(1, g);
+        b = change(2, b);
     });
 }
 

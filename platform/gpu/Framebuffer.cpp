@@ -6,6 +6,7 @@
 #include <deque>
 #include <optional>
 
+#include "coreimage/ChannelTableImage.h"
 #include "coreimage/Context.h"
 #include "coreimage/Image.h"
 #include "gpu/Context.h"
@@ -101,8 +102,13 @@ std::shared_ptr<Framebuffer> Framebuffer::createOnCpu(std::shared_ptr<const core
 
 base::Result<std::shared_ptr<Framebuffer>> Framebuffer::createOnCpuFromImage(const graphics::Image& image)
 {
-    auto recipe = coreimage::Image::withImage(image);
-    if (!recipe || image.bitmap()->isEmpty())
+    // An upright bitmap starts as channel tables, which per-channel steps fold into.
+    const auto& bitmap = image.bitmap();
+    auto recipe = bitmap && image.orientation() == graphics::Orientation::Up
+                      ? std::make_shared<coreimage::ChannelTableImage>(
+                            bitmap, coreimage::ChannelTableImage::identityTables())
+                      : coreimage::Image::withImage(image);
+    if (!recipe || bitmap->isEmpty())
         return base::Error{base::ErrorCode::Invalid, "an image without pixels cannot be filtered"};
     const int width = int(recipe->extent().width());
     const int height = int(recipe->extent().height());
@@ -135,6 +141,8 @@ base::Result<std::shared_ptr<Framebuffer>> Framebuffer::computed(const std::shar
 
 base::Result<std::shared_ptr<graphics::Image>> Framebuffer::computeImage() const
 {
+    if (const auto* tables = dynamic_cast<const coreimage::ChannelTableImage*>(recipe_.get()))
+        return graphics::Image::create(tables->renderBitmap(), scale_, graphics::Orientation::Up);
     const base::Rect whole{0, 0, double(width_), double(height_)};
     return coreimage::Context::create()->createImage(*recipe_, whole, scale_, graphics::Orientation::Up);
 }

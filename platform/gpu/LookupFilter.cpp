@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <vector>
 
 #include "base/Log.h"
 #include "gpu/CpuKernels.h"
@@ -31,54 +32,62 @@ void main()
 }
 )";
 
-// The lookup image's straight RGBA, upright, kept alive by `owner`.
-struct LookupPixels {
-    std::shared_ptr<const void> owner;
-    const std::uint8_t* rgba = nullptr;
-};
+// The lookup image as a 64 x 64 x 64 grid of straight colours, red varying
+// fastest, then green, then blue; four floats a point (the compiler's vector
+// type) so that a point is one load and its weighing one vector multiply.
+using Float4 = float __attribute__((vector_size(16)));
+constexpr int gridSide = 64;
 
-LookupPixels lookupPixels(const std::shared_ptr<const graphics::Image>& image)
+std::vector<Float4> lookupGrid(const graphics::Image& image)
 {
-    const auto& bitmap = image->bitmap();
-    if (image->orientation() == graphics::Orientation::Up && bitmap->isOpaque())
-        return {bitmap, bitmap->data()};
-    auto straight = std::make_shared<const StraightPixels>(StraightPixels::fromImage(*image));
-    return {straight, straight->rgba.data()};
+    const StraightPixels pixels = StraightPixels::fromImage(image);
+    std::vector<Float4> grid(std::size_t(gridSide) * gridSide * gridSide);
+    auto point = grid.begin();
+    for (int blue = 0; blue < gridSide; ++blue) {
+        for (int green = 0; green < gridSide; ++green) {
+            const int y = (blue / 8) * gridSide + green;
+            for (int red = 0; red < gridSide; ++red, ++point) {
+                const int x = (blue % 8) * gridSide + red;
+                const std::uint8_t* p = &pixels.rgba[(std::size_t(y) * std::size_t(pixels.width) + std::size_t(x)) * 4];
+                *point = Float4{float(p[0]), float(p[1]), float(p[2]), 0.0f} / 255.0f;
+            }
+        }
+    }
+    return grid;
 }
 
-// Where a value falls on a side of 64 entries: the entry below, the one
-// above and the weight of the one above.
+// Where a value falls on a side of the grid: the point below and the weight of the one above.
 struct Entry {
     int lower;
-    int upper;
     float weight;
 };
 
 Entry entry(float value)
 {
-    const float position = coreimage::clamp01(value) * 63.0f;
-    const int lower = std::min(int(position), 62);
-    return {lower, lower + 1, position - float(lower)};
+    const float position = coreimage::clamp01(value) * float(gridSide - 1);
+    const int lower = std::min(int(position), gridSide - 2);
+    return {lower, position - float(lower)};
 }
 
-// Red and green interpolated within square `square`, channel by channel into `out`.
-void sampleSquare(const std::uint8_t* rgba, int square, const Entry& red, const Entry& green, float out[3])
+// Trilinear interpolation between the eight grid points around the colour.
+Float4 trilinear(const Float4* grid, float r, float g, float b)
 {
-    const int left = (square % 8) * 64;
-    const int top = (square / 8) * 64;
-    const auto texel = [&](int x, int y) {
-        return rgba + (std::size_t(top + y) * LookupFilter::lookupImageSize + std::size_t(left + x)) * 4;
-    };
-    const std::uint8_t* p00 = texel(red.lower, green.lower);
-    const std::uint8_t* p10 = texel(red.upper, green.lower);
-    const std::uint8_t* p01 = texel(red.lower, green.upper);
-    const std::uint8_t* p11 = texel(red.upper, green.upper);
-    for (int c = 0; c < 3; ++c) {
-        const float low = float(p00[c]) + (float(p10[c]) - float(p00[c])) * red.weight;
-        const float high = float(p01[c]) + (float(p11[c]) - float(p01[c])) * red.weight;
-        out[c] = (low + (high - low) * green.weight) * (1.0f / 255.0f);
-    }
+    const Entry red = entry(r), green = entry(g), blue = entry(b);
+    constexpr std::size_t dr = 1, dg = gridSide, db = std::size_t(gridSide) * gridSide;
+    const Float4* p = grid + std::size_t(red.lower) * dr + std::size_t(green.lower) * dg + std::size_t(blue.lower) * db;
+    const float r1 = red.weight, r0 = 1 - r1, g1 = green.weight, g0 = 1 - g1, b1 = blue.weight, b0 = 1 - b1;
+    const Float4 below = (p[0] * r0 + p[dr] * r1) * g0 + (p[dg] * r0 + p[dr + dg] * r1) * g1;
+    const Float4 above = (p[db] * r0 + p[dr + db] * r1) * g0 + (p[dg + db] * r0 + p[dr + dg + db] * r1) * g1;
+    return below * b0 + above * b1;
 }
+
+}  // namespace
+
+struct LookupFilter::Grid {
+    std::vector<Float4> points;
+};
+
+namespace {
 
 bool isLookupImage(const graphics::Image* image)
 {
@@ -116,15 +125,10 @@ Recipe LookupFilter::cpuRecipe(const std::vector<Recipe>& inputs) const
 {
     if (!lookupImage_)
         return inputs.front();
-    const LookupPixels pixels = lookupPixels(lookupImage_);
-    return mappedColors(inputs.front(), [pixels, intensity = intensity_](float& r, float& g, float& b, float) {
-        const Entry red = entry(r), green = entry(g), blue = entry(b);
-        float below[3], above[3];
-        sampleSquare(pixels.rgba, blue.lower, red, green, below);
-        sampleSquare(pixels.rgba, blue.upper, red, green, above);
-        const float looked[3] = {below[0] + (above[0] - below[0]) * blue.weight,
-                                 below[1] + (above[1] - below[1]) * blue.weight,
-                                 below[2] + (above[2] - below[2]) * blue.weight};
+    if (!grid_)
+        grid_ = std::make_shared<const Grid>(Grid{lookupGrid(*lookupImage_)});
+    return mappedColors(inputs.front(), [grid = grid_, intensity = intensity_](float& r, float& g, float& b, float) {
+        const Float4 looked = trilinear(grid->points.data(), r, g, b);
         r += (looked[0] - r) * intensity;
         g += (looked[1] - g) * intensity;
         b += (looked[2] - b) * intensity;

@@ -33,6 +33,9 @@ private:
     explicit LookupFilter(std::shared_ptr<const graphics::Image> lookupImage);
 
     std::shared_ptr<const graphics::Image> lookupImage_;
+    // The lookup image as the CPU kernel reads it, made on its first run.
+    struct Grid;
+    mutable std::shared_ptr<const Grid> grid_;
     bool hasLookupImage_;
     float intensity_ = 1.0f;
 };

@@ -33,11 +33,8 @@ PosterizeFilter::PosterizeFilter() : Filter(std::string(fragmentShaderPreamble).
 Recipe PosterizeFilter::cpuRecipe(const std::vector<Recipe>& inputs) const
 {
     const float levels = float(colorLevels_);
-    return mappedColors(inputs.front(), [levels](float& r, float& g, float& b, float) {
-        r = std::floor(r * levels + 0.5f) / levels;
-        g = std::floor(g * levels + 0.5f) / levels;
-        b = std::floor(b * levels + 0.5f) / levels;
-    });
+    return mappedChannels(inputs.front(),
+                          [levels](int, float value) { return std::floor(value * levels + 0.5f) / levels; });
 }
 
 void PosterizeFilter::setColorLevels(int colorLevels)

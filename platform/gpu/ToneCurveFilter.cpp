@@ -73,16 +73,12 @@ Recipe ToneCurveFilter::cpuRecipe(const std::vector<Recipe>& inputs) const
 {
     if (!hasCurves_)
         return inputs.front();
-    return mappedColors(inputs.front(), [tables = tables_](float& r, float& g, float& b, float) {
-        const auto curve = [](const std::array<float, 256>& table, float value) {
-            const float position = coreimage::clamp01(value) * 255.0f;
-            const int lower = std::min(int(position), 254);
-            const float fraction = position - float(lower);
-            return table[std::size_t(lower)] + (table[std::size_t(lower) + 1] - table[std::size_t(lower)]) * fraction;
-        };
-        r = curve(tables[0], r);
-        g = curve(tables[1], g);
-        b = curve(tables[2], b);
+    return mappedChannels(inputs.front(), [tables = tables_](int channel, float value) {
+        const auto& table = tables[std::size_t(channel)];
+        const float position = coreimage::clamp01(value) * 255.0f;
+        const int lower = std::min(int(position), 254);
+        const float fraction = position - float(lower);
+        return table[std::size_t(lower)] + (table[std::size_t(lower) + 1] - table[std::size_t(lower)]) * fraction;
     });
 }
 
