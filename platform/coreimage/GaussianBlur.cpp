@@ -33,76 +33,81 @@ Neighbourhood fullSizeBlur(float sigma)
             }};
 }
 
-// Averages one band of full-size rows into the reduced rows it covers; boxes
-// cut by the image's edge average the pixels they hold.
-void averageBand(const Tile& band, const PixelRect& whole, int factor, SmallPlanes& small)
+// The input over `grid`, which may reach beyond it: its edge pixels repeated outwards.
+void renderExtended(const Image& input, const PixelRect& whole, Tile& tile)
 {
-    const PixelRect& rect = band.rect();
-    const int firstRow = (rect.y - whole.y) / factor;
-    const int rows = (rect.height + factor - 1) / factor;
+    const PixelRect& rect = tile.rect();
+    if (whole.contains(rect))
+        return input.renderInto(tile);
+    // Rows wholly above or below the image repeat its nearest row.
+    const int bottom = std::clamp(rect.y, whole.y, whole.maxY() - 1);
+    const int top = std::clamp(rect.maxY(), bottom + 1, whole.maxY());
+    Tile inside({whole.x, bottom, whole.width, top - bottom});
+    input.renderInto(inside);
+    tile.extendEdgesFrom(inside);
+}
+
+// Averages a band of full-size rows, `factor` rows per reduced row, into the
+// reduced rows from `firstRow`.
+void averageBand(const Tile& band, int factor, int firstRow, SmallPlanes& small)
+{
+    const float area = float(factor * factor);
+    const int rows = band.rect().height / factor;
     for (int c = 0; c < 4; ++c) {
         for (int j = 0; j < rows; ++j) {
-            const int top = std::min(rect.y + (j + 1) * factor, rect.maxY());
             float* out = small.plane(c) + std::size_t(firstRow + j) * std::size_t(small.width);
             std::fill_n(out, small.width, 0.0f);
-            for (int y = rect.y + j * factor; y < top; ++y) {
-                const float* in = band.row(c, y);
+            for (int y = j * factor; y < (j + 1) * factor; ++y) {
+                const float* in = band.row(c, band.rect().y + y);
                 for (int i = 0; i < small.width; ++i) {
-                    const int end = std::min((i + 1) * factor, rect.width);
                     float sum = 0;
-                    for (int x = i * factor; x < end; ++x)
+                    for (int x = i * factor; x < (i + 1) * factor; ++x)
                         sum += in[x];
                     out[i] += sum;
                 }
             }
-            const int height = top - (rect.y + j * factor);
-            for (int i = 0; i < small.width; ++i) {
-                const int width = std::min(factor, rect.width - i * factor);
-                out[i] /= float(width * height);
-            }
+            for (int i = 0; i < small.width; ++i)
+                out[i] /= area;
         }
     }
 }
 
-SmallPlanes reduced(const Image& input, const PixelRect& whole, int factor)
+// The input averaged over factor x factor boxes of `grid`, a whole number of
+// boxes that may reach beyond the input.
+SmallPlanes reduced(const Image& input, const PixelRect& whole, const PixelRect& grid, int factor)
 {
     SmallPlanes small;
-    small.width = (whole.width + factor - 1) / factor;
-    small.height = (whole.height + factor - 1) / factor;
+    small.width = grid.width / factor;
+    small.height = grid.height / factor;
     small.values.resize(4 * std::size_t(small.width) * std::size_t(small.height));
-    const int bandHeight = kRowsPerBand * factor;
-    const int bands = (whole.height + bandHeight - 1) / bandHeight;
+    const int bands = (small.height + kRowsPerBand - 1) / kRowsPerBand;
     std::vector<char> opaque(std::size_t(bands), 0);
     WorkerPool& pool = WorkerPool::shared();
     pool.parallelFor(std::size_t(bands), pool.concurrency(), [&](std::size_t index) {
-        const int y = whole.y + int(index) * bandHeight;
-        Tile band({whole.x, y, whole.width, std::min(bandHeight, whole.maxY() - y)});
-        input.renderInto(band);
-        averageBand(band, whole, factor, small);
+        const int firstRow = int(index) * kRowsPerBand;
+        const int rows = std::min(kRowsPerBand, small.height - firstRow);
+        Tile band({grid.x, grid.y + firstRow * factor, grid.width, rows * factor});
+        renderExtended(input, whole, band);
+        averageBand(band, factor, firstRow, small);
         opaque[index] = band.isOpaque();
     });
     small.opaque = std::all_of(opaque.begin(), opaque.end(), [](char o) { return o != 0; });
     return small;
 }
 
-// Blurs every plane in place, edges repeated outwards.
-void blurPlanes(SmallPlanes& small, const GaussianKernel& kernel)
+// The blurred inner part of planes that hold `reach` extra pixels on every side.
+SmallPlanes blurred(const SmallPlanes& padded, const GaussianKernel& kernel)
 {
-    const int reach = kernel.reach;
-    const int paddedWidth = small.width + 2 * reach;
+    SmallPlanes inner;
+    inner.width = padded.width - 2 * kernel.reach;
+    inner.height = padded.height - 2 * kernel.reach;
+    inner.values.resize(4 * std::size_t(inner.width) * std::size_t(inner.height));
+    inner.opaque = padded.opaque;
     WorkerPool& pool = WorkerPool::shared();
     pool.parallelFor(4, pool.concurrency(), [&](std::size_t c) {
-        FloatBuffer padded(std::size_t(paddedWidth) * std::size_t(small.height + 2 * reach));
-        float* plane = small.plane(int(c));
-        for (int y = -reach; y < small.height + reach; ++y) {
-            const float* in = plane + std::size_t(std::clamp(y, 0, small.height - 1)) * std::size_t(small.width);
-            float* out = padded.get() + std::size_t(y + reach) * std::size_t(paddedWidth);
-            std::fill_n(out, reach, in[0]);
-            std::copy_n(in, small.width, out + reach);
-            std::fill_n(out + reach + small.width, reach, in[small.width - 1]);
-        }
-        blurPlane(padded.get(), small.width, small.height, kernel, plane);
+        blurPlane(padded.plane(int(c)), inner.width, inner.height, kernel, inner.plane(int(c)));
     });
+    return inner;
 }
 
 }  // namespace
@@ -175,9 +180,16 @@ std::shared_ptr<const Image> gaussianBlurred(std::shared_ptr<const Image> input,
     // about f^2 / 6; the reduced blur gives the rest.
     const float f = float(factor);
     const float left = sigma * sigma - (f * f - 1) / 12 - f * f / 6;
-    SmallPlanes small = reduced(*input, whole, factor);
-    blurPlanes(small, gaussianKernel(std::sqrt(std::max(left, 0.0f)) / f));
-    return std::make_shared<UpsampledImage>(whole, factor, std::move(small));
+    const GaussianKernel kernel = gaussianKernel(std::sqrt(std::max(left, 0.0f)) / f);
+    // Whole boxes over the image, one box and the kernel's reach around it, the
+    // edges repeated at full size, as the full-size blur repeats them.
+    const int margin = (kernel.reach + 1) * factor;
+    const PixelRect grid{whole.x - margin, whole.y - margin,
+                         (whole.width + factor - 1) / factor * factor + 2 * margin,
+                         (whole.height + factor - 1) / factor * factor + 2 * margin};
+    SmallPlanes small = blurred(reduced(*input, whole, grid, factor), kernel);
+    const base::Point origin{double(whole.x - factor), double(whole.y - factor)};
+    return std::make_shared<UpsampledImage>(whole, origin, factor, std::move(small));
 }
 
 }  // namespace coreimage

@@ -26,9 +26,9 @@ Between between(int offset, int factor, int count)
 
 }  // namespace
 
-UpsampledImage::UpsampledImage(const PixelRect& whole, int factor, SmallPlanes planes)
+UpsampledImage::UpsampledImage(const PixelRect& whole, base::Point origin, int factor, SmallPlanes planes)
     : Image(whole.rect())
-    , whole_(whole)
+    , origin_(origin)
     , factor_(factor)
     , planes_(std::move(planes))
 {
@@ -41,13 +41,13 @@ void UpsampledImage::render(Tile& tile) const
     const PixelRect& rect = tile.rect();
     std::vector<Between> columns(std::size_t(rect.width));
     for (int x = 0; x < rect.width; ++x)
-        columns[std::size_t(x)] = between(rect.x + x - whole_.x, factor_, planes_.width);
+        columns[std::size_t(x)] = between(rect.x + x - int(origin_.x), factor_, planes_.width);
     const int first = columns.front().lower;
     const int last = columns.back().upper;
     std::vector<float> across(std::size_t(last - first + 1));
     const std::size_t smallWidth = std::size_t(planes_.width);
     for (int y = rect.y; y < rect.maxY(); ++y) {
-        const Between row = between(y - whole_.y, factor_, planes_.height);
+        const Between row = between(y - int(origin_.y), factor_, planes_.height);
         for (int c = 0; c < 4; ++c) {
             const float* below = planes_.plane(c) + std::size_t(row.lower) * smallWidth;
             const float* above = planes_.plane(c) + std::size_t(row.upper) * smallWidth;

@@ -23,19 +23,20 @@ struct SmallPlanes {
     }
 };
 
-// An image over `whole` drawn from planes of 1/factor its size, sampled
-// bilinearly between the small pixels' centres with the edge pixels repeated
-// outwards. Small pixel (i, j) stands for the factor x factor pixels from
-// (whole.x + i factor, whole.y + j factor).
+// An image over `whole` drawn from planes of 1/factor the size, sampled
+// bilinearly between the small pixels' centres (the outermost repeated
+// outwards). Small pixel (i, j) stands for the factor x factor pixels from
+// (origin.x + i factor, origin.y + j factor); planes that reach a small pixel
+// beyond `whole` on every side sample its edges as smoothly as its middle.
 class UpsampledImage final : public Image {
 public:
-    UpsampledImage(const PixelRect& whole, int factor, SmallPlanes planes);
+    UpsampledImage(const PixelRect& whole, base::Point origin, int factor, SmallPlanes planes);
 
 protected:
     void render(Tile& tile) const override;
 
 private:
-    PixelRect whole_;
+    base::Point origin_;
     int factor_;
     SmallPlanes planes_;
 };

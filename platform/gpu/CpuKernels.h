@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cmath>
 #include <memory>
 
 #include "coreimage/ChannelTableImage.h"
@@ -11,19 +12,27 @@
 // recipes runs in place on one tile, so consecutive colour steps cost one pass.
 namespace gpu {
 
+// A value as a shader's 8-bit frame keeps it: held to 0...1 and rounded to
+// a level of 255. Rounding each step as the GPU does keeps steps that jump
+// (posterize) on the same side of each jump.
+// Ties go to the even level, as the GPU's conversion rounds them.
+inline float frameLevel(float value)
+{
+    return float(std::lrint(coreimage::clamp01(value) * 255.0f)) * (1.0f / 255.0f);
+}
+
 // Every pixel changed by `change(red, green, blue, alpha)`, the colour straight
-// and taken by reference; alpha kept. The result is held to 0...1, as a
-// shader's output is by its 8-bit frame, so the next step sees what it would
-// see on the GPU.
+// and taken by reference; alpha kept. The result is kept as a frame keeps it,
+// so the next step sees what it would see on the GPU.
 template <class Change>
 Recipe mappedColors(const Recipe& input, Change change)
 {
     return std::make_shared<coreimage::PixelKernelImage>(input, [change](coreimage::Tile& tile) {
         coreimage::mapColors(tile, [&change](float& r, float& g, float& b, float a) {
             change(r, g, b, a);
-            r = coreimage::clamp01(r);
-            g = coreimage::clamp01(g);
-            b = coreimage::clamp01(b);
+            r = frameLevel(r);
+            g = frameLevel(g);
+            b = frameLevel(b);
         });
     });
 }
@@ -35,10 +44,10 @@ Recipe mappedColorsAndAlpha(const Recipe& input, Change change)
     return std::make_shared<coreimage::PixelKernelImage>(input, [change](coreimage::Tile& tile) {
         coreimage::mapColorsAndAlpha(tile, [&change](float& r, float& g, float& b, float& a) {
             change(r, g, b, a);
-            r = coreimage::clamp01(r);
-            g = coreimage::clamp01(g);
-            b = coreimage::clamp01(b);
-            a = coreimage::clamp01(a);
+            r = frameLevel(r);
+            g = frameLevel(g);
+            b = frameLevel(b);
+            a = frameLevel(a);
         });
     });
 }
@@ -52,7 +61,7 @@ Recipe mappedChannels(const Recipe& input, Change change)
         coreimage::ChannelTableImage::Tables tables = source->tables();
         for (int c = 0; c < 3; ++c) {
             for (float& entry : tables[std::size_t(c)])
-                entry = coreimage::clamp01(change(c, entry));
+                entry = frameLevel(change(c, entry));
         }
         return std::make_shared<coreimage::ChannelTableImage>(source->bitmap(), tables);
     }

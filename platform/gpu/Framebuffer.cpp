@@ -102,21 +102,29 @@ std::shared_ptr<Framebuffer> Framebuffer::createOnCpu(std::shared_ptr<const core
 
 base::Result<std::shared_ptr<Framebuffer>> Framebuffer::createOnCpuFromImage(const graphics::Image& image)
 {
-    // An upright bitmap starts as channel tables, which per-channel steps fold into.
     const auto& bitmap = image.bitmap();
-    auto recipe = bitmap && image.orientation() == graphics::Orientation::Up
-                      ? std::make_shared<coreimage::ChannelTableImage>(
-                            bitmap, coreimage::ChannelTableImage::identityTables())
-                      : coreimage::Image::withImage(image);
-    if (!recipe || bitmap->isEmpty())
+    if (!bitmap || bitmap->isEmpty())
         return base::Error{base::ErrorCode::Invalid, "an image without pixels cannot be filtered"};
-    const int width = int(recipe->extent().width());
-    const int height = int(recipe->extent().height());
+    const bool swapped = graphics::swapsDimensions(image.orientation());
+    const int width = swapped ? bitmap->height() : bitmap->width();
+    const int height = swapped ? bitmap->width() : bitmap->height();
     // The GPU's limits hold on the CPU too, so that a caller's answer does not
     // depend on where the frames are made.
     if (const auto possible = checkPossibleSize(width, height); !possible)
         return possible.error();
-    return createOnCpu(std::move(recipe), width, height, image.scale(), true);
+    std::shared_ptr<const graphics::Bitmap> upright = bitmap;
+    if (image.orientation() != graphics::Orientation::Up) {
+        auto turned = coreimage::Context::create()->render(*coreimage::Image::withImage(image),
+                                                           {0, 0, double(width), double(height)});
+        if (!turned)
+            return turned.error();
+        upright = std::move(*turned);
+    }
+    // Channel tables, which per-channel steps fold into; the kernels after them
+    // read the straight colour rounded to 8 bits, as the GPU's upload gives it.
+    return createOnCpu(std::make_shared<coreimage::ChannelTableImage>(
+                           std::move(upright), coreimage::ChannelTableImage::identityTables()),
+                       width, height, image.scale(), true);
 }
 
 base::Result<std::shared_ptr<Framebuffer>> Framebuffer::onGpu(const std::shared_ptr<Framebuffer>& frame)
