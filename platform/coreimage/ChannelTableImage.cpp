@@ -42,33 +42,38 @@ ChannelTableImage::ChannelTableImage(std::shared_ptr<const graphics::Bitmap> bit
     : Image({0, 0, double(bitmap->width()), double(bitmap->height())})
     , bitmap_(std::move(bitmap))
     , tables_(tables)
-    , opaque_(bitmap_->isOpaque())
 {
 }
 
+std::shared_ptr<const ChannelTableImage> ChannelTableImage::withTables(const Tables& tables) const
+{
+    return std::make_shared<const ChannelTableImage>(bitmap_, tables);
+}
+
+// Opacity is found per tile, where the pixels are already in the cache.
 void ChannelTableImage::render(Tile& tile) const
 {
     const PixelRect& rect = tile.rect();
+    bool opaque = true;
+    for (int y = rect.y; y < rect.maxY() && opaque; ++y) {
+        const std::uint8_t* source = bitmap_->pixel(rect.x, bitmap_->height() - 1 - y);
+        for (int x = 0; x < rect.width; ++x)
+            opaque = opaque && source[4 * x + 3] == 255;
+    }
     for (int y = rect.y; y < rect.maxY(); ++y) {
         const std::uint8_t* source = bitmap_->pixel(rect.x, bitmap_->height() - 1 - y);
         float* out[4] = {tile.row(Tile::Red, y), tile.row(Tile::Green, y), tile.row(Tile::Blue, y),
                          tile.row(Tile::Alpha, y)};
-        if (opaque_) {
-            for (int x = 0; x < rect.width; ++x, source += 4) {
-                for (int c = 0; c < 3; ++c)
-                    out[c][x] = tables_[std::size_t(c)][source[c]];
-                out[3][x] = 1.0f;
-            }
-            continue;
-        }
         for (int x = 0; x < rect.width; ++x, source += 4) {
             const float alpha = float(source[3]) / 255.0f;
-            for (int c = 0; c < 3; ++c)
-                out[c][x] = tables_[std::size_t(c)][straightLevel(source[c], source[3])] * alpha;
+            for (int c = 0; c < 3; ++c) {
+                const std::uint8_t level = opaque ? source[c] : straightLevel(source[c], source[3]);
+                out[c][x] = tables_[std::size_t(c)][level] * alpha;
+            }
             out[3][x] = alpha;
         }
     }
-    tile.setOpaque(opaque_);
+    tile.setOpaque(opaque);
 }
 
 std::shared_ptr<graphics::Bitmap> ChannelTableImage::renderBitmap() const

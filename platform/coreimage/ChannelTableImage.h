@@ -21,8 +21,9 @@ public:
 
     ChannelTableImage(std::shared_ptr<const graphics::Bitmap> bitmap, const Tables& tables);
 
-    const std::shared_ptr<const graphics::Bitmap>& bitmap() const { return bitmap_; }
     const Tables& tables() const { return tables_; }
+    // The same bitmap through other tables.
+    std::shared_ptr<const ChannelTableImage> withTables(const Tables& tables) const;
     // The whole image as a bitmap, shared among the cores; the same pixels as
     // a Context renders, without passing through floats where the bitmap is opaque.
     std::shared_ptr<graphics::Bitmap> renderBitmap() const;
@@ -33,7 +34,6 @@ protected:
 private:
     std::shared_ptr<const graphics::Bitmap> bitmap_;
     Tables tables_;
-    bool opaque_;
 };
 
 }  // namespace coreimage

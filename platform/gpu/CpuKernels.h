@@ -63,7 +63,7 @@ Recipe mappedChannels(const Recipe& input, Change change)
             for (float& entry : tables[std::size_t(c)])
                 entry = frameLevel(change(c, entry));
         }
-        return std::make_shared<coreimage::ChannelTableImage>(source->bitmap(), tables);
+        return source->withTables(tables);
     }
     return mappedColors(input, [change](float& r, float& g, float& b, float) {
         r = change(0, r);
