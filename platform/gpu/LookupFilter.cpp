@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <map>
+#include <mutex>
 #include <vector>
 
 #include "base/Log.h"
@@ -70,7 +72,7 @@ Entry entry(float value)
 }
 
 // Trilinear interpolation between the eight grid points around the colour.
-Float4 trilinear(const Float4* grid, float r, float g, float b)
+inline Float4 trilinear(const Float4* grid, float r, float g, float b)
 {
     const Entry red = entry(r), green = entry(g), blue = entry(b);
     constexpr std::size_t dr = 1, dg = gridSide, db = std::size_t(gridSide) * gridSide;
@@ -126,13 +128,39 @@ Recipe LookupFilter::cpuRecipe(const std::vector<Recipe>& inputs) const
     if (!lookupImage_)
         return inputs.front();
     if (!grid_)
-        grid_ = std::make_shared<const Grid>(Grid{lookupGrid(*lookupImage_)});
-    return mappedColors(inputs.front(), [grid = grid_, intensity = intensity_](float& r, float& g, float& b, float) {
-        const Float4 looked = trilinear(grid->points.data(), r, g, b);
+        grid_ = gridFor(lookupImage_);
+    const Float4* points = grid_->points.data();
+    if (intensity_ == 1.0f) {
+        return mappedColors(inputs.front(), [grid = grid_, points](float& r, float& g, float& b, float) {
+            const Float4 looked = trilinear(points, r, g, b);
+            r = looked[0];
+            g = looked[1];
+            b = looked[2];
+        });
+    }
+    return mappedColors(inputs.front(), [grid = grid_, points, intensity = intensity_](float& r, float& g, float& b,
+                                                                                        float) {
+        const Float4 looked = trilinear(points, r, g, b);
         r += (looked[0] - r) * intensity;
         g += (looked[1] - g) * intensity;
         b += (looked[2] - b) * intensity;
     });
+}
+
+std::shared_ptr<const LookupFilter::Grid> LookupFilter::gridFor(const std::shared_ptr<const graphics::Image>& lookupImage)
+{
+    struct Kept {
+        std::weak_ptr<const graphics::Image> image;
+        std::shared_ptr<const Grid> grid;
+    };
+    static std::mutex mutex;
+    static std::map<const graphics::Image*, Kept> kept;
+    const std::lock_guard lock(mutex);
+    std::erase_if(kept, [](const auto& entry) { return entry.second.image.expired(); });
+    Kept& entry = kept[lookupImage.get()];
+    if (!entry.grid)
+        entry = {lookupImage, std::make_shared<const Grid>(Grid{lookupGrid(*lookupImage)})};
+    return entry.grid;
 }
 
 void LookupFilter::setIntensity(float intensity)
