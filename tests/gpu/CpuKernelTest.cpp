@@ -11,6 +11,7 @@
 #include "gpu/ColorMatrixFilter.h"
 #include "gpu/Context.h"
 #include "gpu/ContrastFilter.h"
+#include "gpu/ConvolutionFilter.h"
 #include "gpu/FilterGroup.h"
 #include "gpu/GaussianBlurFilter.h"
 #include "gpu/LookupFilter.h"
@@ -161,6 +162,7 @@ INSTANTIATE_TEST_SUITE_P(
         ChainCase{"Vignette", [] { return gpu::VignetteFilter::create({{0.4f, 0.6f}, {0.2f, 0.1f, 0.0f}, 0.2f, 0.6f}); }},
         ChainCase{"Lookup", [] { return gpu::LookupFilter::create(twistedLookup(), "twisted"); }},
         ChainCase{"LookupAtHalf", [] { return gpu::LookupFilter::create(twistedLookup(), "twisted", 0.5f); }},
+        ChainCase{"Emboss", [] { return gpu::ConvolutionFilter::createEmboss(1.0f); }},
         ChainCase{"NarrowBlur", [] { return gpu::GaussianBlurFilter::create(2.0f); }},
         ChainCase{"WideBlur", [] { return gpu::GaussianBlurFilter::create(10.0f); }, 3.0 / 255},
         ChainCase{"LookupWithAGlowBetween", [] { return glow(10.0f); }, 3.0 / 255},
