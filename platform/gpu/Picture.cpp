@@ -1,5 +1,7 @@
 #include "gpu/Picture.h"
 
+#include <optional>
+
 #include "gpu/Context.h"
 #include "gpu/Framebuffer.h"
 
@@ -22,6 +24,13 @@ base::Result<void> Picture::processImage()
         return failed(base::Error{base::ErrorCode::Invalid, "a picture without an image has nothing to process"});
     if (const auto& available = Context::shared().availability(); !available)
         return failed(available.error());
+    // A GPU run keeps the context current from the first step to the last.
+    std::optional<Context::Scope> scope;
+    if (!Context::shared().usesCpuKernels()) {
+        scope.emplace();
+        if (!*scope)
+            return failed(scope->error());
+    }
     if (!frame_) {
         auto made = makeFrame();
         if (!made)
