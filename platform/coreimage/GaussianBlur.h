@@ -30,7 +30,8 @@ int blurReduction(float sigma);
 // glow whose detail the blur removes anyway, is made at once: the input
 // averaged over boxes of `blurReduction` pixels a side, blurred there by the
 // deviation the boxes and the bilinear enlargement do not already give, and
-// enlarged again when drawn; it stays within about 1/255 of the full-size blur.
+// enlarged again when drawn. It stays within 3/255 of the full-size blur, the
+// most at a sharp alpha step near a corner, far less over a photo.
 std::shared_ptr<const Image> gaussianBlurred(std::shared_ptr<const Image> input, float sigma);
 
 }  // namespace coreimage
