@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "gpu/CpuKernels.h"
 #include "gpu/ShaderSnippets.h"
 
 namespace {
@@ -29,6 +30,15 @@ GrayscaleContrastFilter::GrayscaleContrastFilter()
     : gpu::Filter(std::string(gpu::fragmentShaderPreamble).append(kShaderBody), 1)
 {
     setIntensity(defaultIntensity);
+}
+
+gpu::Recipe GrayscaleContrastFilter::cpuRecipe(const std::vector<gpu::Recipe>& inputs) const
+{
+    return gpu::mappedColorsAndAlpha(inputs.front(), [intensity = intensity_](float& r, float& g, float& b, float& a) {
+        const float grey = 0.5f + intensity * (0.2125f * r + 0.7154f * g + 0.0721f * b - 0.5f);
+        r = g = b = grey;
+        a = 1.0f;
+    });
 }
 
 void GrayscaleContrastFilter::setIntensity(float intensity)

@@ -15,6 +15,9 @@ public:
     float intensity() const { return intensity_; }
     void setIntensity(float intensity);
 
+protected:
+    gpu::Recipe cpuRecipe(const std::vector<gpu::Recipe>& inputs) const override;
+
 private:
     GrayscaleContrastFilter();
 

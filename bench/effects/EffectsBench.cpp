@@ -6,7 +6,9 @@
 // write the result to one, so each pays for its input and output; the tools
 // also pay for starting a process, which their no-op rows (read and write only)
 // measure. The table gives the whole-job ratio and the ratio with that overhead
-// taken away (tool minus its no-op, against Kadrix in memory). Decoding and
+// taken away (tool minus its no-op, against Kadrix in memory). libvips is also
+// called in this process on the same pixels in memory ("libvips" column, against
+// Kadrix in memory), so that no start-up cost hides its processing. Decoding and
 // encoding are whole jobs on every side. A ratio above 1 means Kadrix is faster.
 // Each time is the median of five runs interleaved with the other rows'. Every
 // side works on four bands, as Kadrix does, and each peer works its best way.
@@ -16,10 +18,12 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
 #include <benchmark/benchmark.h>
+#include <vips/vips.h>
 
 #include "base/Format.h"
 #include "common/KXSizeCommon.h"
@@ -167,12 +171,87 @@ std::string vipsOnPhoto(int size, const std::string& operation, const std::strin
                         workspace().path("vips-out.v").string(), arguments);
 }
 
+// ---- libvips in this process ----------------------------------------------------
+
+// One libvips operation from an image to a new image; false when it fails.
+using VipsOperation = std::function<bool(VipsImage* in, VipsImage** out)>;
+
+// An image loaded once and held in memory, so that no run reads a file.
+VipsImage* vipsInMemory(const fs::path& path)
+{
+    VipsImage* file = vips_image_new_from_file(path.c_str(), nullptr);
+    VipsImage* held = file ? vips_image_copy_memory(file) : nullptr;
+    if (file)
+        g_object_unref(file);
+    return held;
+}
+
+// The photo's four bands from memory through the operation into a new buffer:
+// what Kadrix's in-memory run does.
+void vipsInProcess(benchmark::State& state, int size, const VipsOperation& operation)
+{
+    const auto bitmap = bench::readRaw(rawPhoto(size), size, size);
+    for (auto _ : state) {
+        VipsImage* in = vips_image_new_from_memory(bitmap->data(), bitmap->byteCount(), size, size, 4, VIPS_FORMAT_UCHAR);
+        VipsImage* out = nullptr;
+        std::size_t length = 0;
+        void* pixels = in && operation(in, &out) ? vips_image_write_to_memory(out, &length) : nullptr;
+        g_free(pixels);
+        if (out)
+            g_object_unref(out);
+        if (in)
+            g_object_unref(in);
+        if (!pixels) {
+            state.SkipWithError(vips_error_buffer());
+            return;
+        }
+    }
+}
+
+VipsOperation vipsCopy()
+{
+    return [](VipsImage* in, VipsImage** out) { return vips_copy(in, out, nullptr) == 0; };
+}
+
+VipsOperation vipsContrast()
+{
+    return [](VipsImage* in, VipsImage** out) {
+        double scale[] = {1.75, 1.75, 1.75, 1}, offset[] = {-95.625, -95.625, -95.625, 0};
+        return vips_linear(in, out, scale, offset, 4, "uchar", TRUE, nullptr) == 0;
+    };
+}
+
+VipsOperation vipsMapLut(const fs::path& table)
+{
+    return [table](VipsImage* in, VipsImage** out) {
+        static std::map<std::string, VipsImage*> held;
+        VipsImage*& lut = held[table.string()];
+        if (!lut)
+            lut = vipsInMemory(table);
+        return lut && vips_maplut(in, out, lut, nullptr) == 0;
+    };
+}
+
+VipsOperation vipsWithMatrix(const fs::path& matrixFile,
+                             const std::function<int(VipsImage* in, VipsImage** out, VipsImage* matrix)>& apply)
+{
+    return [matrixFile, apply](VipsImage* in, VipsImage** out) {
+        static std::map<std::string, VipsImage*> held;
+        VipsImage*& matrix = held[matrixFile.string()];
+        if (!matrix)
+            matrix = vipsInMemory(matrixFile);
+        return matrix && apply(in, out, matrix) == 0;
+    };
+}
+
 // What each preset does, as ImageMagick and libvips say it; empty where a tool has no such operation.
 struct PresetRow {
     const char* key;
     const char* name;
     std::function<std::string(int size)> magick;
     std::function<std::string(int size)> vips;
+    // libvips in this process, made when the row runs (its files are made on first use).
+    std::function<VipsOperation()> vipsInProcess = {};
 };
 
 std::string hald(const char* lookup)
@@ -190,28 +269,49 @@ std::function<std::string(int)> vipsCurves(const char* curves)
     return [=](int size) { return vipsOnPhoto(size, "maplut", vipsLut(curves).string()); };
 }
 
+std::function<VipsOperation()> vipsCurvesInProcess(const char* curves)
+{
+    return [=] { return vipsMapLut(vipsLut(curves)); };
+}
+
+const fs::path& embossMatrix()
+{
+    return matrix("emboss", 3, 3, {-2, -1, 0, -1, 1, 1, 0, 1, 2});
+}
+
+const fs::path& sepiaMatrix()
+{
+    return matrix("sepia", 4, 4, {0.3588, 0.7044, 0.1368, 0, 0.2990, 0.5870, 0.1140, 0, 0.2392, 0.4696, 0.0912, 0, 0, 0, 0, 1});
+}
+
 const std::vector<PresetRow>& presetRows()
 {
     const auto none = std::function<std::string(int)>();
     static const std::vector<PresetRow> rows = {
-        {"Original_1", "Original", [](int s) { return magickOnRaw(s, ""); }, [](int s) { return vipsOnPhoto(s, "copy", ""); }},
+        {"Original_1", "Original", [](int s) { return magickOnRaw(s, ""); }, [](int s) { return vipsOnPhoto(s, "copy", ""); },
+         vipsCopy},
         {"Original_2", "1989 contrast", [](int s) { return magickOnRaw(s, "-function polynomial 1.75,-0.375"); },
-         [](int s) { return vipsOnPhoto(s, "linear", "--uchar -- \"1.75 1.75 1.75 1\" \"-95.625 -95.625 -95.625 0\""); }},
-        {"Original_3", "Wasatch curves", magickCurves("crossprocess"), vipsCurves("crossprocess")},
-        {"Original_4", "Organic curves", magickCurves("02"), vipsCurves("02")},
+         [](int s) { return vipsOnPhoto(s, "linear", "--uchar -- \"1.75 1.75 1.75 1\" \"-95.625 -95.625 -95.625 0\""); },
+         vipsContrast},
+        {"Original_3", "Wasatch curves", magickCurves("crossprocess"), vipsCurves("crossprocess"),
+         vipsCurvesInProcess("crossprocess")},
+        {"Original_4", "Organic curves", magickCurves("02"), vipsCurves("02"), vipsCurvesInProcess("02")},
         {"Original_5", "Luna grey contrast",
          [](int s) { return magickOnRaw(s, "-grayscale Rec709Luma -function polynomial 1.5,-0.25"); }, none},
-        {"Original_6", "Newport curves", magickCurves("17"), vipsCurves("17")},
-        {"Original_7", "Aspen curves", magickCurves("aqua"), vipsCurves("aqua")},
-        {"Original_8", "Sahara curves", magickCurves("yellow-red"), vipsCurves("yellow-red")},
-        {"Original_9", "Rio curves", magickCurves("06"), vipsCurves("06")},
-        {"Original_10", "Moscow curves", magickCurves("purple-green"), vipsCurves("purple-green")},
+        {"Original_6", "Newport curves", magickCurves("17"), vipsCurves("17"), vipsCurvesInProcess("17")},
+        {"Original_7", "Aspen curves", magickCurves("aqua"), vipsCurves("aqua"), vipsCurvesInProcess("aqua")},
+        {"Original_8", "Sahara curves", magickCurves("yellow-red"), vipsCurves("yellow-red"),
+         vipsCurvesInProcess("yellow-red")},
+        {"Original_9", "Rio curves", magickCurves("06"), vipsCurves("06"), vipsCurvesInProcess("06")},
+        {"Original_10", "Moscow curves", magickCurves("purple-green"), vipsCurves("purple-green"),
+         vipsCurvesInProcess("purple-green")},
         {"Original_11", "Seoul emboss",
          [](int s) { return magickOnRaw(s, "-morphology Convolve '3x3: -2,-1,0 -1,1,1 0,1,2'"); },
-         [](int s) {
-             return vipsOnPhoto(s, "conv",
-                                matrix("emboss", 3, 3, {-2, -1, 0, -1, 1, 1, 0, 1, 2}).string()
-                                    + " --precision integer");
+         [](int s) { return vipsOnPhoto(s, "conv", embossMatrix().string() + " --precision integer"); },
+         [] {
+             return vipsWithMatrix(embossMatrix(), [](VipsImage* in, VipsImage** out, VipsImage* mask) {
+                 return vips_conv(in, out, mask, "precision", VIPS_PRECISION_INTEGER, nullptr);
+             });
          }},
         {"Original_12", "Madrid lookup", [](int s) { return magickOnRaw(s, hald("lookup_amatorka.png")); }, none},
         {"Original_13", "Tokyo lookup", [](int s) { return magickOnRaw(s, hald("lookup_miss_etikate.png")); }, none},
@@ -227,12 +327,17 @@ const std::vector<PresetRow>& presetRows()
          [](int s) {
              return magickOnRaw(s, "-color-matrix '3x3: 0.3588 0.7044 0.1368 0.2990 0.5870 0.1140 0.2392 0.4696 0.0912'");
          },
-         [](int s) {
-             return vipsOnPhoto(s, "recomb",
-                                matrix("sepia", 4, 4,
-                                       {0.3588, 0.7044, 0.1368, 0, 0.2990, 0.5870, 0.1140, 0, 0.2392, 0.4696,
-                                        0.0912, 0, 0, 0, 0, 1})
-                                    .string());
+         [](int s) { return vipsOnPhoto(s, "recomb", sepiaMatrix().string()); },
+         [] {
+             // Back to bytes, as Kadrix gives them.
+             return vipsWithMatrix(sepiaMatrix(), [](VipsImage* in, VipsImage** out, VipsImage* matrix) {
+                 VipsImage* mixed = nullptr;
+                 if (vips_recomb(in, &mixed, matrix, nullptr) != 0)
+                     return -1;
+                 const int cast = vips_cast_uchar(mixed, out, nullptr);
+                 g_object_unref(mixed);
+                 return cast;
+             });
          }},
         {"Original_16", "Canvas posterize", [](int s) { return magickOnRaw(s, "-posterize 11"); }, none},
         {"Original_17", "Vignette",
@@ -349,7 +454,7 @@ void kadrixEncode(benchmark::State& state, int size)
 
 // ---- The table -------------------------------------------------------------------
 
-enum Peer { Magick, Vips };
+enum Peer { Magick, Vips, VipsInProcess };
 
 // The rows in the order they were registered; peers in the order of Peer.
 std::vector<bench::ComparisonRow>& rows()
@@ -360,7 +465,7 @@ std::vector<bench::ComparisonRow>& rows()
 
 bench::ComparisonRow& addRow(const std::string& label)
 {
-    rows().push_back({label, "", "", std::vector<bench::PeerRuns>(2)});
+    rows().push_back({label, "", "", std::vector<bench::PeerRuns>(3)});
     return rows().back();
 }
 
@@ -406,6 +511,12 @@ void registerRows()
                                               [&preset, size] { return preset.vips(size); }),
                                    vipsNoOp};
             }
+            if (haveVips && preset.vipsInProcess) {
+                row.peers[VipsInProcess] = {
+                    addOurs(base::format("libvips/%@/%d", key, size),
+                            [&preset, size](benchmark::State& st) { vipsInProcess(st, size, preset.vipsInProcess()); }),
+                    "", true};
+            }
         }
         auto& adjust = addRow(base::format("adjustment chain (%d)", size));
         adjust.ours = addOurs("kadrix/adjust/" + s, [size](benchmark::State& st) { kadrixAdjustInMemory(st, size); });
@@ -448,9 +559,11 @@ void registerRows()
 
 int main(int argc, char** argv)
 {
+    if (VIPS_INIT(argv[0]) != 0)
+        return 1;
     registerRows();
     return bench::run(argc, argv, [](const bench::CollectingReporter& reporter) {
-        bench::printComparison({"Preset filters, adjustments and codecs, medians of five interleaved runs", {"magick", "vips"}, rows()},
+        bench::printComparison({"Preset filters, adjustments and codecs, medians of five interleaved runs", {"magick", "vips", "libvips"}, rows()},
                                reporter);
     });
 }

@@ -48,7 +48,10 @@ std::vector<Column> columnsOf(const Comparison& comparison, const CollectingRepo
         const auto peer = [i](const ComparisonRow& row) { return i < row.peers.size() ? row.peers[i] : PeerRuns(); };
         columns.push_back({comparison.peers[i], false, [=](const ComparisonRow& row) { return time(peer(row).run); }});
         columns.push_back(
-            {"ratio", true, [=](const ComparisonRow& row) { return time(peer(row).run) / oursWhole(row); }});
+            {"ratio", true, [=](const ComparisonRow& row) {
+                 const PeerRuns runs = peer(row);
+                 return time(runs.run) / (runs.inMemory ? time(row.ours) : oursWhole(row));
+             }});
         if (anyRow(comparison, [&](const ComparisonRow& row) { return !peer(row).noOp.empty(); })) {
             columns.push_back({"proc.", true, [=](const ComparisonRow& row) {
                                    // Within its no-op's time, the peer's processing is lost in the noise.

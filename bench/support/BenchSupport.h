@@ -58,6 +58,8 @@ int run(int argc, char** argv, const std::function<void(const CollectingReporter
 struct PeerRuns {
     std::string run;
     std::string noOp;
+    // A peer called in the same process on pixels in memory: compared with Kadrix in memory.
+    bool inMemory = false;
 };
 
 // Benchmark names (CollectingReporter's keys); an empty name is a cell not measured.

@@ -1,5 +1,6 @@
 #include "gpu/BrightnessFilter.h"
 
+#include "gpu/CpuKernels.h"
 #include "gpu/ShaderSnippets.h"
 
 namespace gpu {
@@ -25,6 +26,11 @@ std::shared_ptr<BrightnessFilter> BrightnessFilter::create(float brightness)
 }
 
 BrightnessFilter::BrightnessFilter() : Filter(std::string(fragmentShaderPreamble).append(body), 1) {}
+
+Recipe BrightnessFilter::cpuRecipe(const std::vector<Recipe>& inputs) const
+{
+    return mappedChannels(inputs.front(), [brightness = brightness_](int, float value) { return value + brightness; });
+}
 
 void BrightnessFilter::setBrightness(float brightness)
 {

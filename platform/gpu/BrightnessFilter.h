@@ -14,6 +14,9 @@ public:
     float brightness() const { return brightness_; }
     void setBrightness(float brightness);
 
+protected:
+    Recipe cpuRecipe(const std::vector<Recipe>& inputs) const override;
+
 private:
     BrightnessFilter();
 

@@ -23,6 +23,9 @@ public:
     float intensity() const { return intensity_; }
     void setIntensity(float intensity);
 
+protected:
+    Recipe cpuRecipe(const std::vector<Recipe>& inputs) const override;
+
 private:
     ColorMatrixFilter();
 

@@ -4,6 +4,7 @@
 #include <EGL/eglext.h>
 #include <GLES3/gl3.h>
 
+#include <atomic>
 #include <mutex>
 #include <sstream>
 #include <string>
@@ -72,6 +73,8 @@ struct Context::State {
     std::once_flag started;
     base::Result<void> availability;
     int maxTextureSize = 0;
+    bool softwareRenderer = false;
+    std::atomic<Processor> processor{Processor::Automatic};
     EGLDisplay display = EGL_NO_DISPLAY;
     EGLContext context = EGL_NO_CONTEXT;
     std::recursive_mutex mutex;
@@ -119,7 +122,10 @@ std::string Context::State::readLimits()
     if (size <= 0)
         return "the OpenGL ES context answers no texture size";
     maxTextureSize = size;
-    base::log("gpu: OpenGL ES on %s (%s)", reinterpret_cast<const char*>(glGetString(GL_RENDERER)),
+    const auto* name = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+    const std::string renderer = name ? name : "";
+    softwareRenderer = renderer.find("llvmpipe") != std::string::npos || renderer.find("softpipe") != std::string::npos;
+    base::log("gpu: OpenGL ES on %s (%s)", renderer,
               reinterpret_cast<const char*>(glGetString(GL_VERSION)));
     return {};
 }
@@ -158,6 +164,31 @@ base::Result<void> Context::checkApplicationActive()
 int Context::maxTextureSize()
 {
     return availability() ? state_->maxTextureSize : 0;
+}
+
+bool Context::isSoftwareRenderer()
+{
+    return availability() && state_->softwareRenderer;
+}
+
+Context::Processor Context::processor() const
+{
+    return state_->processor;
+}
+
+void Context::setProcessor(Processor processor)
+{
+    state_->processor = processor;
+}
+
+bool Context::usesCpuKernels()
+{
+    switch (state_->processor.load()) {
+    case Processor::Automatic: return isSoftwareRenderer();
+    case Processor::Gpu: return false;
+    case Processor::Cpu: return true;
+    }
+    return false;
 }
 
 Context::Scope::Scope()

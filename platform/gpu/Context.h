@@ -24,10 +24,23 @@ public:
     Context(const Context&) = delete;
     Context& operator=(const Context&) = delete;
 
+    // Where the filters that also have CPU kernels make their frames.
+    // Automatic takes the CPU kernels when the GL device is a software
+    // renderer (llvmpipe): there one fused pass over tiles costs less than the
+    // upload, the shader passes and the read-back.
+    enum class Processor { Automatic, Gpu, Cpu };
+
     // Unavailable, saying why, when EGL or OpenGL ES 3 could not start (tried
     // once, and logged once).
     const base::Result<void>& availability();
     int maxTextureSize();
+    // True when the GL device draws with the processor (llvmpipe, softpipe).
+    bool isSoftwareRenderer();
+
+    Processor processor() const;
+    void setProcessor(Processor processor);
+    // What Automatic settles to on this device.
+    bool usesCpuKernels();
 
     // The system forbids GPU work in the background: Refused unless the
     // application is active.

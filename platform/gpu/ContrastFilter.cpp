@@ -1,5 +1,6 @@
 #include "gpu/ContrastFilter.h"
 
+#include "gpu/CpuKernels.h"
 #include "gpu/ShaderSnippets.h"
 
 namespace gpu {
@@ -25,6 +26,12 @@ std::shared_ptr<ContrastFilter> ContrastFilter::create(float contrast)
 }
 
 ContrastFilter::ContrastFilter() : Filter(std::string(fragmentShaderPreamble).append(body), 1) {}
+
+Recipe ContrastFilter::cpuRecipe(const std::vector<Recipe>& inputs) const
+{
+    return mappedChannels(inputs.front(),
+                          [contrast = contrast_](int, float value) { return (value - 0.5f) * contrast + 0.5f; });
+}
 
 void ContrastFilter::setContrast(float contrast)
 {

@@ -15,6 +15,9 @@ public:
     float contrast() const { return contrast_; }
     void setContrast(float contrast);
 
+protected:
+    Recipe cpuRecipe(const std::vector<Recipe>& inputs) const override;
+
 private:
     ContrastFilter();
 

@@ -20,6 +20,9 @@ public:
     const Mat3& kernel() const { return kernel_; }
     void setKernel(const Mat3& kernel);
 
+protected:
+    Recipe cpuRecipe(const std::vector<Recipe>& inputs) const override;
+
 private:
     ConvolutionFilter();
 

@@ -91,10 +91,7 @@ void Filter::newFrameReady(int index)
     const std::vector<std::shared_ptr<Framebuffer>> inputs = std::exchange(inputs_, decltype(inputs_)(inputs_.size()));
     if (std::find(inputs.begin(), inputs.end(), nullptr) != inputs.end())
         return;
-    Context::Scope scope;
-    if (!scope)
-        return sendFailureToTargets(scope.error());
-    const auto output = renderFrame(inputs);
+    const auto output = makeFrame(inputs);
     if (!output)
         return sendFailureToTargets(output.error());
     sendFrameToTargets(*output);
@@ -107,6 +104,41 @@ void Filter::frameFailed(int index, const base::Error& error)
     std::fill(received_.begin(), received_.end(), false);
     inputs_ = decltype(inputs_)(inputs_.size());
     sendFailureToTargets(error);
+}
+
+base::Result<std::shared_ptr<Framebuffer>> Filter::makeFrame(const std::vector<std::shared_ptr<Framebuffer>>& inputs)
+{
+    const bool onCpu = std::all_of(inputs.begin(), inputs.end(), [](const auto& input) { return input->isOnCpu(); });
+    if (onCpu) {
+        std::vector<Recipe> recipes;
+        for (const auto& input : inputs)
+            recipes.push_back(input->recipe());
+        if (Recipe recipe = cpuRecipe(recipes)) {
+            const Framebuffer& first = *inputs.front();
+            return Framebuffer::createOnCpu(std::move(recipe), first.width(), first.height(), first.scale(), false);
+        }
+    }
+    return makeFrameOnGpu(inputs);
+}
+
+base::Result<std::shared_ptr<Framebuffer>> Filter::makeFrameOnGpu(const std::vector<std::shared_ptr<Framebuffer>>& inputs)
+{
+    Context::Scope scope;
+    if (!scope)
+        return scope.error();
+    std::vector<std::shared_ptr<Framebuffer>> textures;
+    for (const auto& input : inputs) {
+        auto texture = Framebuffer::onGpu(input);
+        if (!texture)
+            return texture.error();
+        textures.push_back(std::move(*texture));
+    }
+    return renderFrame(textures);
+}
+
+Recipe Filter::cpuRecipe(const std::vector<Recipe>&) const
+{
+    return nullptr;
 }
 
 base::Result<std::shared_ptr<Framebuffer>> Filter::renderFrame(const std::vector<std::shared_ptr<Framebuffer>>& inputs)

@@ -9,9 +9,15 @@
 #include "gpu/Uniform.h"
 #include "graphics/Image.h"
 
+namespace coreimage {
+class Image;
+}
+
 namespace gpu {
 
 class Framebuffer;
+
+using Recipe = std::shared_ptr<const coreimage::Image>;
 class ShaderProgram;
 
 // A filter given by its fragment shader: a complete GLSL ES 3.00 source that
@@ -22,7 +28,9 @@ class ShaderProgram;
 // name the shader does not use is ignored. Set every uniform the shader reads:
 // filters of one source share one program, so an unset uniform reads whatever
 // was set last. A source that does not compile fails every run with Invalid and
-// the compiler's message.
+// the compiler's message. A filter that also has CPU kernels (`cpuRecipe`)
+// works on CPU frames where the context uses the CPU kernels; any other filter
+// takes its inputs to the GPU.
 class Filter : public Operation {
 public:
     static std::shared_ptr<Filter> create(std::string fragmentShader, int inputCount = 1);
@@ -45,6 +53,10 @@ protected:
     // pass of the shader unless a filter needs more.
     virtual base::Result<std::shared_ptr<Framebuffer>> renderFrame(
         const std::vector<std::shared_ptr<Framebuffer>>& inputs);
+    // The same work as CPU kernels: the output's recipe from the inputs'
+    // recipes (upright, straight colour within each kernel as the shader sees
+    // it). None, as here, for a filter that runs only as its shader.
+    virtual Recipe cpuRecipe(const std::vector<Recipe>& inputs) const;
 
 private:
     struct TextureUniform {
@@ -52,6 +64,8 @@ private:
         std::shared_ptr<Framebuffer> uploaded;
     };
 
+    base::Result<std::shared_ptr<Framebuffer>> makeFrame(const std::vector<std::shared_ptr<Framebuffer>>& inputs);
+    base::Result<std::shared_ptr<Framebuffer>> makeFrameOnGpu(const std::vector<std::shared_ptr<Framebuffer>>& inputs);
     base::Result<void> uploadTextures();
     void bindTextures(ShaderProgram& program, const std::vector<std::shared_ptr<Framebuffer>>& inputs);
     void applyUniforms(ShaderProgram& program) const;

@@ -6,6 +6,9 @@
 #include <deque>
 #include <optional>
 
+#include "coreimage/ChannelTableImage.h"
+#include "coreimage/Context.h"
+#include "coreimage/Image.h"
 #include "gpu/Context.h"
 #include "gpu/StraightPixels.h"
 
@@ -85,6 +88,73 @@ Framebuffer::Framebuffer(int width, int height, double scale, unsigned texture, 
 {
 }
 
+Framebuffer::Framebuffer(std::shared_ptr<const coreimage::Image> recipe, int width, int height, double scale,
+                         bool computed)
+    : width_(width), height_(height), scale_(scale), recipe_(std::move(recipe)), computed_(computed)
+{
+}
+
+std::shared_ptr<Framebuffer> Framebuffer::createOnCpu(std::shared_ptr<const coreimage::Image> recipe, int width,
+                                                     int height, double scale, bool computed)
+{
+    return std::shared_ptr<Framebuffer>(new Framebuffer(std::move(recipe), width, height, scale, computed));
+}
+
+base::Result<std::shared_ptr<Framebuffer>> Framebuffer::createOnCpuFromImage(const graphics::Image& image)
+{
+    const auto& bitmap = image.bitmap();
+    if (!bitmap || bitmap->isEmpty())
+        return base::Error{base::ErrorCode::Invalid, "an image without pixels cannot be filtered"};
+    const bool swapped = graphics::swapsDimensions(image.orientation());
+    const int width = swapped ? bitmap->height() : bitmap->width();
+    const int height = swapped ? bitmap->width() : bitmap->height();
+    // The GPU's limits hold on the CPU too, so that a caller's answer does not
+    // depend on where the frames are made.
+    if (const auto possible = checkPossibleSize(width, height); !possible)
+        return possible.error();
+    std::shared_ptr<const graphics::Bitmap> upright = bitmap;
+    if (image.orientation() != graphics::Orientation::Up) {
+        auto turned = coreimage::Context::create()->render(*coreimage::Image::withImage(image),
+                                                           {0, 0, double(width), double(height)});
+        if (!turned)
+            return turned.error();
+        upright = std::move(*turned);
+    }
+    // Channel tables, which per-channel steps fold into; the kernels after them
+    // read the straight colour rounded to 8 bits, as the GPU's upload gives it.
+    return createOnCpu(std::make_shared<coreimage::ChannelTableImage>(
+                           std::move(upright), coreimage::ChannelTableImage::identityTables()),
+                       width, height, image.scale(), true);
+}
+
+base::Result<std::shared_ptr<Framebuffer>> Framebuffer::onGpu(const std::shared_ptr<Framebuffer>& frame)
+{
+    if (!frame->isOnCpu())
+        return frame;
+    const auto image = frame->computeImage();
+    if (!image)
+        return image.error();
+    return createFromImage(**image);
+}
+
+base::Result<std::shared_ptr<Framebuffer>> Framebuffer::computed(const std::shared_ptr<Framebuffer>& frame)
+{
+    if (!frame->isOnCpu() || frame->computed_)
+        return frame;
+    const auto image = frame->computeImage();
+    if (!image)
+        return image.error();
+    return createOnCpuFromImage(**image);
+}
+
+base::Result<std::shared_ptr<graphics::Image>> Framebuffer::computeImage() const
+{
+    if (const auto* tables = dynamic_cast<const coreimage::ChannelTableImage*>(recipe_.get()))
+        return graphics::Image::create(tables->renderBitmap(), scale_, graphics::Orientation::Up);
+    const base::Rect whole{0, 0, double(width_), double(height_)};
+    return coreimage::Context::create()->createImage(*recipe_, whole, scale_, graphics::Orientation::Up);
+}
+
 base::Result<std::shared_ptr<Framebuffer>> Framebuffer::create(int width, int height, double scale)
 {
     return createFromPixels(width, height, nullptr, scale);
@@ -121,6 +191,8 @@ base::Result<std::shared_ptr<Framebuffer>> Framebuffer::createFromImage(const gr
 
 Framebuffer::~Framebuffer()
 {
+    if (isOnCpu())
+        return;
     Context::Scope scope;
     if (scope)
         keepIdleFrame({width_, height_, texture_, framebuffer_});
@@ -145,6 +217,8 @@ base::Result<void> Framebuffer::bindAsTarget()
 
 base::Result<std::shared_ptr<graphics::Image>> Framebuffer::readImage()
 {
+    if (isOnCpu())
+        return computeImage();
     if (auto bound = bindAsTarget(); !bound)
         return bound.error();
     auto bitmap = std::make_shared<graphics::Bitmap>(width_, height_);

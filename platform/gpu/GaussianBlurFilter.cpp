@@ -5,6 +5,7 @@
 #include <numeric>
 #include <string>
 
+#include "coreimage/GaussianBlur.h"
 #include "gpu/ShaderSnippets.h"
 
 namespace gpu {
@@ -69,6 +70,11 @@ void GaussianBlurFilter::setSigma(float sigma)
     const int radius = std::min(int(std::ceil(3.0f * sigma_)), largestRadius);
     setUniform("radius", radius);
     setUniform("weights", weights(sigma_, radius));
+}
+
+Recipe GaussianBlurFilter::cpuRecipe(const std::vector<Recipe>& inputs) const
+{
+    return sigma_ > 0 ? coreimage::gaussianBlurred(inputs.front(), sigma_) : inputs.front();
 }
 
 base::Result<std::shared_ptr<Framebuffer>> GaussianBlurFilter::renderFrame(

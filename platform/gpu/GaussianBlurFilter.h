@@ -22,6 +22,8 @@ public:
 protected:
     base::Result<std::shared_ptr<Framebuffer>> renderFrame(
         const std::vector<std::shared_ptr<Framebuffer>>& inputs) override;
+    // Wide deviations are blurred at reduced size (coreimage::gaussianBlurred).
+    Recipe cpuRecipe(const std::vector<Recipe>& inputs) const override;
 
 private:
     GaussianBlurFilter();

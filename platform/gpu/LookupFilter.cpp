@@ -1,8 +1,16 @@
 #include "gpu/LookupFilter.h"
 
+#include <algorithm>
+#include <cstdint>
+#include <map>
+#include <mutex>
+#include <vector>
+
 #include "base/Log.h"
+#include "gpu/CpuKernels.h"
 #include "gpu/PassThroughFilter.h"
 #include "gpu/ShaderSnippets.h"
+#include "gpu/StraightPixels.h"
 
 namespace gpu {
 
@@ -25,6 +33,63 @@ void main()
     fragColor = mix(color, vec4(looked.rgb, color.a), intensity);
 }
 )";
+
+// The lookup image as a 64 x 64 x 64 grid of straight colours, red varying
+// fastest, then green, then blue; four floats a point (the compiler's vector
+// type) so that a point is one load and its weighing one vector multiply.
+using Float4 = float __attribute__((vector_size(16)));
+constexpr int gridSide = 64;
+
+std::vector<Float4> lookupGrid(const graphics::Image& image)
+{
+    const StraightPixels pixels = StraightPixels::fromImage(image);
+    std::vector<Float4> grid(std::size_t(gridSide) * gridSide * gridSide);
+    auto point = grid.begin();
+    for (int blue = 0; blue < gridSide; ++blue) {
+        for (int green = 0; green < gridSide; ++green) {
+            const int y = (blue / 8) * gridSide + green;
+            for (int red = 0; red < gridSide; ++red, ++point) {
+                const int x = (blue % 8) * gridSide + red;
+                const std::uint8_t* p = &pixels.rgba[(std::size_t(y) * std::size_t(pixels.width) + std::size_t(x)) * 4];
+                *point = Float4{float(p[0]), float(p[1]), float(p[2]), 0.0f} / 255.0f;
+            }
+        }
+    }
+    return grid;
+}
+
+// Where a value falls on a side of the grid: the point below and the weight of the one above.
+struct Entry {
+    int lower;
+    float weight;
+};
+
+Entry entry(float value)
+{
+    const float position = coreimage::clamp01(value) * float(gridSide - 1);
+    const int lower = std::min(int(position), gridSide - 2);
+    return {lower, position - float(lower)};
+}
+
+// Trilinear interpolation between the eight grid points around the colour.
+inline Float4 trilinear(const Float4* grid, float r, float g, float b)
+{
+    const Entry red = entry(r), green = entry(g), blue = entry(b);
+    constexpr std::size_t dr = 1, dg = gridSide, db = std::size_t(gridSide) * gridSide;
+    const Float4* p = grid + std::size_t(red.lower) * dr + std::size_t(green.lower) * dg + std::size_t(blue.lower) * db;
+    const float r1 = red.weight, r0 = 1 - r1, g1 = green.weight, g0 = 1 - g1, b1 = blue.weight, b0 = 1 - b1;
+    const Float4 below = (p[0] * r0 + p[dr] * r1) * g0 + (p[dg] * r0 + p[dr + dg] * r1) * g1;
+    const Float4 above = (p[db] * r0 + p[dr + db] * r1) * g0 + (p[dg + db] * r0 + p[dr + dg + db] * r1) * g1;
+    return below * b0 + above * b1;
+}
+
+}  // namespace
+
+struct LookupFilter::Grid {
+    std::vector<Float4> points;
+};
+
+namespace {
 
 bool isLookupImage(const graphics::Image* image)
 {
@@ -49,10 +114,53 @@ std::shared_ptr<LookupFilter> LookupFilter::create(std::shared_ptr<const graphic
 
 LookupFilter::LookupFilter(std::shared_ptr<const graphics::Image> lookupImage)
     : Filter(lookupImage ? std::string(fragmentShaderPreamble).append(body) : PassThroughFilter::shader(), 1),
+      lookupImage_(lookupImage),
       hasLookupImage_(lookupImage != nullptr)
 {
     if (lookupImage)
         setTexture("lookupTexture", std::move(lookupImage));
+}
+
+// Trilinear in the 64 x 64 x 64 grid, as the shader's two bilinear samples
+// mixed by the blue fraction.
+Recipe LookupFilter::cpuRecipe(const std::vector<Recipe>& inputs) const
+{
+    if (!lookupImage_)
+        return inputs.front();
+    if (!grid_)
+        grid_ = gridFor(lookupImage_);
+    const Float4* points = grid_->points.data();
+    if (intensity_ == 1.0f) {
+        return mappedColors(inputs.front(), [grid = grid_, points](float& r, float& g, float& b, float) {
+            const Float4 looked = trilinear(points, r, g, b);
+            r = looked[0];
+            g = looked[1];
+            b = looked[2];
+        });
+    }
+    return mappedColors(inputs.front(), [grid = grid_, points, intensity = intensity_](float& r, float& g, float& b,
+                                                                                        float) {
+        const Float4 looked = trilinear(points, r, g, b);
+        r += (looked[0] - r) * intensity;
+        g += (looked[1] - g) * intensity;
+        b += (looked[2] - b) * intensity;
+    });
+}
+
+std::shared_ptr<const LookupFilter::Grid> LookupFilter::gridFor(const std::shared_ptr<const graphics::Image>& lookupImage)
+{
+    struct Kept {
+        std::weak_ptr<const graphics::Image> image;
+        std::shared_ptr<const Grid> grid;
+    };
+    static std::mutex mutex;
+    static std::map<const graphics::Image*, Kept> kept;
+    const std::lock_guard lock(mutex);
+    std::erase_if(kept, [](const auto& entry) { return entry.second.image.expired(); });
+    Kept& entry = kept[lookupImage.get()];
+    if (!entry.grid)
+        entry = {lookupImage, std::make_shared<const Grid>(Grid{lookupGrid(*lookupImage)})};
+    return entry.grid;
 }
 
 void LookupFilter::setIntensity(float intensity)

@@ -26,9 +26,20 @@ public:
     float intensity() const { return intensity_; }
     void setIntensity(float intensity);
 
+protected:
+    Recipe cpuRecipe(const std::vector<Recipe>& inputs) const override;
+
 private:
     explicit LookupFilter(std::shared_ptr<const graphics::Image> lookupImage);
 
+    std::shared_ptr<const graphics::Image> lookupImage_;
+    // The lookup image as the CPU kernel reads it, made on its first run.
+    struct Grid;
+    // One grid per lookup image for as long as the image lives: presets are
+    // built anew for every run.
+    static std::shared_ptr<const Grid> gridFor(const std::shared_ptr<const graphics::Image>& lookupImage);
+
+    mutable std::shared_ptr<const Grid> grid_;
     bool hasLookupImage_;
     float intensity_ = 1.0f;
 };

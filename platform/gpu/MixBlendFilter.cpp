@@ -1,5 +1,7 @@
 #include "gpu/MixBlendFilter.h"
 
+#include "coreimage/PairKernelImage.h"
+#include "coreimage/Tile.h"
 #include "gpu/ShaderSnippets.h"
 
 namespace gpu {
@@ -27,6 +29,27 @@ std::shared_ptr<MixBlendFilter> MixBlendFilter::create(float mix)
 }
 
 MixBlendFilter::MixBlendFilter() : Filter(std::string(fragmentShaderPreamble).append(body), 2) {}
+
+// On premultiplied colour B (alpha b) and O (alpha o) the shader's mix is
+// B + (b O - o B) x mix: no division.
+Recipe MixBlendFilter::cpuRecipe(const std::vector<Recipe>& inputs) const
+{
+    const float amount = mix_;
+    return std::make_shared<coreimage::PairKernelImage>(
+        inputs[0], inputs[1], [amount](coreimage::Tile& tile, const coreimage::Tile& other) {
+            using coreimage::Tile;
+            const float* baseAlpha = tile.plane(Tile::Alpha);
+            const float* overAlpha = other.plane(Tile::Alpha);
+            const std::size_t count = tile.pixelCount();
+            for (int c = Tile::Red; c <= Tile::Blue; ++c) {
+                float* base = tile.plane(c);
+                const float* over = other.plane(c);
+#pragma omp simd
+                for (std::size_t i = 0; i < count; ++i)
+                    base[i] += (baseAlpha[i] * over[i] - overAlpha[i] * base[i]) * amount;
+            }
+        });
+}
 
 void MixBlendFilter::setMix(float mix)
 {

@@ -15,6 +15,9 @@ public:
     float mix() const { return mix_; }
     void setMix(float mix);
 
+protected:
+    Recipe cpuRecipe(const std::vector<Recipe>& inputs) const override;
+
 private:
     MixBlendFilter();
 

@@ -73,14 +73,22 @@ base::Result<std::shared_ptr<graphics::Image>> Output::imageFromCurrentFramebuff
         return *failure;
     if (!frame)
         return base::Error{base::ErrorCode::NotFound, "no frame was kept: nothing ran since the frame was asked for"};
+    if (frame->isOnCpu())
+        return frame->readImage();
     Context::Scope scope;
     if (!scope)
         return scope.error();
     return frame->readImage();
 }
 
-void Output::sendFrameToTargets(const std::shared_ptr<Framebuffer>& frame)
+void Output::sendFrameToTargets(const std::shared_ptr<Framebuffer>& given)
 {
+    // A CPU frame read more than once is computed once, not by every reader.
+    const std::size_t readers = targets_.size() + (captureNextFrame_ ? 1 : 0);
+    auto computed = readers > 1 ? Framebuffer::computed(given) : given;
+    if (!computed)
+        return sendFailureToTargets(computed.error());
+    const std::shared_ptr<Framebuffer>& frame = *computed;
     if (captureNextFrame_) {
         capturedFrame_ = frame;
         capturedFailure_.reset();

@@ -35,7 +35,7 @@ public:
     virtual base::Result<std::shared_ptr<graphics::Image>> imageFromCurrentFramebuffer();
 
 protected:
-    void sendFrameToTargets(const std::shared_ptr<Framebuffer>& frame);
+    void sendFrameToTargets(const std::shared_ptr<Framebuffer>& given);
     void sendFailureToTargets(const base::Error& error);
 
 private:

@@ -16,4 +16,9 @@ std::string PassThroughFilter::shader()
 
 PassThroughFilter::PassThroughFilter() : Filter(shader(), 1) {}
 
+Recipe PassThroughFilter::cpuRecipe(const std::vector<Recipe>& inputs) const
+{
+    return inputs.front();
+}
+
 }  // namespace gpu

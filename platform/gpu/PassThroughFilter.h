@@ -14,6 +14,9 @@ public:
     // Its shader, also the stand-in of a filter whose resource is missing.
     static std::string shader();
 
+protected:
+    Recipe cpuRecipe(const std::vector<Recipe>& inputs) const override;
+
 private:
     PassThroughFilter();
 };

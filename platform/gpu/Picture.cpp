@@ -1,5 +1,7 @@
 #include "gpu/Picture.h"
 
+#include <optional>
+
 #include "gpu/Context.h"
 #include "gpu/Framebuffer.h"
 
@@ -20,17 +22,33 @@ base::Result<void> Picture::processImage()
         return failed(active.error());
     if (!image_)
         return failed(base::Error{base::ErrorCode::Invalid, "a picture without an image has nothing to process"});
-    Context::Scope scope;
-    if (!scope)
-        return failed(scope.error());
+    if (const auto& available = Context::shared().availability(); !available)
+        return failed(available.error());
+    // A GPU run keeps the context current from the first step to the last.
+    std::optional<Context::Scope> scope;
+    if (!Context::shared().usesCpuKernels()) {
+        scope.emplace();
+        if (!*scope)
+            return failed(scope->error());
+    }
     if (!frame_) {
-        auto uploaded = Framebuffer::createFromImage(*image_);
-        if (!uploaded)
-            return failed(uploaded.error());
-        frame_ = std::move(*uploaded);
+        auto made = makeFrame();
+        if (!made)
+            return failed(made.error());
+        frame_ = std::move(*made);
     }
     sendFrameToTargets(frame_);
     return {};
+}
+
+base::Result<std::shared_ptr<Framebuffer>> Picture::makeFrame() const
+{
+    if (Context::shared().usesCpuKernels())
+        return Framebuffer::createOnCpuFromImage(*image_);
+    Context::Scope scope;
+    if (!scope)
+        return scope.error();
+    return Framebuffer::createFromImage(*image_);
 }
 
 }  // namespace gpu

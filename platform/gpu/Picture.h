@@ -8,7 +8,7 @@
 
 namespace gpu {
 
-// The source of a chain: a still image, uploaded upright (its orientation
+// The source of a chain: a still image, made a frame upright (its orientation
 // applied) on the first run and kept for the next.
 class Picture : public Output {
 public:
@@ -22,6 +22,9 @@ public:
 
 private:
     explicit Picture(std::shared_ptr<const graphics::Image> image) : image_(std::move(image)) {}
+
+    // On the CPU where the context uses its kernels, else uploaded.
+    base::Result<std::shared_ptr<Framebuffer>> makeFrame() const;
 
     std::shared_ptr<const graphics::Image> image_;
     std::shared_ptr<Framebuffer> frame_;

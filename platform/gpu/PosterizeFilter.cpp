@@ -1,7 +1,9 @@
 #include "gpu/PosterizeFilter.h"
 
 #include <algorithm>
+#include <cmath>
 
+#include "gpu/CpuKernels.h"
 #include "gpu/ShaderSnippets.h"
 
 namespace gpu {
@@ -27,6 +29,13 @@ std::shared_ptr<PosterizeFilter> PosterizeFilter::create(int colorLevels)
 }
 
 PosterizeFilter::PosterizeFilter() : Filter(std::string(fragmentShaderPreamble).append(body), 1) {}
+
+Recipe PosterizeFilter::cpuRecipe(const std::vector<Recipe>& inputs) const
+{
+    const float levels = float(colorLevels_);
+    return mappedChannels(inputs.front(),
+                          [levels](int, float value) { return std::floor(value * levels + 0.5f) / levels; });
+}
 
 void PosterizeFilter::setColorLevels(int colorLevels)
 {

@@ -15,6 +15,9 @@ public:
     int colorLevels() const { return colorLevels_; }
     void setColorLevels(int colorLevels);
 
+protected:
+    Recipe cpuRecipe(const std::vector<Recipe>& inputs) const override;
+
 private:
     PosterizeFilter();
 

@@ -1,5 +1,6 @@
 #include "gpu/SaturationFilter.h"
 
+#include "gpu/CpuKernels.h"
 #include "gpu/ShaderSnippets.h"
 
 namespace gpu {
@@ -27,6 +28,16 @@ std::shared_ptr<SaturationFilter> SaturationFilter::create(float saturation)
 }
 
 SaturationFilter::SaturationFilter() : Filter(std::string(fragmentShaderPreamble).append(body), 1) {}
+
+Recipe SaturationFilter::cpuRecipe(const std::vector<Recipe>& inputs) const
+{
+    return mappedColors(inputs.front(), [saturation = saturation_](float& r, float& g, float& b, float) {
+        const float luminance = 0.2125f * r + 0.7154f * g + 0.0721f * b;
+        r = luminance + (r - luminance) * saturation;
+        g = luminance + (g - luminance) * saturation;
+        b = luminance + (b - luminance) * saturation;
+    });
+}
 
 void SaturationFilter::setSaturation(float saturation)
 {

@@ -16,6 +16,9 @@ public:
     float saturation() const { return saturation_; }
     void setSaturation(float saturation);
 
+protected:
+    Recipe cpuRecipe(const std::vector<Recipe>& inputs) const override;
+
 private:
     SaturationFilter();
 

@@ -1,6 +1,9 @@
 #include "gpu/ToneCurveFilter.h"
 
+#include <algorithm>
+
 #include "base/Log.h"
+#include "gpu/CpuKernels.h"
 #include "gpu/PassThroughFilter.h"
 #include "gpu/ShaderSnippets.h"
 
@@ -55,8 +58,28 @@ ToneCurveFilter::ToneCurveFilter(const ToneCurves* curves)
     : Filter(curves ? std::string(fragmentShaderPreamble).append(body) : PassThroughFilter::shader(), 1),
       hasCurves_(curves != nullptr)
 {
-    if (curves)
-        setTexture("toneCurveTexture", tableImage(*curves));
+    if (!curves)
+        return;
+    setTexture("toneCurveTexture", tableImage(*curves));
+    const ToneCurves::Table* channels[] = {&curves->red(), &curves->green(), &curves->blue()};
+    for (std::size_t c = 0; c < 3; ++c) {
+        for (std::size_t i = 0; i < 256; ++i)
+            tables_[c][i] = float((*channels[c])[i]) / 255.0f;
+    }
+}
+
+// Between entries the table is interpolated, as the shader's linear sampling does.
+Recipe ToneCurveFilter::cpuRecipe(const std::vector<Recipe>& inputs) const
+{
+    if (!hasCurves_)
+        return inputs.front();
+    return mappedChannels(inputs.front(), [tables = tables_](int channel, float value) {
+        const auto& table = tables[std::size_t(channel)];
+        const float position = coreimage::clamp01(value) * 255.0f;
+        const int lower = std::min(int(position), 254);
+        const float fraction = position - float(lower);
+        return table[std::size_t(lower)] + (table[std::size_t(lower) + 1] - table[std::size_t(lower)]) * fraction;
+    });
 }
 
 }  // namespace gpu

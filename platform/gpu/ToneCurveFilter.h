@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <memory>
 #include <string>
 
@@ -19,10 +20,15 @@ public:
 
     bool hasCurves() const { return hasCurves_; }
 
+protected:
+    Recipe cpuRecipe(const std::vector<Recipe>& inputs) const override;
+
 private:
     explicit ToneCurveFilter(const ToneCurves* curves);
 
     bool hasCurves_;
+    // Red, green and blue tables, 0 to 1.
+    std::array<std::array<float, 256>, 3> tables_{};
 };
 
 }  // namespace gpu

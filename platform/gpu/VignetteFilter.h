@@ -26,6 +26,9 @@ public:
     const Parameters& parameters() const { return parameters_; }
     void setParameters(const Parameters& parameters);
 
+protected:
+    Recipe cpuRecipe(const std::vector<Recipe>& inputs) const override;
+
 private:
     VignetteFilter();
 

@@ -23,7 +23,7 @@ KADRIX_PACKAGES=(
   libglib2.0-dev
   xvfb xauth x11vnc xdg-user-dirs xdg-utils libx11-dev libxtst-dev xdotool
   python3
-  imagemagick libvips-tools time
+  imagemagick libvips-tools libvips-dev time
 )
 
 kadrix_install_missing() {

@@ -16,6 +16,12 @@ std::uint8_t byte(double v)
 
 }  // namespace
 
+void putInt16(std::vector<std::uint8_t>& out, int v)
+{
+    out.push_back(std::uint8_t((v >> 8) & 0xff));
+    out.push_back(std::uint8_t(v & 0xff));
+}
+
 double clamp01(double v)
 {
     return std::clamp(v, 0.0, 1.0);
@@ -85,6 +91,29 @@ std::vector<Rgba> sampleColors()
 {
     return {{0, 0, 0},       {1, 1, 1},       {0.5, 0.5, 0.5}, {1, 0, 0},       {0, 1, 0},      {0, 0, 1},
             {0.8, 0.1, 0.4}, {0.05, 0.7, 1},  {0.25, 0.5, 0.75}, {0.9, 0.85, 0.2}, {0.3, 0.3, 0.1}};
+}
+
+std::shared_ptr<graphics::Image> lookupImage(const std::function<Rgba(Rgba)>& map)
+{
+    return makeImage(512, 512, [&](int x, int y) {
+        const int square = (y / 64) * 8 + x / 64;
+        return map({(x % 64) / 63.0, (y % 64) / 63.0, square / 63.0});
+    });
+}
+
+std::vector<std::uint8_t> acv(const std::vector<Curve>& curves, std::optional<int> declaredCount)
+{
+    std::vector<std::uint8_t> out;
+    putInt16(out, 1);
+    putInt16(out, declaredCount.value_or(int(curves.size())));
+    for (const Curve& curve : curves) {
+        putInt16(out, int(curve.size()));
+        for (const auto& [input, output] : curve) {
+            putInt16(out, output);
+            putInt16(out, input);
+        }
+    }
+    return out;
 }
 
 }  // namespace gputest

@@ -1,8 +1,11 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
+#include <utility>
 #include <vector>
 
 #include "gpu/Operation.h"
@@ -38,5 +41,14 @@ Rgba clamped(Rgba c);
 
 // Colours that reach the corners and the middle of the cube, opaque.
 std::vector<Rgba> sampleColors();
+
+// A lookup image whose entry for (r, g, b), each 0 to 63, is `map` of that colour.
+std::shared_ptr<graphics::Image> lookupImage(const std::function<Rgba(Rgba)>& map);
+
+using Curve = std::vector<std::pair<int, int>>;  // (input, output)
+// A big-endian 16-bit integer, as curves files hold them.
+void putInt16(std::vector<std::uint8_t>& out, int v);
+// A curves file: version 1, the count, then each curve's points as (output, input).
+std::vector<std::uint8_t> acv(const std::vector<Curve>& curves, std::optional<int> declaredCount = std::nullopt);
 
 }  // namespace gputest

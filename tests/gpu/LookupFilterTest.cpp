@@ -10,15 +10,6 @@ using namespace gputest;
 
 namespace {
 
-// A lookup image whose entry for (r, g, b), each 0 to 63, is `map` of that colour.
-std::shared_ptr<graphics::Image> lookupImage(const std::function<Rgba(Rgba)>& map)
-{
-    return makeImage(512, 512, [&](int x, int y) {
-        const int square = (y / 64) * 8 + x / 64;
-        return map({(x % 64) / 63.0, (y % 64) / 63.0, square / 63.0});
-    });
-}
-
 // Every level of red, green and blue in steps of 1/15, blue changing fastest.
 std::shared_ptr<graphics::Image> colourCube()
 {

@@ -16,8 +16,6 @@ using namespace gputest;
 
 namespace {
 
-using Curve = std::vector<std::pair<int, int>>;  // (input, output)
-
 const Curve identity = {{0, 0}, {255, 255}};
 const Curve inverse = {{0, 255}, {255, 0}};
 const Curve bend = {{0, 0}, {100, 140}, {200, 220}};
@@ -35,28 +33,6 @@ double bendSpline(double x)
         return m * left * left * left / (6 * h) + (140 / h - m * h / 6) * left + 220 / h * (x - 100);
     }
     return 220;
-}
-
-void putInt16(std::vector<std::uint8_t>& out, int v)
-{
-    out.push_back(std::uint8_t((v >> 8) & 0xff));
-    out.push_back(std::uint8_t(v & 0xff));
-}
-
-// A curves file: version 1, the count, then each curve's points as (output, input).
-std::vector<std::uint8_t> acv(const std::vector<Curve>& curves, std::optional<int> declaredCount = std::nullopt)
-{
-    std::vector<std::uint8_t> out;
-    putInt16(out, 1);
-    putInt16(out, declaredCount.value_or(int(curves.size())));
-    for (const Curve& curve : curves) {
-        putInt16(out, int(curve.size()));
-        for (const auto& [input, output] : curve) {
-            putInt16(out, output);
-            putInt16(out, input);
-        }
-    }
-    return out;
 }
 
 std::string writeFile(const testsupport::TemporaryDirectory& dir, const std::string& name,
