@@ -212,6 +212,24 @@ TEST_F(GestureTest, PanTranslationAndVelocityInAnyView)
     EXPECT_NEAR(velocity.x, 120, 1);
 }
 
+TEST_F(GestureTest, PanTranslationResetEachStepAddsUpToTheDrag)
+{
+    // A handler that moves something by the translation and sets it back to zero,
+    // as views dragged under the finger do, moves it exactly as far as the finger.
+    Point moved;
+    auto pan = ui::PanGestureRecognizer::create([&](ui::GestureRecognizer& r) {
+        auto& p = static_cast<ui::PanGestureRecognizer&>(r);
+        const Point step = p.translationInView(view.get());
+        moved.x += step.x;
+        moved.y += step.y;
+        p.setTranslation({0, 0}, view.get());
+    });
+    view->addGestureRecognizer(pan);
+    t::drag(*view, {20, 20}, {80, 50}, 0.5);
+    EXPECT_NEAR(moved.x, 60, 1e-6);
+    EXPECT_NEAR(moved.y, 30, 1e-6);
+}
+
 TEST_F(GestureTest, PinchAndRotationDeltasAddUpToTheGesture)
 {
     double scaleSum = 0, lastScale = 1, rotationSum = 0, lastRotation = 0;
