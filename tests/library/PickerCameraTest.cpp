@@ -110,3 +110,16 @@ TEST_F(PickerCameraTest, CancelClosesTheCameraWithNothingSaved)
     EXPECT_EQ(store->assets().size(), before);
     EXPECT_FALSE(editor());
 }
+
+TEST_F(PickerCameraTest, ACameraThatCannotBeOpenedCancelsThePicker)
+{
+    media::SyntheticDeviceOptions options;
+    options.clock = clock;
+    options.backCameraFaults.refuseInput = true;
+    media::CaptureDeviceDiscovery::useSyntheticDevices(options);
+    picker->cameraTap();
+    t::advance(1);
+    EXPECT_FALSE(picker->presentedViewController());
+    EXPECT_FALSE(picker->activeImagePicker);
+    EXPECT_FALSE(editor());
+}
