@@ -14,6 +14,21 @@ double clampedFactor(double factor, double maximum)
 
 }  // namespace
 
+graphics::Orientation uprightImageOrientation(CaptureVideoOrientation orientation)
+{
+    switch (orientation) {
+    case CaptureVideoOrientation::Portrait:
+        return graphics::Orientation::Right;
+    case CaptureVideoOrientation::PortraitUpsideDown:
+        return graphics::Orientation::Left;
+    case CaptureVideoOrientation::LandscapeLeft:
+        return graphics::Orientation::Down;
+    case CaptureVideoOrientation::LandscapeRight:
+        break;
+    }
+    return graphics::Orientation::Up;
+}
+
 CaptureConnection::CaptureConnection(std::shared_ptr<CaptureDeviceInput> input, Capabilities capabilities)
     : input_(std::move(input)), capabilities_(capabilities)
 {

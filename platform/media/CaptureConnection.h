@@ -4,12 +4,16 @@
 #include <memory>
 #include <vector>
 
+#include "graphics/Image.h"
 #include "media/CaptureDeviceInput.h"
 
 namespace media {
 
 // The numbers are the platform's capture orientations.
 enum class CaptureVideoOrientation { Portrait = 1, PortraitUpsideDown = 2, LandscapeRight = 3, LandscapeLeft = 4 };
+
+// How the sensor's picture is turned to stand upright in a capture orientation.
+graphics::Orientation uprightImageOrientation(CaptureVideoOrientation orientation);
 
 // What ties one input port to one output of a session, with the settings of
 // that stream. Its settings may be changed from any thread.

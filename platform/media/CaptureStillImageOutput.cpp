@@ -9,22 +9,6 @@ namespace media {
 
 namespace {
 
-// How the sensor's picture is turned to stand upright in each capture orientation.
-graphics::Orientation imageOrientation(CaptureVideoOrientation orientation)
-{
-    switch (orientation) {
-    case CaptureVideoOrientation::Portrait:
-        return graphics::Orientation::Right;
-    case CaptureVideoOrientation::PortraitUpsideDown:
-        return graphics::Orientation::Left;
-    case CaptureVideoOrientation::LandscapeLeft:
-        return graphics::Orientation::Down;
-    case CaptureVideoOrientation::LandscapeRight:
-        break;
-    }
-    return graphics::Orientation::Up;
-}
-
 // The middle 1/factor of the picture, enlarged back to the picture's size.
 std::shared_ptr<graphics::Image> zoomed(const std::shared_ptr<graphics::Image>& image, double factor)
 {
@@ -60,7 +44,7 @@ base::Result<std::shared_ptr<const SampleBuffer>> makeStill(const SampleBuffer& 
     const auto image = zoomed(imageFromSampleBuffer(frame), connection.videoScaleAndCropFactor());
     if (!image)
         return base::Error{base::ErrorCode::Invalid, "The camera's frame holds no picture"};
-    const auto upright = graphics::Image::create(image->bitmap(), 1.0, imageOrientation(connection.videoOrientation()));
+    const auto upright = graphics::Image::create(image->bitmap(), 1.0, uprightImageOrientation(connection.videoOrientation()));
     auto jpeg = graphics::encodeJPEG(*upright, settings.quality);
     if (!jpeg)
         return jpeg.error();

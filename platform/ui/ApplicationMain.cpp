@@ -7,6 +7,7 @@
 #include "dispatch/Exit.h"
 #include "foundation/Bundle.h"
 #include "ui/Application.h"
+#include "ui/ImagePickerCameraSource.h"
 #include "ui/Inbox.h"
 #include "ui/InstanceChannel.h"
 #include "ui/Storyboard.h"
@@ -79,6 +80,7 @@ int applicationMain(int argc, char** argv,
         return 0;
     }
     Application& app = Application::shared();
+    ImagePickerController::setSource(ImagePickerSourceType::Camera, ImagePickerCameraSource::create());
     device::setApplicationState(device::ApplicationState::Inactive);
     auto delegate = makeDelegate();
     app.setDelegate(delegate);

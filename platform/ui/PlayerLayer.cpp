@@ -7,19 +7,6 @@ namespace ui {
 
 namespace {
 
-ContentsGravity contentsGravityFor(VideoGravity gravity)
-{
-    switch (gravity) {
-    case VideoGravity::ResizeAspect:
-        return ContentsGravity::ResizeAspect;
-    case VideoGravity::ResizeAspectFill:
-        return ContentsGravity::ResizeAspectFill;
-    case VideoGravity::Resize:
-        break;
-    }
-    return ContentsGravity::Resize;
-}
-
 // The transform's rotation to the nearest quarter turn, as an image orientation.
 graphics::Orientation orientation(const base::AffineTransform& transform)
 {

@@ -4,11 +4,9 @@
 
 #include "media/Player.h"
 #include "ui/Layer.h"
+#include "ui/VideoGravity.h"
 
 namespace ui {
-
-// How the video fills the layer's bounds.
-enum class VideoGravity { ResizeAspect, ResizeAspectFill, Resize };
 
 // A layer whose contents are the player's current frame, turned upright by the
 // item's transform.

@@ -24,6 +24,7 @@ KADRIX_PACKAGES=(
   xvfb xauth x11vnc xdg-user-dirs xdg-utils libx11-dev libxtst-dev xdotool
   python3
   imagemagick libvips-tools libvips-dev time
+  ffmpeg
 )
 
 kadrix_install_missing() {

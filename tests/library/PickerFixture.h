@@ -106,6 +106,11 @@ protected:
     }
 
     std::vector<std::string> events(const std::string& name) const { return testsupport::loggedEvents(name); }
+    // The editor the picker handed over to; none while the picker is on top.
+    std::shared_ptr<EditorProbe> editor() const
+    {
+        return std::dynamic_pointer_cast<EditorProbe>(navigation->topViewController());
+    }
 
     // Below 8 the picker reads the assets library.
     double systemVersion = 8.4;

@@ -77,11 +77,6 @@ protected:
         ASSERT_TRUE(t::tap(*grid, base::Point(30, 30)));
     }
 
-    std::shared_ptr<EditorProbe> editor() const
-    {
-        return std::dynamic_pointer_cast<EditorProbe>(navigation->topViewController());
-    }
-
     // The image is upright and its top left shows the stored bottom left (blue), as a right turn does.
     static void expectUprightTurnedPhoto(const graphics::Image& image, int width, int height)
     {
