@@ -161,8 +161,7 @@ private:
     void showFocusAndExposureBoxes();
 
     // Stills and bursts.
-    std::shared_ptr<graphics::Image> processedStill(std::shared_ptr<graphics::Image> image, int orientation,
-                                                    bool frontCamera) const;
+    std::shared_ptr<graphics::Image> processedStill(std::shared_ptr<graphics::Image> image, bool frontCamera) const;
     std::shared_ptr<graphics::Image> processedBurstFrame(std::shared_ptr<graphics::Image> image, int orientation,
                                                          bool frontCamera) const;
     void showLibraryThumbnail(const std::shared_ptr<graphics::Image>& image, std::optional<unsigned> burstCounter);

@@ -1,5 +1,8 @@
-#include "base/Log.h"
 #include "camera/CWCameraViewController.h"
+
+#include <algorithm>
+
+#include "base/Log.h"
 #include "camera/ImageCrop.h"
 #include "camera/ImageRotation.h"
 #include "common/Common.h"
@@ -14,15 +17,28 @@ bool isPortrait(int orientation)
     return orientation == 1 || orientation == 2;
 }
 
-// The centred square of a W x H image: a still lies on its side in portrait, a
-// burst frame has already been turned upright.
-base::Rect squareOf(const graphics::Image& image, bool squareAcrossTheTop)
+// The centred square of the stored pixels, in the image's points: what the
+// camera's square masks leave visible, however the pixels are stored.
+base::Rect centredSquare(const graphics::Image& image)
 {
-    const double w = image.size().width;
-    const double h = image.size().height;
-    if (squareAcrossTheTop)
-        return {(h - w) / 2, 0, w, w};
-    return {(w - h) / 2, 0, h, h};
+    const double scale = image.scale() > 1 ? image.scale() : 1;
+    const double w = image.bitmap()->width() / scale;
+    const double h = image.bitmap()->height() / scale;
+    const double side = std::min(w, h);
+    return {(w - side) / 2, (h - side) / 2, side, side};
+}
+
+bool storedOnItsSide(const graphics::Image& image)
+{
+    switch (image.orientation()) {
+    case graphics::Orientation::Left:
+    case graphics::Orientation::Right:
+    case graphics::Orientation::LeftMirrored:
+    case graphics::Orientation::RightMirrored:
+        return true;
+    default:
+        return false;
+    }
 }
 
 void showAlert(const std::string& title, const std::string& message, const std::string& button)
@@ -58,10 +74,8 @@ void CWCameraViewController::cameraViewStartRecording()
 void CWCameraViewController::captureImageDataDidFinish(const graphics::EncodedData& jpeg,
                                                        const base::Value::Dictionary& metadata)
 {
-    const int orientation = deviceOrientation_;
     const bool frontCamera = frontCamera_;
-    dispatch::async(dispatch::globalQueue(dispatch::Priority::Default),
-                    [weak = weakSelf(), jpeg, metadata, orientation, frontCamera] {
+    dispatch::async(dispatch::globalQueue(dispatch::Priority::Default), [weak = weakSelf(), jpeg, metadata, frontCamera] {
         const auto self = weak.lock();
         if (!self)
             return;
@@ -74,7 +88,7 @@ void CWCameraViewController::captureImageDataDidFinish(const graphics::EncodedDa
         auto data = jpeg;
         auto image = *decoded;
         if (self->squareCropImage_ || frontCamera) {
-            image = self->processedStill(image, orientation, frontCamera);
+            image = self->processedStill(image, frontCamera);
             // With the back camera and no crop, the captured data is kept as it is.
             auto encoded = image ? graphics::encodeJPEG(*image, 1.0) : base::Result<graphics::EncodedData>(
                 base::Error{base::ErrorCode::Invalid, "no image"});
@@ -92,13 +106,17 @@ void CWCameraViewController::captureImageDataDidFinish(const graphics::EncodedDa
 }
 
 std::shared_ptr<graphics::Image> CWCameraViewController::processedStill(std::shared_ptr<graphics::Image> image,
-                                                                        int orientation, bool frontCamera) const
+                                                                        bool frontCamera) const
 {
-    if (squareCropImage_)
-        image = ImageCrop::croppedImage(image, squareOf(*image, isPortrait(orientation)));
-    if (frontCamera) {
+    if (squareCropImage_ && image)
+        image = ImageCrop::croppedImage(image, centredSquare(*image));
+    if (frontCamera && image) {
+        // The front camera's photo shows as the user saw it: mirrored left to
+        // right. Pixels stored on their side mirror upside down, and half a turn
+        // makes that a left-right mirror of what shows.
+        const bool sideways = storedOnItsSide(*image);
         image = ImageRotation::horizontalFlip(image);
-        if (isPortrait(orientation))
+        if (sideways)
             image = ImageRotation::rotateInDegrees(image, 180);
     }
     return image;
@@ -195,7 +213,7 @@ std::shared_ptr<graphics::Image> CWCameraViewController::processedBurstFrame(std
     else if (isPortrait(orientation))
         image = ImageRotation::rotateInDegrees(image, -90);
     if (squareCropImage_ && image) {
-        image = ImageCrop::croppedImage(image, squareOf(*image, false));
+        image = ImageCrop::croppedImage(image, centredSquare(*image));
         if (image)
             base::log("IMAGE SIZE: %f %f", image->size().width, image->size().height);
     }
