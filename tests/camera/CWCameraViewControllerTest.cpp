@@ -264,3 +264,101 @@ TEST_F(CameraControllerTest, DeniedLibraryAccessShowsTheAlertInsteadOfTheAlbumLi
 }
 
 }  // namespace
+
+namespace {
+
+// Recording, the preview and the export
+
+class CameraRecordingTest : public CameraControllerTest {
+protected:
+    void SetUp() override
+    {
+        CameraControllerTest::SetUp();
+        openContainer();
+        controller->cameraViewStartVideoMode();
+    }
+
+    // The length of a scene's picture, which is the scene's length in the merge.
+    static double pictureSeconds(const std::string& scenePath)
+    {
+        const auto movie = media::MovieAsset::open(scenePath);
+        EXPECT_TRUE(movie.ok());
+        return movie.ok() ? movie->tracksWithMediaType(media::MediaType::Video).at(0).duration.seconds() : 0;
+    }
+
+    // Two scenes with a pause between them; answers their recorded seconds.
+    double recordTwoScenes()
+    {
+        controller->cameraViewStartRecordingVideo();
+        capture(1.0);
+        controller->cameraViewPauseRecordingVideo();
+        capture(0.5);
+        controller->cameraViewResumeRecordingVideo();
+        capture(1.5);
+        controller->cameraViewPauseRecordingVideo();
+        dispatch::sync(controller->cameraManager()->captureQueue(), [] {});
+        double seconds = 0;
+        for (const auto& scene : controller->cameraManager()->videoScenes())
+            seconds += pictureSeconds(scene.scenePath);
+        return seconds;
+    }
+
+    // Next on the camera, then on the preview once it has slid in.
+    std::shared_ptr<VideoPlaybackViewController> saveFromThePreview()
+    {
+        controller->renderVideo();
+        ui::testing::advance(CWCameraContainer::kTransitionDuration + 0.1);
+        const auto preview = controller->videoPlayback();
+        EXPECT_EQ(container->childViewControllers(), (std::vector<std::shared_ptr<ui::ViewController>>{preview}));
+        preview->nextAction();
+        return preview;
+    }
+};
+
+TEST_F(CameraRecordingTest, ScenesGoThroughThePreviewIntoOneMovieInTheCameraRoll)
+{
+    const double recorded = recordTwoScenes();
+    EXPECT_NEAR(recorded, 2.5, 0.1);
+    saveFromThePreview();
+    ASSERT_TRUE(dispatch::testing::runMainQueueUntil([&] { return !opener->videos.empty(); }, std::chrono::seconds(60)));
+    EXPECT_EQ(opener->videos, std::vector<std::string>{Common::getFinalVideoFilePath()});
+    EXPECT_NEAR(controller->mixComposition()->duration().seconds(), recorded, 1.0 / 30);
+    ASSERT_TRUE(waitForCameraRoll(1));
+    const auto movie = media::MovieAsset::open(fileOf(cameraRoll()[0]));
+    ASSERT_TRUE(movie.ok()) << movie.error().message;
+    EXPECT_NEAR(movie->duration().seconds(), recorded, 1.0 / 30);
+    EXPECT_EQ(cameraRoll()[0].mediaType, photos::MediaType::Video);
+}
+
+TEST_F(CameraRecordingTest, AFailedExportEndsTheWaitWithAnError)
+{
+    recordTwoScenes();
+    // A folder that cannot be replaced stands where the movie goes.
+    const std::filesystem::path blocked = Common::getFinalVideoFilePath();
+    std::filesystem::remove(blocked);
+    std::filesystem::create_directories(blocked / "kept");
+    const auto preview = saveFromThePreview();
+    ASSERT_TRUE(dispatch::testing::runMainQueueUntil([] { return ui::AlertView::visibleAlert() != nullptr; },
+                                                     std::chrono::seconds(60)));
+    ui::testing::advance(1);
+    EXPECT_FALSE(preview->loadingView() && preview->loadingView()->superview()) << "no more \"please wait\"";
+    EXPECT_TRUE(preview->nextButton()->isEnabled());
+    EXPECT_TRUE(opener->videos.empty());
+    EXPECT_TRUE(cameraRoll().empty());
+    std::filesystem::remove_all(blocked);
+}
+
+TEST_F(CameraRecordingTest, TheMergeLeavesOutASceneWithoutItsFile)
+{
+    recordTwoScenes();
+    const auto scenes = controller->cameraManager()->videoScenes();
+    ASSERT_EQ(scenes.size(), 2u);
+    const double second = pictureSeconds(scenes[1].scenePath);
+    std::filesystem::remove(scenes[0].scenePath);
+    const auto composition = controller->cameraManager()->renderVideo();
+    EXPECT_NEAR(composition->duration().seconds(), second, 1.0 / 30);
+    for (const auto& track : composition->tracks())
+        EXPECT_EQ(track->segments().size(), 1u);
+}
+
+}  // namespace
