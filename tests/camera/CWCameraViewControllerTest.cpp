@@ -7,11 +7,13 @@
 
 #include "CameraControllerFixture.h"
 #include "base/Log.h"
+#include "camera/CWCameraLibrary.h"
 #include "camera/ImageCrop.h"
 #include "common/Common.h"
 #include "graphics/ImageCodec.h"
 #include "graphics/Metadata.h"
 #include "media/MovieAsset.h"
+#include "ui/Application.h"
 
 namespace {
 
@@ -359,6 +361,69 @@ TEST_F(CameraRecordingTest, TheMergeLeavesOutASceneWithoutItsFile)
     EXPECT_NEAR(composition->duration().seconds(), second, 1.0 / 30);
     for (const auto& track : composition->tracks())
         EXPECT_EQ(track->segments().size(), 1u);
+}
+
+}  // namespace
+
+namespace {
+
+// The container
+
+using Children = std::vector<std::shared_ptr<ui::ViewController>>;
+
+TEST_F(CameraControllerTest, TheContainerSlidesToTheAlbumsAndThePreviewAndBack)
+{
+    openContainer();
+    EXPECT_EQ(controller->containerDelegate.lock(), container);
+    EXPECT_EQ(container->childViewControllers(), Children{controller});
+    EXPECT_TRUE(ui::Application::shared().isStatusBarHidden());
+    const auto settle = [] { ui::testing::advance(CWCameraContainer::kTransitionDuration + 0.1); };
+    const base::Rect screen = ui::Screen::bounds();
+
+    controller->openLibrary();
+    settle();
+    const auto list = container->cameraLibraryListViewController();
+    ASSERT_TRUE(list);
+    EXPECT_EQ(container->childViewControllers(), Children{list});
+    EXPECT_EQ(list->view()->frame(), screen) << "slid up into place";
+    EXPECT_EQ(controller->view()->frame().minY(), -screen.height());
+
+    const auto grid = CWCameraLibrary::create(container);
+    container->switchFromController(list, grid);
+    settle();
+    EXPECT_EQ(container->childViewControllers(), (Children{list, grid})) << "the list stays under the grid";
+    EXPECT_EQ(grid->view()->frame(), screen) << "slid in from the right";
+
+    container->backFromController(grid);
+    settle();
+    EXPECT_EQ(container->childViewControllers(), Children{list});
+    EXPECT_EQ(list->view()->frame(), screen);
+
+    container->backFromController(list);
+    settle();
+    EXPECT_EQ(container->childViewControllers(), Children{controller});
+    EXPECT_EQ(controller->view()->frame(), screen);
+    EXPECT_EQ(controller->view()->superview(), container->view());
+
+    controller->renderVideo();
+    settle();
+    EXPECT_EQ(container->childViewControllers(), Children{controller->videoPlayback()});
+    container->backFromController(controller->videoPlayback());
+    settle();
+    EXPECT_EQ(container->childViewControllers(), Children{controller});
+    EXPECT_EQ(controller->view()->frame(), screen);
+}
+
+TEST_F(CameraControllerTest, ACameraControllerGivenToTheContainerKeepsItsContainerDelegate)
+{
+    container = CWCameraContainer::initWithDelegate(opener);
+    const auto other = CWCameraContainer::initWithDelegate(opener);
+    controller = CWCameraViewController::initWithDelegate(opener, cameraScreen());
+    controller->containerDelegate = other;
+    container->cameraViewController = controller;
+    show(container, 2);
+    EXPECT_EQ(container->defaultCameraViewController(), controller);
+    EXPECT_EQ(controller->containerDelegate.lock(), other);
 }
 
 }  // namespace
