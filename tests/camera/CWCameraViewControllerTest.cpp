@@ -129,7 +129,9 @@ TEST_F(CameraControllerTest, ATapSavesOneGeotaggedPhotoIntoTheCameraRoll)
     const auto saved = graphics::decodeImage(fileOf(cameraRoll()[0]));
     ASSERT_TRUE(saved.ok());
     EXPECT_GT((*saved)->size().height, (*saved)->size().width) << "taken upright in portrait";
-    EXPECT_TRUE(std::static_pointer_cast<CustomCamera>(controller->customCamera())->photoLibraryButton()->backgroundImageForState(ui::ControlStateNormal))
+    const auto thumbnail = std::static_pointer_cast<CustomCamera>(controller->customCamera())->photoLibraryButton();
+    EXPECT_TRUE(dispatch::testing::runMainQueueUntil(
+        [&] { return thumbnail->backgroundImageForState(ui::ControlStateNormal) != nullptr; }))
         << "the photo shows as the library's thumbnail";
 }
 
