@@ -7,6 +7,7 @@
 #include "device/Device.h"
 #include "media/CaptureDeviceDiscovery.h"
 #include "media/ImagePropertyKeys.h"
+#include "media/MovieAsset.h"
 #include "media/SampleBufferImage.h"
 
 namespace {
@@ -815,6 +816,51 @@ void CWCameraManager::deleteLastVideoScene()
     base::log("LAPSED TIME: %f", lapsedTime_);
     if (videoScenes_->empty())
         resetVideo();
+}
+
+std::vector<VideoScene> CWCameraManager::finishedScenes()
+{
+    // A paused scene's writer finishes on the sample queue, behind the buffers before it.
+    if (captureQueue_)
+        dispatch::sync(captureQueue_, [] {});
+    std::lock_guard monitor(monitor_);
+    auto scenes = videoScenes_ ? *videoScenes_ : std::vector<VideoScene>{};
+    if (isCapturing_ && !isPaused_ && !scenes.empty())
+        scenes.pop_back();
+    return scenes;
+}
+
+std::shared_ptr<media::MutableComposition> CWCameraManager::renderVideo()
+{
+    const auto composition = media::MutableComposition::create();
+    const auto videoTrack = composition->addMutableTrack(MediaType::Video);
+    const auto audioTrack = composition->addMutableTrack(MediaType::Audio);
+    for (const auto& scene : finishedScenes()) {
+        const auto movie = media::MovieAsset::open(scene.scenePath);
+        if (!movie.ok()) {
+            base::log("Leaving out scene %@: %@", scene.scenePath, movie.error().message);
+            continue;
+        }
+        const auto video = movie->tracksWithMediaType(MediaType::Video);
+        const auto audio = movie->tracksWithMediaType(MediaType::Audio);
+        if (video.empty() && audio.empty())
+            continue;
+        // The scene lasts as long as its picture; a scene without one, as long as its sound.
+        const auto& timing = video.empty() ? audio.front() : video.front();
+        const auto range = media::TimeRange::make(media::MediaTime::zero(), timing.duration);
+        const auto insert = [&](media::MutableCompositionTrack& track, const std::vector<media::AssetTrack>& tracks) {
+            if (tracks.empty())
+                return;
+            if (const auto inserted = track.insertTimeRange(range, *movie, tracks.front(), track.duration());
+                !inserted.ok())
+                base::log("Leaving out a track of scene %@: %@", scene.scenePath, inserted.error().message);
+        };
+        if (!video.empty())
+            videoTrack->setPreferredTransform(video.front().preferredTransform);
+        insert(*videoTrack, video);
+        insert(*audioTrack, audio);
+    }
+    return composition;
 }
 
 std::shared_ptr<const media::SampleBuffer> CWCameraManager::adjustTime(const media::SampleBuffer& buffer,

@@ -17,6 +17,7 @@
 #include "media/CaptureSession.h"
 #include "media/CaptureStillImageOutput.h"
 #include "media/CaptureVideoDataOutput.h"
+#include "media/MutableComposition.h"
 #include "media/VideoGravity.h"
 
 // The camera screen's capture engine: builds the one capture session, switches
@@ -115,6 +116,9 @@ public:
     void stopVideo();
     void resetVideo();
     void deleteLastVideoScene();
+    // The recorded scenes laid end to end; empty without one. The scene being
+    // written and a scene without a readable file are left out.
+    std::shared_ptr<media::MutableComposition> renderVideo();
     static std::shared_ptr<const media::SampleBuffer> adjustTime(const media::SampleBuffer& buffer,
                                                                  media::MediaTime offset);
     void setAudioFormat(const media::SampleBuffer::AudioFormat& format);
@@ -154,6 +158,8 @@ private:
     void measureOffsetAfterPause(const media::SampleBuffer& audio);
     void recordTime(const media::SampleBuffer& buffer, bool isAudio);
     void resetRecordingLocked();
+    // The scenes whose writers have finished.
+    std::vector<VideoScene> finishedScenes();
     void onMainQueue(std::function<void(CWCameraManagerDelegate&)> message);
 
     std::weak_ptr<CWCameraManagerDelegate> delegate_;

@@ -102,6 +102,16 @@ CWCameraView::CWCameraView(const base::Rect& frame, const std::shared_ptr<media:
     layer()->addSublayer(previewLayer_);
 }
 
+void CWCameraView::attachCaptureSession(const std::shared_ptr<media::CaptureSession>& session)
+{
+    auto picture = previewLayerFactory()(session);
+    ui::View::performWithoutAnimation([&] {
+        picture->setFrame(previewLayer_->bounds());
+        picture->setContentsGravity(ui::ContentsGravity::ResizeAspect);
+    });
+    previewLayer_->insertSublayer(picture, 0);
+}
+
 const std::shared_ptr<ui::Layer>& CWCameraView::focusBox()
 {
     if (!focusBox_)

@@ -35,6 +35,9 @@ public:
                                                        const std::shared_ptr<media::CaptureSession>& session);
     // Where the preview of a view made with a capture session lies.
     static base::Rect previewRectangle();
+    // A view made without a session shows the session's picture in its preview
+    // layer, under what already lies there.
+    void attachCaptureSession(const std::shared_ptr<media::CaptureSession>& session);
 
     std::shared_ptr<CWCameraViewDelegate> delegate() const { return delegate_.lock(); }
     void setDelegate(std::weak_ptr<CWCameraViewDelegate> delegate) { delegate_ = std::move(delegate); }

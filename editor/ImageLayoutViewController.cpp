@@ -187,6 +187,25 @@ void ImageLayoutViewController::addHeader()
     headerViewKX = KXHeaderView::headerViewWithStyle(KXHeaderViewStyleDark, sharedSelf());
     headerViewKX->setKadrixTitle();
     view()->addSubview(headerViewKX);
+    addCameraButton();
+}
+
+void ImageLayoutViewController::addCameraButton()
+{
+    // Between the title and the right button, in the header's content row.
+    constexpr double kSide = 36;
+    constexpr double kRightButtonReach = 53;
+    const double height = KXHeaderView::barHeight();
+    const double width = headerViewKX->bounds().width();
+    cameraButton_ = ui::Button::create(ui::ButtonType::Custom,
+                                       base::Rect(width - kRightButtonReach - kSide, height - 25 - kSide / 2, kSide, kSide));
+    cameraButton_->setBackgroundColor(base::Color::clear());
+    cameraButton_->setImage(graphics::imageNamed("camera_icon"));
+    cameraButton_->addTarget(ui::ControlEventTouchUpInside, [weak = std::weak_ptr(sharedSelf())](ui::Control&) {
+        if (const auto self = weak.lock())
+            self->openCamera();
+    });
+    headerViewKX->addSubview(cameraButton_);
 }
 
 // ---------------------------------------------------------------------------

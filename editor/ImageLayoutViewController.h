@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "camera/CWCameraViewControllerDelegate.h"
 #include "common/KXHeaderView.h"
 #include "common/LibraryIdentifier.h"
 #include "content/PurchaseViewControllerDelegate.h"
@@ -23,6 +24,7 @@
 #include "library/KXInitialImageReceiver.h"
 #include "library/KXLibraryViewController.h"
 #include "ui/AlertView.h"
+#include "ui/Button.h"
 #include "ui/IndexPath.h"
 #include "ui/ViewController.h"
 
@@ -53,6 +55,7 @@ class ImageLayoutViewController : public ui::ViewController,
                                   public KXLibraryViewControllerDelegate,
                                   public KXShareViewControllerDelegate,
                                   public PurchaseViewControllerDelegate,
+                                  public CWCameraViewControllerDelegate,
                                   public ui::AlertViewDelegate {
 public:
     // Where the next photo chosen in the picker goes besides a cell index.
@@ -140,6 +143,11 @@ public:
                                const std::optional<LibraryIdentifier>& identifier) override;
     void libraryWantsDismiss(KXLibraryViewController& library) override;
 
+    // Camera: the button in the header beside the right button opens it.
+    const std::shared_ptr<ui::Button>& cameraButton() const { return cameraButton_; }
+    void openCamera();
+    void captureVideoDidFinish(const std::string& path) override;
+
     // Share.
     void share();
     void shareControllerWantsDismiss(ui::ViewController& shareController) override;
@@ -183,6 +191,7 @@ private:
     void addHeader();
     void setupHeaderLeftButton();
     void setupHeaderRightButton();
+    void addCameraButton();
 
     void selectedTextOverlay(const foundation::Notification& notification);
     void selectedSticker(const foundation::Notification& notification);
@@ -221,4 +230,5 @@ private:
     KXCacheManager* cacheManager_ = nullptr;
     std::shared_ptr<graphics::Image> finalImageToShare_;
     std::vector<foundation::ObserverToken> observers_;
+    std::shared_ptr<ui::Button> cameraButton_;
 };

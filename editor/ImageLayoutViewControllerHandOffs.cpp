@@ -1,6 +1,7 @@
 #include <algorithm>
 
 #include "base/Log.h"
+#include "camera/CWCameraContainer.h"
 #include "common/AnalyticsHelper.h"
 #include "common/Common.h"
 #include "editor/ImageLayoutViewController.h"
@@ -147,6 +148,18 @@ void ImageLayoutViewController::presentCropScreen()
 
 // ---------------------------------------------------------------------------
 // Share
+
+void ImageLayoutViewController::openCamera()
+{
+    _killAnyActivePopupWithAnimation(true);
+    presentViewController(CWCameraContainer::initWithDelegate(std::weak_ptr(sharedSelf())), true);
+}
+
+void ImageLayoutViewController::captureVideoDidFinish(const std::string& path)
+{
+    base::log("Kadrix video at path: %@", path);
+    dismissViewController(true);
+}
 
 void ImageLayoutViewController::share()
 {
