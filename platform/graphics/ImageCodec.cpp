@@ -17,6 +17,7 @@
 
 #include "graphics/DecodeBudget.h"
 #include "graphics/EncodedImageChecks.h"
+#include "graphics/JpegDecoder.h"
 #include "graphics/QtImage.h"
 
 namespace graphics {
@@ -189,7 +190,7 @@ std::int64_t pixelCount(const ImageHeader& header)
 // picture first, so a thumbnail of a large one is refused.
 constexpr std::int64_t kMaxWholeDecodeForThumbnail = 32'000'000;
 
-bool decodesAtReducedSize(const QImageReader& reader)
+bool isJpeg(const QImageReader& reader)
 {
     return reader.format() == "jpeg" || reader.format() == "jpg";
 }
@@ -220,11 +221,58 @@ base::Result<ImageHeader> readHeaderOfWholeImage(QImageReader& reader, const std
     return header;
 }
 
+std::int64_t bitmapBytes(std::int64_t width, std::int64_t height)
+{
+    return width * height * 4;
+}
+
+// The decoded bitmap itself when it already has the size and stands upright;
+// otherwise each step's copy replaces the one before, so at most two are held.
+std::shared_ptr<Bitmap> uprightAtSize(std::shared_ptr<Bitmap> decoded, QSize size, Orientation orientation)
+{
+    QImage pixels = toQImage(*decoded);
+    if (pixels.size() == size && orientation == Orientation::Up)
+        return decoded;
+    if (pixels.size() != size)
+        pixels = pixels.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    pixels = uprightQImage(pixels, orientation);
+    decoded.reset();  // no longer seen through pixels
+    return bitmapFromQImage(pixels);
+}
+
+using BitmapResult = base::Result<std::shared_ptr<Bitmap>>;
+
+// Straight into our bitmap by libjpeg at the size given, then turned upright by
+// the orientation given. None for a JPEG libjpeg cannot give as RGB (CMYK):
+// Qt's reader converts those.
+std::optional<BitmapResult> decodeJpeg(const QImageReader& reader, Bytes bytes, const std::string& what, QSize size,
+                                       Orientation orientation)
+{
+    if (!isJpeg(reader))
+        return std::nullopt;
+    JpegDecoder jpeg(bytes, what);
+    if (!jpeg.decodesToRgba())
+        return std::nullopt;
+    jpeg.scaleToCover(size.width(), size.height());
+    const bool reworked = QSize(jpeg.width(), jpeg.height()) != size || orientation != Orientation::Up;
+    const std::int64_t copies = reworked ? 2 * bitmapBytes(size.width(), size.height()) : 0;
+    const auto reservation = DecodeBudget::shared().reserve(bitmapBytes(jpeg.width(), jpeg.height()) + copies);
+    auto bitmap = jpeg.decode();
+    if (!bitmap)
+        return bitmap.error();
+    return uprightAtSize(std::move(*bitmap), size, orientation);
+}
+
 base::Result<std::shared_ptr<Image>> decodeStored(QImageReader& reader, const std::string& what, Bytes bytes)
 {
     const auto header = readHeaderOfWholeImage(reader, what, bytes);
     if (!header)
         return header.error();
+    if (auto jpeg = decodeJpeg(reader, bytes, what, {header->pixelWidth, header->pixelHeight}, Orientation::Up)) {
+        if (!*jpeg)
+            return jpeg->error();
+        return Image::create(std::move(**jpeg), 1.0, header->orientation);
+    }
     const int copies = hasArgb32Layout(reader.imageFormat()) ? 1 : 2;  // decoded, then converted
     const auto reservation = DecodeBudget::shared().reserve(pixelCount(*header) * 4 * copies);
     auto bitmap = decodeIntoBitmap(reader, *header, what);
@@ -245,13 +293,18 @@ base::Result<std::shared_ptr<Image>> decodeUprightThumbnail(QImageReader& reader
         return header.error();
     const QSize stored(header->pixelWidth, header->pixelHeight);
     const QSize target = thumbnailSize(stored, maxPixelSize);
-    const bool reduced = decodesAtReducedSize(reader);
+    if (auto jpeg = decodeJpeg(reader, bytes, what, target, header->orientation)) {
+        if (!*jpeg)
+            return jpeg->error();
+        return Image::create(std::move(**jpeg));
+    }
+    const bool reduced = isJpeg(reader);
     if (target != stored && !reduced && pixelCount(*header) > kMaxWholeDecodeForThumbnail)
         return base::Error::make(ErrorCode::TooLarge,
                                  "Refused a thumbnail of the image %@: its decoder would make all %d x %d pixels",
                                  what, header->pixelWidth, header->pixelHeight);
-    // Qt's JPEG reader turns the requested size into libjpeg's scale_num/scale_denom,
-    // so the DCT itself produces the reduced image (each side at most twice the target).
+    // Qt's JPEG reader (left only CMYK pictures) turns the requested size into
+    // libjpeg's scale_num/scale_denom (each side at most twice the target).
     if (target != stored)
         reader.setScaledSize(target);
     const std::int64_t decoded = reduced ? std::int64_t(target.width()) * target.height() * 4 : pixelCount(*header);

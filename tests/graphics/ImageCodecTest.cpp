@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -10,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <jpeglib.h>
 #include <zlib.h>
 
 #include "graphics/DecodeBudget.h"
@@ -116,16 +118,28 @@ EncodedData firstHalf(const EncodedData& data)
     return EncodedData(data.begin(), data.begin() + long(data.size() / 2));
 }
 
+EncodedData withEndMarker(EncodedData data)
+{
+    data.insert(data.end(), {0xFF, 0xD9});
+    return data;
+}
+
 TEST(ImageCodecTest, AFileCutShortIsRefusedRatherThanFilledIn)
 {
     struct Case {
         const char* what;
         EncodedData whole;
+        EncodedData cut;
     };
+    const EncodedData jpeg = gradientJpeg(128, 96);
+    const EncodedData bmp = solidBmp(40, 30, kBlue);
+    const EncodedData gif = whiteGif(24, 16, 24 * 16);
     const Case cases[] = {
-        {"JPEG", gradientJpeg(128, 96)},
-        {"BMP", solidBmp(40, 30, kBlue)},
-        {"GIF", whiteGif(24, 16, 24 * 16)},
+        {"JPEG", jpeg, firstHalf(jpeg)},
+        // Its segments look whole; only the decoder sees the scan end early.
+        {"JPEG cut inside its scan, then closed by an end marker", jpeg, withEndMarker(firstHalf(jpeg))},
+        {"BMP", bmp, firstHalf(bmp)},
+        {"GIF", gif, firstHalf(gif)},
     };
     testsupport::TemporaryDirectory dir;
     for (const auto& c : cases) {
@@ -133,13 +147,110 @@ TEST(ImageCodecTest, AFileCutShortIsRefusedRatherThanFilledIn)
         const auto whole = graphics::decodeImage(c.whole);
         ASSERT_TRUE(whole) << whole.error().message;
         const auto file = dir.path() / "cut";
-        writeFile(file, firstHalf(c.whole));
-        for (const auto& result : {graphics::decodeImage(firstHalf(c.whole)), graphics::decodeImage(file),
-                                   graphics::decodeThumbnail(firstHalf(c.whole), 8),
-                                   graphics::decodeThumbnail(file, 8)}) {
+        writeFile(file, c.cut);
+        for (const auto& result : {graphics::decodeImage(c.cut), graphics::decodeImage(file),
+                                   graphics::decodeThumbnail(c.cut, 8), graphics::decodeThumbnail(file, 8)}) {
             ASSERT_FALSE(result);
             EXPECT_EQ(result.error().code, base::ErrorCode::Corrupt) << result.error().message;
         }
+    }
+}
+
+TEST(ImageCodecTest, ThumbnailsBetweenTheDecodersScalesHaveTheExactSizeAndColours)
+{
+    // Red runs along the stored width, green down the stored height.
+    constexpr int kWidth = 400, kHeight = 300;
+    const auto stored = [](double x, double y) {
+        return Rgba{int(x * 255 / kWidth), int(y * 255 / kHeight), 128, 255};
+    };
+    const auto gradient = Image::create(graphicstest::makeBitmap(kWidth, kHeight, stored));
+    const EncodedData upright = *graphics::encodeJPEG(*gradient, 0.95);
+    const EncodedData turnedRight = *graphics::writeImageMetadata(upright, {6, std::nullopt});
+    struct Case {
+        const char* what;
+        const EncodedData& jpeg;
+        int maxPixelSize;
+        base::Size size;
+        bool turned;  // upright (u, v) shows stored (v, height - u)
+    };
+    const Case cases[] = {
+        {"an eighth", upright, 50, {50, 38}, false},
+        {"between an eighth and a quarter", upright, 73, {73, 55}, false},
+        {"between three and four eighths", upright, 170, {170, 128}, false},
+        {"between seven eighths and the whole", upright, 390, {390, 293}, false},
+        {"the whole", upright, 400, {400, 300}, false},
+        {"turned, between four and five eighths", turnedRight, 233, {175, 233}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto thumbnail = graphics::decodeThumbnail(c.jpeg, c.maxPixelSize);
+        ASSERT_TRUE(thumbnail) << thumbnail.error().message;
+        ASSERT_EQ((*thumbnail)->size(), c.size);
+        // The stored picture's sides as they stand upright, over the thumbnail's.
+        const double across = (c.turned ? kHeight : kWidth) / c.size.width;
+        const double down = (c.turned ? kWidth : kHeight) / c.size.height;
+        for (double fu : {0.2, 0.5, 0.8}) {
+            for (double fv : {0.2, 0.5, 0.8}) {
+                const int u = int(c.size.width * fu), v = int(c.size.height * fv);
+                const double x = (u + 0.5) * across, y = (v + 0.5) * down;
+                const Rgba expected = c.turned ? stored(y, kHeight - x) : stored(x, y);
+                EXPECT_TRUE(graphicstest::near(graphicstest::pixelAt(*(*thumbnail)->bitmap(), u, v), expected, 6))
+                    << u << "," << v;
+            }
+        }
+    }
+}
+
+// A JPEG in a colour space the codec does not write: one grey channel, or
+// Adobe's inverted CMYK (255 is no ink).
+EncodedData libjpegEncoded(int width, int height, J_COLOR_SPACE space, int channels, std::uint8_t value)
+{
+    jpeg_compress_struct info{};
+    jpeg_error_mgr errors{};
+    info.err = jpeg_std_error(&errors);
+    jpeg_create_compress(&info);
+    unsigned char* out = nullptr;
+    unsigned long size = 0;
+    jpeg_mem_dest(&info, &out, &size);
+    info.image_width = JDIMENSION(width);
+    info.image_height = JDIMENSION(height);
+    info.input_components = channels;
+    info.in_color_space = space;
+    jpeg_set_defaults(&info);
+    jpeg_start_compress(&info, TRUE);
+    std::vector<std::uint8_t> row(std::size_t(width * channels), value);
+    for (int y = 0; y < height; ++y) {
+        JSAMPROW rows[] = {row.data()};
+        jpeg_write_scanlines(&info, rows, 1);
+    }
+    jpeg_finish_compress(&info);
+    jpeg_destroy_compress(&info);
+    EncodedData jpeg(out, out + size);
+    std::free(out);
+    return jpeg;
+}
+
+TEST(ImageCodecTest, GreyAndCmykJpegsDecodeAsRgb)
+{
+    struct Case {
+        const char* what;
+        EncodedData jpeg;
+        Rgba colour;
+    };
+    const Case cases[] = {
+        {"grey", libjpegEncoded(64, 48, JCS_GRAYSCALE, 1, 90), {90, 90, 90, 255}},
+        {"CMYK without ink", libjpegEncoded(64, 48, JCS_CMYK, 4, 255), {255, 255, 255, 255}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto image = graphics::decodeImage(c.jpeg);
+        const auto thumbnail = graphics::decodeThumbnail(c.jpeg, 20);
+        ASSERT_TRUE(image) << image.error().message;
+        ASSERT_TRUE(thumbnail) << thumbnail.error().message;
+        EXPECT_EQ((*image)->size(), base::Size(64, 48));
+        EXPECT_EQ((*thumbnail)->size(), base::Size(20, 15));
+        EXPECT_TRUE(graphicstest::near(graphicstest::pixelAt(*(*image)->bitmap(), 30, 20), c.colour, 2));
+        EXPECT_TRUE(graphicstest::near(graphicstest::pixelAt(*(*thumbnail)->bitmap(), 10, 7), c.colour, 2));
     }
 }
 

@@ -1,0 +1,166 @@
+#include "graphics/JpegDecoder.h"
+
+#include <algorithm>
+#include <array>
+#include <csetjmp>
+#include <cstdio>
+
+#include <jerror.h>
+#include <jpeglib.h>
+
+#if !defined(JCS_ALPHA_EXTENSIONS)
+#error "libjpeg-turbo's RGBA output is needed"
+#endif
+
+namespace graphics {
+
+namespace {
+
+// libjpeg reports a fatal error by calling error_exit, which must not return:
+// it jumps back to the setjmp of the call in progress. The functions that set
+// it hold no object with a destructor, so the jump skips none.
+struct ErrorManager {
+    jpeg_error_mgr manager;  // first: libjpeg hands back a pointer to it
+    std::jmp_buf jump;
+    std::array<char, JMSG_LENGTH_MAX> message;
+};
+
+ErrorManager& errorManagerOf(j_common_ptr info)
+{
+    return *reinterpret_cast<ErrorManager*>(info->err);
+}
+
+[[noreturn]] void failDecode(j_common_ptr info)
+{
+    ErrorManager& errors = errorManagerOf(info);
+    errors.manager.format_message(info, errors.message.data());
+    std::longjmp(errors.jump, 1);
+}
+
+// libjpeg only warns when the data ends early, and fills the rest of the
+// picture in grey: a cut file. Other warnings pass, as they always have.
+void failOnEarlyEnd(j_common_ptr info, int level)
+{
+    const int code = info->err->msg_code;
+    if (level < 0 && (code == JWRN_JPEG_EOF || code == JWRN_HIT_MARKER))
+        failDecode(info);
+}
+
+// Rows handed to libjpeg at once: its SIMD colour conversion works on groups of rows.
+constexpr int kRowsPerRead = 16;
+
+}  // namespace
+
+struct JpegDecoder::Session {
+    jpeg_decompress_struct info{};
+    ErrorManager errors{};
+    bool ready = false;
+    unsigned eighths = 8;
+
+    Session()
+    {
+        info.err = jpeg_std_error(&errors.manager);
+        errors.manager.error_exit = failDecode;
+        errors.manager.emit_message = failOnEarlyEnd;
+    }
+
+    ~Session()
+    {
+        jpeg_destroy_decompress(&info);
+    }
+
+    bool readHeader(std::span<const std::uint8_t> bytes)
+    {
+        if (setjmp(errors.jump))
+            return false;
+        jpeg_create_decompress(&info);
+        jpeg_mem_src(&info, bytes.data(), static_cast<unsigned long>(bytes.size()));
+        jpeg_read_header(&info, TRUE);
+        return true;
+    }
+
+    bool start()
+    {
+        if (setjmp(errors.jump))
+            return false;
+        info.scale_num = eighths;
+        info.scale_denom = 8;
+        info.out_color_space = JCS_EXT_RGBA;
+        jpeg_start_decompress(&info);
+        return true;
+    }
+
+    bool readInto(Bitmap& bitmap)
+    {
+        if (setjmp(errors.jump))
+            return false;
+        const int height = bitmap.height();
+        while (int(info.output_scanline) < height) {
+            const int first = int(info.output_scanline);
+            const int count = std::min(kRowsPerRead, height - first);
+            std::array<JSAMPROW, kRowsPerRead> rows;
+            for (int i = 0; i < count; ++i)
+                rows[std::size_t(i)] = bitmap.row(first + i);
+            jpeg_read_scanlines(&info, rows.data(), JDIMENSION(count));
+        }
+        jpeg_finish_decompress(&info);
+        return true;
+    }
+
+    // libjpeg's own rounding of a side at the chosen scale.
+    int scaled(JDIMENSION side) const { return int((std::uint64_t(side) * eighths + 7) / 8); }
+};
+
+JpegDecoder::JpegDecoder(std::span<const std::uint8_t> bytes, std::string what)
+    : session_(std::make_unique<Session>()), what_(std::move(what))
+{
+    session_->ready = session_->readHeader(bytes);
+}
+
+JpegDecoder::~JpegDecoder() = default;
+
+bool JpegDecoder::decodesToRgba() const
+{
+    const J_COLOR_SPACE space = session_->info.jpeg_color_space;
+    return session_->ready && space != JCS_CMYK && space != JCS_YCCK;
+}
+
+void JpegDecoder::scaleToCover(int width, int height)
+{
+    const jpeg_decompress_struct& info = session_->info;
+    const int wantedWidth = std::min(width, int(info.image_width));
+    const int wantedHeight = std::min(height, int(info.image_height));
+    for (session_->eighths = 1; session_->eighths < 8; ++session_->eighths) {
+        if (this->width() >= wantedWidth && this->height() >= wantedHeight)
+            return;
+    }
+}
+
+int JpegDecoder::width() const
+{
+    return session_->scaled(session_->info.image_width);
+}
+
+int JpegDecoder::height() const
+{
+    return session_->scaled(session_->info.image_height);
+}
+
+base::Result<std::shared_ptr<Bitmap>> JpegDecoder::decode()
+{
+    const auto failure = [&] {
+        return base::Error::make(base::ErrorCode::Corrupt, "Could not decode the image %@: %s", what_,
+                                 session_->errors.message.data());
+    };
+    if (!session_->ready || !session_->start())
+        return failure();
+    auto bitmap = std::make_shared<Bitmap>(int(session_->info.output_width), int(session_->info.output_height));
+    if (bitmap->isEmpty())
+        return base::Error::make(base::ErrorCode::TooLarge, "Could not decode the image %@: no bitmap of %d x %d",
+                                 what_, int(session_->info.output_width), int(session_->info.output_height));
+    if (!session_->readInto(*bitmap))
+        return failure();
+    return bitmap;
+}
+
+}  // namespace graphics

@@ -1,0 +1,43 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <string>
+
+#include "base/Result.h"
+#include "graphics/Bitmap.h"
+
+namespace graphics {
+
+// A JPEG decoded by libjpeg straight into a bitmap, at the smallest of the
+// decoder's DCT scales (n/8) that covers the size wanted, so that no larger
+// picture is made first and no format conversion follows. Data that ends
+// before its picture does fails as Corrupt instead of being filled in grey.
+class JpegDecoder {
+public:
+    // Reads the header; the bytes must outlive the decoder.
+    JpegDecoder(std::span<const std::uint8_t> bytes, std::string what);
+    ~JpegDecoder();
+    JpegDecoder(const JpegDecoder&) = delete;
+    JpegDecoder& operator=(const JpegDecoder&) = delete;
+
+    // False when the header is unreadable or libjpeg cannot give its colours
+    // as RGB (CMYK and YCCK pictures): another decoder has to.
+    bool decodesToRgba() const;
+
+    // Each side at least the given one, as far as the stored picture allows.
+    void scaleToCover(int width, int height);
+    // What decode() makes at the chosen scale.
+    int width() const;
+    int height() const;
+
+    base::Result<std::shared_ptr<Bitmap>> decode();
+
+private:
+    struct Session;
+    std::unique_ptr<Session> session_;
+    std::string what_;
+};
+
+}  // namespace graphics
