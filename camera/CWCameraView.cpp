@@ -15,14 +15,6 @@ constexpr double kPreviewWidth = 320;
 constexpr double kBoxAnimationDuration = 0.8;
 constexpr double kZoomDuration = 0.025;
 
-CWCameraView::PreviewLayerFactory& previewLayerFactory()
-{
-    static CWCameraView::PreviewLayerFactory factory = [](const std::shared_ptr<media::CaptureSession>&) {
-        return ui::Layer::create();
-    };
-    return factory;
-}
-
 std::shared_ptr<ui::Button> clearButton(const base::Rect& frame, const std::string& image,
                                         const std::string& selectedImage = {})
 {
@@ -59,11 +51,6 @@ double clampedScale(double scale)
 
 }  // namespace
 
-void CWCameraView::setPreviewLayerFactory(PreviewLayerFactory factory)
-{
-    previewLayerFactory() = std::move(factory);
-}
-
 std::shared_ptr<CWCameraView> CWCameraView::initWithFrame(const base::Rect& frame)
 {
     return initWithFrame(frame, nullptr);
@@ -88,15 +75,14 @@ base::Rect CWCameraView::previewRectangle()
 }
 
 CWCameraView::CWCameraView(const base::Rect& frame, const std::shared_ptr<media::CaptureSession>& session)
-    : View(frame), previewLayer_(previewLayerFactory()(session))
+    : View(frame), previewLayer_(ui::CaptureVideoPreviewLayer::create(session))
 {
     setBackgroundColor(base::Color::black());
     ui::View::performWithoutAnimation([&] {
         ui::Transaction::begin();
         ui::Transaction::setDisableActions(true);
         previewLayer_->setFrame(session ? previewRectangle() : bounds());
-        // The capture's picture fits the layer whole (the capture's aspect-fit video gravity).
-        previewLayer_->setContentsGravity(ui::ContentsGravity::ResizeAspect);
+        previewLayer_->setVideoGravity(ui::VideoGravity::ResizeAspect);
         ui::Transaction::commit();
     });
     layer()->addSublayer(previewLayer_);
@@ -104,12 +90,7 @@ CWCameraView::CWCameraView(const base::Rect& frame, const std::shared_ptr<media:
 
 void CWCameraView::attachCaptureSession(const std::shared_ptr<media::CaptureSession>& session)
 {
-    auto picture = previewLayerFactory()(session);
-    ui::View::performWithoutAnimation([&] {
-        picture->setFrame(previewLayer_->bounds());
-        picture->setContentsGravity(ui::ContentsGravity::ResizeAspect);
-    });
-    previewLayer_->insertSublayer(picture, 0);
+    previewLayer_->setSession(session);
 }
 
 const std::shared_ptr<ui::Layer>& CWCameraView::focusBox()

@@ -6,15 +6,11 @@
 
 #include "camera/CWCameraViewDelegate.h"
 #include "ui/Button.h"
-#include "ui/Layer.h"
+#include "ui/CaptureVideoPreviewLayer.h"
 #include "ui/PanGestureRecognizer.h"
 #include "ui/PinchGestureRecognizer.h"
 #include "ui/TapGestureRecognizer.h"
 #include "ui/View.h"
-
-namespace media {
-class CaptureSession;
-}
 
 // The full-screen view of the camera: the live picture in its preview layer, a
 // default set of controls and the focus and exposure boxes. It holds no capture
@@ -22,12 +18,6 @@ class CaptureSession;
 // here and filled by the camera screen. Main thread only.
 class CWCameraView : public ui::View {
 public:
-    // Makes the layer that shows a capture session's picture (none: a session
-    // attached later). A plain layer until the owner of the capture sets its own.
-    using PreviewLayerFactory =
-        std::function<std::shared_ptr<ui::Layer>(const std::shared_ptr<media::CaptureSession>& session)>;
-    static void setPreviewLayerFactory(PreviewLayerFactory factory);
-
     static std::shared_ptr<CWCameraView> initWithFrame(const base::Rect& frame);
     // Over the main screen's bounds, the preview in the preview rectangle.
     static std::shared_ptr<CWCameraView> initWithCaptureSession(const std::shared_ptr<media::CaptureSession>& session);
@@ -35,8 +25,7 @@ public:
                                                        const std::shared_ptr<media::CaptureSession>& session);
     // Where the preview of a view made with a capture session lies.
     static base::Rect previewRectangle();
-    // A view made without a session shows the session's picture in its preview
-    // layer, under what already lies there.
+    // A view made without a session shows the session's picture in its preview layer.
     void attachCaptureSession(const std::shared_ptr<media::CaptureSession>& session);
 
     std::shared_ptr<CWCameraViewDelegate> delegate() const { return delegate_.lock(); }
@@ -44,7 +33,7 @@ public:
     // Set before the interface is built.
     bool isLibraryButtonHidden() const { return hideLibraryButton_; }
     void setHideLibraryButton(bool hide) { hideLibraryButton_ = hide; }
-    const std::shared_ptr<ui::Layer>& previewLayer() const { return previewLayer_; }
+    const std::shared_ptr<ui::CaptureVideoPreviewLayer>& previewLayer() const { return previewLayer_; }
     const std::shared_ptr<ui::TapGestureRecognizer>& singleTap() const { return singleTap_; }
     const std::shared_ptr<ui::TapGestureRecognizer>& doubleTap() const { return doubleTap_; }
     const std::shared_ptr<ui::PanGestureRecognizer>& panGestureRecognizer() const { return panGestureRecognizer_; }
@@ -127,7 +116,7 @@ private:
 
     std::weak_ptr<CWCameraViewDelegate> delegate_;
     bool hideLibraryButton_ = false;
-    std::shared_ptr<ui::Layer> previewLayer_;
+    std::shared_ptr<ui::CaptureVideoPreviewLayer> previewLayer_;
     std::shared_ptr<ui::TapGestureRecognizer> singleTap_;
     std::shared_ptr<ui::TapGestureRecognizer> doubleTap_;
     std::shared_ptr<ui::PanGestureRecognizer> panGestureRecognizer_;
