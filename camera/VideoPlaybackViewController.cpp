@@ -7,6 +7,7 @@
 #include "ui/ActivityIndicatorView.h"
 #include "ui/AlertView.h"
 #include "ui/AnimationClock.h"
+#include "ui/Application.h"
 #include "ui/Label.h"
 
 namespace {
@@ -124,6 +125,11 @@ const std::shared_ptr<ui::Button>& VideoPlaybackViewController::nextButton()
     return nextButton_;
 }
 
+void VideoPlaybackViewController::viewWillAppear(bool /*animated*/)
+{
+    ui::Application::shared().setStatusBarHidden(true);
+}
+
 void VideoPlaybackViewController::viewDidAppear(bool /*animated*/)
 {
     ui::AnimationClock::shared().schedule(kStartDelay, [weak = weakSelf()] {
@@ -138,6 +144,7 @@ void VideoPlaybackViewController::viewWillDisappear(bool /*animated*/)
     endObserver_ = 0;
     if (avPlayer_)
         avPlayer_->pause();
+    ui::Application::shared().setStatusBarHidden(false);
 }
 
 // Only on screen and in the foreground, so that a start or a return to the

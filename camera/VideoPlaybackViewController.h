@@ -39,6 +39,7 @@ public:
     const std::shared_ptr<ui::View>& loadingView() const { return loadingView_; }
 
     void viewDidLoad() override;
+    void viewWillAppear(bool animated) override;
     void viewDidAppear(bool animated) override;
     void viewWillDisappear(bool animated) override;
 

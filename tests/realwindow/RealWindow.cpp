@@ -270,6 +270,14 @@ void RealWindow::tap(int x, int y)
     button(Button1, false);
 }
 
+void RealWindow::hold(int x, int y, std::chrono::milliseconds duration)
+{
+    moveTo(x, y);
+    button(Button1, true);
+    std::this_thread::sleep_for(duration);
+    button(Button1, false);
+}
+
 void RealWindow::drag(int fromX, int fromY, int toX, int toY)
 {
     constexpr int kSteps = 12;
@@ -316,6 +324,18 @@ bool RealWindow::waitUntil(const std::function<bool()>& condition, std::chrono::
         std::this_thread::sleep_for(kPollInterval);
     }
     return true;
+}
+
+void RealWindow::waitUntilStill(const Area& area)
+{
+    auto last = capture(area);
+    int stillPolls = 0;
+    waitUntil([&] {
+        const auto now = capture(area);
+        stillPolls = now.differences(last) == 0 ? stillPolls + 1 : 0;
+        last = now;
+        return stillPolls >= 10;
+    });
 }
 
 bool RealWindow::waitForChange(const Pixels& before, int atLeast, std::chrono::milliseconds deadline)

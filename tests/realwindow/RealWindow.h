@@ -50,6 +50,8 @@ public:
     Pixels capture(const Area& area);
     void tap(int x, int y);
     void drag(int fromX, int fromY, int toX, int toY);
+    // Presses, keeps the finger down for the time, and lifts it.
+    void hold(int x, int y, std::chrono::milliseconds duration);
     // Positive steps turn the wheel towards the user (showing what is below).
     void wheel(int x, int y, int steps);
     void type(const std::string& asciiText);
@@ -60,6 +62,9 @@ public:
     // Polls until the area differs from the capture in at least `atLeast` pixels.
     bool waitForChange(const Pixels& before, int atLeast = 1,
                        std::chrono::milliseconds deadline = std::chrono::seconds(5));
+    // Polls until the area stops changing (an animation ending): unchanged over
+    // several polls, so one slow frame does not count.
+    void waitUntilStill(const Area& area);
 
 private:
     bool startDisplay();

@@ -39,19 +39,7 @@ protected:
         waitUntilStill();
     }
 
-    // Waits for the screen below the status bar to stop changing (an animation
-    // ending): unchanged over several polls, so one slow frame does not count.
-    void waitUntilStill()
-    {
-        auto last = window->capture(screen());
-        int stillPolls = 0;
-        RealWindow::waitUntil([&] {
-            const auto now = window->capture(screen());
-            stillPolls = now.differences(last) == 0 ? stillPolls + 1 : 0;
-            last = now;
-            return stillPolls >= 10;
-        });
-    }
+    void waitUntilStill() { window->waitUntilStill(screen()); }
 
     // The whole screen below the status bar, whose clock may turn at any moment.
     Area screen() const { return {0, 20, width, height - 20}; }

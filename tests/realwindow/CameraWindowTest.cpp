@@ -1,0 +1,160 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <thread>
+
+#include "RealWindow.h"
+#include "graphics/Bitmap.h"
+#include "graphics/Image.h"
+#include "graphics/ImageCodec.h"
+
+using realwindow::Area;
+using realwindow::Pixels;
+using realwindow::RealWindow;
+
+namespace {
+
+// Places in window pixels at scale 1 on the 375 x 667 screen.
+constexpr int kFirstPhotoX = 60, kFirstPhotoY = 120;        // the picker's grid
+constexpr Area kFirstPhotoCell{20, 80, 80, 80};
+constexpr int kCameraButtonX = 304, kCameraButtonY = 40;    // the editor's header
+constexpr int kVideoModeX = 247, kTriggerX = 187, kControlsY = 616;  // the camera's bottom strip
+constexpr int kLibraryX = 35, kNextX = 308;
+constexpr int kAlbumRowX = 187, kAlbumRowY = 90;            // the album list's first row
+constexpr int kPreviewNextX = 333, kPreviewNextY = 641;     // the video preview
+constexpr Area kScreen{0, 0, 375, 667};
+constexpr Area kBelowStatusBar{0, 20, 375, 647};
+
+void writeJpeg(const std::filesystem::path& file, std::uint8_t red, std::uint8_t green)
+{
+    auto bitmap = std::make_shared<graphics::Bitmap>(400, 300);
+    for (int y = 0; y < bitmap->height(); ++y)
+        for (int x = 0; x < bitmap->width(); ++x) {
+            std::uint8_t* p = bitmap->pixel(x, y);
+            p[0] = red;
+            p[1] = green;
+            p[2] = std::uint8_t(x * 255 / bitmap->width());
+            p[3] = 255;
+        }
+    const auto data = graphics::encodeJPEG(*graphics::Image::create(bitmap), 0.9);
+    ASSERT_TRUE(data);
+    std::ofstream(file, std::ios::binary).write(reinterpret_cast<const char*>(data->data()), std::streamsize(data->size()));
+}
+
+// What the window showed, where a person can look at it.
+void writeShot(const Pixels& pixels, const std::string& name)
+{
+    auto bitmap = std::make_shared<graphics::Bitmap>(pixels.area.width, pixels.area.height);
+    for (int y = 0; y < pixels.area.height; ++y)
+        for (int x = 0; x < pixels.area.width; ++x) {
+            const unsigned rgb = pixels.rgb[std::size_t(y * pixels.area.width + x)];
+            std::uint8_t* p = bitmap->pixel(x, y);
+            p[0] = std::uint8_t(rgb >> 16);
+            p[1] = std::uint8_t(rgb >> 8);
+            p[2] = std::uint8_t(rgb);
+            p[3] = 255;
+        }
+    const auto png = graphics::encodePNG(*graphics::Image::create(bitmap));
+    ASSERT_TRUE(png);
+    std::filesystem::create_directories(KADRIX_TEST_OUTPUT_DIR);
+    std::ofstream(std::filesystem::path(KADRIX_TEST_OUTPUT_DIR) / name, std::ios::binary)
+        .write(reinterpret_cast<const char*>(png->data()), std::streamsize(png->size()));
+}
+
+class CameraWindowTest : public testing::Test {
+protected:
+    // The program on the picker over two photos, then the editor on the first.
+    void openEditor()
+    {
+        const std::filesystem::path pictures = std::getenv("KADRIX_PICTURES_DIR");
+        writeJpeg(pictures / "first.jpg", 200, 40);
+        writeJpeg(pictures / "second.jpg", 40, 200);
+        window = std::make_unique<RealWindow>(std::vector<std::string>{"KADRIX_PHOTOS_PERMISSION=authorized"});
+        if (window->displayUnavailable())
+            GTEST_SKIP() << "No virtual display: " << window->failure();
+        ASSERT_EQ(window->failure(), "") << window->programLog();
+        ASSERT_TRUE(RealWindow::waitUntil([&] { return showsAPhoto(kFirstPhotoCell); })) << "the picker shows no photo";
+        tapAndWaitForChange(kFirstPhotoX, kFirstPhotoY, "the editor did not open");
+        window->waitUntilStill(kBelowStatusBar);
+    }
+
+
+    void tapAndWaitForChange(int x, int y, const char* failure)
+    {
+        const auto before = window->capture(kBelowStatusBar);
+        window->tap(x, y);
+        ASSERT_TRUE(window->waitForChange(before, 2000, std::chrono::seconds(10))) << failure;
+    }
+
+    // The camera's live picture keeps changing on its own.
+    // Then waits out the controls' entrance.
+    bool pictureIsLive()
+    {
+        const auto first = window->capture(kScreen);
+        const bool live = RealWindow::waitUntil([&] { return window->capture(kScreen).differences(first) > 1000; });
+        std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+        return live;
+    }
+
+    // Mostly dark pixels where the light background would be without a thumbnail.
+    bool showsAPhoto(const Area& area)
+    {
+        const auto pixels = window->capture(area);
+        int dark = 0;
+        for (const unsigned rgb : pixels.rgb)
+            dark += ((rgb >> 16) & 0xFF) + ((rgb >> 8) & 0xFF) + (rgb & 0xFF) < 600;
+        return dark > int(pixels.rgb.size()) / 2;
+    }
+
+    bool isLogged(const std::string& text) const { return window->programLog().find(text) != std::string::npos; }
+
+    std::unique_ptr<RealWindow> window;
+};
+
+TEST_F(CameraWindowTest, CameraFromTheEditorRecordsASceneSavesItAndReturns)
+{
+    openEditor();
+    const auto editor = window->capture(kBelowStatusBar);
+    tapAndWaitForChange(kCameraButtonX, kCameraButtonY, "the camera did not open");
+    ASSERT_TRUE(pictureIsLive()) << "the camera shows no live picture";
+    writeShot(window->capture(kScreen), "window-camera-photo-mode.png");
+
+    window->tap(kVideoModeX, kControlsY);
+    ASSERT_TRUE(RealWindow::waitUntil([&] { return isLogged("capture session setup"); })) << window->programLog();
+    std::this_thread::sleep_for(std::chrono::seconds(2));  // the cover's blur and fade
+    writeShot(window->capture(kScreen), "window-camera-video-mode.png");
+
+    window->hold(kTriggerX, kControlsY, std::chrono::milliseconds(2500));
+    ASSERT_TRUE(RealWindow::waitUntil([&] { return isLogged("Pausing capture"); })) << window->programLog();
+    window->tap(kNextX, kControlsY);
+    ASSERT_TRUE(RealWindow::waitUntil([&] { return isLogged("NEXT"); })) << "Next did nothing";
+    std::this_thread::sleep_for(std::chrono::seconds(2));  // the slide and the player's start
+    writeShot(window->capture(kScreen), "window-camera-video-preview.png");
+
+    window->tap(kPreviewNextX, kPreviewNextY);
+    EXPECT_TRUE(RealWindow::waitUntil([&] { return isLogged("Kadrix video at path: "); }, std::chrono::seconds(90)))
+        << window->programLog();
+    // Back on the editor, as it was.
+    EXPECT_TRUE(RealWindow::waitUntil([&] { return window->capture(kBelowStatusBar).differences(editor) < 500; }))
+        << "the camera did not go away";
+}
+
+TEST_F(CameraWindowTest, AlbumGridOfTheCameraShowsTheLibrary)
+{
+    openEditor();
+    tapAndWaitForChange(kCameraButtonX, kCameraButtonY, "the camera did not open");
+    ASSERT_TRUE(pictureIsLive());
+    tapAndWaitForChange(kLibraryX, kControlsY, "the album list did not open");
+    std::this_thread::sleep_for(std::chrono::seconds(1));  // the slide
+    const auto list = window->capture(kScreen);
+    writeShot(list, "window-camera-album-list.png");
+    tapAndWaitForChange(kAlbumRowX, kAlbumRowY, "the album grid did not open");
+    std::this_thread::sleep_for(std::chrono::seconds(1));
+    writeShot(window->capture(kScreen), "window-camera-album-grid.png");
+}
+
+}  // namespace
