@@ -40,6 +40,10 @@ const GpsField kGpsFields[] = {
     {"DateStamp", "Exif.GPSInfo.GPSDateStamp", GpsKind::Date},
     {"ImgDirection", "Exif.GPSInfo.GPSImgDirection", GpsKind::Real},
     {"ImgDirectionRef", "Exif.GPSInfo.GPSImgDirectionRef", GpsKind::Text},
+    {"Speed", "Exif.GPSInfo.GPSSpeed", GpsKind::Real},
+    {"SpeedRef", "Exif.GPSInfo.GPSSpeedRef", GpsKind::Text},
+    {"Track", "Exif.GPSInfo.GPSTrack", GpsKind::Real},
+    {"TrackRef", "Exif.GPSInfo.GPSTrackRef", GpsKind::Text},
 };
 
 // A GPS value that cannot go into the file; it fails the whole write.

@@ -19,6 +19,8 @@ namespace graphics {
 //   "DateStamp"               UTC date; read as the file stores it, "yyyy:MM:dd"; written
 //                             from "yyyy-MM-dd" or "yyyy:MM:dd"
 //   "ImgDirection"            heading in degrees (real); "ImgDirectionRef": "T" or "M"
+//   "Speed"                   speed (real) in the unit of "SpeedRef": "K" (km/h), "M" or "N"
+//   "Track"                   direction of travel in degrees (real); "TrackRef": "T" or "M"
 // Keys that are absent are neither read nor written.
 struct ImageMetadata {
     std::optional<int> orientation;  // EXIF numbering, 1...8 (see exifOrientation)

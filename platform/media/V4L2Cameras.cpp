@@ -212,20 +212,6 @@ std::vector<Mode> choices(std::vector<Mode> all)
     return unique;
 }
 
-bool hasControl(int fd, std::uint32_t id)
-{
-    v4l2_queryctrl control{};
-    control.id = id;
-    return query(fd, VIDIOC_QUERYCTRL, &control) && !(control.flags & V4L2_CTRL_FLAG_DISABLED);
-}
-
-// Continuous automatic always; locked too where a control turns the automatic off.
-template <class ModeType>
-std::vector<ModeType> automaticModes(bool lockable, ModeType locked, ModeType continuous)
-{
-    return lockable ? std::vector<ModeType>{locked, continuous} : std::vector<ModeType>{continuous};
-}
-
 std::optional<Camera> describe(int fd, const std::filesystem::path& path)
 {
     v4l2_capability capability{};
@@ -240,13 +226,11 @@ std::optional<Camera> describe(int fd, const std::filesystem::path& path)
     description.uniqueID = "v4l2:" + (bus.empty() ? path.string() : bus);
     description.localizedName = text(capability.card, sizeof capability.card);
     description.mediaType = MediaType::Video;
-    description.focusModes =
-        automaticModes(hasControl(fd, V4L2_CID_FOCUS_AUTO), FocusMode::Locked, FocusMode::ContinuousAutoFocus);
-    description.exposureModes = automaticModes(hasControl(fd, V4L2_CID_EXPOSURE_AUTO), ExposureMode::Locked,
-                                               ExposureMode::ContinuousAutoExposure);
-    description.whiteBalanceModes =
-        automaticModes(hasControl(fd, V4L2_CID_AUTO_WHITE_BALANCE), WhiteBalanceMode::Locked,
-                       WhiteBalanceMode::ContinuousAutoWhiteBalance);
+    // The camera's own automatics run; locking them is not offered, since no
+    // control reaches the camera (a lock would be reported and not happen).
+    description.focusModes = {FocusMode::ContinuousAutoFocus};
+    description.exposureModes = {ExposureMode::ContinuousAutoExposure};
+    description.whiteBalanceModes = {WhiteBalanceMode::ContinuousAutoWhiteBalance};
     for (const Mode& mode : camera.modes)
         description.formats.push_back(mode.format);
     return camera;

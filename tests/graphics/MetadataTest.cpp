@@ -16,14 +16,16 @@ EncodedData plainJpeg()
     return *graphics::encodeJPEG(*graphicstest::solidImage(24, 16, {10, 200, 30, 255}), 0.8);
 }
 
-// A location at latitude -33.9, longitude 18.4, altitude -5, on 12 March 2015 at 23:30 UTC, heading 123.5.
+// A location at latitude -33.9, longitude 18.4, altitude -5, on 12 March 2015 at 23:30 UTC, heading 123.5,
+// moving west at 36 km/h.
 Value::Dictionary capeTownGps()
 {
     return {
         {"Latitude", 33.9},          {"LatitudeRef", "S"},          {"Longitude", 18.4},
         {"LongitudeRef", "E"},       {"Altitude", 5.0},             {"AltitudeRef", 1},
         {"TimeStamp", "23:30:00.000000"}, {"DateStamp", "2015-03-12"}, {"ImgDirection", 123.5},
-        {"ImgDirectionRef", "T"},
+        {"ImgDirectionRef", "T"},  {"Speed", 36.0},              {"SpeedRef", "K"},
+        {"Track", 270.25},           {"TrackRef", "T"},
     };
 }
 
@@ -35,7 +37,7 @@ TEST(MetadataTest, GpsDictionaryRoundTripsThroughAJpeg)
     ASSERT_TRUE(read && read->gps);
     const Value::Dictionary& gps = *read->gps;
 
-    for (const char* key : {"Latitude", "Longitude", "Altitude", "ImgDirection"}) {
+    for (const char* key : {"Latitude", "Longitude", "Altitude", "ImgDirection", "Speed", "Track"}) {
         ASSERT_TRUE(gps.count(key)) << key;
         EXPECT_NEAR(gps.at(key).toDouble(), capeTownGps().at(key).toDouble(), 1e-6) << key;
     }
@@ -43,6 +45,8 @@ TEST(MetadataTest, GpsDictionaryRoundTripsThroughAJpeg)
     EXPECT_EQ(gps.at("LongitudeRef"), Value("E"));
     EXPECT_EQ(gps.at("AltitudeRef").toInteger(), 1);
     EXPECT_EQ(gps.at("ImgDirectionRef"), Value("T"));
+    EXPECT_EQ(gps.at("SpeedRef"), Value("K"));
+    EXPECT_EQ(gps.at("TrackRef"), Value("T"));
     EXPECT_EQ(gps.at("TimeStamp"), Value("23:30:00.000000"));
     EXPECT_EQ(gps.at("DateStamp"), Value("2015:03:12"));  // as EXIF stores dates
     EXPECT_FALSE(read->orientation);
