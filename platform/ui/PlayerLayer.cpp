@@ -3,6 +3,9 @@
 #include <cmath>
 #include <numbers>
 
+#include "media/SampleBufferImage.h"
+#include "ui/Transaction.h"
+
 namespace ui {
 
 namespace {
@@ -21,25 +24,6 @@ graphics::Orientation orientation(const base::AffineTransform& transform)
     default:
         return graphics::Orientation::Up;
     }
-}
-
-// The frame's premultiplied BGRA as the bitmap's premultiplied RGBA.
-std::shared_ptr<graphics::Bitmap> bitmapOf(const media::SampleBuffer& frame)
-{
-    const auto& format = frame.videoFormat();
-    auto bitmap = std::make_shared<graphics::Bitmap>(format.width, format.height);
-    const std::uint8_t* source = frame.pixels().data();
-    for (int y = 0; y < format.height; ++y) {
-        const std::uint8_t* in = source + static_cast<std::size_t>(y) * format.bytesPerRow;
-        std::uint8_t* out = bitmap->row(y);
-        for (int x = 0; x < format.width; ++x, in += 4, out += 4) {
-            out[0] = in[2];
-            out[1] = in[1];
-            out[2] = in[0];
-            out[3] = in[3];
-        }
-    }
-    return bitmap;
 }
 
 }  // namespace
@@ -75,8 +59,15 @@ void PlayerLayer::setVideoGravity(VideoGravity gravity)
 
 void PlayerLayer::showFrame(const media::SampleBuffer& frame)
 {
+    const auto image = media::imageFromSampleBuffer(frame);
+    if (!image)
+        return;
     const auto transform = player_->currentItem()->preferredTransform();
-    setContents(graphics::Image::create(bitmapOf(frame), 1.0, orientation(transform)));
+    // Frames replace each other outright; a cross-fade would blur the motion.
+    Transaction::begin();
+    Transaction::setDisableActions(true);
+    setContents(graphics::Image::create(image->bitmap(), 1.0, orientation(transform)));
+    Transaction::commit();
 }
 
 }  // namespace ui
