@@ -72,7 +72,7 @@ std::shared_ptr<graphics::Image> ImageUtilities::thumbFromImage(const std::share
         return nullptr;
     if (square)
         context->drawImage(*square, fullRect({kThumbnailSide, kThumbnailSide}));
-    return context->makeImage();
+    return context->takeImage();
 }
 
 std::shared_ptr<graphics::Image> ImageUtilities::resizeImageKeepingAspectRatio(
@@ -97,7 +97,7 @@ std::shared_ptr<graphics::Image> ImageUtilities::resizeImageKeepingAspectRatio(
     if (!context)
         return nullptr;
     context->drawImage(*image, fullRect(newSize));
-    return context->makeImage();
+    return context->takeImage();
 }
 
 std::shared_ptr<graphics::Image> ImageUtilities::cropImage(const std::shared_ptr<graphics::Image>& image,
@@ -115,7 +115,7 @@ std::shared_ptr<graphics::Image> ImageUtilities::cropImage(const std::shared_ptr
     context->clipToRect(fullRect(outputSize));
     context->drawImage(*image, {-(cropRect.origin.x * size.width), -(cropRect.origin.y * size.height), size.width,
                                 size.height});
-    return context->makeImage();
+    return context->takeImage();
 }
 
 std::shared_ptr<graphics::Image> ImageUtilities::applyOverlayTexture(const std::shared_ptr<graphics::Image>& texture,
@@ -131,7 +131,7 @@ std::shared_ptr<graphics::Image> ImageUtilities::applyOverlayTexture(const std::
     context->drawImage(*image, rect);
     if (texture)
         context->drawImage(*texture, rect, graphics::BlendMode::Overlay, intensity);
-    return context->makeImage();
+    return context->takeImage();
 }
 
 std::shared_ptr<graphics::Image> ImageUtilities::applyCIFilter(const std::shared_ptr<coreimage::Filter>& filter,
@@ -175,5 +175,5 @@ std::shared_ptr<graphics::Image> ImageUtilities::blendOriginalImage(const std::s
     context->drawImage(*original, rect);
     if (filtered)
         context->drawImage(*filtered, rect, graphics::BlendMode::Normal, intensity);
-    return context->makeImage();
+    return context->takeImage();
 }

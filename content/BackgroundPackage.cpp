@@ -14,11 +14,13 @@ const char* const kImageNameFormat = "%@_Pack_%d";
 
 BackgroundPackage::BackgroundPackage(const std::string& title, bool isPremium, const std::string& identifier,
                                      std::vector<std::shared_ptr<Background>> backgrounds)
-    : HostablePackage(title, isPremium, identifier),
-      backgrounds_(std::move(backgrounds)),
-      backgroundPurchaseImage_(content::namedImageOr(base::format("%@/%@%@", kFolder, title, "_PurchaseImage"),
-                                                     "Def_Purchase_Image"))
+    : HostablePackage(title, isPremium, identifier), backgrounds_(std::move(backgrounds))
 {
+}
+
+std::shared_ptr<graphics::Image> BackgroundPackage::backgroundPurchaseImage() const
+{
+    return content::purchaseImage(kFolder, title());
 }
 
 std::shared_ptr<BackgroundPackage> BackgroundPackage::paidPackage(const std::string& title,

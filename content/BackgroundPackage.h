@@ -21,7 +21,7 @@ public:
 
     const std::vector<std::shared_ptr<Background>>& backgrounds() const { return backgrounds_; }
     // The artwork of the package's row in the download list, named after the display name.
-    const std::shared_ptr<graphics::Image>& backgroundPurchaseImage() const { return backgroundPurchaseImage_; }
+    std::shared_ptr<graphics::Image> backgroundPurchaseImage() const;
     int count() const { return int(backgrounds_.size()); }
 
 private:
@@ -34,5 +34,4 @@ private:
                                                                     const std::string& hexColor, bool isHosted);
 
     std::vector<std::shared_ptr<Background>> backgrounds_;
-    std::shared_ptr<graphics::Image> backgroundPurchaseImage_;
 };

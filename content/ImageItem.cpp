@@ -14,11 +14,11 @@ std::shared_ptr<graphics::Image> ImageItem::thumbnail() const
     return content::namedImage(names_.thumbImageName);
 }
 
-std::shared_ptr<graphics::Image> ImageItem::imageFromPathOrBundleFile() const
+std::shared_ptr<graphics::Image> ImageItem::imageFromPathOrBundleFile(ItemImageCache::Use use) const
 {
     if (!names_.imagePath.empty())
-        return ItemImageCache::sharedInstance().imageFromFile(names_.imagePath);
-    return content::bundleFileImage(names_.imageName);
+        return ItemImageCache::sharedInstance().imageFromFile(names_.imagePath, use);
+    return content::bundleFileImage(names_.imageName, use);
 }
 
 std::shared_ptr<graphics::Image> ImageItem::imageFromPathOrNamedImage() const

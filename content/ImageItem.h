@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 
+#include "content/ItemImageCache.h"
 #include "content/ItemImages.h"
 #include "graphics/Image.h"
 
@@ -31,7 +32,8 @@ protected:
     // Full-size textures: the file at the image path, else the bundle file
     // "imageName.png", through the decoded-texture cache rather than the
     // named-image one.
-    std::shared_ptr<graphics::Image> imageFromPathOrBundleFile() const;
+    std::shared_ptr<graphics::Image> imageFromPathOrBundleFile(
+        ItemImageCache::Use use = ItemImageCache::Use::Lasting) const;
     // The file at the image path, else the named bundle image.
     std::shared_ptr<graphics::Image> imageFromPathOrNamedImage() const;
 

@@ -24,7 +24,7 @@ ItemImageCache& ItemImageCache::sharedInstance()
 
 ItemImageCache::ItemImageCache(std::size_t capacityBytes) : capacityBytes_(capacityBytes) { }
 
-std::shared_ptr<graphics::Image> ItemImageCache::imageFromFile(const std::string& path)
+std::shared_ptr<graphics::Image> ItemImageCache::imageFromFile(const std::string& path, Use use)
 {
     std::error_code sizeError, timeError;
     const auto fileSize = std::filesystem::file_size(path, sizeError);
@@ -35,7 +35,7 @@ std::shared_ptr<graphics::Image> ItemImageCache::imageFromFile(const std::string
         return image;
     // Decoded outside the lock; two queues missing at once both decode, and the later keeps its own.
     auto image = content::imageFromFile(path);
-    if (image)
+    if (image && use == Use::Lasting)
         keep({path, fileSize, changed, image, pixelBytes(*image)});
     return image;
 }

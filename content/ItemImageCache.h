@@ -17,13 +17,18 @@
 // the least recently used go first.
 class ItemImageCache {
 public:
+    // Lasting: kept for the next caller. OnePass: a pass that reads every texture
+    // once (the overlay thumbnails) takes a kept one but keeps none it decodes,
+    // so that it neither pushes out the textures in use nor holds the whole catalogue.
+    enum class Use { Lasting, OnePass };
+
     static ItemImageCache& sharedInstance();
 
     explicit ItemImageCache(std::size_t capacityBytes);
 
     // The image of the file as `content::imageFromFile` reads it; none when it
     // cannot be read. Images are immutable, so callers share them.
-    std::shared_ptr<graphics::Image> imageFromFile(const std::string& path);
+    std::shared_ptr<graphics::Image> imageFromFile(const std::string& path, Use use = Use::Lasting);
 
 private:
     struct Entry {

@@ -69,12 +69,12 @@ std::shared_ptr<graphics::Image> namedImage(const std::string& name)
     return graphics::imageNamed(name);
 }
 
-std::shared_ptr<graphics::Image> bundleFileImage(const std::string& name)
+std::shared_ptr<graphics::Image> bundleFileImage(const std::string& name, ItemImageCache::Use use)
 {
     if (name.empty())
         return nullptr;
     const auto path = foundation::Bundle::main().pathForResource(name, "png");
-    return path ? ItemImageCache::sharedInstance().imageFromFile(path->string()) : nullptr;
+    return path ? ItemImageCache::sharedInstance().imageFromFile(path->string(), use) : nullptr;
 }
 
 std::shared_ptr<graphics::Image> namedImageOr(const std::string& name, const std::string& fallback)
@@ -82,6 +82,11 @@ std::shared_ptr<graphics::Image> namedImageOr(const std::string& name, const std
     if (auto image = graphics::imageNamed(name))
         return image;
     return graphics::imageNamed(fallback);
+}
+
+std::shared_ptr<graphics::Image> purchaseImage(const std::string& folder, const std::string& name)
+{
+    return namedImageOr(base::format("%@/%@_PurchaseImage", folder, name), "Def_Purchase_Image");
 }
 
 }  // namespace content

@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 
+#include "content/ItemImageCache.h"
 #include "graphics/Image.h"
 
 namespace content {
@@ -31,8 +32,13 @@ std::shared_ptr<graphics::Image> imageFromFile(const std::string& path);
 std::shared_ptr<graphics::Image> namedImage(const std::string& name);
 // The bundle file "name.png", read by path through the decoded-texture cache,
 // outside the named-image lookup.
-std::shared_ptr<graphics::Image> bundleFileImage(const std::string& name);
+std::shared_ptr<graphics::Image> bundleFileImage(const std::string& name,
+                                                ItemImageCache::Use use = ItemImageCache::Use::Lasting);
 // The named image, or the fallback's when there is none of that name.
 std::shared_ptr<graphics::Image> namedImageOr(const std::string& name, const std::string& fallback);
+// The artwork of a package's row in the download list: "<folder>/<name>_PurchaseImage",
+// else the default artwork. Read when the list asks: shared named images stay
+// decoded for good, and the list is seldom shown.
+std::shared_ptr<graphics::Image> purchaseImage(const std::string& folder, const std::string& name);
 
 }  // namespace content

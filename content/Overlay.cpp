@@ -10,3 +10,8 @@ std::shared_ptr<graphics::Image> Overlay::image() const
 {
     return imageFromPathOrBundleFile();
 }
+
+std::shared_ptr<graphics::Image> Overlay::previewImage() const
+{
+    return imageFromPathOrBundleFile(ItemImageCache::Use::OnePass);
+}

@@ -14,6 +14,8 @@ public:
     const base::Color& color() const { return color_; }
 
     std::shared_ptr<graphics::Image> image() const override;
+    // The same picture for a thumbnail, not kept in the texture cache.
+    std::shared_ptr<graphics::Image> previewImage() const;
 
 private:
     std::string keyname_;

@@ -16,11 +16,13 @@ const char* const kClearItemColor = "161f24";
 
 OverlayPackage::OverlayPackage(const std::string& title, bool isPremium, const std::string& identifier,
                                std::vector<std::shared_ptr<Overlay>> overlays)
-    : HostablePackage(title, isPremium, identifier),
-      overlays_(std::move(overlays)),
-      overlayPurchaseImage_(content::namedImageOr(base::format("%@/%@%@", kFolder, title, "_PurchaseImage"),
-                                                  "Def_Purchase_Image"))
+    : HostablePackage(title, isPremium, identifier), overlays_(std::move(overlays))
 {
+}
+
+std::shared_ptr<graphics::Image> OverlayPackage::overlayPurchaseImage() const
+{
+    return content::purchaseImage(kFolder, title());
 }
 
 std::shared_ptr<OverlayPackage> OverlayPackage::paidPackage(const std::string& title, const std::string& identifier,

@@ -24,7 +24,7 @@ public:
 
     const std::vector<std::shared_ptr<Overlay>>& overlays() const { return overlays_; }
     // The artwork of the package's row in the download list, named after the display name.
-    const std::shared_ptr<graphics::Image>& overlayPurchaseImage() const { return overlayPurchaseImage_; }
+    std::shared_ptr<graphics::Image> overlayPurchaseImage() const;
     int count() const { return int(overlays_.size()); }
 
 private:
@@ -36,5 +36,4 @@ private:
                                                                  const std::string& hexColor, bool isHosted);
 
     std::vector<std::shared_ptr<Overlay>> overlays_;
-    std::shared_ptr<graphics::Image> overlayPurchaseImage_;
 };

@@ -27,7 +27,7 @@ std::shared_ptr<graphics::Image> OverlayThumbCacheManager::preview(const std::sh
     if (!overlay || !overlayThumbCache_)
         return nullptr;
     return overlayThumbCache_->previewForKey(overlay->keyname(), image, generation, [&overlay](const auto& source) {
-        return ImageUtilities::applyOverlay(overlay, source, 1.0f);
+        return ImageUtilities::applyOverlayTexture(overlay->previewImage(), source, 1.0f);
     });
 }
 

@@ -17,10 +17,13 @@ StickerPackage::StickerPackage(const std::string& title, bool isPremium, const s
     : HostablePackage(title, isPremium, identifier),
       stickers_(std::move(stickers)),
       stickerPackageImage_(content::namedImageOr(base::format("%@/%@%@", kFolder, identifier, "_PackageImage"),
-                                                 "sticker_package_image_placeholder")),
-      stickerPurchaseImage_(content::namedImageOr(base::format("%@/%@%@", kFolder, identifier, "_PurchaseImage"),
-                                                  "Def_Purchase_Image"))
+                                                 "sticker_package_image_placeholder"))
 {
+}
+
+std::shared_ptr<graphics::Image> StickerPackage::stickerPurchaseImage() const
+{
+    return content::purchaseImage(kFolder, inAppPurchaseID());
 }
 
 std::shared_ptr<StickerPackage> StickerPackage::paidPackage(const std::string& title, const std::string& identifier,

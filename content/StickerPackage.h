@@ -28,7 +28,7 @@ public:
     // The header of the package's section in the stickers tray.
     const std::shared_ptr<graphics::Image>& stickerPackageImage() const { return stickerPackageImage_; }
     // The artwork of the package's row in the download list.
-    const std::shared_ptr<graphics::Image>& stickerPurchaseImage() const { return stickerPurchaseImage_; }
+    std::shared_ptr<graphics::Image> stickerPurchaseImage() const;
     int count() const { return int(stickers_.size()); }
 
 private:
@@ -41,5 +41,4 @@ private:
 
     std::vector<std::shared_ptr<Sticker>> stickers_;
     std::shared_ptr<graphics::Image> stickerPackageImage_;
-    std::shared_ptr<graphics::Image> stickerPurchaseImage_;
 };

@@ -34,6 +34,7 @@ struct EffectChainResult {
 
 // The lower effect, then the upper one, each at its intensity, then the
 // adjustment. None when a step gives no image (the GPU refuses to run while
-// the application is not active).
-std::optional<EffectChainResult> applyEffectChain(const std::shared_ptr<graphics::Image>& image,
-                                                  const EffectChain& chain);
+// the application is not active). A caller that hands the image over lets each
+// step's input go as soon as the step is done, so a full-size chain holds two
+// pictures at a time rather than all of them.
+std::optional<EffectChainResult> applyEffectChain(std::shared_ptr<graphics::Image> image, const EffectChain& chain);

@@ -294,7 +294,7 @@ std::shared_ptr<graphics::Image> KXRenderer::imageFromImage(const std::shared_pt
 std::shared_ptr<graphics::Image> KXRenderer::processImage(std::shared_ptr<graphics::Image> image,
                                                           const KXCollageCellData& cell)
 {
-    const auto result = applyEffectChain(image, cell.effectChain());
+    const auto result = applyEffectChain(std::move(image), cell.effectChain());
     return result ? result->shown : nullptr;
 }
 

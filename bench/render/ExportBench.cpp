@@ -90,6 +90,24 @@ void resetPeakResident()
     std::ofstream("/proc/self/clear_refs") << "5";
 }
 
+// What the process holds once the composition is built, before any export.
+struct Holding {
+    double residentMB = NAN;
+    double mallocInUseMB = NAN;
+};
+
+Holding holdingNow()
+{
+    malloc_trim(0);
+    std::ifstream status("/proc/self/status");
+    double residentKB = NAN;
+    for (std::string line; std::getline(status, line);) {
+        if (line.rfind("VmRSS:", 0) == 0)
+            residentKB = std::stod(line.substr(6));
+    }
+    return {residentKB / 1024.0, double(mallinfo2().uordblks) / (1 << 20)};
+}
+
 // Each stage's wall times, by export size and stage name, in milliseconds.
 class StageTimes {
 public:
@@ -197,6 +215,8 @@ public:
         return {ms, peakResidentMB()};
     }
 
+    const Holding& beforeFirstExport() const { return beforeFirstExport_; }
+
     Cost exportWithMagick(int edge) { return runCommand(magickCommand(edge), path("magick-peak.txt")); }
 
     // KXLayoutManagerDelegate.
@@ -243,6 +263,7 @@ private:
         manager_->applyAdjustments();
         dispatch::testing::runMainQueueUntil([&] { return passesEnded_ == 3; }, std::chrono::minutes(2));
         makeMagickInputs();
+        beforeFirstExport_ = holdingNow();
     }
 
     void makeLibrary()
@@ -394,6 +415,7 @@ private:
     std::shared_ptr<KXLayoutManager> manager_;
     std::shared_ptr<graphics::Image> exported_;
     int passesEnded_ = 0;
+    Holding beforeFirstExport_;
 };
 
 // ---- Timed runs and the table ------------------------------------------------
@@ -480,6 +502,9 @@ void printTable(const bench::CollectingReporter& reporter)
         std::printf("%6d | %10.0f %9.0f | %10.0f %9.0f | %6.2fx %6.2fx\n", edge, ourTime, peak(ours), theirTime,
                     peak(theirs), theirTime / ourTime, peak(theirs) / peak(ours));
     }
+    const Holding& held = Composition::shared().beforeFirstExport();
+    std::printf("\nBefore the first export: %.0f MB resident, %.0f MB of it in use by malloc\n", held.residentMB,
+                held.mallocInUseMB);
     printStages(reporter);
 }
 

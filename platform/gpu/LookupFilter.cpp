@@ -149,18 +149,31 @@ Recipe LookupFilter::cpuRecipe(const std::vector<Recipe>& inputs) const
 
 std::shared_ptr<const LookupFilter::Grid> LookupFilter::gridFor(const std::shared_ptr<const graphics::Image>& lookupImage)
 {
+    // The grids of the lookups used last, as many as one preset uses at once: the
+    // filters tray's thumbnails run every lookup preset, and the grids of those not
+    // in use would otherwise stay, 4 MB each. A filter keeps its own grid meanwhile.
+    constexpr std::size_t gridsKept = 2;
     struct Kept {
         std::weak_ptr<const graphics::Image> image;
         std::shared_ptr<const Grid> grid;
+        std::uint64_t lastUse = 0;
     };
     static std::mutex mutex;
     static std::map<const graphics::Image*, Kept> kept;
+    static std::uint64_t uses = 0;
     const std::lock_guard lock(mutex);
     std::erase_if(kept, [](const auto& entry) { return entry.second.image.expired(); });
     Kept& entry = kept[lookupImage.get()];
     if (!entry.grid)
         entry = {lookupImage, std::make_shared<const Grid>(Grid{lookupGrid(*lookupImage)})};
-    return entry.grid;
+    entry.lastUse = ++uses;
+    auto grid = entry.grid;
+    while (kept.size() > gridsKept) {
+        kept.erase(std::min_element(kept.begin(), kept.end(), [](const auto& a, const auto& b) {
+            return a.second.lastUse < b.second.lastUse;
+        }));
+    }
+    return grid;
 }
 
 void LookupFilter::setIntensity(float intensity)

@@ -39,6 +39,12 @@ std::shared_ptr<Image> BitmapContext::makeImage() const
     return Image::create(std::make_shared<Bitmap>(*bitmap_), scale_);
 }
 
+std::shared_ptr<Image> BitmapContext::takeImage()
+{
+    canvas_.end();
+    return Image::create(bitmap_, scale_);
+}
+
 void BitmapContext::save()
 {
     canvas_.save();

@@ -37,6 +37,9 @@ public:
 
     // A copy of the pixels so far, at the context's scale, orientation Up.
     std::shared_ptr<Image> makeImage() const;
+    // The pixels drawn, handed over without a copy, for a context whose drawing
+    // ends with its image: the context draws no more afterwards.
+    std::shared_ptr<Image> takeImage();
 
     // Graphics state: transform, clip, colours, line width, alpha, blend mode.
     void save();

@@ -268,7 +268,13 @@ Canvas::Canvas(Bitmap& target, bool opaque)
 
 Canvas::~Canvas()
 {
-    painter_->painter.end();
+    end();
+}
+
+void Canvas::end()
+{
+    if (painter_->painter.isActive())
+        painter_->painter.end();
 }
 
 void Canvas::save()

@@ -71,6 +71,8 @@ public:
     ~Canvas();
     Canvas(const Canvas&) = delete;
     Canvas& operator=(const Canvas&) = delete;
+    // Leaves the bitmap as it is: later drawing changes nothing.
+    void end();
 
     // Transform, clip, alpha and blend mode.
     void save();

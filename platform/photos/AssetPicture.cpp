@@ -98,7 +98,7 @@ std::shared_ptr<graphics::Image> scaledToLongerSide(const std::shared_ptr<graphi
     if (!context)
         return nullptr;
     context->drawImage(*image, base::Rect{{0, 0}, target});
-    return context->makeImage();
+    return context->takeImage();
 }
 
 std::shared_ptr<graphics::Image> centredSquare(const std::shared_ptr<graphics::Image>& upright, int side, double scale)
@@ -113,7 +113,7 @@ std::shared_ptr<graphics::Image> centredSquare(const std::shared_ptr<graphics::I
     if (!context)
         return nullptr;
     context->drawImage(*upright, base::Rect{{(square.width - drawn.width) / 2, (square.height - drawn.height) / 2}, drawn});
-    return context->makeImage();
+    return context->takeImage();
 }
 
 std::shared_ptr<graphics::Image> withStoredEdits(const std::shared_ptr<graphics::Image>& upright,

@@ -76,6 +76,24 @@ TEST_F(ItemImagesTest, TheTextureCacheLetsTheLeastRecentlyUsedGoBeyondItsBound)
         fs::remove(path);
 }
 
+TEST_F(ItemImagesTest, AOnePassReadTakesAKeptTextureButKeepsNoneItDecodes)
+{
+    const fs::path inUse = documents / "cache-in-use.png", other = documents / "cache-other.png";
+    for (const auto& path : {inUse, other})
+        writePng(path, 16, 16);
+    ItemImageCache cache(16 * 16 * 4);  // room for one
+    const auto kept = cache.imageFromFile(inUse.string());
+    ASSERT_NE(kept, nullptr);
+    EXPECT_EQ(cache.imageFromFile(inUse.string(), ItemImageCache::Use::OnePass), kept);
+    const auto passing = cache.imageFromFile(other.string(), ItemImageCache::Use::OnePass);
+    ASSERT_NE(passing, nullptr);
+    EXPECT_EQ(passing->size(), (base::Size{16, 16}));
+    EXPECT_NE(cache.imageFromFile(other.string(), ItemImageCache::Use::OnePass), passing);
+    EXPECT_EQ(cache.imageFromFile(inUse.string()), kept);
+    for (const auto& path : {inUse, other})
+        fs::remove(path);
+}
+
 TEST_F(ItemImagesTest, TheDoubleScaleMarkOfAThumbnailFileGivesItsScale)
 {
     const auto thumbnail = BackgroundManager::backgroundPackages()[2]->backgrounds()[0]->thumbnail();

@@ -272,4 +272,19 @@ TEST_F(BitmapContextTest, ClearRectMakesTransparent)
     EXPECT_EQ(pixelAt(context->bitmap(), 3, 0), (Rgba{0, 0, 0, 0}));
 }
 
+TEST_F(BitmapContextTest, ATakenImageHasThePixelsDrawnAndLaterDrawingLeavesItAlone)
+{
+    const auto context = BitmapContext::create({2, 1}, false, 2);
+    context->setFillColor(base::Color::white());
+    context->fillRect({0, 0, 1, 1});
+    const auto taken = context->takeImage();
+    ASSERT_NE(taken, nullptr);
+    EXPECT_EQ(taken->scale(), 2);
+    EXPECT_EQ(taken->bitmap().get(), &context->bitmap());  // handed over, not copied
+    context->fillRect({0, 0, 2, 1});
+    context->clearRect({0, 0, 1, 1});
+    EXPECT_EQ(pixelAt(*taken->bitmap(), 1, 1), (Rgba{255, 255, 255, 255}));
+    EXPECT_EQ(pixelAt(*taken->bitmap(), 3, 0), (Rgba{0, 0, 0, 0}));
+}
+
 }  // namespace
