@@ -77,8 +77,9 @@ public:
     }
     void open(IndexKind kind) const
     {
+        // As the program opens its library: the picker's listing waits for the scan.
         const auto store = photos::Store::open(photos_.root(), indexFile(kind)).value();
-        store->refreshNow();
+        store->refresh();
         photos::Store::setShared(store);
     }
 
