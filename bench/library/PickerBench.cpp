@@ -22,6 +22,7 @@
 #include "app/MainStoryboard.h"
 #include "base/Format.h"
 #include "dispatch/Dispatch.h"
+#include "dispatch/Exit.h"
 #include "library/AssetCollectionCell.h"
 #include "library/KXLibraryViewController.h"
 #include "photos/Store.h"
@@ -214,5 +215,7 @@ int main(int argc, char** argv)
     ui::testing::setUp();
     const int status = bench::run(argc, argv, printComparison);
     photos::Store::setShared(nullptr);
+    // No background work may outlive the statics it uses.
+    dispatch::stopQueues();
     return status;
 }

@@ -21,6 +21,7 @@
 
 #include "base/Format.h"
 #include "dispatch/Dispatch.h"
+#include "dispatch/Exit.h"
 #include "graphics/Image.h"
 #include "photos/Asset.h"
 #include "photos/AssetCollection.h"
@@ -221,5 +222,7 @@ int main(int argc, char** argv)
     setenv("KADRIX_PHOTOS_PERMISSION", "authorized", 1);
     const int status = bench::run(argc, argv, printComparison);
     photos::Store::setShared(nullptr);
+    // No background work may outlive the statics it uses.
+    dispatch::stopQueues();
     return status;
 }
