@@ -2,9 +2,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
-#include <future>
 #include <mutex>
-#include <thread>
 
 #include <gtest/gtest.h>
 
@@ -15,12 +13,12 @@
 #include "photos/AssetCollection.h"
 #include "photos/AssetCollectionChangeRequest.h"
 #include "photos/Authorization.h"
+#include "photos/BusyPictureQueue.h"
 #include "photos/CachingImageManager.h"
 #include "photos/ImageManager.h"
 #include "photos/LibraryFixture.h"
 #include "photos/PhotoLibrary.h"
 #include "photos/PicturePreview.h"
-#include "photos/PictureQueue.h"
 #include "photos/SharedFixtureLibrary.h"
 
 namespace {
@@ -101,34 +99,6 @@ std::shared_ptr<graphics::Image> requestSynchronously(const std::shared_ptr<Asse
     EXPECT_EQ(calls, 1);  // before returning, once
     return answer;
 }
-
-// Holds every thread of the shared picture queue until let go, so that what is asked meanwhile waits.
-class BusyPictureQueue {
-public:
-    BusyPictureQueue()
-    {
-        auto& queue = PictureQueue::shared();
-        for (int i = 0; i < queue.threads(); ++i)
-            queue.submit(PictureQueue::Level::Request, [this](const PictureQueue::CancelFlag&) {
-                ++running_;
-                gate_.wait();
-            });
-        while (running_ < queue.threads())
-            std::this_thread::yield();
-    }
-    ~BusyPictureQueue() { release(); }
-    void release()
-    {
-        if (!released_.exchange(true))
-            open_.set_value();
-    }
-
-private:
-    std::promise<void> open_;
-    std::shared_future<void> gate_ = open_.get_future().share();
-    std::atomic<int> running_ = 0;
-    std::atomic<bool> released_ = false;
-};
 
 class PhotosFacadeTest : public testing::Test {
 protected:
@@ -380,7 +350,7 @@ TEST_F(PhotosFacadeTest, CachedPicturesAnswerOnceWithTheFinalPicture)
 TEST_F(PhotosFacadeTest, ACancelledRequestNeverAnswersWhileTheOthersDo)
 {
     const auto asset = assetAt("Up.jpg");
-    BusyPictureQueue busy;
+    photostest::BusyPictureQueue busy;
     Answers cancelled, kept;
     auto& manager = ImageManager::defaultManager();
     const auto scrolledAway = manager.requestImageForAsset(asset, {20, 20}, ImageContentMode::AspectFit, nullptr,
