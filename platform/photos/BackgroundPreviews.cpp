@@ -23,9 +23,7 @@ void makePreview(const std::weak_ptr<Store>& weakStore, const std::string& uuid)
     static_cast<void>(loadPictureKeepingPreview(*store, *record, [](int, int) { return kPreviewSide; }));
 }
 
-}  // namespace
-
-void BackgroundPreviews::makeMissing(const std::shared_ptr<Store>& store)
+void queuePreviews(const std::shared_ptr<Store>& store)
 {
     auto& queue = PictureQueue::shared();
     std::lock_guard lock(jobsMutex);
@@ -37,6 +35,18 @@ void BackgroundPreviews::makeMissing(const std::shared_ptr<Store>& store)
         pendingJobs.push_back(queue.submit(PictureQueue::Level::Background,
                                            [weakStore = std::weak_ptr<Store>(store), uuid = record.uuid](
                                                const PictureQueue::CancelFlag&) { makePreview(weakStore, uuid); }));
+}
+
+}  // namespace
+
+void BackgroundPreviews::makeMissing(const std::shared_ptr<Store>& store)
+{
+    // Even listing what is missing waits for a quiet moment.
+    PictureQueue::shared().submit(PictureQueue::Level::Background,
+                                  [weakStore = std::weak_ptr<Store>(store)](const PictureQueue::CancelFlag&) {
+                                      if (const auto store = weakStore.lock())
+                                          queuePreviews(store);
+                                  });
 }
 
 }  // namespace photos

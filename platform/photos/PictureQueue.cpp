@@ -8,14 +8,24 @@
 
 namespace photos {
 
+namespace {
+
+constexpr auto kQuietBeforeBackground = std::chrono::milliseconds(500);
+
+}  // namespace
+
 PictureQueue& PictureQueue::shared()
 {
     // Never destroyed: its jobs run on the global queues, which stop at exit.
-    static auto* queue = new PictureQueue(int(std::max(2u, std::thread::hardware_concurrency())));
+    static auto* queue =
+        new PictureQueue(int(std::max(2u, std::thread::hardware_concurrency())), kQuietBeforeBackground);
     return *queue;
 }
 
-PictureQueue::PictureQueue(int threads) : threads_(threads), backgroundThreads_(std::max(1, threads / 4)) {}
+PictureQueue::PictureQueue(int threads, Clock::duration quietBeforeBackground)
+    : threads_(threads), backgroundThreads_(std::max(1, threads / 4)), quietBeforeBackground_(quietBeforeBackground)
+{
+}
 
 PictureQueue::~PictureQueue()
 {
@@ -31,10 +41,11 @@ PictureQueue::JobID PictureQueue::submit(Level level, Job job)
     forgetFinishedJobs();
     flags_.emplace(id, cancelled);
     waiting_[std::size_t(level)].push_back({id, level, std::move(job), std::move(cancelled)});
-    if (drainers_ < threads_) {
-        ++drainers_;
-        dispatch::async(dispatch::globalQueue(dispatch::Priority::High), [this] { drain(); });
-    }
+    // Background work queued now waits a quiet moment too: a grid is likely to ask for its first screen.
+    lastActivity_ = Clock::now();
+    if (drainers_ < threads_)
+        startDrainer();
+    workArrived_.notify_one();
     return id;
 }
 
@@ -44,6 +55,13 @@ void PictureQueue::cancel(JobID id)
     if (const auto it = flags_.find(id); it != flags_.end())
         if (const auto flag = it->second.lock())
             *flag = true;
+}
+
+// Called with the lock held.
+void PictureQueue::startDrainer()
+{
+    ++drainers_;
+    dispatch::async(dispatch::globalQueue(dispatch::Priority::High), [this] { drain(); });
 }
 
 // Each drainer runs jobs until none it may take is left.
@@ -57,21 +75,27 @@ void PictureQueue::drain()
     }
 }
 
+// One drainer stays while background work waits for a quiet moment, and takes
+// whatever comes first: a request, or the background work once it is quiet.
 bool PictureQueue::takeNext(Entry& entry)
 {
-    std::lock_guard lock(mutex_);
-    const bool stopping = dispatch::queuesStopping();
-    for (auto& stack : waiting_) {
-        while (!stack.empty()) {
-            if (stack.back().level == Level::Background && backgroundRunning_ >= backgroundThreads_)
-                break;
-            entry = std::move(stack.back());
-            stack.pop_back();
-            if (*entry.cancelled || stopping)
-                continue;
-            backgroundRunning_ += entry.level == Level::Background;
+    std::unique_lock lock(mutex_);
+    for (;;) {
+        if (takeFrom(waiting_[std::size_t(Level::Request)], entry) ||
+            takeFrom(waiting_[std::size_t(Level::Caching)], entry)) {
+            ++foregroundRunning_;
             return true;
         }
+        if (!backgroundWaits() || waitingForQuiet_)
+            break;
+        const auto quietFrom = lastActivity_ + quietBeforeBackground_;
+        if (Clock::now() >= quietFrom && takeFrom(waiting_[std::size_t(Level::Background)], entry)) {
+            ++backgroundRunning_;
+            return true;
+        }
+        waitingForQuiet_ = true;
+        workArrived_.wait_until(lock, quietFrom);
+        waitingForQuiet_ = false;
     }
     entry = {};
     if (--drainers_ == 0)
@@ -79,10 +103,35 @@ bool PictureQueue::takeNext(Entry& entry)
     return false;
 }
 
+// Called with the lock held; cancelled jobs, and every job once the program ends, are dropped on the way.
+bool PictureQueue::takeFrom(std::vector<Entry>& stack, Entry& entry)
+{
+    const bool stopping = dispatch::queuesStopping();
+    while (!stack.empty()) {
+        entry = std::move(stack.back());
+        stack.pop_back();
+        if (!*entry.cancelled && !stopping)
+            return true;
+    }
+    return false;
+}
+
+// Called with the lock held: background work is waiting and may run once it is quiet.
+bool PictureQueue::backgroundWaits() const
+{
+    return !waiting_[std::size_t(Level::Background)].empty() && foregroundRunning_ == 0 &&
+           backgroundRunning_ < backgroundThreads_;
+}
+
 void PictureQueue::finish(const Entry& entry)
 {
     std::lock_guard lock(mutex_);
-    backgroundRunning_ -= entry.level == Level::Background;
+    if (entry.level == Level::Background) {
+        --backgroundRunning_;
+        return;
+    }
+    --foregroundRunning_;
+    lastActivity_ = Clock::now();
 }
 
 // Called with the lock held; the table is swept each time it has doubled.

@@ -63,7 +63,7 @@ private:
 
 TEST(PictureQueueTest, RequestsBeforeCachingBeforeBackgroundNewestFirstAndCancelledJobsNeverRun)
 {
-    PictureQueue queue(1);
+    PictureQueue queue(1, {});
     Journal journal;
     queue.submit(Level::Request, journal.job("busy", true));
     journal.waitForRunning(1);
@@ -83,7 +83,7 @@ TEST(PictureQueueTest, RequestsBeforeCachingBeforeBackgroundNewestFirstAndCancel
 
 TEST(PictureQueueTest, ARunningJobSeesItsCancellation)
 {
-    PictureQueue queue(1);
+    PictureQueue queue(1, {});
     std::promise<void> started;
     std::promise<void> sawCancellation;
     std::atomic<bool> giveUp = false;
@@ -100,10 +100,25 @@ TEST(PictureQueueTest, ARunningJobSeesItsCancellation)
     giveUp = true;
 }
 
+TEST(PictureQueueTest, BackgroundWorkWaitsWhileRequestsRun)
+{
+    PictureQueue queue(2, {});
+    Journal journal;
+    queue.submit(Level::Request, journal.job("shown", true));
+    journal.waitForRunning(1);
+    queue.submit(Level::Background, journal.job("background"));
+    queue.submit(Level::Request, journal.job("scrolled to"));
+    journal.waitForFinished(1);
+    EXPECT_EQ(journal.ran(), (std::vector<std::string>{"shown", "scrolled to"}));
+    journal.release();
+    journal.waitForFinished(3);
+    EXPECT_EQ(journal.ran(), (std::vector<std::string>{"shown", "scrolled to", "background"}));
+}
+
 // Background work holds a quarter of the threads: a request finds one free while it runs.
 TEST(PictureQueueTest, BackgroundWorkLeavesThreadsForRequests)
 {
-    PictureQueue queue(4);
+    PictureQueue queue(4, {});
     Journal background;
     for (int i = 0; i < 4; ++i)
         queue.submit(Level::Background, background.job("background", true));
