@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "photos/ImageRequestOptions.h"
 #include "ui/CollectionViewCell.h"
 #include "ui/ImageView.h"
 
@@ -14,6 +15,8 @@ public:
     static void registerNib();
 
     std::weak_ptr<ui::ImageView> assetImageView;
+    // The thumbnail request made for the item the cell shows, cancelled when it shows another.
+    photos::ImageRequestID imageRequestID = photos::kInvalidImageRequestID;
 
     void awakeFromNib() override;
     void prepareForReuse() override;

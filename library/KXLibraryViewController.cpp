@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <mutex>
+#include <utility>
 
 #include "base/Log.h"
 #include "common/KXColorCommon.h"
@@ -489,10 +490,13 @@ std::shared_ptr<ui::CollectionViewCell> KXLibraryViewController::cellForItemAtIn
     };
     const auto item = std::size_t(indexPath.item);
     if (usesPhotosFramework()) {
+        // A reused cell's earlier item has scrolled away: its picture is no longer worth making.
+        if (imageManager)
+            imageManager->cancelImageRequest(std::exchange(cell->imageRequestID, photos::kInvalidImageRequestID));
         if (item < phLocalItems.size() && imageManager)
-            imageManager->requestImageForAsset(phLocalItems[item], thumbnailSize(), photos::ImageContentMode::AspectFill,
-                                               nullptr, [show](std::shared_ptr<graphics::Image> image,
-                                                               const photos::ImageResultInfo&) { show(image); });
+            cell->imageRequestID = imageManager->requestImageForAsset(
+                phLocalItems[item], thumbnailSize(), photos::ImageContentMode::AspectFill, nullptr,
+                [show](std::shared_ptr<graphics::Image> image, const photos::ImageResultInfo&) { show(image); });
     } else if (item < items.size()) {
         KXPhoneLibraryManager::defaultAssetsLibrary()->assetForURL(
             items[item],

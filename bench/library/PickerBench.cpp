@@ -22,6 +22,7 @@
 #include "app/MainStoryboard.h"
 #include "base/Format.h"
 #include "dispatch/Dispatch.h"
+#include "dispatch/Exit.h"
 #include "library/AssetCollectionCell.h"
 #include "library/KXLibraryViewController.h"
 #include "photos/Store.h"
@@ -77,8 +78,9 @@ public:
     }
     void open(IndexKind kind) const
     {
+        // As the program opens its library: the picker's listing waits for the scan.
         const auto store = photos::Store::open(photos_.root(), indexFile(kind)).value();
-        store->refreshNow();
+        store->refresh();
         photos::Store::setShared(store);
     }
 
@@ -213,5 +215,7 @@ int main(int argc, char** argv)
     ui::testing::setUp();
     const int status = bench::run(argc, argv, printComparison);
     photos::Store::setShared(nullptr);
+    // No background work may outlive the statics it uses.
+    dispatch::stopQueues();
     return status;
 }

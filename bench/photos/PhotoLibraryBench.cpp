@@ -21,6 +21,7 @@
 
 #include "base/Format.h"
 #include "dispatch/Dispatch.h"
+#include "dispatch/Exit.h"
 #include "graphics/Image.h"
 #include "photos/Asset.h"
 #include "photos/AssetCollection.h"
@@ -76,13 +77,15 @@ public:
     }
 
     // What the program does from its start: open the library (its scan brings
-    // the index in line with the folder), list "All Photos" newest first and
+    // the index in line with the folder, then previews for the photos without
+    // one are made in the background), list "All Photos" newest first and
     // ask for the first thumbnails as the grid does, each answer on the main
     // queue; done when every final picture has arrived.
     void openAndShowFirstScreen(IndexKind kind) const
     {
         auto store = photos::Store::open(photos_.root(), indexFile(kind)).value();
-        store->refreshNow();
+        store->refresh();
+        store->waitForRefreshes();
         photos::Store::setShared(store);
         std::mutex mutex;
         std::size_t finals = 0;
@@ -219,5 +222,7 @@ int main(int argc, char** argv)
     setenv("KADRIX_PHOTOS_PERMISSION", "authorized", 1);
     const int status = bench::run(argc, argv, printComparison);
     photos::Store::setShared(nullptr);
+    // No background work may outlive the statics it uses.
+    dispatch::stopQueues();
     return status;
 }

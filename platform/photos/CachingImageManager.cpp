@@ -1,10 +1,10 @@
 #include "photos/CachingImageManager.h"
 
-#include "dispatch/Dispatch.h"
 #include "photos/Asset.h"
 #include "photos/LibraryAccess.h"
 #include "photos/PictureCache.h"
 #include "photos/PicturePreview.h"
+#include "photos/PictureQueue.h"
 #include "photos/Store.h"
 
 namespace photos {
@@ -20,6 +20,13 @@ std::shared_ptr<graphics::Image> makePicture(const std::string& uuid, const Long
     if (auto picture = pictureFromPreview(storedPreview(*store, *record), side))
         return picture;
     return loadPictureKeepingPreview(*store, *record, side).valueOr(nullptr);
+}
+
+void cancelJobs(const std::vector<std::shared_ptr<PictureCache::Slot>>& slots)
+{
+    for (const auto& slot : slots)
+        if (slot)
+            PictureQueue::shared().cancel(slot->job);
 }
 
 }  // namespace
@@ -41,12 +48,12 @@ void CachingImageManager::startCachingImagesForAssets(const std::vector<std::sha
         if (!asset)
             continue;
         const std::string uuid = asset->record().uuid;
-        auto promise = std::make_shared<std::promise<std::shared_ptr<graphics::Image>>>();
-        if (!cache_->reserve(uuid, targetSize, mode, promise->get_future().share()))
-            continue;
-        dispatch::async(dispatch::globalQueue(dispatch::Priority::Low), [promise, uuid, side, chosen] {
-            promise->set_value(makePicture(uuid, side, chosen.networkAccessAllowed));
+        const auto slot = cache_->reserve(uuid, targetSize, mode, [uuid, side, network = chosen.networkAccessAllowed] {
+            return makePicture(uuid, side, network);
         });
+        if (slot)
+            slot->job = PictureQueue::shared().submit(PictureQueue::Level::Caching,
+                                                      [slot](const PictureQueue::CancelFlag&) { slot->picture(); });
     }
 }
 
@@ -56,12 +63,12 @@ void CachingImageManager::stopCachingImagesForAssets(const std::vector<std::shar
 {
     for (const auto& asset : assets)
         if (asset)
-            cache_->remove(asset->record().uuid, targetSize, mode);
+            cancelJobs({cache_->remove(asset->record().uuid, targetSize, mode)});
 }
 
 void CachingImageManager::stopCachingImagesForAllAssets()
 {
-    cache_->clear();
+    cancelJobs(cache_->clear());
 }
 
 std::shared_ptr<const PictureCache> CachingImageManager::pictureCache() const

@@ -13,7 +13,8 @@ class PictureCache;
 // An image manager that makes pictures ahead of their requests, so that a grid
 // scrolling over them gets each one at once: a request for a cached asset,
 // target and mode answers once, with the final picture. Caching runs on the
-// low-priority global queue.
+// picture queue's caching level, below requests; a picture no longer wanted is
+// not made if its work has not begun.
 class CachingImageManager : public ImageManager {
 public:
     static std::shared_ptr<CachingImageManager> create();

@@ -8,6 +8,7 @@
 #include "photos/LibraryAccess.h"
 #include "photos/PictureCache.h"
 #include "photos/PicturePreview.h"
+#include "photos/PictureQueue.h"
 #include "photos/Store.h"
 
 namespace photos {
@@ -22,13 +23,22 @@ struct Request {
     ImageRequestOptions options;
     ImageResultHandler handler;
     std::shared_ptr<const PictureCache> cache;
+    // None for a synchronous request.
+    PictureQueue::CancelFlag cancelled;
 
+    bool isCancelled() const { return cancelled && *cancelled; }
+
+    // Cancelling happens on the main thread, so an answer checked there never follows it.
     void deliver(std::shared_ptr<graphics::Image> image, const ImageResultInfo& info) const
     {
         if (options.synchronous)
-            handler(std::move(image), info);
-        else
-            dispatch::async(dispatch::mainQueue(), [handler = handler, image, info] { handler(image, info); });
+            return handler(std::move(image), info);
+        if (isCancelled())
+            return;
+        dispatch::async(dispatch::mainQueue(), [handler = handler, cancelled = cancelled, image, info] {
+            if (!*cancelled)
+                handler(image, info);
+        });
     }
 
     void fail(ErrorCode code, const std::string& message) const
@@ -96,8 +106,9 @@ void answer(const Request& request)
     if (!record)
         return request.fail(ErrorCode::NotFound, "The asset is no longer in the library");
     if (request.cache) {
-        if (auto cached = request.cache->lookup(record->uuid, request.target, request.mode))
-            return request.deliver(std::move(cached), {});
+        if (const auto slot = request.cache->lookup(record->uuid, request.target, request.mode))
+            if (auto cached = slot->picture())
+                return request.deliver(std::move(cached), {});
     }
     if (!fetchFromCloud(request, *store, *record))
         return;
@@ -111,6 +122,8 @@ void answer(const Request& request)
         return preview ? request.deliver(preview, {}) : deliverPicture(request, *store, *record, quick(side));
     if (preview && delivery == DeliveryMode::Opportunistic && !request.options.synchronous)
         request.deliver(preview, {.degraded = true, .inCloud = false, .error = std::nullopt});
+    if (request.isCancelled())
+        return;
     deliverPicture(request, *store, *record, side);
 }
 
@@ -122,18 +135,28 @@ ImageManager& ImageManager::defaultManager()
     return manager;
 }
 
-void ImageManager::requestImageForAsset(const std::shared_ptr<Asset>& asset, base::Size targetSize,
-                                        ImageContentMode mode, const ImageRequestOptions* options,
-                                        ImageResultHandler handler)
+ImageRequestID ImageManager::requestImageForAsset(const std::shared_ptr<Asset>& asset, base::Size targetSize,
+                                                  ImageContentMode mode, const ImageRequestOptions* options,
+                                                  ImageResultHandler handler)
 {
     if (!handler)
-        return;
+        return kInvalidImageRequestID;
     Request request{asset, targetSize, mode, options ? *options : ImageRequestOptions{}, std::move(handler),
-                    pictureCache()};
-    if (request.options.synchronous)
+                    pictureCache(), nullptr};
+    if (request.options.synchronous) {
         answer(request);
-    else
-        dispatch::async(dispatch::globalQueue(dispatch::Priority::High), [request] { answer(request); });
+        return kInvalidImageRequestID;
+    }
+    return PictureQueue::shared().submit(PictureQueue::Level::Request,
+                                         [request](const PictureQueue::CancelFlag& cancelled) mutable {
+                                             request.cancelled = cancelled;
+                                             answer(request);
+                                         });
+}
+
+void ImageManager::cancelImageRequest(ImageRequestID requestID)
+{
+    PictureQueue::shared().cancel(requestID);
 }
 
 LongerSideFor ImageManager::sizing(base::Size target, ImageContentMode mode, ImageRequestOptions::ResizeMode resize)

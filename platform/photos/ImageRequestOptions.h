@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -36,6 +37,10 @@ struct ImageResultInfo {
     bool inCloud = false;   // the photo is in the cloud and network access was not allowed
     std::optional<Error> error;
 };
+
+// Names an asynchronous request so that it can be cancelled; never 0 for one.
+using ImageRequestID = std::int32_t;
+inline constexpr ImageRequestID kInvalidImageRequestID = 0;
 
 using ImageResultHandler = std::function<void(std::shared_ptr<graphics::Image> image, const ImageResultInfo& info)>;
 

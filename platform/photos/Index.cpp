@@ -82,9 +82,13 @@ AlbumRecord albumFromRow(const Statement& row)
     return AlbumRecord{row.integer(0), row.text(1), row.text(2), AlbumKind(row.integer(3)), row.real(4)};
 }
 
+// Of a preview p of the asset a: made from its file and edits as they are now.
+constexpr const char* kPreviewIsCurrent =
+    "p.file_size = a.file_size AND p.file_modified = a.file_modified AND p.adjustment_data = a.adjustment_data";
+
 std::string assetQuery(const std::string& condition)
 {
-    return std::string("SELECT ") + kAssetColumns + " FROM assets WHERE " + condition +
+    return std::string("SELECT ") + kAssetColumns + " FROM assets a WHERE " + condition +
            " ORDER BY creation_date, id";
 }
 
@@ -305,14 +309,20 @@ bool Index::setCloudOnly(const std::string& uuid, bool cloudOnly)
 std::optional<std::vector<std::uint8_t>> Index::preview(const std::string& uuid) const
 {
     std::lock_guard lock(mutex_);
-    auto statement = db_->query(
-        "SELECT p.jpeg FROM previews p JOIN assets a ON a.id = p.asset_id WHERE a.uuid = ?1 AND a.pending = 0"
-        " AND p.file_size = a.file_size AND p.file_modified = a.file_modified"
-        " AND p.adjustment_data = a.adjustment_data",
-        uuid);
+    auto statement = db_->query(std::string("SELECT p.jpeg FROM previews p JOIN assets a ON a.id = p.asset_id") +
+                                    " WHERE a.uuid = ?1 AND a.pending = 0 AND " + kPreviewIsCurrent,
+                                uuid);
     if (!statement.step())
         return std::nullopt;
     return statement.blob(0);
+}
+
+std::vector<AssetRecord> Index::assetsWithoutPreview() const
+{
+    std::lock_guard lock(mutex_);
+    auto statement = db_->query(assetQuery(std::string("pending = 0 AND NOT EXISTS (SELECT 1 FROM previews p") +
+                                           " WHERE p.asset_id = a.id AND " + kPreviewIsCurrent + ")"));
+    return selectAssets(statement);
 }
 
 bool Index::storePreviews(const std::vector<Preview>& previews)

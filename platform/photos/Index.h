@@ -60,6 +60,8 @@ public:
     };
     // The asset's preview, only while its file and edits are those it was made from.
     std::optional<std::vector<std::uint8_t>> preview(const std::string& uuid) const;
+    // Assets, oldest first, without a preview for their file and edits as they are now.
+    std::vector<AssetRecord> assetsWithoutPreview() const;
     // In one transaction; a preview whose asset changed since it was made is left out.
     bool storePreviews(const std::vector<Preview>& previews);
 

@@ -1,16 +1,14 @@
 #include "photos/LibraryScan.h"
 
 #include <algorithm>
-#include <atomic>
 #include <chrono>
-#include <optional>
-#include <thread>
 
 #include "base/Format.h"
 #include "base/Log.h"
 #include "photos/AtomicFile.h"
 #include "photos/Index.h"
 #include "photos/MediaFile.h"
+#include "photos/MediaPropertyReads.h"
 #include "photos/Uuid.h"
 
 namespace photos {
@@ -31,25 +29,6 @@ std::string fileName(const std::string& path)
 std::string unreadableKey(const AssetRecord& record)
 {
     return base::format("%@|%lld|%lld", record.path, (long long)record.fileSize, (long long)record.fileModified);
-}
-
-// What reading each record's file said: nothing when it was read.
-std::vector<std::optional<base::Error>> readMediaPropertiesOf(const std::filesystem::path& root,
-                                                              std::vector<AssetRecord>& records)
-{
-    // On a cold disk each read mostly waits, so several run at once.
-    constexpr unsigned kReaders = 8;
-    std::vector<std::optional<base::Error>> failures(records.size());
-    std::atomic<std::size_t> next = 0;
-    std::vector<std::jthread> readers;
-    for (unsigned i = 0; i < std::min<std::size_t>(kReaders, records.size()); ++i)
-        readers.emplace_back([&] {
-            for (std::size_t k = next++; k < records.size(); k = next++)
-                if (auto read = readMediaProperties(root / records[k].path, records[k]); !read)
-                    failures[k] = read.error();
-        });
-    readers.clear();
-    return failures;
 }
 
 double folderTime(const std::filesystem::path& folder)
@@ -235,19 +214,15 @@ void LibraryScan::applyUpdates()
 
 void LibraryScan::enterNewFiles()
 {
-    for (std::size_t start = 0; start < new_.size(); start += kBatchSize) {
-        std::vector<AssetRecord> candidates;
-        for (std::size_t i = start; i < std::min(new_.size(), start + kBatchSize); ++i)
-            if (!unreadable_.contains(unreadableKey(new_[i])))
-                candidates.push_back(std::move(new_[i]));
-        const auto failures = readMediaPropertiesOf(root_, candidates);
+    std::erase_if(new_, [&](const AssetRecord& record) { return unreadable_.contains(unreadableKey(record)); });
+    MediaPropertyReads reads(root_, std::move(new_), kBatchSize);
+    for (std::size_t b = 0; b < reads.batchCount(); ++b) {
         std::vector<AssetRecord> batch;
-        for (std::size_t k = 0; k < candidates.size(); ++k) {
-            if (failures[k]) {
-                leaveOut(candidates[k], *failures[k]);
+        for (auto& [record, failure] : reads.takeBatch(b)) {
+            if (failure) {
+                leaveOut(record, *failure);
                 continue;
             }
-            AssetRecord& record = candidates[k];
             record.uuid = makeUuid();
             record.creationDate = record.modificationDate;
             batch.push_back(std::move(record));

@@ -2,41 +2,55 @@
 
 namespace photos {
 
+std::shared_ptr<graphics::Image> PictureCache::Slot::picture()
+{
+    std::call_once(made_, [this] {
+        picture_ = make_();
+        make_ = nullptr;
+    });
+    return picture_;
+}
+
 PictureCache::Key PictureCache::key(const std::string& uuid, base::Size target, ImageContentMode mode)
 {
     return {uuid, target.width, target.height, int(mode)};
 }
 
-bool PictureCache::reserve(const std::string& uuid, base::Size target, ImageContentMode mode, Picture picture)
+std::shared_ptr<PictureCache::Slot> PictureCache::reserve(const std::string& uuid, base::Size target,
+                                                          ImageContentMode mode, Maker make)
 {
     std::lock_guard lock(mutex_);
-    return pictures_.emplace(key(uuid, target, mode), std::move(picture)).second;
+    auto [it, added] = pictures_.try_emplace(key(uuid, target, mode));
+    if (!added)
+        return nullptr;
+    it->second = std::make_shared<Slot>(std::move(make));
+    return it->second;
 }
 
-void PictureCache::remove(const std::string& uuid, base::Size target, ImageContentMode mode)
+std::shared_ptr<PictureCache::Slot> PictureCache::remove(const std::string& uuid, base::Size target,
+                                                         ImageContentMode mode)
 {
     std::lock_guard lock(mutex_);
-    pictures_.erase(key(uuid, target, mode));
+    const auto node = pictures_.extract(key(uuid, target, mode));
+    return node ? node.mapped() : nullptr;
 }
 
-void PictureCache::clear()
+std::vector<std::shared_ptr<PictureCache::Slot>> PictureCache::clear()
 {
     std::lock_guard lock(mutex_);
+    std::vector<std::shared_ptr<Slot>> removed;
+    for (auto& [key, slot] : pictures_)
+        removed.push_back(std::move(slot));
     pictures_.clear();
+    return removed;
 }
 
-std::shared_ptr<graphics::Image> PictureCache::lookup(const std::string& uuid, base::Size target,
-                                                      ImageContentMode mode) const
+std::shared_ptr<PictureCache::Slot> PictureCache::lookup(const std::string& uuid, base::Size target,
+                                                         ImageContentMode mode) const
 {
-    Picture picture;
-    {
-        std::lock_guard lock(mutex_);
-        const auto it = pictures_.find(key(uuid, target, mode));
-        if (it == pictures_.end())
-            return nullptr;
-        picture = it->second;
-    }
-    return picture.get();
+    std::lock_guard lock(mutex_);
+    const auto it = pictures_.find(key(uuid, target, mode));
+    return it == pictures_.end() ? nullptr : it->second;
 }
 
 }  // namespace photos

@@ -10,6 +10,7 @@
 #include "dispatch/Dispatch.h"
 #include "foundation/NotificationCenter.h"
 #include "photos/AtomicFile.h"
+#include "photos/BackgroundPreviews.h"
 #include "photos/Index.h"
 #include "photos/LibraryRoot.h"
 #include "photos/MediaFile.h"
@@ -140,7 +141,10 @@ void Store::settlePendingRows()
 
 void Store::refresh()
 {
-    dispatch::async(queue_, [self = shared_from_this()] { self->refreshNow(); });
+    dispatch::async(queue_, [self = shared_from_this()] {
+        self->refreshNow();
+        BackgroundPreviews::makeMissing(self);
+    });
 }
 
 ScanSummary Store::refreshNow()
@@ -406,6 +410,11 @@ void Store::keepPreview(const AssetRecord& madeFrom, graphics::EncodedData jpeg)
         if (const auto store = weak.lock())
             store->writeKeptPreviews();
     });
+}
+
+std::vector<AssetRecord> Store::assetsWithoutPreview() const
+{
+    return index_->assetsWithoutPreview();
 }
 
 // Previews are a cache: one that cannot be written is made again when next needed.

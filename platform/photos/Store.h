@@ -69,7 +69,7 @@ public:
     const std::filesystem::path& root() const { return root_; }
     std::filesystem::path fileOf(const AssetRecord& record) const { return root_ / record.path; }
 
-    // Scans on the store's queue.
+    // Scans on the store's queue, then makes the missing previews in the background.
     void refresh();
     // Scans on the calling thread.
     ScanSummary refreshNow();
@@ -112,6 +112,8 @@ public:
     // the latest when the store closes; one made from a file or edits that changed
     // since is dropped.
     void keepPreview(const AssetRecord& madeFrom, graphics::EncodedData jpeg);
+    // Oldest first.
+    std::vector<AssetRecord> assetsWithoutPreview() const;
 
     void setFailures(const Failures& failures);
 

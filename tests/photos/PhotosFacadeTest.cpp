@@ -13,10 +13,12 @@
 #include "photos/AssetCollection.h"
 #include "photos/AssetCollectionChangeRequest.h"
 #include "photos/Authorization.h"
+#include "photos/BusyPictureQueue.h"
 #include "photos/CachingImageManager.h"
 #include "photos/ImageManager.h"
 #include "photos/LibraryFixture.h"
 #include "photos/PhotoLibrary.h"
+#include "photos/PicturePreview.h"
 #include "photos/SharedFixtureLibrary.h"
 
 namespace {
@@ -343,6 +345,45 @@ TEST_F(PhotosFacadeTest, CachedPicturesAnswerOnceWithTheFinalPicture)
     const auto decoded = fresh.waitFor(1);
     EXPECT_FALSE(decoded[0].info.degraded);
     EXPECT_EQ(decoded[0].image->pixelHeight(), 20);
+}
+
+TEST_F(PhotosFacadeTest, ACancelledRequestNeverAnswersWhileTheOthersDo)
+{
+    const auto asset = assetAt("Up.jpg");
+    photostest::BusyPictureQueue busy;
+    Answers cancelled, kept;
+    auto& manager = ImageManager::defaultManager();
+    const auto scrolledAway = manager.requestImageForAsset(asset, {20, 20}, ImageContentMode::AspectFit, nullptr,
+                                                           cancelled.handler());
+    const auto shown = manager.requestImageForAsset(asset, {20, 20}, ImageContentMode::AspectFit, nullptr,
+                                                    kept.handler());
+    EXPECT_NE(scrolledAway, kInvalidImageRequestID);
+    EXPECT_NE(scrolledAway, shown);
+    manager.cancelImageRequest(scrolledAway);
+    busy.release();
+    EXPECT_EQ(kept.waitFor(1).size(), 1u);
+    dispatch::testing::runMainQueueUntilIdle();
+    EXPECT_TRUE(cancelled.waitFor(0).empty());
+}
+
+TEST_F(PhotosFacadeTest, AfterTheProgramsScanEveryPhotoGetsAPreviewWithoutARequest)
+{
+    const auto root = shared_.folder().root();
+    photostest::writeFile(root / "Large.jpg", photostest::quadrantJpeg(800, 600, 1), 0);
+    photostest::writeFile(root / "Tall.jpg", photostest::quadrantJpeg(600, 800, 1), 1);
+    const auto store = shared_.store();
+    store->refresh();
+    store->waitForRefreshes();
+    const auto previewed = [&] {
+        for (const char* path : {"Large.jpg", "Tall.jpg"})
+            if (const auto asset = assetAt(path); !asset || !store->preview(asset->record().uuid))
+                return false;
+        return true;
+    };
+    EXPECT_TRUE(dispatch::testing::runMainQueueUntil(previewed, std::chrono::seconds(30)));
+    const auto preview = graphics::decodeImage(*store->preview(assetAt("Tall.jpg")->record().uuid)).value();
+    EXPECT_EQ(preview->pixelHeight(), kPreviewSide);
+    EXPECT_TRUE(photostest::near(photostest::pixelAt(*preview, 10, 10), photostest::kRed));
 }
 
 TEST_F(PhotosFacadeTest, CloudPhotosNeedNetworkAccessAndReportAFailedDownload)
