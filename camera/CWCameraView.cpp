@@ -15,16 +15,6 @@ constexpr double kPreviewWidth = 320;
 constexpr double kBoxAnimationDuration = 0.8;
 constexpr double kZoomDuration = 0.025;
 
-std::shared_ptr<ui::Button> clearButton(const base::Rect& frame, const std::string& image,
-                                        const std::string& selectedImage = {})
-{
-    auto button = ui::Button::create(ui::ButtonType::Custom, frame);
-    button->setBackgroundColor(base::Color::clear());
-    button->setImage(graphics::imageNamed(image));
-    if (!selectedImage.empty())
-        button->setImage(graphics::imageNamed(selectedImage), ui::ControlStateSelected);
-    return button;
-}
 
 std::shared_ptr<ui::Layer> ringBox(double side, const base::Color& color)
 {
@@ -50,6 +40,17 @@ double clampedScale(double scale)
 }
 
 }  // namespace
+
+std::shared_ptr<ui::Button> CWCameraView::imageButton(const std::string& image, const base::Rect& frame,
+                                                      const std::string& selectedImage)
+{
+    auto button = ui::Button::create(ui::ButtonType::Custom, frame);
+    button->setBackgroundColor(base::Color::clear());
+    button->setImage(graphics::imageNamed(image));
+    if (!selectedImage.empty())
+        button->setImage(graphics::imageNamed(selectedImage), ui::ControlStateSelected);
+    return button;
+}
 
 std::shared_ptr<CWCameraView> CWCameraView::initWithFrame(const base::Rect& frame)
 {
@@ -166,7 +167,7 @@ const std::shared_ptr<ui::Button>& CWCameraView::triggerButton()
 const std::shared_ptr<ui::Button>& CWCameraView::cameraButton()
 {
     if (!cameraButton_) {
-        cameraButton_ = clearButton(base::Rect(25, 17.5, 30, 30), "flip", "flipSelected");
+        cameraButton_ = imageButton("flip", base::Rect(25, 17.5, 30, 30), "flipSelected");
         cameraButton_->addTarget(ui::ControlEventTouchUpInside,
                                  weakTarget<CWCameraView>(*this, [](CWCameraView& view, ui::Control& button) {
                                      view.changeCamera(static_cast<ui::Button&>(button));
@@ -178,7 +179,7 @@ const std::shared_ptr<ui::Button>& CWCameraView::cameraButton()
 const std::shared_ptr<ui::Button>& CWCameraView::flashButton()
 {
     if (!flashButton_) {
-        flashButton_ = clearButton(base::Rect(bounds().width() - 55, 17.5, 30, 30), "flash", "flashSelected");
+        flashButton_ = imageButton("flash", base::Rect(bounds().width() - 55, 17.5, 30, 30), "flashSelected");
         flashButton_->addTarget(ui::ControlEventTouchUpInside,
                                 weakTarget<CWCameraView>(*this, [](CWCameraView& view, ui::Control& button) {
                                     view.flashTriggerAction(static_cast<ui::Button&>(button));
@@ -191,7 +192,7 @@ const std::shared_ptr<ui::Button>& CWCameraView::closeButton()
 {
     if (!closeButton_) {
         const double middle = bottomContainerBar()->bounds().midY();
-        closeButton_ = clearButton(base::Rect(25, middle - 15, 30, 30), "close");
+        closeButton_ = imageButton("close", base::Rect(25, middle - 15, 30, 30));
         closeButton_->addTarget(ui::ControlEventTouchUpInside,
                                 weakTarget<CWCameraView>(*this, [](CWCameraView& view, ui::Control&) {
                                     view.close();
@@ -204,7 +205,7 @@ const std::shared_ptr<ui::Button>& CWCameraView::gridButton()
 {
     if (!gridButton_) {
         const base::Rect bar = topContainerBar()->bounds();
-        gridButton_ = clearButton(base::Rect(0, 0, 30, 30), "cameraGridNormal", "cameraGridSelected");
+        gridButton_ = imageButton("cameraGridNormal", base::Rect(0, 0, 30, 30), "cameraGridSelected");
         gridButton_->setCenter({bar.midX(), bar.midY()});
         gridButton_->addTarget(ui::ControlEventTouchUpInside,
                                weakTarget<CWCameraView>(*this, [](CWCameraView& view, ui::Control& button) {

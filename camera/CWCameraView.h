@@ -104,6 +104,9 @@ public:
 
 protected:
     CWCameraView(const base::Rect& frame, const std::shared_ptr<media::CaptureSession>& session);
+    // A clear button showing the named image, and the second one when selected.
+    static std::shared_ptr<ui::Button> imageButton(const std::string& image, const base::Rect& frame,
+                                                   const std::string& selectedImage = {});
 
     // The point (in the view) in the preview layer's coordinates, when the preview shows there.
     std::optional<base::Point> pointInPreview(base::Point point) const;

@@ -47,16 +47,6 @@ base::Rect centred(base::Point center, base::Size size)
     return base::Rect(center.x - size.width / 2, center.y - size.height / 2, size.width, size.height);
 }
 
-std::shared_ptr<ui::Button> imageButton(const std::string& image, const base::Rect& frame,
-                                        const std::string& selectedImage = {})
-{
-    auto button = ui::Button::create(ui::ButtonType::Custom, frame);
-    button->setBackgroundColor(base::Color::clear());
-    button->setImage(graphics::imageNamed(image));
-    if (!selectedImage.empty())
-        button->setImage(graphics::imageNamed(selectedImage), ui::ControlStateSelected);
-    return button;
-}
 
 std::shared_ptr<ui::ImageView> stripImage(const std::string& image, const base::Rect& frame, bool takesTouches)
 {
