@@ -39,4 +39,14 @@ std::shared_ptr<ui::Button> makeCloseButton(std::function<void()> close)
     return button;
 }
 
+base::Rect installOn(ui::View& root, const std::shared_ptr<ui::View>& bar, const std::shared_ptr<ui::Button>& close)
+{
+    root.setBackgroundColor(base::Color::black());
+    root.addSubview(bar);
+    root.addSubview(close);
+    const base::Rect bounds = root.bounds();
+    const double top = bar->frame().maxY();
+    return base::Rect(0, top, bounds.width(), bounds.height() - top);
+}
+
 }  // namespace CWAlbumScreenBar

@@ -115,13 +115,7 @@ void CWCameraLibrary::close()
 void CWCameraLibrary::viewDidLoad()
 {
     const auto& root = view();
-    root->setBackgroundColor(base::Color::black());
-    root->addSubview(topContainerBar());
-    root->addSubview(closeButton());
-
-    const base::Rect bounds = root->bounds();
-    const double top = topContainerBar()->frame().maxY();
-    collectionView_ = ui::CollectionView::create(base::Rect(0, top, bounds.width(), bounds.height() - top),
+    collectionView_ = ui::CollectionView::create(CWAlbumScreenBar::installOn(*root, topContainerBar(), closeButton()),
                                                  CWCollectionViewFlowLayout::create());
     const auto self = weakSelf().lock();
     collectionView_->setDelegate(std::weak_ptr<ui::CollectionViewDelegate>(self));
@@ -130,7 +124,7 @@ void CWCameraLibrary::viewDidLoad()
     collectionView_->registerClass(kItemIdentifier, [] { return CWCollectionViewCell::create(base::Rect(0, 0, 79, 79)); });
     root->addSubview(collectionView_);
 
-    loading()->setCenter({bounds.midX(), bounds.midY()});
+    loading()->setCenter({root->bounds().midX(), root->bounds().midY()});
     root->addSubview(loading());
 }
 

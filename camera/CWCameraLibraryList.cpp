@@ -51,13 +51,7 @@ void CWCameraLibraryList::close()
 void CWCameraLibraryList::viewDidLoad()
 {
     const auto& root = view();
-    root->setBackgroundColor(base::Color::black());
-    root->addSubview(topContainerBar());
-    root->addSubview(closeButton());
-
-    const base::Rect bounds = root->bounds();
-    const double top = topContainerBar()->frame().maxY();
-    tableView_ = ui::TableView::create(base::Rect(0, top, bounds.width(), bounds.height() - top));
+    tableView_ = ui::TableView::create(CWAlbumScreenBar::installOn(*root, topContainerBar(), closeButton()));
     const auto self = std::static_pointer_cast<CWCameraLibraryList>(sharedController());
     tableView_->setDelegate(std::weak_ptr<ui::TableViewDelegate>(self));
     tableView_->setDataSource(std::weak_ptr<ui::TableViewDataSource>(self));

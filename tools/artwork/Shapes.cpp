@@ -119,4 +119,29 @@ QPainterPath wavePath(const QRectF& rect, int crests)
     return path;
 }
 
+QPainterPath cameraOutlinePath(QPointF corner)
+{
+    const double x = corner.x(), y = corner.y();
+    QPainterPath path;
+    path.moveTo(x, y);
+    path.lineTo(x + 6, y);
+    path.lineTo(x + 8.5, y - 3.5);
+    path.lineTo(x + 13.5, y - 3.5);
+    path.lineTo(x + 16, y);
+    path.lineTo(x + 22, y);
+    path.lineTo(x + 22, y + 15);
+    path.lineTo(x, y + 15);
+    path.closeSubpath();
+    path.addEllipse(QPointF(x + 11, y + 7.5), 4.5, 4.5);
+    return path;
+}
+
+QPen linePen(const QColor& color, double width)
+{
+    QPen pen(color, width);
+    pen.setCapStyle(Qt::RoundCap);
+    pen.setJoinStyle(Qt::RoundJoin);
+    return pen;
+}
+
 }  // namespace artwork

@@ -2,7 +2,9 @@
 
 #include <vector>
 
+#include <QColor>
 #include <QPainterPath>
+#include <QPen>
 #include <QPointF>
 #include <QRectF>
 
@@ -23,5 +25,11 @@ QPainterPath sparklePath(QPointF centre, double radius);
 QPainterPath speechBubblePath(const QRectF& body, bool round);
 // A flat wave band across the rectangle's width.
 QPainterPath wavePath(const QRectF& rect, int crests);
+// A camera body 22 wide and 15 high below its 3.5-high roof, with its lens;
+// `corner` is the body's top left.
+QPainterPath cameraOutlinePath(QPointF corner);
+
+// The pen of line icons: round caps and joins.
+QPen linePen(const QColor& color, double width);
 
 }  // namespace artwork

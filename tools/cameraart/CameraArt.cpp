@@ -9,19 +9,12 @@
 
 #include "artwork/ArtworkTool.h"
 #include "artwork/Raster.h"
+#include "artwork/Shapes.h"
 
 namespace {
 
 constexpr double kPi = 3.14159265358979323846;
 const QColor kSelected(255, 204, 0);
-
-QPen linePen(const QColor& color, double width)
-{
-    QPen pen(color, width);
-    pen.setCapStyle(Qt::RoundCap);
-    pen.setJoinStyle(Qt::RoundJoin);
-    return pen;
-}
 
 // Icons are drawn in a 40-point square, centred in the picture and scaled to its shorter side.
 using Icon = void (*)(QPainter&, const QColor&);
@@ -36,14 +29,14 @@ void flashIcon(QPainter& p, const QColor& color)
     bolt.lineTo(27, 18);
     bolt.lineTo(20, 18);
     bolt.closeSubpath();
-    p.setPen(linePen(color, 1.8));
+    p.setPen(artwork::linePen(color, 1.8));
     p.setBrush(color == kSelected ? QBrush(color) : Qt::NoBrush);
     p.drawPath(bolt);
 }
 
 void rotateIcon(QPainter& p, const QColor& color)
 {
-    p.setPen(linePen(color, 2));
+    p.setPen(artwork::linePen(color, 2));
     p.setBrush(Qt::NoBrush);
     const QRectF ring(11, 11, 18, 18);
     p.drawArc(ring, 30 * 16, 150 * 16);
@@ -56,25 +49,14 @@ void rotateIcon(QPainter& p, const QColor& color)
 
 void cameraIcon(QPainter& p, const QColor& color)
 {
-    p.setPen(linePen(color, 2));
+    p.setPen(artwork::linePen(color, 2));
     p.setBrush(Qt::NoBrush);
-    QPainterPath body;
-    body.moveTo(9, 14);
-    body.lineTo(15, 14);
-    body.lineTo(17, 11);
-    body.lineTo(23, 11);
-    body.lineTo(25, 14);
-    body.lineTo(31, 14);
-    body.lineTo(31, 29);
-    body.lineTo(9, 29);
-    body.closeSubpath();
-    p.drawPath(body);
-    p.drawEllipse(QPointF(20, 21.5), 4.5, 4.5);
+    p.drawPath(artwork::cameraOutlinePath({9, 14}));
 }
 
 void videoIcon(QPainter& p, const QColor& color)
 {
-    p.setPen(linePen(color, 2));
+    p.setPen(artwork::linePen(color, 2));
     p.setBrush(Qt::NoBrush);
     p.drawRoundedRect(QRectF(8, 13, 17, 14), 2, 2);
     QPainterPath lens;
@@ -95,14 +77,14 @@ void moreIcon(QPainter& p, const QColor& color)
 
 void squareIcon(QPainter& p, const QColor& color)
 {
-    p.setPen(linePen(color, 2));
+    p.setPen(artwork::linePen(color, 2));
     p.setBrush(Qt::NoBrush);
     p.drawRect(QRectF(11, 11, 18, 18));
 }
 
 void gridIcon(QPainter& p, const QColor& color)
 {
-    p.setPen(linePen(color, 1.6));
+    p.setPen(artwork::linePen(color, 1.6));
     p.setBrush(Qt::NoBrush);
     p.drawRect(QRectF(11, 11, 18, 18));
     for (double at : {17.0, 23.0}) {
@@ -118,7 +100,7 @@ void geotagIcon(QPainter& p, const QColor& color)
     pin.cubicTo(13, 22, 12, 19, 12, 16.5);
     pin.arcTo(QRectF(12, 8.5, 16, 16), 180, -180);
     pin.cubicTo(28, 19, 27, 22, 20, 31);
-    p.setPen(linePen(color, 2));
+    p.setPen(artwork::linePen(color, 2));
     p.setBrush(Qt::NoBrush);
     p.drawPath(pin);
     p.drawEllipse(QPointF(20, 16.5), 3, 3);
@@ -132,7 +114,7 @@ void whiteBalanceIcon(QPainter& p, const QColor& color)
     p.setFont(font);
     p.setPen(color);
     p.drawText(QRectF(0, 0, 40, 40), Qt::AlignCenter, "WB");
-    p.setPen(linePen(color, 1.5));
+    p.setPen(artwork::linePen(color, 1.5));
     p.setBrush(Qt::NoBrush);
     p.drawRoundedRect(QRectF(8, 12, 24, 16), 3, 3);
 }
@@ -145,14 +127,14 @@ void cloudIcon(QPainter& p, const QColor& color)
     cloud.arcTo(QRectF(13, 11, 14, 13), 180, -180);
     cloud.arcTo(QRectF(23, 17, 10, 10), 90, -180);
     cloud.closeSubpath();
-    p.setPen(linePen(color, 2));
+    p.setPen(artwork::linePen(color, 2));
     p.setBrush(Qt::NoBrush);
     p.drawPath(cloud);
 }
 
 void closeIcon(QPainter& p, const QColor& color)
 {
-    p.setPen(linePen(color, 2.2));
+    p.setPen(artwork::linePen(color, 2.2));
     p.drawLine(QPointF(12, 12), QPointF(28, 28));
     p.drawLine(QPointF(28, 12), QPointF(12, 28));
 }
@@ -166,7 +148,7 @@ void triggerMark(QPainter& p, const QColor& color)
 
 void triggerRing(QPainter& p, const QColor& color)
 {
-    p.setPen(linePen(color, 3));
+    p.setPen(artwork::linePen(color, 3));
     p.setBrush(Qt::NoBrush);
     p.drawEllipse(QPointF(20, 20), 17.5, 17.5);
 }
@@ -174,7 +156,7 @@ void triggerRing(QPainter& p, const QColor& color)
 // Square brackets at the corners, yellow.
 void focusMarker(QPainter& p, const QColor& color)
 {
-    p.setPen(linePen(color, 1.2));
+    p.setPen(artwork::linePen(color, 1.2));
     p.setBrush(Qt::NoBrush);
     for (int corner = 0; corner < 4; ++corner) {
         const double sx = corner % 2 ? -1 : 1, sy = corner / 2 ? -1 : 1;
@@ -191,7 +173,7 @@ void focusMarker(QPainter& p, const QColor& color)
 // A ring with short rays, a sun.
 void exposureMarker(QPainter& p, const QColor& color)
 {
-    p.setPen(linePen(color, 1.2));
+    p.setPen(artwork::linePen(color, 1.2));
     p.setBrush(Qt::NoBrush);
     p.drawEllipse(QPointF(20, 20), 11, 11);
     for (int i = 0; i < 8; ++i) {

@@ -31,14 +31,6 @@ QImage drawn(QSize pixels, double scale, const std::function<void(QPainter&)>& d
     return image;
 }
 
-QPen linePen(const QColor& color, double width)
-{
-    QPen pen(color, width);
-    pen.setCapStyle(Qt::RoundCap);
-    pen.setJoinStyle(Qt::RoundJoin);
-    return pen;
-}
-
 // Header icons: white lines 2 points wide in the middle 24 points of a 44-point button.
 void settingsIcon(QPainter& p)
 {
@@ -52,7 +44,7 @@ void settingsIcon(QPainter& p)
         i == 0 ? gear.moveTo(q) : gear.lineTo(q);
     }
     gear.closeSubpath();
-    p.setPen(linePen(Qt::white, 2));
+    p.setPen(artwork::linePen(Qt::white, 2));
     p.setBrush(Qt::NoBrush);
     p.drawPath(gear);
     p.drawEllipse(c, 3.6, 3.6);
@@ -60,7 +52,7 @@ void settingsIcon(QPainter& p)
 
 void shareIcon(QPainter& p)
 {
-    p.setPen(linePen(Qt::white, 2));
+    p.setPen(artwork::linePen(Qt::white, 2));
     p.setBrush(Qt::NoBrush);
     QPainterPath tray;
     tray.moveTo(17, 19);
@@ -80,7 +72,7 @@ void shareIcon(QPainter& p)
 
 void trashIcon(QPainter& p)
 {
-    p.setPen(linePen(Qt::white, 2));
+    p.setPen(artwork::linePen(Qt::white, 2));
     p.setBrush(Qt::NoBrush);
     p.drawLine(QPointF(12.5, 14), QPointF(31.5, 14));
     QPainterPath lid;
@@ -105,7 +97,7 @@ void checkIcon(QPainter& p)
     check.moveTo(12, 23);
     check.lineTo(19, 30);
     check.lineTo(32.5, 15);
-    p.setPen(linePen(Qt::white, 2.5));
+    p.setPen(artwork::linePen(Qt::white, 2.5));
     p.setBrush(Qt::NoBrush);
     p.drawPath(check);
 }
@@ -116,7 +108,7 @@ void logo(QPainter& p, QSizeF size)
     const double h = size.height();
     const double mark = h * 0.72;
     const QRectF square(2, (h - mark) / 2, mark, mark);
-    p.setPen(linePen(Qt::white, mark * 0.09));
+    p.setPen(artwork::linePen(Qt::white, mark * 0.09));
     p.setBrush(Qt::NoBrush);
     p.drawRoundedRect(square, mark * 0.2, mark * 0.2);
     p.drawLine(QPointF(square.center().x(), square.top()), QPointF(square.center().x(), square.bottom()));
@@ -134,20 +126,9 @@ void logo(QPainter& p, QSizeF size)
 
 void cameraIcon(QPainter& p)
 {
-    p.setPen(linePen(Qt::white, 2));
+    p.setPen(artwork::linePen(Qt::white, 2));
     p.setBrush(Qt::NoBrush);
-    QPainterPath body;
-    body.moveTo(11, 16);
-    body.lineTo(17, 16);
-    body.lineTo(19.5, 12.5);
-    body.lineTo(24.5, 12.5);
-    body.lineTo(27, 16);
-    body.lineTo(33, 16);
-    body.lineTo(33, 31);
-    body.lineTo(11, 31);
-    body.closeSubpath();
-    p.drawPath(body);
-    p.drawEllipse(QPointF(22, 23.5), 4.5, 4.5);
+    p.drawPath(artwork::cameraOutlinePath({11, 16}));
 }
 
 // The desktop's icon of the program: the logo's mark on the brand's red.
@@ -158,7 +139,7 @@ void appIcon(QPainter& p, QSizeF size)
     p.setBrush(QColor(238, 52, 64));
     p.drawRoundedRect(QRectF(0, 0, side, side), side * 0.22, side * 0.22);
     const QRectF mark(side * 0.24, side * 0.24, side * 0.52, side * 0.52);
-    p.setPen(linePen(Qt::white, side * 0.05));
+    p.setPen(artwork::linePen(Qt::white, side * 0.05));
     p.setBrush(Qt::NoBrush);
     p.drawRoundedRect(mark, mark.width() * 0.2, mark.width() * 0.2);
     p.drawLine(QPointF(mark.center().x(), mark.top()), QPointF(mark.center().x(), mark.bottom()));
@@ -168,10 +149,10 @@ void appIcon(QPainter& p, QSizeF size)
 void addPhotoPlus(QPainter& p)
 {
     const QPointF c(50, 50);
-    p.setPen(linePen(QColor(255, 255, 255, 235), 3));
+    p.setPen(artwork::linePen(QColor(255, 255, 255, 235), 3));
     p.setBrush(QColor(0, 0, 0, 40));
     p.drawEllipse(c, 22, 22);
-    p.setPen(linePen(QColor(255, 255, 255, 245), 4));
+    p.setPen(artwork::linePen(QColor(255, 255, 255, 245), 4));
     p.drawLine(QPointF(50, 39), QPointF(50, 61));
     p.drawLine(QPointF(39, 50), QPointF(61, 50));
 }
@@ -220,7 +201,7 @@ void defaultPurchase(QPainter& p, QSizeF size)
     fill.setColorAt(0, QColor(44, 56, 64));
     fill.setColorAt(1, QColor(22, 31, 36));
     p.fillRect(QRectF(QPointF(0, 0), size), fill);
-    p.setPen(linePen(QColor(255, 255, 255, 60), 2));
+    p.setPen(artwork::linePen(QColor(255, 255, 255, 60), 2));
     p.setBrush(Qt::NoBrush);
     for (int i = 0; i < 3; ++i) {
         const QRectF tile(size.width() * (0.3 + i * 0.14), size.height() * 0.18 + i * 4, size.height() * 0.46,
@@ -237,7 +218,7 @@ const QColor kTabInk(15, 21, 24);
 
 void tabPen(QPainter& p)
 {
-    p.setPen(linePen(kTabInk, 2));
+    p.setPen(artwork::linePen(kTabInk, 2));
     p.setBrush(Qt::NoBrush);
 }
 
@@ -256,7 +237,7 @@ void kadrixTab(QPainter& p)
     p.setPen(Qt::NoPen);
     p.setBrush(QColor(238, 52, 64));
     p.drawRoundedRect(square, 6, 6);
-    p.setPen(linePen(Qt::white, 2));
+    p.setPen(artwork::linePen(Qt::white, 2));
     p.setBrush(Qt::NoBrush);
     p.drawRoundedRect(square.adjusted(6, 6, -6, -6), 2, 2);
 }
@@ -266,7 +247,7 @@ void bordersTab(QPainter& p)
     tabPen(p);
     p.drawRect(QRectF(9, 9, 26, 26));
     p.drawRect(QRectF(15, 15, 14, 14));
-    p.setPen(linePen(kTabInk, 1));
+    p.setPen(artwork::linePen(kTabInk, 1));
     for (double d = 9; d < 35; d += 5) {
         p.drawLine(QPointF(d, 9), QPointF(9, d));
         p.drawLine(QPointF(35, 44 - d), QPointF(44 - d, 35));
@@ -297,7 +278,7 @@ void overlayTab(QPainter& p)
 
 void textTab(QPainter& p)
 {
-    p.setPen(linePen(kTabInk, 2.5));
+    p.setPen(artwork::linePen(kTabInk, 2.5));
     p.drawLine(QPointF(11, 11), QPointF(33, 11));
     p.drawLine(QPointF(22, 11), QPointF(22, 34));
     p.drawLine(QPointF(17, 34), QPointF(27, 34));
@@ -331,7 +312,7 @@ void cropTab(QPainter& p)
 // The camera's album screens and review screen.
 void cameraReturnIcon(QPainter& p)
 {
-    p.setPen(linePen(Qt::white, 2.5));
+    p.setPen(artwork::linePen(Qt::white, 2.5));
     QPainterPath chevron;
     chevron.moveTo(19, 12);
     chevron.lineTo(11, 20);
@@ -377,7 +358,7 @@ void badge(QPainter& p, const QColor& color)
     p.setPen(Qt::NoPen);
     p.setBrush(color);
     p.drawRoundedRect(QRectF(0.5, 0.5, 34, 34), 8, 8);
-    p.setPen(linePen(Qt::white, 2));
+    p.setPen(artwork::linePen(Qt::white, 2));
     p.setBrush(Qt::NoBrush);
 }
 
