@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <limits>
 
 namespace graphics {
@@ -25,6 +26,14 @@ bool isStandaloneJpegMarker(std::uint8_t marker)
     return marker == 0x01 || (marker >= 0xD0 && marker <= 0xD7);  // TEM, RST0-7
 }
 
+// Where the next 0xFF lies: entropy-coded data is megabytes long and holds one
+// every few hundred bytes, so a vectorised search pays.
+std::size_t nextMarkerByte(Bytes b, std::size_t from)
+{
+    const void* found = std::memchr(b.data() + from, 0xFF, b.size() - from);
+    return found ? std::size_t(static_cast<const std::uint8_t*>(found) - b.data()) : b.size();
+}
+
 // Walks the segments and the entropy-coded data after each scan; whole when the
 // end-of-image marker follows a scan.
 bool jpegEndsWhole(Bytes b)
@@ -37,7 +46,7 @@ bool jpegEndsWhole(Bytes b)
         if (b[i] != 0xFF) {
             if (!scanned)
                 return false;
-            ++i;  // entropy-coded data
+            i = nextMarkerByte(b, i);  // entropy-coded data
             continue;
         }
         const std::uint8_t marker = b[i + 1];

@@ -8,6 +8,8 @@
 #include <span>
 #include <string>
 
+#include <fcntl.h>
+
 #include <QBuffer>
 #include <QByteArray>
 #include <QFile>
@@ -347,15 +349,18 @@ base::Result<QImage> uprightPixels(const Image& image, const char* format)
 // scan passes the checks of a whole read without its picture data being read: a
 // cut file does not end in that marker. None when that does not settle it (another
 // format, data after the marker, segments beyond the first megabyte).
+// Most heads fit the first read; large metadata takes the next. Random-access
+// advice keeps the kernel's read-ahead from pulling in picture data never looked at.
 std::optional<base::Result<ImageHeader>> readJpegHeaderFromItsEnds(const std::filesystem::path& file)
 {
     QFile in(QString::fromStdString(file.string()));
-    if (!in.open(QIODevice::ReadOnly))
+    if (!in.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
         return std::nullopt;
+    posix_fadvise(in.handle(), 0, 0, POSIX_FADV_RANDOM);
     const qint64 size = in.size();
     if (size < 4 || size > kMaxEncodedBytes || !in.seek(size - 2) || in.read(2) != QByteArray("\xFF\xD9", 2))
         return std::nullopt;
-    for (const qint64 headSize : {qint64(64) << 10, qint64(1) << 20}) {
+    for (const qint64 headSize : {qint64(16) << 10, qint64(256) << 10, qint64(1) << 20}) {
         if (!in.seek(0))
             return std::nullopt;
         QByteArray head = in.read(std::min(headSize, size));

@@ -8,7 +8,8 @@ namespace photos {
 
 namespace {
 
-constexpr std::size_t kReaders = 8;
+// A read waits on the disk far longer than it computes: enough readers to keep the disk's queue full.
+constexpr std::size_t kReaders = 32;
 
 }  // namespace
 

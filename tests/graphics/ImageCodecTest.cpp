@@ -397,6 +397,13 @@ TEST(ImageCodecTest, JpegHeadersReadFromTheFilesEndsJudgeAsAWholeRead)
     const EncodedData whole = gradientJpeg(128, 96);
     EncodedData trailed = whole;
     trailed.insert(trailed.end(), 4096, 0x5A);
+    // A camera's metadata can run far past the first read of the head.
+    EncodedData largeMetadata = whole;
+    for (int segment = 0; segment < 3; ++segment) {
+        EncodedData app2 = {0xFF, 0xE2, 0xFF, 0xFF};
+        app2.resize(2 + 0xFFFF, 0x5A);
+        largeMetadata.insert(largeMetadata.begin() + 2, app2.begin(), app2.end());
+    }
     struct Case {
         const char* what;
         EncodedData data;
@@ -405,6 +412,7 @@ TEST(ImageCodecTest, JpegHeadersReadFromTheFilesEndsJudgeAsAWholeRead)
     const Case cases[] = {
         {"whole", whole, std::nullopt},
         {"data after the end marker", trailed, std::nullopt},
+        {"192 KB of metadata before the picture", largeMetadata, std::nullopt},
         {"cut short", firstHalf(whole), base::ErrorCode::Corrupt},
         {"a few bytes claiming 4000 x 3000", jpegClaiming(4000, 3000), base::ErrorCode::TooLarge},
     };
