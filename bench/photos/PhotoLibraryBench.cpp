@@ -26,6 +26,7 @@
 #include "photos/Asset.h"
 #include "photos/AssetCollection.h"
 #include "photos/ImageManager.h"
+#include "photos/PictureQueue.h"
 #include "photos/Store.h"
 #include "support/BenchSupport.h"
 #include "support/CollectingReporter.h"
@@ -61,9 +62,11 @@ public:
     const bench::PhotoLibrary& photos() const { return photos_; }
     const std::filesystem::path& output() const { return output_; }
 
-    // The photo files and the kept index out of the page cache; a new empty index.
+    // The photo files and the kept index out of the page cache; a new empty index;
+    // as at a program's start, no picture work of an earlier run going on.
     void makeCold() const
     {
+        photos::PictureQueue::shared().waitForForegroundJobs();
         photos_.dropFromPageCache();
         for (const char* suffix : {"", "-wal", "-shm"}) {
             bench::PhotoLibrary::dropFromPageCache(indexFile(IndexKind::Kept).string() + suffix);

@@ -23,18 +23,24 @@ void makePreview(const std::weak_ptr<Store>& weakStore, const std::string& uuid)
     static_cast<void>(loadPictureKeepingPreview(*store, *record, [](int, int) { return kPreviewSide; }));
 }
 
+PictureQueue::JobID submitPreview(PictureQueue::Level level, const std::shared_ptr<Store>& store,
+                                  const std::string& uuid)
+{
+    return PictureQueue::shared().submit(
+        level, [weakStore = std::weak_ptr<Store>(store), uuid](const PictureQueue::CancelFlag&) {
+            makePreview(weakStore, uuid);
+        });
+}
+
 void queuePreviews(const std::shared_ptr<Store>& store)
 {
-    auto& queue = PictureQueue::shared();
     std::lock_guard lock(jobsMutex);
     for (const auto job : pendingJobs)
-        queue.cancel(job);
+        PictureQueue::shared().cancel(job);
     pendingJobs.clear();
     // Oldest first: the newest job runs first.
     for (const auto& record : store->assetsWithoutPreview())
-        pendingJobs.push_back(queue.submit(PictureQueue::Level::Background,
-                                           [weakStore = std::weak_ptr<Store>(store), uuid = record.uuid](
-                                               const PictureQueue::CancelFlag&) { makePreview(weakStore, uuid); }));
+        pendingJobs.push_back(submitPreview(PictureQueue::Level::Background, store, record.uuid));
 }
 
 }  // namespace
@@ -47,6 +53,13 @@ void BackgroundPreviews::makeMissing(const std::shared_ptr<Store>& store)
                                       if (const auto store = weakStore.lock())
                                           queuePreviews(store);
                                   });
+}
+
+void BackgroundPreviews::makeForNewest(const std::shared_ptr<Store>& store,
+                                       const std::vector<AssetRecord>& newestFirst)
+{
+    for (auto record = newestFirst.rbegin(); record != newestFirst.rend(); ++record)
+        submitPreview(PictureQueue::Level::Caching, store, record->uuid);
 }
 
 }  // namespace photos

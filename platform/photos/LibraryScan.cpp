@@ -48,8 +48,9 @@ void removeLeftover(const std::filesystem::path& file)
 
 }  // namespace
 
-LibraryScan::LibraryScan(std::filesystem::path root, Index& index, std::set<std::string>& unreadable)
-    : root_(std::move(root)), index_(index), unreadable_(unreadable)
+LibraryScan::LibraryScan(std::filesystem::path root, Index& index, std::set<std::string>& unreadable,
+                         NewestEntered newestEntered)
+    : root_(std::move(root)), index_(index), unreadable_(unreadable), newestEntered_(std::move(newestEntered))
 {
 }
 
@@ -135,6 +136,9 @@ void LibraryScan::classifyIndexedAssets()
     }
     for (auto& [path, stamp] : files_)
         new_.push_back(std::move(stamp));
+    std::stable_sort(new_.begin(), new_.end(), [](const AssetRecord& a, const AssetRecord& b) {
+        return a.modificationDate > b.modificationDate;
+    });
 }
 
 void LibraryScan::matchMovedFiles()
@@ -233,8 +237,11 @@ void LibraryScan::enterNewFiles()
                     return false;
             return true;
         });
-        if (entered)
-            summary_.added += int(batch.size());
+        if (!entered)
+            continue;
+        if (summary_.added == 0 && newestEntered_ && !batch.empty())
+            newestEntered_(batch);
+        summary_.added += int(batch.size());
     }
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <set>
 #include <string>
@@ -27,12 +28,17 @@ struct ScanSummary {
 // links are passed over; the temporary files of an interrupted write are removed.
 // A root that cannot be read (gone, unmounted) leaves the index alone, and so
 // does a folder under it for what it held.
-// New files are entered in small transactions, so readers see the index fill.
+// New files are entered in small transactions, newest first, so readers see the
+// index fill with what a grid shows first.
 class LibraryScan {
 public:
+    // The first transaction's records, told as soon as it is entered, while the rest are still read.
+    using NewestEntered = std::function<void(const std::vector<AssetRecord>& newest)>;
+
     // `unreadable` remembers files whose header could not be read (by path, size
     // and time), so that each is reported once per run of the program.
-    LibraryScan(std::filesystem::path root, Index& index, std::set<std::string>& unreadable);
+    LibraryScan(std::filesystem::path root, Index& index, std::set<std::string>& unreadable,
+                NewestEntered newestEntered = {});
     ScanSummary run();
 
 private:
@@ -51,6 +57,7 @@ private:
     std::filesystem::path root_;
     Index& index_;
     std::set<std::string>& unreadable_;
+    NewestEntered newestEntered_;
     std::map<std::string, AssetRecord> files_;  // by relative path: stamps only
     std::set<std::string> folders_;
     std::vector<std::string> unreadableFolders_;  // relative, ending in '/'

@@ -57,6 +57,18 @@ void PictureQueue::cancel(JobID id)
             *flag = true;
 }
 
+void PictureQueue::waitForForegroundJobs()
+{
+    std::unique_lock lock(mutex_);
+    foregroundDone_.wait(lock, [this] { return foregroundRunning_ == 0 && !foregroundWaits(); });
+}
+
+// Called with the lock held.
+bool PictureQueue::foregroundWaits() const
+{
+    return !waiting_[std::size_t(Level::Request)].empty() || !waiting_[std::size_t(Level::Caching)].empty();
+}
+
 // Called with the lock held.
 void PictureQueue::startDrainer()
 {
@@ -86,6 +98,8 @@ bool PictureQueue::takeNext(Entry& entry)
             ++foregroundRunning_;
             return true;
         }
+        if (foregroundRunning_ == 0)  // the last foreground jobs may have been cancelled ones, dropped
+            foregroundDone_.notify_all();
         if (!backgroundWaits() || waitingForQuiet_)
             break;
         const auto quietFrom = lastActivity_ + quietBeforeBackground_;
@@ -132,6 +146,8 @@ void PictureQueue::finish(const Entry& entry)
     }
     --foregroundRunning_;
     lastActivity_ = Clock::now();
+    if (foregroundRunning_ == 0 && !foregroundWaits())
+        foregroundDone_.notify_all();
 }
 
 // Called with the lock held; the table is swept each time it has doubled.

@@ -41,6 +41,8 @@ public:
     JobID submit(Level level, Job job);
     // A job that is unknown, or finished with its answers delivered, is passed over.
     void cancel(JobID id);
+    // Returns once no request or caching job waits or runs; background work may go on.
+    void waitForForegroundJobs();
 
 private:
     struct Entry {
@@ -55,6 +57,7 @@ private:
     bool takeNext(Entry& entry);
     bool takeFrom(std::vector<Entry>& stack, Entry& entry);
     bool backgroundWaits() const;
+    bool foregroundWaits() const;
     void finish(const Entry& entry);
     void forgetFinishedJobs();
 
@@ -63,6 +66,7 @@ private:
     const Clock::duration quietBeforeBackground_;
     std::mutex mutex_;
     std::condition_variable drained_;
+    std::condition_variable foregroundDone_;
     std::condition_variable workArrived_;
     std::array<std::vector<Entry>, 3> waiting_;  // by level, the newest last
     // Every job whose flag someone still holds: waiting, running, or with an answer on its way.

@@ -1,5 +1,6 @@
 #include "photos/Store.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <ctime>
@@ -61,6 +62,13 @@ void observeForeground()
                     store->refresh();
             });
     });
+}
+
+// The same file and edits as the preview was made from.
+bool previewFits(const AssetRecord& madeFrom, const AssetRecord& now)
+{
+    return madeFrom.fileSize == now.fileSize && madeFrom.fileModified == now.fileModified &&
+           madeFrom.adjustmentData == now.adjustmentData;
 }
 
 }  // namespace
@@ -142,15 +150,20 @@ void Store::settlePendingRows()
 void Store::refresh()
 {
     dispatch::async(queue_, [self = shared_from_this()] {
-        self->refreshNow();
+        self->scan([&self](const std::vector<AssetRecord>& newest) { BackgroundPreviews::makeForNewest(self, newest); });
         BackgroundPreviews::makeMissing(self);
     });
 }
 
 ScanSummary Store::refreshNow()
 {
+    return scan({});
+}
+
+ScanSummary Store::scan(LibraryScan::NewestEntered newestEntered)
+{
     std::lock_guard lock(*libraryLock_);
-    return LibraryScan(root_, *index_, unreadable_).run();
+    return LibraryScan(root_, *index_, unreadable_, std::move(newestEntered)).run();
 }
 
 void Store::waitForRefreshes()
@@ -395,9 +408,25 @@ bool Store::downloadIfNeeded(const AssetRecord& record, bool networkAccessAllowe
     return setCloudOnly(record.uuid, false);
 }
 
+// One kept a moment ago and not yet written counts too, while it fits the file and edits as they are.
 std::optional<graphics::EncodedData> Store::preview(const std::string& uuid) const
 {
+    if (auto kept = keptPreview(uuid)) {
+        const auto record = index_->asset(uuid);
+        if (record && previewFits(kept->madeFrom, *record))
+            return std::move(kept->jpeg);
+    }
     return index_->preview(uuid);
+}
+
+std::optional<Index::Preview> Store::keptPreview(const std::string& uuid) const
+{
+    std::lock_guard lock(previewsMutex_);
+    const auto kept = std::find_if(keptPreviews_.rbegin(), keptPreviews_.rend(),
+                                   [&](const Index::Preview& preview) { return preview.madeFrom.uuid == uuid; });
+    if (kept == keptPreviews_.rend())
+        return std::nullopt;
+    return *kept;
 }
 
 void Store::keepPreview(const AssetRecord& madeFrom, graphics::EncodedData jpeg)

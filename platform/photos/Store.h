@@ -69,9 +69,10 @@ public:
     const std::filesystem::path& root() const { return root_; }
     std::filesystem::path fileOf(const AssetRecord& record) const { return root_ / record.path; }
 
-    // Scans on the store's queue, then makes the missing previews in the background.
+    // Scans on the store's queue, then makes the missing previews in the background
+    // (those of the newest new photos at once, while the scan reads on).
     void refresh();
-    // Scans on the calling thread.
+    // Scans on the calling thread; no previews.
     ScanSummary refreshNow();
     // Returns once every refresh asked for so far has finished.
     void waitForRefreshes();
@@ -135,9 +136,11 @@ private:
     // library, so a scan never meets a half-made write.
     std::unique_ptr<LibraryLock> libraryLock_;
     std::set<std::string> unreadable_;
+    ScanSummary scan(LibraryScan::NewestEntered newestEntered);
     void writeKeptPreviews();
+    std::optional<Index::Preview> keptPreview(const std::string& uuid) const;
 
-    std::mutex previewsMutex_;
+    mutable std::mutex previewsMutex_;
     std::vector<Index::Preview> keptPreviews_;
     mutable std::mutex failuresMutex_;
     Failures failures_;

@@ -284,8 +284,8 @@ TEST_F(PhotosFacadeTest, WithoutOptionsAPhotoIsDecodedOnceAndOnlyASmallerStoredP
             EXPECT_TRUE(photostest::near(photostest::pixelAt(image, w / 4, h / 4), photostest::kRed));
             EXPECT_TRUE(photostest::near(photostest::pixelAt(image, w * 3 / 4, h * 3 / 4), photostest::kWhite));
         }
-        // The preview is written a moment after it is made.
-        dispatch::testing::runMainQueueUntil([&] { return shared_.store()->preview(large->record().uuid).has_value(); });
+        // Kept before the answer: the next request finds it, written or not.
+        EXPECT_EQ(shared_.store()->preview(large->record().uuid).has_value(), c.path == std::string("Large.jpg"));
     }
 }
 

@@ -134,4 +134,20 @@ TEST(PictureQueueTest, BackgroundWorkLeavesThreadsForRequests)
     background.waitForFinished(4);
 }
 
+// What a benchmark's next run waits for: no request or caching job left, cancelled ones included.
+TEST(PictureQueueTest, WaitingForForegroundJobsEndsWhenTheLastHasRunOrBeenCancelled)
+{
+    PictureQueue queue(1, {});
+    Journal journal;
+    queue.submit(Level::Request, journal.job("request", true));
+    journal.waitForRunning(1);
+    const auto cancelled = queue.submit(Level::Caching, journal.job("cancelled caching"));
+    queue.cancel(cancelled);
+    auto waited = std::async(std::launch::async, [&] { queue.waitForForegroundJobs(); });
+    EXPECT_EQ(waited.wait_for(std::chrono::milliseconds(100)), std::future_status::timeout);
+    journal.release();
+    EXPECT_EQ(waited.wait_for(std::chrono::seconds(20)), std::future_status::ready);
+    EXPECT_EQ(journal.ran(), std::vector<std::string>{"request"});
+}
+
 }  // namespace

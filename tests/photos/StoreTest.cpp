@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <fstream>
 #include <map>
+#include <set>
 
 #include <sys/wait.h>
 #include <unistd.h>
@@ -12,6 +13,8 @@
 #include "base/Format.h"
 #include "base/Log.h"
 #include "photos/AtomicFile.h"
+#include "photos/Index.h"
+#include "photos/LibraryScan.h"
 #include "photos/LibraryFixture.h"
 #include "photos/Store.h"
 #include "foundation/Configuration.h"
@@ -418,6 +421,31 @@ TEST_F(StoreTest, FileAddedOutsideAppearsAfterReturningToTheForeground)
     photos::Store::setShared(nullptr);
 
     EXPECT_TRUE(recordAt(store->assets(), "Family/Later.jpg").id);
+}
+
+// A grid shows the newest photos first: they are entered first and told at once.
+TEST_F(StoreTest, NewFilesAreEnteredNewestFirstAndTheNewestToldOnce)
+{
+    const auto index = photos::Index::open(folder_.indexFile()).value();
+    std::set<std::string> unreadable;
+    std::vector<std::vector<std::string>> told;
+    const auto scan = [&] {
+        return photos::LibraryScan(folder_.root(), *index, unreadable, [&](const auto& newest) {
+                   told.push_back(pathsOf(newest));
+               }).run();
+    };
+    EXPECT_EQ(scan().added, photostest::kFixtureAssetCount);
+    const std::vector<std::string> newestFirst = {"Family/Cake.jpg", "Family/Party.jpg", "Holidays/Beach.jpg",
+                                                  "Clip.mov", "Drawing.png", "Right.jpg", "Up.jpg"};
+    EXPECT_EQ(told, std::vector<std::vector<std::string>>{newestFirst});
+    std::vector<std::string> entered = pathsOf(index->assets());
+    std::sort(entered.begin(), entered.end(), [&](const std::string& a, const std::string& b) {
+        return recordAt(index->assets(), a).id < recordAt(index->assets(), b).id;
+    });
+    EXPECT_EQ(entered, newestFirst);
+
+    EXPECT_EQ(scan().added, 0);  // nothing new: nothing told
+    EXPECT_EQ(told.size(), 1u);
 }
 
 TEST(LibraryRootTest, EnvironmentThenConfigurationThenTheDesktopsPicturesFolder)
