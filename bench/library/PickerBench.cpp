@@ -25,6 +25,7 @@
 #include "dispatch/Exit.h"
 #include "library/AssetCollectionCell.h"
 #include "library/KXLibraryViewController.h"
+#include "photos/PictureQueue.h"
 #include "photos/Store.h"
 #include "support/BenchSupport.h"
 #include "support/CollectingReporter.h"
@@ -66,10 +67,12 @@ public:
     const std::filesystem::path& output() const { return output_; }
 
     // The photo files and the kept index out of the page cache; the library
-    // opened as at the program's start, with the kept index or an empty one.
+    // opened as at the program's start, with the kept index or an empty one,
+    // and no picture work of an earlier run going on.
     void makeCold() const
     {
         photos::Store::setShared(nullptr);
+        photos::PictureQueue::shared().waitForForegroundJobs();
         photos_.dropFromPageCache();
         for (const char* suffix : {"", "-wal", "-shm"}) {
             bench::PhotoLibrary::dropFromPageCache(indexFile(IndexKind::Kept).string() + suffix);

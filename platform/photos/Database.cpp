@@ -92,7 +92,17 @@ std::int64_t Database::lastInsertRowId() const
     return sqlite3_last_insert_rowid(db_);
 }
 
-bool Database::inTransaction(const std::function<bool()>& work)
+bool Database::inTransaction(const std::function<bool()>& work, Sync sync)
+{
+    if (sync == Sync::Deferred && !execute("PRAGMA synchronous=NORMAL"))
+        return false;
+    const bool committed = runTransaction(work);
+    if (sync == Sync::Deferred)
+        execute("PRAGMA synchronous=FULL");
+    return committed;
+}
+
+bool Database::runTransaction(const std::function<bool()>& work)
 {
     if (!execute("BEGIN IMMEDIATE"))
         return false;

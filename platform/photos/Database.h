@@ -15,6 +15,11 @@ namespace photos {
 // committed transaction survives a crash or a power cut.
 class Database {
 public:
+    // Deferred: the commit is not synced itself; it survives a crash of the
+    // program, and a power cut once any later full commit has synced the log,
+    // which is written in order. For rows that can be made again from the files.
+    enum class Sync { Full, Deferred };
+
     // Unreadable when the file cannot be opened, Corrupt when it is no
     // database, Io otherwise.
     // Corrupt too when a quick check of its pages finds damage.
@@ -45,10 +50,11 @@ public:
 
     // Runs the work in one transaction: committed when it answers true,
     // rolled back when it answers false or the commit fails.
-    bool inTransaction(const std::function<bool()>& work);
+    bool inTransaction(const std::function<bool()>& work, Sync sync = Sync::Full);
 
 private:
     explicit Database(sqlite3* db) : db_(db) {}
+    bool runTransaction(const std::function<bool()>& work);
     sqlite3* db_ = nullptr;
 };
 

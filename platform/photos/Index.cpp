@@ -200,8 +200,13 @@ bool Index::createSchema()
 
 bool Index::transaction(const std::function<bool()>& work)
 {
+    return transaction(Database::Sync::Full, work);
+}
+
+bool Index::transaction(Database::Sync sync, const std::function<bool()>& work)
+{
     std::lock_guard lock(mutex_);
-    return db_->inTransaction(work);
+    return db_->inTransaction(work, sync);
 }
 
 std::vector<AssetRecord> Index::selectAssets(Statement& statement) const
@@ -327,7 +332,8 @@ std::vector<AssetRecord> Index::assetsWithoutPreview() const
 
 bool Index::storePreviews(const std::vector<Preview>& previews)
 {
-    return transaction([&] {
+    // Previews are made again from the photos.
+    return transaction(Database::Sync::Deferred, [&] {
         for (const Preview& preview : previews) {
             // Made from a file or edits that changed since: nothing is stored.
             const bool stored = db_->run(

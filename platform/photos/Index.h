@@ -13,11 +13,9 @@
 #include "base/Result.h"
 #include "photos/AlbumRecord.h"
 #include "photos/AssetRecord.h"
+#include "photos/Database.h"
 
 namespace photos {
-
-class Database;
-class Statement;
 
 // The SQLite index of one library: assets, albums and album members. A new
 // photo's row is first entered as pending, before its file exists, and
@@ -36,6 +34,7 @@ public:
 
     // The work's calls join one transaction; false rolls everything back.
     bool transaction(const std::function<bool()>& work);
+    bool transaction(Database::Sync sync, const std::function<bool()>& work);
 
     // Assets, oldest first (creation date, then the order they were entered).
     std::vector<AssetRecord> assets() const;

@@ -231,7 +231,8 @@ void LibraryScan::enterNewFiles()
             record.creationDate = record.modificationDate;
             batch.push_back(std::move(record));
         }
-        const bool entered = index_.transaction([&] {
+        // What the files say can be read again: a power cut before the next synced commit costs a rescan.
+        const bool entered = index_.transaction(Database::Sync::Deferred, [&] {
             for (auto& record : batch)
                 if (!index_.insertAsset(record, false))
                     return false;

@@ -13,6 +13,7 @@
 #include "base/Format.h"
 #include "base/Log.h"
 #include "photos/AtomicFile.h"
+#include "photos/Database.h"
 #include "photos/Index.h"
 #include "photos/LibraryScan.h"
 #include "photos/LibraryFixture.h"
@@ -446,6 +447,29 @@ TEST_F(StoreTest, NewFilesAreEnteredNewestFirstAndTheNewestToldOnce)
 
     EXPECT_EQ(scan().added, 0);  // nothing new: nothing told
     EXPECT_EQ(told.size(), 1u);
+}
+
+// A transaction whose commit is not synced commits and rolls back as any other, and leaves the next ones synced.
+TEST(DatabaseTest, ADeferredSyncLastsOneTransaction)
+{
+    testsupport::TemporaryDirectory dir;
+    const auto db = photos::Database::open(dir.path() / "index.sqlite").value();
+    ASSERT_TRUE(db->execute("CREATE TABLE t(v INTEGER)"));
+    const auto synchronous = [&] {
+        auto pragma = db->query("PRAGMA synchronous");
+        return pragma.step() ? pragma.integer(0) : -1;
+    };
+    const std::int64_t full = synchronous();
+    for (const bool commit : {true, false}) {
+        SCOPED_TRACE(commit ? "committed" : "rolled back");
+        EXPECT_EQ(db->inTransaction([&] { return db->run("INSERT INTO t VALUES(1)") && commit; },
+                                    photos::Database::Sync::Deferred),
+                  commit);
+        EXPECT_EQ(synchronous(), full);
+    }
+    auto count = db->query("SELECT count(*) FROM t");
+    ASSERT_TRUE(count.step());
+    EXPECT_EQ(count.integer(0), 1);
 }
 
 TEST(LibraryRootTest, EnvironmentThenConfigurationThenTheDesktopsPicturesFolder)
