@@ -1,6 +1,7 @@
 // The photo library's first screen, cold: from a program start with the photo
 // files out of the page cache, the time to open the library and have the first 60
-// grid thumbnails, with the index a previous run left and from an empty index;
+// grid thumbnails, with the index a previous run left, with the index once every
+// photo has its preview, and from an empty index;
 // against vipsthumbnail (one command, and one per core) and ImageMagick making
 // the same 60 thumbnails from the same cold files in the same run.
 //
@@ -11,10 +12,12 @@
 // as JPEG. All thumbnails are 122 pixels high (the grid's item side).
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <benchmark/benchmark.h>
@@ -26,6 +29,7 @@
 #include "photos/Asset.h"
 #include "photos/AssetCollection.h"
 #include "photos/ImageManager.h"
+#include "photos/PicturePreview.h"
 #include "photos/PictureQueue.h"
 #include "photos/Store.h"
 #include "support/BenchSupport.h"
@@ -49,7 +53,9 @@ int photoCount()
     return std::max<int>(asked, int(kGridCount));
 }
 
-enum class IndexKind { Kept, Empty };
+// Kept: as a run that showed the grid left it; Previewed: as the background
+// previews leave it, with a preview of every photo; Empty: the program's first start.
+enum class IndexKind { Kept, Empty, Previewed };
 
 class Library {
 public:
@@ -69,14 +75,23 @@ public:
         photos::PictureQueue::shared().waitForForegroundJobs();
         photos_.dropFromPageCache();
         for (const char* suffix : {"", "-wal", "-shm"}) {
-            bench::PhotoLibrary::dropFromPageCache(indexFile(IndexKind::Kept).string() + suffix);
+            for (const auto kept : {IndexKind::Kept, IndexKind::Previewed})
+                bench::PhotoLibrary::dropFromPageCache(indexFile(kept).string() + suffix);
             std::filesystem::remove(indexFile(IndexKind::Empty).string() + suffix);
         }
     }
 
     std::filesystem::path indexFile(IndexKind kind) const
     {
-        return workspace_.path(kind == IndexKind::Kept ? "kept-index.sqlite" : "empty-index.sqlite");
+        switch (kind) {
+        case IndexKind::Kept:
+            return workspace_.path("kept-index.sqlite");
+        case IndexKind::Previewed:
+            return workspace_.path("previewed-index.sqlite");
+        case IndexKind::Empty:
+            break;
+        }
+        return workspace_.path("empty-index.sqlite");
     }
 
     // What the program does from its start: open the library (its scan brings
@@ -118,6 +133,22 @@ private:
         std::filesystem::create_directories(output_);
         // The kept index is the one an earlier run of the program left, after it had shown the grid.
         openAndShowFirstScreen(IndexKind::Kept);
+        makePreviewedIndex();
+    }
+
+    void makePreviewedIndex() const
+    {
+        const auto store = photos::Store::open(photos_.root(), indexFile(IndexKind::Previewed)).value();
+        store->refreshNow();
+        const auto assets = store->assets();
+        std::atomic<std::size_t> next = 0;
+        std::vector<std::jthread> makers;
+        for (unsigned i = 0; i < std::max(1u, std::thread::hardware_concurrency()); ++i)
+            makers.emplace_back([&] {
+                for (std::size_t k = next++; k < assets.size(); k = next++)
+                    static_cast<void>(photos::loadPictureKeepingPreview(
+                        *store, assets[k], [](int, int) { return photos::kPreviewSide; }));
+            });
     }
 
     // As the picker's "All Photos": newest modified first.
@@ -196,7 +227,11 @@ void cold(benchmark::internal::Benchmark* family)
 }  // namespace
 
 BENCHMARK(kadrixOpenAndIndex)->Apply(cold);
-BENCHMARK(kadrixFirstScreen)->Arg(int(IndexKind::Kept))->Arg(int(IndexKind::Empty))->Apply(cold);
+BENCHMARK(kadrixFirstScreen)
+    ->Arg(int(IndexKind::Kept))
+    ->Arg(int(IndexKind::Previewed))
+    ->Arg(int(IndexKind::Empty))
+    ->Apply(cold);
 BENCHMARK(vipsThumbnails)->Arg(0)->Arg(1)->Apply(cold);
 BENCHMARK(magickSerial)->Apply(cold);
 
@@ -212,6 +247,8 @@ void printComparison(const bench::CollectingReporter& reporter)
          {"vips", "vips -P", "magick"},
          {{"open and index the library", "kadrixOpenAndIndex", "", {}},
           {"first screen, the index kept", "kadrixFirstScreen/" + std::to_string(int(IndexKind::Kept)), "", peers},
+          {"first screen, the index with every preview", "kadrixFirstScreen/" + std::to_string(int(IndexKind::Previewed)),
+           "", peers},
           {"first screen, from an empty index", "kadrixFirstScreen/" + std::to_string(int(IndexKind::Empty)), "",
            peers}}},
         reporter);

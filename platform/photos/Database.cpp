@@ -34,7 +34,8 @@ base::Error openingError(const std::filesystem::path& file, sqlite3* db)
 
 }  // namespace
 
-base::Result<std::unique_ptr<Database>> Database::open(const std::filesystem::path& file)
+base::Result<std::unique_ptr<Database>> Database::open(const std::filesystem::path& file,
+                                                        const std::vector<std::string>& checkedTables)
 {
     sqlite3* db = nullptr;
     const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX;
@@ -51,13 +52,32 @@ base::Result<std::unique_ptr<Database>> Database::open(const std::filesystem::pa
             return openingError(file, db);
     }
     // Damage inside (a torn page, a broken index) would otherwise show only in later queries.
-    Statement check(db, "PRAGMA quick_check(1)");
-    if (!check.step())
-        return openingError(file, db);  // busy is no damage: only SQLite's own verdict says so
-    if (const std::string finding = check.text(0); finding != "ok")
-        return base::Error::make(base::ErrorCode::Corrupt, "Photo library index %@ is damaged: %@", file.string(),
-                                 finding);
+    const auto tables = database->tableNames();
+    if (!tables)
+        return openingError(file, db);
+    for (const std::string& table : checkedTables) {
+        if (!tables->contains(table))
+            continue;
+        Statement check(db, "PRAGMA quick_check(\"" + table + "\")");
+        if (!check.step())
+            return openingError(file, db);  // busy is no damage: only SQLite's own verdict says so
+        if (const std::string finding = check.text(0); finding != "ok")
+            return base::Error::make(base::ErrorCode::Corrupt, "Photo library index %@ is damaged: %@",
+                                     file.string(), finding);
+    }
     return database;
+}
+
+// None when the schema cannot be read.
+std::optional<std::set<std::string>> Database::tableNames()
+{
+    auto statement = query("SELECT name FROM sqlite_schema WHERE type = 'table'");
+    std::set<std::string> names;
+    while (statement.step())
+        names.insert(statement.text(0));
+    if (statement.failed())
+        return std::nullopt;
+    return names;
 }
 
 base::Result<std::unique_ptr<Database>> Database::openForSalvage(const std::filesystem::path& file)

@@ -4,7 +4,10 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
+#include <set>
 #include <string>
+#include <vector>
 
 #include "base/Result.h"
 #include "photos/Statement.h"
@@ -22,8 +25,10 @@ public:
 
     // Unreadable when the file cannot be opened, Corrupt when it is no
     // database, Io otherwise.
-    // Corrupt too when a quick check of its pages finds damage.
-    static base::Result<std::unique_ptr<Database>> open(const std::filesystem::path& file);
+    // Corrupt too when a quick check of the tables named finds damage in their
+    // pages or indexes (tables not yet made are passed over).
+    static base::Result<std::unique_ptr<Database>> open(const std::filesystem::path& file,
+                                                        const std::vector<std::string>& checkedTables);
     // Read-only and unchecked, to read back what a damaged file still holds.
     static base::Result<std::unique_ptr<Database>> openForSalvage(const std::filesystem::path& file);
     ~Database();
@@ -55,6 +60,7 @@ public:
 private:
     explicit Database(sqlite3* db) : db_(db) {}
     bool runTransaction(const std::function<bool()>& work);
+    std::optional<std::set<std::string>> tableNames();
     sqlite3* db_ = nullptr;
 };
 

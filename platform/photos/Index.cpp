@@ -16,6 +16,10 @@ constexpr const char* kAssetColumns =
 
 constexpr const char* kAlbumColumns = "id, uuid, title, kind, creation_date";
 
+// What only the index knows. The previews are a cache: checking them would read
+// every stored picture at each opening.
+const std::vector<std::string> kCheckedTables = {"assets", "albums", "album_members"};
+
 constexpr const char* kSchema[] = {
     "CREATE TABLE IF NOT EXISTS assets("
     " id INTEGER PRIMARY KEY,"
@@ -104,7 +108,7 @@ base::Result<std::unique_ptr<Index>> Index::open(const std::filesystem::path& fi
 {
     std::error_code ec;
     std::filesystem::create_directories(file.parent_path(), ec);
-    auto database = Database::open(file);
+    auto database = Database::open(file, kCheckedTables);
     if (!database && database.error().code == base::ErrorCode::Corrupt)
         return rebuild(file, database.error());
     return openWith(std::move(database), file);
@@ -137,7 +141,7 @@ base::Result<std::unique_ptr<Index>> Index::rebuild(const std::filesystem::path&
     base::log("%@; kept as %@ and rebuilt from the library folder with %lu assets and %lu albums read back", damage,
               aside->string(), static_cast<unsigned long>(salvage.assets.size()),
               static_cast<unsigned long>(salvage.albums.size()));
-    auto index = openWith(Database::open(file), file);
+    auto index = openWith(Database::open(file, kCheckedTables), file);
     if (index && !(*index)->enter(salvage))
         base::log("Photo library index %@: what was read back could not be entered", file.string());
     return index;

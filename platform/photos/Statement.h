@@ -39,6 +39,7 @@ public:
     bool step();
     // Runs to the end; false when a step failed.
     bool run();
+    bool failed() const { return failed_; }
 
     // Columns count from 0.
     std::int64_t integer(int column) const;

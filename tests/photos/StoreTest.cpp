@@ -453,7 +453,7 @@ TEST_F(StoreTest, NewFilesAreEnteredNewestFirstAndTheNewestToldOnce)
 TEST(DatabaseTest, ADeferredSyncLastsOneTransaction)
 {
     testsupport::TemporaryDirectory dir;
-    const auto db = photos::Database::open(dir.path() / "index.sqlite").value();
+    const auto db = photos::Database::open(dir.path() / "index.sqlite", {}).value();
     ASSERT_TRUE(db->execute("CREATE TABLE t(v INTEGER)"));
     const auto synchronous = [&] {
         auto pragma = db->query("PRAGMA synchronous");
