@@ -46,6 +46,19 @@ void failOnEarlyEnd(j_common_ptr info, int level)
         failDecode(info);
 }
 
+// A progressive JPEG's picture is worked over once a scan: a crafted file of
+// thousands of tiny scans would hold a thread for minutes. Cameras write about ten.
+constexpr int kMaxScans = 500;
+
+void refuseEndlessScans(j_common_ptr info)
+{
+    if (!info->is_decompressor || reinterpret_cast<j_decompress_ptr>(info)->input_scan_number <= kMaxScans)
+        return;
+    ErrorManager& errors = errorManagerOf(info);
+    std::snprintf(errors.message.data(), errors.message.size(), "it has more than %d scans", kMaxScans);
+    std::longjmp(errors.jump, 1);
+}
+
 // Rows handed to libjpeg at once: its SIMD colour conversion works on groups of rows.
 constexpr int kRowsPerRead = 16;
 
@@ -54,6 +67,7 @@ constexpr int kRowsPerRead = 16;
 struct JpegDecoder::Session {
     jpeg_decompress_struct info{};
     ErrorManager errors{};
+    jpeg_progress_mgr progress{};
     bool ready = false;
     unsigned eighths = 8;
 
@@ -62,6 +76,7 @@ struct JpegDecoder::Session {
         info.err = jpeg_std_error(&errors.manager);
         errors.manager.error_exit = failDecode;
         errors.manager.emit_message = failOnEarlyEnd;
+        progress.progress_monitor = refuseEndlessScans;
     }
 
     ~Session()
@@ -74,6 +89,7 @@ struct JpegDecoder::Session {
         if (setjmp(errors.jump))
             return false;
         jpeg_create_decompress(&info);
+        info.progress = &progress;
         jpeg_mem_src(&info, bytes.data(), static_cast<unsigned long>(bytes.size()));
         jpeg_read_header(&info, TRUE);
         return true;

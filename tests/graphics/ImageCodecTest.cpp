@@ -203,7 +203,8 @@ TEST(ImageCodecTest, ThumbnailsBetweenTheDecodersScalesHaveTheExactSizeAndColour
 
 // A JPEG in a colour space the codec does not write: one grey channel, or
 // Adobe's inverted CMYK (255 is no ink).
-EncodedData libjpegEncoded(int width, int height, J_COLOR_SPACE space, int channels, std::uint8_t value)
+EncodedData libjpegEncoded(int width, int height, J_COLOR_SPACE space, int channels, std::uint8_t value,
+                           bool progressive = false)
 {
     jpeg_compress_struct info{};
     jpeg_error_mgr errors{};
@@ -217,6 +218,8 @@ EncodedData libjpegEncoded(int width, int height, J_COLOR_SPACE space, int chann
     info.input_components = channels;
     info.in_color_space = space;
     jpeg_set_defaults(&info);
+    if (progressive)
+        jpeg_simple_progression(&info);
     jpeg_start_compress(&info, TRUE);
     std::vector<std::uint8_t> row(std::size_t(width * channels), value);
     for (int y = 0; y < height; ++y) {
@@ -228,6 +231,39 @@ EncodedData libjpegEncoded(int width, int height, J_COLOR_SPACE space, int chann
     EncodedData jpeg(out, out + size);
     std::free(out);
     return jpeg;
+}
+
+// The last scan once more, many times over, before the end marker.
+EncodedData withLastScanRepeated(EncodedData jpeg, int copies)
+{
+    std::size_t lastScan = 0;
+    for (std::size_t i = 0; i + 1 < jpeg.size(); ++i)
+        if (jpeg[i] == 0xFF && jpeg[i + 1] == 0xDA)
+            lastScan = i;
+    const EncodedData scan(jpeg.begin() + long(lastScan), jpeg.end() - 2);
+    for (int copy = 0; copy < copies; ++copy)
+        jpeg.insert(jpeg.end() - 2, scan.begin(), scan.end());
+    return jpeg;
+}
+
+// A progressive picture is worked over once a scan: a file of endless scans is refused.
+TEST(ImageCodecTest, AProgressiveJpegOfEndlessScansIsRefused)
+{
+    const EncodedData progressive = libjpegEncoded(64, 48, JCS_RGB, 3, 200, true);
+    const EncodedData endless = withLastScanRepeated(progressive, 600);
+    for (const bool refused : {false, true}) {
+        SCOPED_TRACE(refused ? "600 more scans" : "a progressive JPEG");
+        const EncodedData& data = refused ? endless : progressive;
+        for (const auto& result : {graphics::decodeImage(data), graphics::decodeThumbnail(data, 16)}) {
+            if (!refused) {
+                ASSERT_TRUE(result) << result.error().message;
+                continue;
+            }
+            ASSERT_FALSE(result);
+            EXPECT_EQ(result.error().code, base::ErrorCode::Corrupt);
+            EXPECT_NE(result.error().message.find("more than 500 scans"), std::string::npos) << result.error().message;
+        }
+    }
 }
 
 TEST(ImageCodecTest, GreyAndCmykJpegsDecodeAsRgb)
