@@ -69,7 +69,7 @@ bool jpegEndsWhole(Bytes b)
 
 }  // namespace
 
-std::optional<std::size_t> jpegFirstScanStart(Bytes b)
+std::optional<JpegHead> walkJpegHead(Bytes b)
 {
     if (b.size() < 4 || b[0] != 0xFF || b[1] != 0xD8)
         return std::nullopt;
@@ -86,10 +86,10 @@ std::optional<std::size_t> jpegFirstScanStart(Bytes b)
         if (length < 2 || marker == 0xD9 || isStandaloneJpegMarker(marker))
             return std::nullopt;
         i += 2 + length;
-        if (marker == 0xDA)
-            return i <= b.size() ? std::optional(i) : std::nullopt;
+        if (i > b.size() || marker == 0xDA)
+            return JpegHead{i, i <= b.size()};
     }
-    return std::nullopt;
+    return JpegHead{i + 4, false};  // a segment's header begins at i
 }
 
 namespace {

@@ -14,9 +14,15 @@ namespace graphics {
 // and XBM decoders would fill the missing part and report success; the other
 // readable formats refuse a cut file themselves.
 bool endsWhole(std::string_view format, std::span<const std::uint8_t> bytes);
-// Where a JPEG's first scan begins: the offset past its start-of-scan segment,
-// when every segment before it lies whole in the bytes; none otherwise.
-std::optional<std::size_t> jpegFirstScanStart(std::span<const std::uint8_t> bytes);
+// How far the head of a JPEG (its segments up to the first scan) reaches in the
+// bytes: past the start-of-scan segment when every segment up to it lies whole in
+// them; otherwise the fewest bytes the head needs to be followed further (beyond
+// the bytes given). None when the bytes are no JPEG head.
+struct JpegHead {
+    std::size_t reached = 0;
+    bool holdsFirstScan = false;
+};
+std::optional<JpegHead> walkJpegHead(std::span<const std::uint8_t> bytes);
 
 // The most pixels a file of this format and size can plausibly hold: the densest
 // packing its encoding allows, so a header claiming more is not to be believed.

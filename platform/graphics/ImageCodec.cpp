@@ -349,10 +349,13 @@ base::Result<QImage> uprightPixels(const Image& image, const char* format)
 // scan passes the checks of a whole read without its picture data being read: a
 // cut file does not end in that marker. None when that does not settle it (another
 // format, data after the marker, segments beyond the first megabyte).
-// Most heads fit the first read; large metadata takes the next. Random-access
-// advice keeps the kernel's read-ahead from pulling in picture data never looked at.
+// Most heads fit the first read; a longer one is read on as far as its segments
+// are known to reach, and a little more. Random-access advice keeps the kernel's
+// read-ahead from pulling in picture data never looked at.
 std::optional<base::Result<ImageHeader>> readJpegHeaderFromItsEnds(const std::filesystem::path& file)
 {
+    constexpr qint64 kHeadRead = qint64(16) << 10;
+    constexpr qint64 kLongestHead = qint64(1) << 20;
     QFile in(QString::fromStdString(file.string()));
     if (!in.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
         return std::nullopt;
@@ -360,18 +363,23 @@ std::optional<base::Result<ImageHeader>> readJpegHeaderFromItsEnds(const std::fi
     const qint64 size = in.size();
     if (size < 4 || size > kMaxEncodedBytes || !in.seek(size - 2) || in.read(2) != QByteArray("\xFF\xD9", 2))
         return std::nullopt;
-    for (const qint64 headSize : {qint64(16) << 10, qint64(256) << 10, qint64(1) << 20}) {
-        if (!in.seek(0))
-            return std::nullopt;
-        QByteArray head = in.read(std::min(headSize, size));
+    if (!in.seek(0))
+        return std::nullopt;
+    QByteArray head;
+    for (qint64 headSize = kHeadRead; headSize <= kLongestHead + kHeadRead;) {
+        head += in.read(std::min(headSize, size) - head.size());
         const Bytes bytes(reinterpret_cast<const std::uint8_t*>(head.constData()), std::size_t(head.size()));
-        if (jpegFirstScanStart(bytes))
+        const auto walk = walkJpegHead(bytes);
+        if (!walk || head.size() < std::min(headSize, size))
+            return std::nullopt;
+        if (walk->holdsFirstScan)
             return withBytes(head, file.string(), [&](QImageReader& reader, const std::string& what, Bytes) {
                 return refusingImplausible(readHeaderWithinLimits(reader, what, bytes), "jpeg", std::size_t(size),
                                            what);
             });
         if (head.size() == size)
             break;
+        headSize = qint64(walk->reached) + kHeadRead;
     }
     return std::nullopt;
 }
