@@ -4,6 +4,7 @@
 #include <string>
 
 #include "camera/ImageCrop.h"
+#include "graphics/GraphicsTestSupport.h"
 #include "photos/LibraryFixture.h"
 #include "ui/Screen.h"
 #include "ui/UiFixture.h"
@@ -18,19 +19,11 @@ using photostest::kGreen;
 using photostest::kRed;
 using photostest::kWhite;
 
-// Pixel (x, y) holds red x and green y, so a cut shows where it came from.
+// A cut shows where it came from.
 std::shared_ptr<graphics::Image> coordinateImage(int width, int height, double scale,
                                                  Orientation orientation = Orientation::Up)
 {
-    auto bitmap = std::make_shared<graphics::Bitmap>(width, height);
-    for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x) {
-            std::uint8_t* p = bitmap->pixel(x, y);
-            p[0] = std::uint8_t(x);
-            p[1] = std::uint8_t(y);
-            p[3] = 255;
-        }
-    return graphics::Image::create(bitmap, scale, orientation);
+    return graphics::Image::create(graphicstest::coordinateBitmap(width, height), scale, orientation);
 }
 
 // Rows in three bands: the top quarter red, the middle half green, the rest blue.

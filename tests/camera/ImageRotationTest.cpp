@@ -3,24 +3,15 @@
 #include <functional>
 
 #include "camera/ImageRotation.h"
+#include "graphics/GraphicsTestSupport.h"
 
 namespace {
 
 using graphics::Orientation;
 
-// Pixel (x, y) holds red x and green y, so every pixel says where it came from.
 std::shared_ptr<graphics::Image> coordinateImage(int width, int height)
 {
-    auto bitmap = std::make_shared<graphics::Bitmap>(width, height);
-    for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x) {
-            std::uint8_t* p = bitmap->pixel(x, y);
-            p[0] = std::uint8_t(x);
-            p[1] = std::uint8_t(y);
-            p[2] = 0;
-            p[3] = 255;
-        }
-    return graphics::Image::create(bitmap, 2, Orientation::Right);
+    return graphics::Image::create(graphicstest::coordinateBitmap(width, height), 2, Orientation::Right);
 }
 
 TEST(ImageRotationTest, TurnsAndMirrorsMoveEveryPixelExactly)

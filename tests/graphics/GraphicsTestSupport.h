@@ -64,6 +64,12 @@ inline std::shared_ptr<graphics::Bitmap> makeBitmap(int width, int height,
     return bitmap;
 }
 
+// Pixel (x, y) holds red x and green y, so every pixel says where it came from.
+inline std::shared_ptr<graphics::Bitmap> coordinateBitmap(int width, int height)
+{
+    return makeBitmap(width, height, [](int x, int y) { return Rgba{x & 0xFF, y & 0xFF, 0, 255}; });
+}
+
 inline std::shared_ptr<graphics::Image> solidImage(int width, int height, Rgba colour, double scale = 1.0)
 {
     return graphics::Image::create(makeBitmap(width, height, [&](int, int) { return colour; }), scale);

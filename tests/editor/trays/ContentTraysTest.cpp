@@ -14,6 +14,7 @@
 #include "effects/AdjustManager.h"
 #include "foundation/NotificationCenter.h"
 #include "graphics/Bitmap.h"
+#include "graphics/GraphicsTestSupport.h"
 
 using traytest::TrayTest;
 using ui::IndexPath;
@@ -44,16 +45,7 @@ private:
 
 std::shared_ptr<graphics::Image> numbered(int width, int height)
 {
-    auto bitmap = std::make_shared<graphics::Bitmap>(width, height);
-    for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x) {
-            std::uint8_t* p = bitmap->pixel(x, y);
-            p[0] = std::uint8_t(x);
-            p[1] = std::uint8_t(y);
-            p[2] = 0;
-            p[3] = 255;
-        }
-    return graphics::Image::create(bitmap, 2);
+    return graphics::Image::create(graphicstest::coordinateBitmap(width, height), 2);
 }
 
 // Drags a slider's thumb to a point of the slider, finger up there.
