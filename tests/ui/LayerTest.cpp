@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <numbers>
+#include <thread>
 
 #include "support/Stripes.h"
 #include "UiFixture.h"
@@ -429,6 +430,25 @@ TEST_F(RenderTest, TextLayerDrawsWithinItsBounds)
             }
     EXPECT_GT(inked, 100);
     EXPECT_EQ(leftOfText, 0);  // centred: nothing in the first sixth
+}
+
+using LayerThreadDeathTest = LayerTest;
+
+// Off the main thread a view, or a layer in a shown tree, stops the program at the call;
+// a layer outside any shown tree (as the export draws) is free to change there.
+TEST_F(LayerThreadDeathTest, ViewsAndShownLayersStayOnTheMainThread)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    auto onAnotherThread = [](auto work) { std::thread(work).join(); };
+    auto shown = layerWithFrame(Rect(0, 0, 10, 10));
+    window->layer()->addSublayer(shown);
+
+    EXPECT_DEATH(onAnotherThread([] { ui::View::create(Rect(0, 0, 10, 10)); }), "main thread only");
+    EXPECT_DEATH(onAnotherThread([&] { shown->setBackgroundColor(Color::rgb(1, 0, 0)); }), "main thread only");
+
+    auto offscreen = layerWithFrame(Rect(0, 0, 10, 10));
+    onAnotherThread([&] { offscreen->setBackgroundColor(Color::rgb(1, 0, 0)); });
+    EXPECT_EQ(offscreen->backgroundColor(), Color::rgb(1, 0, 0));
 }
 
 }  // namespace
