@@ -23,7 +23,7 @@ KADRIX_PACKAGES=(
   fonts-urw-base35
   libglib2.0-dev
   xvfb xauth x11vnc xdg-user-dirs xdg-utils libx11-dev libxtst-dev xdotool
-  python3
+  python3 iproute2 procps
   imagemagick libvips-tools libvips-dev time
   ffmpeg
 )
