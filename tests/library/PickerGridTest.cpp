@@ -2,6 +2,7 @@
 
 #include <deque>
 
+#include "common/KXColorCommon.h"
 #include "library/AlbumTableViewCell.h"
 #include "library/AssetCollectionCell.h"
 #include "library/KXPhoneLibraryManager.h"
@@ -230,6 +231,47 @@ TEST_F(PickerTest, MessageForAnEmptyLibraryAndReloadOnForeground)
     ASSERT_TRUE(settleUntil([&] { return picker->phLocalItems.size() == 1; }));
     EXPECT_FALSE(picker->showingNoPicturesMessage);
     EXPECT_TRUE(picker->backMessageTopLabel.lock()->isHidden());
+}
+
+// A transparent photo's thumbnail shows the grid's own light background where it is clear,
+// when first decoded and when shown again from its stored preview.
+TEST_F(PickerTest, TransparentPartsOfAThumbnailShowTheGridsBackground)
+{
+    open("iphone6", [](const std::filesystem::path& root) {
+        photostest::writeFile(root / "Clear.png", photostest::halfTransparentPng(600, 600), 1);
+    });
+    ASSERT_TRUE(settleUntil([&] { return picker->phLocalItems.size() == 1; }));
+    const auto grid = picker->assetsCollectionView.lock();
+    std::shared_ptr<const graphics::Image> shownBefore;
+    for (const char* showing : {"first decoded", "again, from its preview"}) {
+        SCOPED_TRACE(showing);
+        std::shared_ptr<AssetCollectionCell> cell;
+        ASSERT_TRUE(settleUntil([&] {
+            grid->layoutIfNeeded();
+            const auto cells = grid->visibleCells();
+            cell = cells.empty() ? nullptr : std::static_pointer_cast<AssetCollectionCell>(cells.front());
+            const auto image = cell ? cell->assetImageView.lock()->image() : nullptr;
+            return image && image != shownBefore;
+        }));
+        shownBefore = cell->assetImageView.lock()->image();
+        const auto screen = t::snapshot(*picker->view(), 1);
+        const auto at = [&](double fraction) {
+            const auto bounds = cell->bounds();
+            return t::colorAt(*screen, cell->convertPoint(
+                                           Point(bounds.minX() + bounds.width() * fraction, bounds.midY()), picker->view().get()));
+        };
+        const base::Color clear = at(0.25), red = at(0.75);
+        const base::Color background = KXColorCommon::backgroundColor();
+        EXPECT_NEAR(clear.red, background.red, 0.02);
+        EXPECT_NEAR(clear.green, background.green, 0.02);
+        EXPECT_NEAR(clear.blue, background.blue, 0.02);
+        EXPECT_NEAR(red.red, 1, 0.05);
+        EXPECT_NEAR(red.green, 0, 0.05);
+
+        // Shown again as the program does when it comes back to the foreground.
+        ui::Application::shared().moveTo(device::ApplicationState::Background);
+        ui::Application::shared().moveTo(device::ApplicationState::Active);
+    }
 }
 
 TEST(PreheatRectTest, DifferenceOfTwoRects)

@@ -326,6 +326,39 @@ TEST_F(PhotosFacadeTest, APreviewAnswersOnlyForTheFileAndEditsItWasMadeFrom)
     }
 }
 
+// A grid shows what lies under a transparent photo: neither the picture nor its stored preview may turn it black.
+TEST_F(PhotosFacadeTest, ATransparentPhotoStaysTransparentInPicturesAndStoredPreviews)
+{
+    photostest::writeFile(shared_.folder().root() / "Clear.png", photostest::halfTransparentPng(600, 400), 0);
+    shared_.store()->refreshNow();
+    const auto asset = assetAt("Clear.png");
+    ASSERT_TRUE(asset);
+    const auto expectHalfTransparent = [](const graphics::Image& image) {
+        const int w = image.pixelWidth(), h = image.pixelHeight();
+        EXPECT_EQ(image.bitmap()->pixel(w / 4, h / 2)[3], 0);
+        EXPECT_EQ(image.bitmap()->pixel(w * 3 / 4, h / 2)[3], 255);
+        EXPECT_TRUE(photostest::near(photostest::pixelAt(image, w * 3 / 4, h / 2), photostest::kRed, 8));
+    };
+    for (const char* answer : {"decoded from the photo", "made from the preview kept on the way"}) {
+        SCOPED_TRACE(answer);
+        Answers answers;
+        ImageManager::defaultManager().requestImageForAsset(asset, {100, 100}, ImageContentMode::AspectFill, nullptr,
+                                                            answers.handler());
+        const auto got = answers.waitFor(1);
+        ASSERT_TRUE(got.front().image);
+        expectHalfTransparent(*got.front().image);
+    }
+    // As the next start reads it from the index.
+    const auto reopened = Store::open(shared_.folder().root(), shared_.folder().indexFile());
+    ASSERT_TRUE(reopened);
+    std::optional<graphics::EncodedData> stored;
+    dispatch::testing::runMainQueueUntil([&] { return (stored = (*reopened)->preview(asset->record().uuid)).has_value(); });
+    ASSERT_TRUE(stored);
+    const auto preview = graphics::decodeImage(*stored);
+    ASSERT_TRUE(preview);
+    expectHalfTransparent(**preview);
+}
+
 TEST_F(PhotosFacadeTest, CachedPicturesAnswerOnceWithTheFinalPicture)
 {
     const auto manager = CachingImageManager::create();
