@@ -200,20 +200,60 @@ TEST_F(PickerGridTest, OnlyTheLatestAlbumLoadIsShown)
     EXPECT_EQ(gridCount(), std::size_t(photostest::kFixtureAssetCount));
 }
 
-TEST_F(PickerTest, MessageWithoutPermission)
+// A desktop has no privacy settings screen: the message says what gives access back.
+TEST_F(PickerTest, MessageWithoutPermissionSaysHowToAllowAccess)
 {
-    denyAccess();
-    open("iphone6", photostest::makeFixtureLibrary);
-    dispatch::testing::runMainQueueUntilIdle();
-    t::advance(0.1);
-    EXPECT_TRUE(picker->showingNoPermissionsMessage);
-    const auto top = picker->backMessageTopLabel.lock();
-    const auto bottom = picker->backMessageBottomLabel.lock();
-    EXPECT_FALSE(top->isHidden());
-    EXPECT_EQ(top->text(), "Kadrix does not have\naccess to your photos");
-    EXPECT_EQ(top->frame(), Rect(0, 667 / 2.0 - 50, 375, 50));
-    EXPECT_EQ(bottom->text(), "Please enable access to your photos in\niOS Settings > Kadrix > Privacy\n> Photos\n");
-    EXPECT_EQ(gridCount(), 0u);
+    struct Case {
+        bool atThePrompt;  // else by the setting
+        const char* howTo;
+    };
+    const Case cases[] = {
+        {true, "To allow access, quit Kadrix,\nstart it again and choose OK\nwhen it asks for your photos\n"},
+        {false, "Access is turned off by the setting\nKADRIX_PHOTOS_PERMISSION:\nchange it and start Kadrix again\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.atThePrompt);
+        if (c.atThePrompt)
+            startFirstRun(false);
+        else
+            denyAccess();
+        open("iphone6", photostest::makeFixtureLibrary);
+        dispatch::testing::runMainQueueUntilIdle();
+        ASSERT_TRUE(settleUntil([&] { return picker->showingNoPermissionsMessage; }));
+        const auto top = picker->backMessageTopLabel.lock();
+        const auto bottom = picker->backMessageBottomLabel.lock();
+        EXPECT_FALSE(top->isHidden());
+        EXPECT_EQ(top->text(), "Kadrix does not have\naccess to your photos");
+        EXPECT_EQ(top->frame(), Rect(0, 667 / 2.0 - 50, 375, 50));
+        EXPECT_EQ(bottom->text(), c.howTo);
+        EXPECT_EQ(gridCount(), 0u);
+        TearDown();
+    }
+}
+
+// The first start on a library the program has never seen: the albums are there
+// as soon as access is granted, not only after a restart.
+TEST_F(PickerTest, AlbumsOfANewLibraryAreListedOnceAccessIsGranted)
+{
+    startFirstRun(true);
+    open("iphone6", [](const std::filesystem::path& root) { pickertest::makeAlbumLibrary(root, 3); });
+    ASSERT_TRUE(settleUntil([&] { return picker->phLocalItems.size() == 3; }));
+    EXPECT_EQ(prompts, 1);
+    ASSERT_EQ(picker->albumsTableView->numberOfRowsInSection(0), 4);
+    std::vector<std::string> names;
+    for (int row = 0; row < 4; ++row)
+        names.push_back(std::static_pointer_cast<AlbumTableViewCell>(
+                            picker->cellForRowAtIndexPath(*picker->albumsTableView, ui::IndexPath::forRow(row, 0)))
+                            ->nameLabel.lock()
+                            ->text());
+    std::sort(names.begin() + 1, names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"All Photos", "Album 100", "Album 101", "Album 102"}));
+
+    // The drop-down opens with every album.
+    const auto header = picker->headerViewKX;
+    ASSERT_TRUE(t::tap(*header->rightButton(), centreOf(*header->rightButton())));
+    t::advance(0.4);
+    EXPECT_EQ(picker->albumsTableContainerView->frame().height(), 4 * KXLibraryViewController::kAlbumRowHeight);
 }
 
 TEST_F(PickerTest, MessageForAnEmptyLibraryAndReloadOnForeground)

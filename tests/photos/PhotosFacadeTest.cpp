@@ -8,6 +8,8 @@
 
 #include "base/Log.h"
 #include "dispatch/Dispatch.h"
+#include "foundation/Paths.h"
+#include "foundation/PropertyList.h"
 #include "photos/Asset.h"
 #include "photos/AssetChangeRequest.h"
 #include "photos/AssetCollection.h"
@@ -504,6 +506,7 @@ TEST_F(PhotosFacadeTest, WithoutAccessFetchesFindNothingAndRequestsFail)
     } cases[] = {{"denied", ErrorCode::AccessDenied}, {"restricted", ErrorCode::AccessRestricted}};
     for (const auto& c : cases) {
         shared_.environment().set("KADRIX_PHOTOS_PERMISSION", c.permission);
+        EXPECT_EQ(Authorization::decidingSetting(), "KADRIX_PHOTOS_PERMISSION");
         EXPECT_TRUE(AssetCollection::fetchAssetCollectionsWithType(AssetCollectionType::Album,
                                                                    AssetCollectionSubtype::Any, nullptr).empty());
         EXPECT_TRUE(Asset::fetchAssetsWithLocalIdentifiers({up->localIdentifier()}, nullptr).empty());
@@ -552,7 +555,17 @@ TEST(PhotosAuthorizationTest, FirstRequestAsksOnceRemembersTheAnswerAndAnswersOf
         Authorization::requestAuthorization([&](AuthorizationStatus) { ++answered; });
         dispatch::testing::runMainQueueUntil([&] { return answered == 3; });
         EXPECT_EQ(prompts, 1);  // remembered
+
+        // A desktop has no privacy settings screen: a refusal lasts until the next start, which asks again.
+        Authorization::reloadRememberedAnswer();
+        EXPECT_EQ(Authorization::status(), allow ? AuthorizationStatus::Authorized : AuthorizationStatus::NotDetermined);
+        EXPECT_FALSE(Authorization::decidingSetting());
     }
+    // So does a refusal that an earlier version remembered.
+    foundation::writePropertyListFile(base::Value(base::Value::Dictionary{{"Photos", "denied"}}),
+                                      foundation::paths::configurationDirectory() / "Privacy.plist");
+    Authorization::reloadRememberedAnswer();
+    EXPECT_EQ(Authorization::status(), AuthorizationStatus::NotDetermined);
 
     // Nobody to ask: access is granted and the reason logged.
     Authorization::forgetAnswer();
