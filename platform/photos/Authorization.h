@@ -8,7 +8,7 @@
 
 namespace photos {
 
-// Whether Kadrix may use the photo library, as the phone's privacy settings say.
+// Whether Kadrix may use the photo library: the user's answer to a prompt, or a setting.
 //
 // A grant is remembered in "<configuration folder>/Privacy.plist"; a refusal
 // only until the program ends, so that the prompt returns at the next start.
