@@ -5,6 +5,7 @@
 #include <mutex>
 #include <utility>
 
+#include "base/Format.h"
 #include "base/Log.h"
 #include "common/KXColorCommon.h"
 #include "common/KXSizeCommon.h"
@@ -14,6 +15,7 @@
 #include "library/AssetCollectionCell.h"
 #include "library/KXPhoneLibraryManager.h"
 #include "photos/AssetsLibrary.h"
+#include "photos/Authorization.h"
 #include "photos/ImageManager.h"
 #include "photos/LibraryAsset.h"
 #include "photos/PhotoLibrary.h"
@@ -45,6 +47,13 @@ photos::FetchOptions sortedBy(photos::SortKey key)
     return options;
 }
 
+// Every regular user album, listed under "All Photos".
+photos::FetchResult<photos::AssetCollection> fetchUserAlbums()
+{
+    return photos::AssetCollection::fetchAssetCollectionsWithType(
+        photos::AssetCollectionType::Album, photos::AssetCollectionSubtype::AlbumRegular, nullptr);
+}
+
 // The photos of an album, or of every moment for "All Photos", newest first.
 std::vector<std::shared_ptr<photos::Asset>> fetchAlbumAssets(const std::shared_ptr<photos::AssetCollection>& album)
 {
@@ -62,6 +71,15 @@ std::vector<std::shared_ptr<photos::Asset>> fetchAlbumAssets(const std::shared_p
     for (const auto& moment : photos::AssetCollection::fetchMomentsWithOptions(&byEnd))
         append(*moment);
     return assets;
+}
+
+// A desktop has no privacy settings screen: the user's refusal lasts until the
+// next start, a setting's until it is changed.
+std::string howToAllowAccess()
+{
+    if (const auto setting = photos::Authorization::decidingSetting())
+        return base::format("Access is turned off by the setting\n%@:\nchange it and start Kadrix again\n", *setting);
+    return "To allow access, quit Kadrix,\nstart it again and choose OK\nwhen it asks for your photos\n";
 }
 
 std::string albumName(const base::Value::Dictionary& album)
@@ -316,12 +334,7 @@ void KXLibraryViewController::initLibrary()
 
 void KXLibraryViewController::photosFrameworkInitLibrary()
 {
-    // Every regular user album is listed under "All Photos".
-    phAlbums = photos::AssetCollection::fetchAssetCollectionsWithType(
-        photos::AssetCollectionType::Album, photos::AssetCollectionSubtype::AlbumRegular, nullptr);
-    albumsTableView->reloadData();
-    updateAlbumViewHeight();
-    reloadSelectedAlbum();
+    photosFrameworkLoad(true);
 }
 
 void KXLibraryViewController::avAssetInitLibrary()
@@ -380,19 +393,46 @@ void KXLibraryViewController::reloadSelectedAlbum()
 
 void KXLibraryViewController::photosFrameworkReloadSelectedAlbum()
 {
+    photosFrameworkLoad(false);
+}
+
+// The album list is read off the main thread with the photos, where a read waits
+// for a scan under way: a library opened just now (the first start, access just
+// granted) has not entered its folders yet.
+void KXLibraryViewController::photosFrameworkLoad(bool withAlbumList)
+{
     if (showingNoPicturesMessage)
         hideBackMessage();
     const std::uint64_t generation = ++albumLoadGeneration_;
+    const std::uint64_t listGeneration = withAlbumList ? ++albumListGeneration_ : 0;
     const auto album = phSelectedAlbum;
     std::weak_ptr<KXLibraryViewController> weak = sharedSelf();
     const auto queue = libraryQueue_ ? libraryQueue_ : dispatch::globalQueue(dispatch::Priority::High);
-    dispatch::async(queue, [weak, album, generation] {
+    dispatch::async(queue, [weak, album, generation, listGeneration] {
+        std::optional<photos::FetchResult<photos::AssetCollection>> albums;
+        if (listGeneration)
+            albums = fetchUserAlbums();
         auto assets = fetchAlbumAssets(album);
-        dispatch::async(dispatch::mainQueue(), [weak, generation, assets = std::move(assets)]() mutable {
-            if (const auto self = weak.lock())
-                self->installAlbumAssets(generation, std::move(assets));
+        dispatch::async(dispatch::mainQueue(), [weak, generation, listGeneration, albums = std::move(albums),
+                                                assets = std::move(assets)]() mutable {
+            const auto self = weak.lock();
+            if (!self)
+                return;
+            if (albums)
+                self->installAlbumList(listGeneration, std::move(*albums));
+            self->installAlbumAssets(generation, std::move(assets));
         });
     });
+}
+
+void KXLibraryViewController::installAlbumList(std::uint64_t generation,
+                                               photos::FetchResult<photos::AssetCollection> albums)
+{
+    if (generation != albumListGeneration_)
+        return;
+    phAlbums = std::move(albums);
+    albumsTableView->reloadData();
+    updateAlbumViewHeight();
 }
 
 void KXLibraryViewController::installAlbumAssets(std::uint64_t generation,
@@ -775,8 +815,7 @@ void KXLibraryViewController::showMissingPermissionsMessage()
         top->setTextAlignment(graphics::TextAlignment::Center);
     }
     if (const auto bottom = backMessageBottomLabel.lock()) {
-        configureMessageLabel(*bottom, "Please enable access to your photos in\niOS Settings > Kadrix > Privacy\n> Photos\n",
-                              graphics::Font::namedOrSystemFont("Gotham-Book", 15));
+        configureMessageLabel(*bottom, howToAllowAccess(), graphics::Font::namedOrSystemFont("Gotham-Book", 15));
         bottom->setFrame(base::Rect(0, centreY, width, 100));
         bottom->setTextAlignment(graphics::TextAlignment::Center);
     }

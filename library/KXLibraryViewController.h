@@ -175,6 +175,8 @@ private:
     void avAssetInitLibrary();
     void photosFrameworkReloadSelectedAlbum();
     void avAssetReloadSelectedAlbum();
+    void photosFrameworkLoad(bool withAlbumList);
+    void installAlbumList(std::uint64_t generation, photos::FetchResult<photos::AssetCollection> albums);
     void installAlbumAssets(std::uint64_t generation, std::vector<std::shared_ptr<photos::Asset>> assets);
     void installAlbumItems(std::uint64_t generation, std::vector<photos::AssetURL> addresses);
     void selectAlbumRow(int row);
@@ -191,5 +193,7 @@ private:
     std::shared_ptr<dispatch::Queue> libraryQueue_;
     // Counts album loads; a list whose load is no longer the latest is dropped.
     std::uint64_t albumLoadGeneration_ = 0;
+    // Counts album list loads, likewise.
+    std::uint64_t albumListGeneration_ = 0;
     foundation::ObserverToken foregroundObserver_{};
 };

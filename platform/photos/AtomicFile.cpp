@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
+#include <random>
 #include <string_view>
 #include <unistd.h>
 
@@ -65,11 +66,26 @@ base::Error systemError(const std::string& what, int error)
     return base::Error::make(code, "%@: %s", what, std::strerror(error));
 }
 
+// Created as every program creates its files, the umask (or the folder's default
+// access list) applied: the library is the user's own Pictures folder.
+int createTemporaryFile(const std::filesystem::path& folder, std::string& path)
+{
+    thread_local std::minstd_rand random(std::random_device{}());
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        const auto name = base::format("%s%d-%08x%s", kTemporaryPrefix, int(::getpid()), unsigned(random()),
+                                       kTemporarySuffix);
+        path = (folder / name).string();
+        const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd >= 0 || errno != EEXIST)
+            return fd;
+    }
+    return -1;
+}
+
 base::Result<std::filesystem::path> writeTemporaryFile(const std::filesystem::path& folder, const FileFiller& fill)
 {
-    const std::string name = base::format("%s%d-XXXXXX%s", kTemporaryPrefix, int(::getpid()), kTemporarySuffix);
-    std::string pattern = (folder / name).string();
-    const int fd = ::mkostemps(pattern.data(), int(std::strlen(kTemporarySuffix)), O_CLOEXEC);
+    std::string path;
+    const int fd = createTemporaryFile(folder, path);
     if (fd < 0)
         return systemError("Could not create a file in " + folder.string(), errno);
     errno = 0;  // a filler may fail without a system call failing
@@ -77,10 +93,10 @@ base::Result<std::filesystem::path> writeTemporaryFile(const std::filesystem::pa
     const int error = errno != 0 ? errno : EIO;
     if (::close(fd) != 0 || !filled) {
         const int cause = filled ? errno : error;
-        ::unlink(pattern.c_str());
-        return systemError("Could not write " + pattern, cause);
+        ::unlink(path.c_str());
+        return systemError("Could not write " + path, cause);
     }
-    return std::filesystem::path(pattern);
+    return std::filesystem::path(path);
 }
 
 // Temporaries that do not name their writer are taken for left over once old enough

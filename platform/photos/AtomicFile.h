@@ -17,7 +17,8 @@ FileFiller fillWithFileContents(const std::filesystem::path& source);
 
 // Makes the new file `target`: the contents go to a temporary file in the same
 // folder, which is synced and then renamed to the target without ever replacing
-// a file there; then the folder is synced. A failure leaves nothing behind and
+// a file there; then the folder is synced. The file gets the permissions any
+// program's new file gets there (0666 less the umask). A failure leaves nothing behind and
 // says why: Refused when a file is in the way, NotFound without the folder, Io
 // otherwise (a full disk, no permission). A crash leaves at most a temporary file.
 base::Result<void> createFileAtomically(const std::filesystem::path& target, const FileFiller& fill);

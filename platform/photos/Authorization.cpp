@@ -47,12 +47,24 @@ std::optional<AuthorizationStatus> statusNamed(const std::string& name)
     return std::nullopt;
 }
 
-std::optional<AuthorizationStatus> overridingStatus()
+constexpr const char* kEnvironmentSetting = "KADRIX_PHOTOS_PERMISSION";
+constexpr const char* kConfigurationSetting = "PhotosPermission";
+
+struct Overriding {
+    AuthorizationStatus status;
+    const char* setting;
+};
+
+std::optional<Overriding> overriding()
 {
-    if (const char* value = std::getenv("KADRIX_PHOTOS_PERMISSION"); value && *value)
-        return statusNamed(value);
-    if (const auto configured = foundation::Configuration::shared().value("PhotosPermission"))
-        return statusNamed(*configured);
+    if (const char* value = std::getenv(kEnvironmentSetting); value && *value) {
+        if (const auto status = statusNamed(value))
+            return Overriding{*status, kEnvironmentSetting};
+        return std::nullopt;
+    }
+    if (const auto configured = foundation::Configuration::shared().value(kConfigurationSetting))
+        if (const auto status = statusNamed(*configured))
+            return Overriding{*status, kConfigurationSetting};
     return std::nullopt;
 }
 
@@ -65,19 +77,23 @@ std::optional<AuthorizationStatus> rememberedStatus(State& s)
         if (std::filesystem::exists(privacyFile(), ec)) {
             const auto list = foundation::readPropertyListFile(privacyFile());
             const base::Value* entry = list ? list->find(kPrivacyKey) : nullptr;
-            if (entry && entry->string())
-                s.remembered = statusNamed(*entry->string());
+            // Only a grant lasts: a refusal (older versions kept it) asks again.
+            if (entry && entry->string() && statusNamed(*entry->string()) == AuthorizationStatus::Authorized)
+                s.remembered = AuthorizationStatus::Authorized;
         }
     }
     return s.remembered;
 }
 
+// A refusal holds until the program ends: a desktop has no privacy settings
+// screen, so the next start asks again.
 void remember(State& s, AuthorizationStatus status)
 {
     s.remembered = status;
     s.loaded = true;
-    const char* name = status == AuthorizationStatus::Authorized ? "authorized" : "denied";
-    foundation::writePropertyListFile(base::Value(base::Value::Dictionary{{kPrivacyKey, name}}), privacyFile());
+    if (status == AuthorizationStatus::Authorized)
+        foundation::writePropertyListFile(base::Value(base::Value::Dictionary{{kPrivacyKey, "authorized"}}),
+                                          privacyFile());
 }
 
 void deliver(std::vector<std::function<void(AuthorizationStatus)>> handlers, AuthorizationStatus status)
@@ -124,8 +140,8 @@ void showPrompt()
 
 AuthorizationStatus Authorization::status()
 {
-    if (const auto overriding = overridingStatus())
-        return *overriding;
+    if (const auto setting = overriding())
+        return setting->status;
     State& s = state();
     std::lock_guard lock(s.mutex);
     return rememberedStatus(s).value_or(AuthorizationStatus::NotDetermined);
@@ -150,6 +166,13 @@ void Authorization::requestAuthorization(std::function<void(AuthorizationStatus)
         dispatch::async(dispatch::mainQueue(), showPrompt);
 }
 
+std::optional<std::string> Authorization::decidingSetting()
+{
+    if (const auto setting = overriding())
+        return setting->setting;
+    return std::nullopt;
+}
+
 void Authorization::setPresenter(Presenter presenter)
 {
     std::lock_guard lock(state().mutex);
@@ -161,6 +184,14 @@ const Authorization::Prompt& Authorization::prompt()
     static const Prompt prompt{"\u201cKadrix\u201d Would Like to Access Your Photos",
                                "Kadrix uses the photos in your Pictures folder.", "Don't Allow", "OK"};
     return prompt;
+}
+
+void Authorization::reloadRememberedAnswer()
+{
+    State& s = state();
+    std::lock_guard lock(s.mutex);
+    s.remembered.reset();
+    s.loaded = false;
 }
 
 void Authorization::forgetAnswer()

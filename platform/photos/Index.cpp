@@ -51,13 +51,15 @@ constexpr const char* kSchema[] = {
     " asset_id INTEGER NOT NULL REFERENCES assets(id) ON DELETE CASCADE,"
     " PRIMARY KEY(album_id, asset_id))",
     "CREATE INDEX IF NOT EXISTS album_members_by_asset ON album_members(asset_id)",
+    // Earlier previews were all JPEG, transparency turned black; being a cache, they are made again.
+    "DROP TABLE IF EXISTS previews",
     // A small picture of the asset as its file and edits were when it was made.
-    "CREATE TABLE IF NOT EXISTS previews("
+    "CREATE TABLE IF NOT EXISTS picture_previews("
     " asset_id INTEGER PRIMARY KEY REFERENCES assets(id) ON DELETE CASCADE,"
     " file_size INTEGER NOT NULL,"
     " file_modified INTEGER NOT NULL,"
     " adjustment_data TEXT NOT NULL,"
-    " jpeg BLOB NOT NULL)",
+    " picture BLOB NOT NULL)",
 };
 
 AssetRecord assetFromRow(const Statement& row)
@@ -318,7 +320,7 @@ bool Index::setCloudOnly(const std::string& uuid, bool cloudOnly)
 std::optional<std::vector<std::uint8_t>> Index::preview(const std::string& uuid) const
 {
     std::lock_guard lock(mutex_);
-    auto statement = db_->query(std::string("SELECT p.jpeg FROM previews p JOIN assets a ON a.id = p.asset_id") +
+    auto statement = db_->query(std::string("SELECT p.picture FROM picture_previews p JOIN assets a ON a.id = p.asset_id") +
                                     " WHERE a.uuid = ?1 AND a.pending = 0 AND " + kPreviewIsCurrent,
                                 uuid);
     if (!statement.step())
@@ -329,7 +331,7 @@ std::optional<std::vector<std::uint8_t>> Index::preview(const std::string& uuid)
 std::vector<AssetRecord> Index::assetsWithoutPreview() const
 {
     std::lock_guard lock(mutex_);
-    auto statement = db_->query(assetQuery(std::string("pending = 0 AND NOT EXISTS (SELECT 1 FROM previews p") +
+    auto statement = db_->query(assetQuery(std::string("pending = 0 AND NOT EXISTS (SELECT 1 FROM picture_previews p") +
                                            " WHERE p.asset_id = a.id AND " + kPreviewIsCurrent + ")"));
     return selectAssets(statement);
 }
@@ -341,11 +343,11 @@ bool Index::storePreviews(const std::vector<Preview>& previews)
         for (const Preview& preview : previews) {
             // Made from a file or edits that changed since: nothing is stored.
             const bool stored = db_->run(
-                "INSERT OR REPLACE INTO previews(asset_id, file_size, file_modified, adjustment_data, jpeg)"
+                "INSERT OR REPLACE INTO picture_previews(asset_id, file_size, file_modified, adjustment_data, picture)"
                 " SELECT id, file_size, file_modified, adjustment_data, ?5 FROM assets"
                 " WHERE uuid = ?1 AND file_size = ?2 AND file_modified = ?3 AND adjustment_data = ?4",
                 preview.madeFrom.uuid, preview.madeFrom.fileSize, preview.madeFrom.fileModified,
-                preview.madeFrom.adjustmentData, preview.jpeg);
+                preview.madeFrom.adjustmentData, preview.picture);
             if (!stored)
                 return false;
         }

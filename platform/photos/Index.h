@@ -52,10 +52,10 @@ public:
     bool setAdjustmentData(const std::string& uuid, const std::string& data);
     bool setCloudOnly(const std::string& uuid, bool cloudOnly);
 
-    // A small JPEG of an asset's picture, made from the record's file and edits.
+    // A small encoded picture of an asset, made from the record's file and edits.
     struct Preview {
         AssetRecord madeFrom;
-        std::vector<std::uint8_t> jpeg;
+        std::vector<std::uint8_t> picture;
     };
     // The asset's preview, only while its file and edits are those it was made from.
     std::optional<std::vector<std::uint8_t>> preview(const std::string& uuid) const;

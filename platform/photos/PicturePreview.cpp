@@ -24,6 +24,14 @@ LongerSideFor atLeastPreviewSide(const LongerSideFor& longerSide)
     };
 }
 
+// JPEG turns transparency black: a picture with any is kept whole, as PNG.
+base::Result<graphics::EncodedData> encodePreview(const graphics::Image& picture)
+{
+    if (picture.bitmap() && !picture.bitmap()->isOpaque())
+        return graphics::encodePNG(picture);
+    return graphics::encodeJPEG(picture, kPreviewQuality);
+}
+
 }  // namespace
 
 std::shared_ptr<graphics::Image> storedPreview(const Store& store, const AssetRecord& record)
@@ -53,8 +61,8 @@ base::Result<std::shared_ptr<graphics::Image>> loadPictureKeepingPreview(Store& 
         return picture;
     const auto& image = *picture;
     if (longerSideOf(*image) == kPreviewSide) {
-        if (auto jpeg = graphics::encodeJPEG(*image, kPreviewQuality))
-            store.keepPreview(record, std::move(*jpeg));
+        if (auto encoded = encodePreview(*image))
+            store.keepPreview(record, std::move(*encoded));
     }
     const int wanted = longerSide(image->pixelWidth(), image->pixelHeight());
     if (wanted <= 0 || wanted >= longerSideOf(*image))

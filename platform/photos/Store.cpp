@@ -414,7 +414,7 @@ std::optional<graphics::EncodedData> Store::preview(const std::string& uuid) con
     if (auto kept = keptPreview(uuid)) {
         const auto record = index_->asset(uuid);
         if (record && previewFits(kept->madeFrom, *record))
-            return std::move(kept->jpeg);
+            return std::move(kept->picture);
     }
     return index_->preview(uuid);
 }
@@ -429,10 +429,10 @@ std::optional<Index::Preview> Store::keptPreview(const std::string& uuid) const
     return *kept;
 }
 
-void Store::keepPreview(const AssetRecord& madeFrom, graphics::EncodedData jpeg)
+void Store::keepPreview(const AssetRecord& madeFrom, graphics::EncodedData picture)
 {
     std::lock_guard lock(previewsMutex_);
-    keptPreviews_.push_back({madeFrom, std::move(jpeg)});
+    keptPreviews_.push_back({madeFrom, std::move(picture)});
     if (keptPreviews_.size() > 1)
         return;  // a write is on its way
     dispatch::async(dispatch::globalQueue(dispatch::Priority::Background), [weak = weak_from_this()] {

@@ -106,13 +106,13 @@ public:
     // access is not allowed (no error), or when the download fails (an error).
     bool downloadIfNeeded(const AssetRecord& record, bool networkAccessAllowed, Error* error);
 
-    // A small JPEG of the asset's picture (see Index::preview); none when there is
+    // A small encoded picture of the asset (see Index::preview); none when there is
     // none for its file and edits as they are now.
     std::optional<graphics::EncodedData> preview(const std::string& uuid) const;
     // Previews are written together a moment after the first one is kept, and at
     // the latest when the store closes; one made from a file or edits that changed
     // since is dropped.
-    void keepPreview(const AssetRecord& madeFrom, graphics::EncodedData jpeg);
+    void keepPreview(const AssetRecord& madeFrom, graphics::EncodedData picture);
     // Oldest first.
     std::vector<AssetRecord> assetsWithoutPreview() const;
 

@@ -43,20 +43,29 @@ protected:
 
 TEST_F(SystemPromptsTest, PhotoPermissionIsAskedWithAnAlert)
 {
+    using Status = photos::AuthorizationStatus;
+    struct Case {
+        int button;
+        Status answer;
+    };
+    for (const Case& c : {Case{1, Status::Authorized}, Case{0, Status::Denied}}) {
+        SCOPED_TRACE(c.button);
+        photos::Authorization::forgetAnswer();
+        std::atomic<int> answered{-1};
+        photos::Authorization::requestAuthorization([&](Status s) { answered = int(s); });
+        t::advance(1);
+        const auto alert = ui::AlertView::visibleAlert();
+        ASSERT_TRUE(alert);
+        EXPECT_EQ(alert->title(), photos::Authorization::prompt().title);
+        EXPECT_EQ(alert->buttonTitleAtIndex(0), "Don't Allow");
+        tapButton(c.button);
+        // The answer comes on a global queue.
+        for (int i = 0; i < 200 && answered < 0; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        EXPECT_EQ(answered, int(c.answer));
+        EXPECT_EQ(photos::Authorization::status(), c.answer);
+    }
     photos::Authorization::forgetAnswer();
-    std::atomic<int> answered{-1};
-    photos::Authorization::requestAuthorization([&](photos::AuthorizationStatus s) { answered = int(s); });
-    t::advance(1);
-    const auto alert = ui::AlertView::visibleAlert();
-    ASSERT_TRUE(alert);
-    EXPECT_EQ(alert->title(), photos::Authorization::prompt().title);
-    EXPECT_EQ(alert->buttonTitleAtIndex(0), "Don't Allow");
-    tapButton(1);
-    // The answer comes on a global queue.
-    for (int i = 0; i < 200 && answered < 0; ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    EXPECT_EQ(answered, int(photos::AuthorizationStatus::Authorized));
-    EXPECT_EQ(photos::Authorization::status(), photos::AuthorizationStatus::Authorized);
 }
 
 TEST_F(SystemPromptsTest, RatingPromptButtonsGiveTheAnswers)

@@ -168,3 +168,38 @@ TEST_F(CommonSavingTest, CameraSavesWriteTheOrientationEntryAndReportOnTheMainTh
     ASSERT_TRUE(refused.error);
     EXPECT_EQ(refused.error->code, photos::ErrorCode::IncompatibleVideo);
 }
+
+// Saved photos and videos sit in the user's Pictures folder beside every other program's files.
+TEST_F(CommonSavingTest, SavedFilesGetThePermissionsTheUmaskLeaves)
+{
+    library_.setSystemVersion(8.4);
+    const photostest::ScopedUmask umask(002);
+    const auto all = [this] { return library_.store()->assets(); };
+    struct Case {
+        const char* what;
+        std::function<void()> save;
+        // Where the saved file ends up.
+        std::function<std::vector<photos::AssetRecord>()> place;
+    };
+    const Case cases[] = {
+        {"an export into the album", [] { Common::sharedCommons().saveToKXAlbum(photo()); },
+         [this] { return albumAssets("Kadrix"); }},
+        {"a camera photo", [] { Common::saveImageDataToGallery(photostest::quadrantJpeg(8, 8, 1), {}, nullptr); }, all},
+        {"a recorded video",
+         [this] { Common::saveVideoWithPath((library_.folder().root() / "Clip.mov").string(), nullptr); }, all},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto before = c.place();
+        c.save();
+        std::optional<photos::AssetRecord> saved;
+        dispatch::testing::runMainQueueUntil([&] {
+            for (const auto& record : c.place())
+                if (std::none_of(before.begin(), before.end(), [&](const auto& b) { return b.uuid == record.uuid; }))
+                    saved = record;
+            return saved.has_value();
+        });
+        ASSERT_TRUE(saved);
+        EXPECT_EQ(photostest::permissionsOf(library_.store()->fileOf(*saved)), mode_t(0664)) << saved->path;
+    }
+}

@@ -12,6 +12,7 @@
 #include "foundation/ScopedEnvironment.h"
 #include "library/KXInitialImageReceiver.h"
 #include "library/KXLibraryViewController.h"
+#include "photos/Authorization.h"
 #include "photos/LibraryFixture.h"
 #include "photos/Store.h"
 #include "services/Analytics.h"
@@ -64,11 +65,15 @@ protected:
         profile.screen = device::DeviceProfile::presetScreen(profileName);
         profile.systemVersion = systemVersion;
         device::setCurrent(profile);
-        if (!environment_.has_value())
-            environment_.emplace().set("KADRIX_PHOTOS_PERMISSION", "authorized");
         makeLibrary(folder_.root());
-        store = folder_.openScanned();
-        photos::Store::setShared(store);
+        if (firstRun_) {
+            photos::Store::setShared(nullptr);
+        } else {
+            if (!environment_.has_value())
+                environment_.emplace().set("KADRIX_PHOTOS_PERMISSION", "authorized");
+            store = folder_.openScanned();
+            photos::Store::setShared(store);
+        }
         UiTest::SetUp();
         services::Analytics::shared().reset();
         services::Analytics::shared().startSession("KEY");
@@ -88,12 +93,33 @@ protected:
 
     void denyAccess() { environment_.emplace().set("KADRIX_PHOTOS_PERMISSION", "denied"); }
 
+    // The program's first start, before open(): nothing asked yet, and the library
+    // in the Pictures folder opened (and its folder entered) only once access is
+    // granted. The prompt is answered with `allow`.
+    void startFirstRun(bool allow)
+    {
+        firstRun_ = true;
+        environment_.emplace().set("KADRIX_PHOTOS_PERMISSION", std::nullopt).set("KADRIX_PICTURES_DIR",
+                                                                                  folder_.root().string());
+        photos::Authorization::forgetAnswer();
+        photos::Authorization::setPresenter([this, allow](const photos::Authorization::Prompt&,
+                                                          const std::function<void(bool)>& answer) {
+            ++prompts;
+            answer(allow);
+        });
+    }
+
     void TearDown() override
     {
         ui::testing::advance(1);
         dispatch::testing::runMainQueueUntilIdle();
         UiTest::TearDown();
         photos::Store::setShared(nullptr);
+        if (firstRun_) {
+            photos::Authorization::setPresenter({});
+            photos::Authorization::forgetAnswer();
+            firstRun_ = false;
+        }
         device::setCurrent(savedProfile_);
     }
 
@@ -114,12 +140,15 @@ protected:
 
     // Below 8 the picker reads the assets library.
     double systemVersion = 8.4;
+    // How often the access prompt was shown.
+    int prompts = 0;
     std::shared_ptr<photos::Store> store;
     std::shared_ptr<ui::Storyboard> storyboard;
     std::shared_ptr<ui::NavigationController> navigation;
     std::shared_ptr<KXLibraryViewController> picker;
 
 private:
+    bool firstRun_ = false;
     std::optional<testsupport::ScopedEnvironment> environment_;
     photostest::LibraryFolder folder_;
     device::DeviceProfile savedProfile_;

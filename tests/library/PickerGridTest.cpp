@@ -2,6 +2,7 @@
 
 #include <deque>
 
+#include "common/KXColorCommon.h"
 #include "library/AlbumTableViewCell.h"
 #include "library/AssetCollectionCell.h"
 #include "library/KXPhoneLibraryManager.h"
@@ -199,20 +200,60 @@ TEST_F(PickerGridTest, OnlyTheLatestAlbumLoadIsShown)
     EXPECT_EQ(gridCount(), std::size_t(photostest::kFixtureAssetCount));
 }
 
-TEST_F(PickerTest, MessageWithoutPermission)
+// A desktop has no privacy settings screen: the message says what gives access back.
+TEST_F(PickerTest, MessageWithoutPermissionSaysHowToAllowAccess)
 {
-    denyAccess();
-    open("iphone6", photostest::makeFixtureLibrary);
-    dispatch::testing::runMainQueueUntilIdle();
-    t::advance(0.1);
-    EXPECT_TRUE(picker->showingNoPermissionsMessage);
-    const auto top = picker->backMessageTopLabel.lock();
-    const auto bottom = picker->backMessageBottomLabel.lock();
-    EXPECT_FALSE(top->isHidden());
-    EXPECT_EQ(top->text(), "Kadrix does not have\naccess to your photos");
-    EXPECT_EQ(top->frame(), Rect(0, 667 / 2.0 - 50, 375, 50));
-    EXPECT_EQ(bottom->text(), "Please enable access to your photos in\niOS Settings > Kadrix > Privacy\n> Photos\n");
-    EXPECT_EQ(gridCount(), 0u);
+    struct Case {
+        bool atThePrompt;  // else by the setting
+        const char* howTo;
+    };
+    const Case cases[] = {
+        {true, "To allow access, quit Kadrix,\nstart it again and choose OK\nwhen it asks for your photos\n"},
+        {false, "Access is turned off by the setting\nKADRIX_PHOTOS_PERMISSION:\nchange it and start Kadrix again\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.atThePrompt);
+        if (c.atThePrompt)
+            startFirstRun(false);
+        else
+            denyAccess();
+        open("iphone6", photostest::makeFixtureLibrary);
+        dispatch::testing::runMainQueueUntilIdle();
+        ASSERT_TRUE(settleUntil([&] { return picker->showingNoPermissionsMessage; }));
+        const auto top = picker->backMessageTopLabel.lock();
+        const auto bottom = picker->backMessageBottomLabel.lock();
+        EXPECT_FALSE(top->isHidden());
+        EXPECT_EQ(top->text(), "Kadrix does not have\naccess to your photos");
+        EXPECT_EQ(top->frame(), Rect(0, 667 / 2.0 - 50, 375, 50));
+        EXPECT_EQ(bottom->text(), c.howTo);
+        EXPECT_EQ(gridCount(), 0u);
+        TearDown();
+    }
+}
+
+// The first start on a library the program has never seen: the albums are there
+// as soon as access is granted, not only after a restart.
+TEST_F(PickerTest, AlbumsOfANewLibraryAreListedOnceAccessIsGranted)
+{
+    startFirstRun(true);
+    open("iphone6", [](const std::filesystem::path& root) { pickertest::makeAlbumLibrary(root, 3); });
+    ASSERT_TRUE(settleUntil([&] { return picker->phLocalItems.size() == 3; }));
+    EXPECT_EQ(prompts, 1);
+    ASSERT_EQ(picker->albumsTableView->numberOfRowsInSection(0), 4);
+    std::vector<std::string> names;
+    for (int row = 0; row < 4; ++row)
+        names.push_back(std::static_pointer_cast<AlbumTableViewCell>(
+                            picker->cellForRowAtIndexPath(*picker->albumsTableView, ui::IndexPath::forRow(row, 0)))
+                            ->nameLabel.lock()
+                            ->text());
+    std::sort(names.begin() + 1, names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"All Photos", "Album 100", "Album 101", "Album 102"}));
+
+    // The drop-down opens with every album.
+    const auto header = picker->headerViewKX;
+    ASSERT_TRUE(t::tap(*header->rightButton(), centreOf(*header->rightButton())));
+    t::advance(0.4);
+    EXPECT_EQ(picker->albumsTableContainerView->frame().height(), 4 * KXLibraryViewController::kAlbumRowHeight);
 }
 
 TEST_F(PickerTest, MessageForAnEmptyLibraryAndReloadOnForeground)
@@ -230,6 +271,47 @@ TEST_F(PickerTest, MessageForAnEmptyLibraryAndReloadOnForeground)
     ASSERT_TRUE(settleUntil([&] { return picker->phLocalItems.size() == 1; }));
     EXPECT_FALSE(picker->showingNoPicturesMessage);
     EXPECT_TRUE(picker->backMessageTopLabel.lock()->isHidden());
+}
+
+// A transparent photo's thumbnail shows the grid's own light background where it is clear,
+// when first decoded and when shown again from its stored preview.
+TEST_F(PickerTest, TransparentPartsOfAThumbnailShowTheGridsBackground)
+{
+    open("iphone6", [](const std::filesystem::path& root) {
+        photostest::writeFile(root / "Clear.png", photostest::halfTransparentPng(600, 600), 1);
+    });
+    ASSERT_TRUE(settleUntil([&] { return picker->phLocalItems.size() == 1; }));
+    const auto grid = picker->assetsCollectionView.lock();
+    std::shared_ptr<const graphics::Image> shownBefore;
+    for (const char* showing : {"first decoded", "again, from its preview"}) {
+        SCOPED_TRACE(showing);
+        std::shared_ptr<AssetCollectionCell> cell;
+        ASSERT_TRUE(settleUntil([&] {
+            grid->layoutIfNeeded();
+            const auto cells = grid->visibleCells();
+            cell = cells.empty() ? nullptr : std::static_pointer_cast<AssetCollectionCell>(cells.front());
+            const auto image = cell ? cell->assetImageView.lock()->image() : nullptr;
+            return image && image != shownBefore;
+        }));
+        shownBefore = cell->assetImageView.lock()->image();
+        const auto screen = t::snapshot(*picker->view(), 1);
+        const auto at = [&](double fraction) {
+            const auto bounds = cell->bounds();
+            return t::colorAt(*screen, cell->convertPoint(
+                                           Point(bounds.minX() + bounds.width() * fraction, bounds.midY()), picker->view().get()));
+        };
+        const base::Color clear = at(0.25), red = at(0.75);
+        const base::Color background = KXColorCommon::backgroundColor();
+        EXPECT_NEAR(clear.red, background.red, 0.02);
+        EXPECT_NEAR(clear.green, background.green, 0.02);
+        EXPECT_NEAR(clear.blue, background.blue, 0.02);
+        EXPECT_NEAR(red.red, 1, 0.05);
+        EXPECT_NEAR(red.green, 0, 0.05);
+
+        // Shown again as the program does when it comes back to the foreground.
+        ui::Application::shared().moveTo(device::ApplicationState::Background);
+        ui::Application::shared().moveTo(device::ApplicationState::Active);
+    }
 }
 
 TEST(PreheatRectTest, DifferenceOfTwoRects)

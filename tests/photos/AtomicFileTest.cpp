@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "photos/AtomicFile.h"
+#include "photos/LibraryFixture.h"
 #include "support/TemporaryDirectory.h"
 
 namespace {
@@ -57,6 +58,19 @@ TEST(AtomicFile, AMoveNeverReplacesAFile)
     const auto missing = photos::moveWithoutReplacing(dir.path() / "Gone.jpg", dir.path() / "C.jpg");
     ASSERT_FALSE(missing);
     EXPECT_EQ(missing.error().code, base::ErrorCode::NotFound) << missing.error().message;
+}
+
+// The library is the user's Pictures folder: its files are readable as any program's there.
+TEST(AtomicFile, ANewFileGetsThePermissionsTheUmaskLeaves)
+{
+    testsupport::TemporaryDirectory dir;
+    for (const mode_t mask : {mode_t(022), mode_t(002), mode_t(077)}) {
+        SCOPED_TRACE(mask);
+        const photostest::ScopedUmask umask(mask);
+        const auto file = dir.path() / ("New" + std::to_string(mask) + ".jpg");
+        ASSERT_TRUE(photos::createFileAtomically(file, photos::fillWithBytes(kBytes)));
+        EXPECT_EQ(photostest::permissionsOf(file), 0666 & ~mask);
+    }
 }
 
 }  // namespace

@@ -38,6 +38,18 @@ graphics::EncodedData quadrantPng(int width, int height)
     return *graphics::encodePNG(*quadrantImage(width, height));
 }
 
+graphics::EncodedData halfTransparentPng(int width, int height)
+{
+    auto bitmap = std::make_shared<graphics::Bitmap>(width, height);
+    for (int y = 0; y < height; ++y)
+        for (int x = width / 2; x < width; ++x) {
+            std::uint8_t* p = bitmap->pixel(x, y);
+            p[0] = 255;
+            p[3] = 255;
+        }
+    return *graphics::encodePNG(*graphics::Image::create(bitmap));
+}
+
 Rgb pixelAt(const graphics::Image& image, int x, int y)
 {
     const std::uint8_t* p = image.bitmap()->pixel(x, y);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <sys/stat.h>
+
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -18,6 +20,8 @@ std::shared_ptr<graphics::Image> quadrantImage(int width, int height,
 // JPEG of the quadrant picture as stored, tagged with the EXIF orientation.
 graphics::EncodedData quadrantJpeg(int width, int height, int exifOrientation);
 graphics::EncodedData quadrantPng(int width, int height);
+// PNG whose left half is transparent and right half opaque red.
+graphics::EncodedData halfTransparentPng(int width, int height);
 
 // The colour of a bitmap pixel, alpha ignored.
 struct Rgb {
@@ -27,6 +31,25 @@ Rgb pixelAt(const graphics::Image& image, int x, int y);
 // Each channel within `tolerance` (JPEG is lossy).
 bool near(Rgb actual, Rgb expected, int tolerance = 40);
 inline constexpr Rgb kRed{255, 0, 0}, kGreen{0, 255, 0}, kBlue{0, 0, 255}, kWhite{255, 255, 255};
+
+// A umask for the test's time, the old one put back after.
+class ScopedUmask {
+public:
+    explicit ScopedUmask(mode_t mask) : saved_(::umask(mask)) {}
+    ~ScopedUmask() { ::umask(saved_); }
+    ScopedUmask(const ScopedUmask&) = delete;
+    ScopedUmask& operator=(const ScopedUmask&) = delete;
+
+private:
+    mode_t saved_;
+};
+
+// The permission bits of a file.
+inline mode_t permissionsOf(const std::filesystem::path& file)
+{
+    struct stat status {};
+    return ::stat(file.c_str(), &status) == 0 ? status.st_mode & 07777 : 0;
+}
 
 // A file with a given age, so the library's order (oldest first) is known.
 void writeFile(const std::filesystem::path& file, const graphics::EncodedData& bytes, int ageInHours);

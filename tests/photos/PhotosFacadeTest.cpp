@@ -8,6 +8,8 @@
 
 #include "base/Log.h"
 #include "dispatch/Dispatch.h"
+#include "foundation/Paths.h"
+#include "foundation/PropertyList.h"
 #include "photos/Asset.h"
 #include "photos/AssetChangeRequest.h"
 #include "photos/AssetCollection.h"
@@ -326,6 +328,39 @@ TEST_F(PhotosFacadeTest, APreviewAnswersOnlyForTheFileAndEditsItWasMadeFrom)
     }
 }
 
+// A grid shows what lies under a transparent photo: neither the picture nor its stored preview may turn it black.
+TEST_F(PhotosFacadeTest, ATransparentPhotoStaysTransparentInPicturesAndStoredPreviews)
+{
+    photostest::writeFile(shared_.folder().root() / "Clear.png", photostest::halfTransparentPng(600, 400), 0);
+    shared_.store()->refreshNow();
+    const auto asset = assetAt("Clear.png");
+    ASSERT_TRUE(asset);
+    const auto expectHalfTransparent = [](const graphics::Image& image) {
+        const int w = image.pixelWidth(), h = image.pixelHeight();
+        EXPECT_EQ(image.bitmap()->pixel(w / 4, h / 2)[3], 0);
+        EXPECT_EQ(image.bitmap()->pixel(w * 3 / 4, h / 2)[3], 255);
+        EXPECT_TRUE(photostest::near(photostest::pixelAt(image, w * 3 / 4, h / 2), photostest::kRed, 8));
+    };
+    for (const char* answer : {"decoded from the photo", "made from the preview kept on the way"}) {
+        SCOPED_TRACE(answer);
+        Answers answers;
+        ImageManager::defaultManager().requestImageForAsset(asset, {100, 100}, ImageContentMode::AspectFill, nullptr,
+                                                            answers.handler());
+        const auto got = answers.waitFor(1);
+        ASSERT_TRUE(got.front().image);
+        expectHalfTransparent(*got.front().image);
+    }
+    // As the next start reads it from the index.
+    const auto reopened = Store::open(shared_.folder().root(), shared_.folder().indexFile());
+    ASSERT_TRUE(reopened);
+    std::optional<graphics::EncodedData> stored;
+    dispatch::testing::runMainQueueUntil([&] { return (stored = (*reopened)->preview(asset->record().uuid)).has_value(); });
+    ASSERT_TRUE(stored);
+    const auto preview = graphics::decodeImage(*stored);
+    ASSERT_TRUE(preview);
+    expectHalfTransparent(**preview);
+}
+
 TEST_F(PhotosFacadeTest, CachedPicturesAnswerOnceWithTheFinalPicture)
 {
     const auto manager = CachingImageManager::create();
@@ -471,6 +506,7 @@ TEST_F(PhotosFacadeTest, WithoutAccessFetchesFindNothingAndRequestsFail)
     } cases[] = {{"denied", ErrorCode::AccessDenied}, {"restricted", ErrorCode::AccessRestricted}};
     for (const auto& c : cases) {
         shared_.environment().set("KADRIX_PHOTOS_PERMISSION", c.permission);
+        EXPECT_EQ(Authorization::decidingSetting(), "KADRIX_PHOTOS_PERMISSION");
         EXPECT_TRUE(AssetCollection::fetchAssetCollectionsWithType(AssetCollectionType::Album,
                                                                    AssetCollectionSubtype::Any, nullptr).empty());
         EXPECT_TRUE(Asset::fetchAssetsWithLocalIdentifiers({up->localIdentifier()}, nullptr).empty());
@@ -519,7 +555,17 @@ TEST(PhotosAuthorizationTest, FirstRequestAsksOnceRemembersTheAnswerAndAnswersOf
         Authorization::requestAuthorization([&](AuthorizationStatus) { ++answered; });
         dispatch::testing::runMainQueueUntil([&] { return answered == 3; });
         EXPECT_EQ(prompts, 1);  // remembered
+
+        // A desktop has no privacy settings screen: a refusal lasts until the next start, which asks again.
+        Authorization::reloadRememberedAnswer();
+        EXPECT_EQ(Authorization::status(), allow ? AuthorizationStatus::Authorized : AuthorizationStatus::NotDetermined);
+        EXPECT_FALSE(Authorization::decidingSetting());
     }
+    // So does a refusal that an earlier version remembered.
+    foundation::writePropertyListFile(base::Value(base::Value::Dictionary{{"Photos", "denied"}}),
+                                      foundation::paths::configurationDirectory() / "Privacy.plist");
+    Authorization::reloadRememberedAnswer();
+    EXPECT_EQ(Authorization::status(), AuthorizationStatus::NotDetermined);
 
     // Nobody to ask: access is granted and the reason logged.
     Authorization::forgetAnswer();
