@@ -38,6 +38,8 @@ target_compile_options(kadrix_warnings INTERFACE
   -Wall -Wextra -Wpedantic -Wnon-virtual-dtor -Woverloaded-virtual -Wcast-qual
   $<$<BOOL:${KADRIX_WERROR}>:-Werror>)
 
+include(${CMAKE_CURRENT_LIST_DIR}/ModuleTable.cmake)
+
 # kadrix_module_headers(<target>): the target's folder becomes its public
 # include directory under the folder's name ("ui/View.h"), through a link in
 # the build tree. Nothing else of the source tree is on any include path, so a
@@ -58,6 +60,7 @@ function(kadrix_library name)
   add_library(${name} STATIC ${ARG_SOURCES})
   kadrix_module_headers(${name})
   target_link_libraries(${name} PUBLIC ${ARG_DEPS} PRIVATE ${ARG_PRIVATE_DEPS} kadrix_warnings)
+  kadrix_register_module(${name})
 endfunction()
 
 # kadrix_test(<name> SOURCES ... DEPS ...)

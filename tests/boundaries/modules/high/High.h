@@ -1,0 +1,5 @@
+#pragma once
+
+#include "low/Low.h"
+
+inline int high() { return low() + 1; }
