@@ -346,4 +346,63 @@ TEST_F(EditorJourneyWindowTest, PickCollageFilterStickerTextCropAndSaveToTheAlbu
     EXPECT_FALSE(whiteAt(side / 2 - side / 10)) << "no photo in the middle";
 }
 
+// Another start with a photo hands it to the running program, which asks before
+// giving up the edit: "NO" keeps the edit, "YES" opens the photo in a fresh editor.
+TEST_F(EditorJourneyWindowTest, APhotoHandedToTheRunningProgramAsksBeforeReplacingTheEdit)
+{
+    const Area canvas = areaOf(layout.canvasSquare());
+    const Area firstPhoto = areaOf({layout.gridItem(0).x - 20, layout.gridItem(0).y - 20, 40, 40});
+    ASSERT_TRUE(RealWindow::waitUntil(
+        [&] {
+            const auto pixels = window->capture(firstPhoto);
+            return std::count(pixels.rgb.begin(), pixels.rgb.end(), pixels.rgb[0]) < int(pixels.rgb.size());
+        },
+        kStepDeadline))
+        << "the picker shows no photo\n" << window->programLog();
+    ASSERT_TRUE(tapAndWait(layout.gridItem(0), screen, 20000, "the editor did not open"));
+    const auto edit = window->capture(canvas);
+
+    const fs::path incoming = fs::path(testing::TempDir()) / "incoming.jpg";
+    auto bitmap = std::make_shared<graphics::Bitmap>(300, 400);
+    for (int y = 0; y < bitmap->height(); ++y)
+        for (int x = 0; x < bitmap->width(); ++x) {
+            std::uint8_t* p = bitmap->pixel(x, y);
+            p[0] = 20, p[1] = 90, p[2] = 230, p[3] = 255;
+        }
+    const auto jpeg = graphics::encodeJPEG(*graphics::Image::create(bitmap), 0.9);
+    ASSERT_TRUE(jpeg);
+    const auto handOver = [&] {
+        std::ofstream(incoming, std::ios::binary)
+            .write(reinterpret_cast<const char*>(jpeg->data()), std::streamsize(jpeg->size()));
+        const auto before = window->capture(screen);
+        const std::string command =
+            std::string("QT_QPA_PLATFORM=offscreen '") + KADRIX_PROGRAM + "' '" + incoming.string() + "'";
+        EXPECT_EQ(std::system(command.c_str()), 0) << "the second start did not hand over";
+        return waitForChange(before, 5000, "no question came");
+    };
+    // The alert is centred in the window; its two buttons share its bottom row, cancel on the left.
+    const auto tapAlertButton = [&](bool cancel) {
+        const int column = rounded(layout.width / 2 - 120);
+        const auto strip = window->capture({column, 0, 1, rounded(layout.height)});
+        int top = 20;
+        while (top < int(strip.rgb.size()) && (strip.rgb[std::size_t(top)] & 0xF0F0F0) != 0xF0F0F0)
+            ++top;
+        const double rowMiddle = layout.height - top - 44.0 / 2;
+        return tapAndWait({layout.width / 2 + (cancel ? -67 : 67), rowMiddle}, screen, 5000, "the alert stayed");
+    };
+
+    ASSERT_TRUE(handOver());
+    ASSERT_TRUE(tapAlertButton(true));
+    EXPECT_LT(window->capture(canvas).differences(edit), 500) << "the edit did not stay as it was";
+
+    ASSERT_TRUE(handOver());
+    ASSERT_TRUE(tapAlertButton(false));
+    // The handed-over photo, blue and upright, fills the middle of the fresh editor's canvas.
+    const auto shown = window->capture(areaOf(layout.canvasSquare().insetBy(150, 150)));
+    EXPECT_TRUE(std::all_of(shown.rgb.begin(), shown.rgb.end(), [](unsigned rgb) {
+        return (rgb & 0xFF) > 180 && ((rgb >> 16) & 0xFF) < 80;
+    })) << "the handed-over photo is not shown";
+    EXPECT_TRUE(fs::exists(incoming)) << "the user's own file stays";
+}
+
 }  // namespace
