@@ -17,6 +17,7 @@
 #include "common/KXHeaderView.h"
 #include "common/KXSizeCommon.h"
 #include "device/Device.h"
+#include "editor/trays/KXDoubleTrayWSelLarge.h"
 #include "editor/trays/KXStickersTray.h"
 #include "editor/trays/KXStitchesTray.h"
 #include "graphics/Bitmap.h"
@@ -35,7 +36,7 @@ constexpr const char* kScreenName = "iphone6";
 constexpr int kPhotoCount = 4;
 constexpr auto kStepDeadline = std::chrono::seconds(20);
 
-// Stripes of a colour each: one photo is told from another at a glance.
+// A checkerboard of its own colours: one photo is told from another at a glance.
 void writePhoto(const fs::path& file, int index)
 {
     auto bitmap = std::make_shared<graphics::Bitmap>(800, 600);
@@ -98,11 +99,16 @@ struct Layout {
     {
         return {index * 60.0 + 25, trayTop(KXStitchesTray::bestFrameSize()) + 25};
     }
-    // The filters tray: its lower row hidden, 35 points shorter than the 150 of its kind;
-    // items 85 points wide, their pictures 15 points down (room for the lifted choice).
+    // The filters tray hides its lower row: 35 points shorter than the trays of its kind.
+    static base::Size filtersTray()
+    {
+        const base::Size kind = KXDoubleTrayWSelLarge::bestFrameSize();
+        return {kind.width, kind.height - 35};
+    }
+    // Items 85 points wide, their pictures 15 points down (room for the lifted choice).
     base::Point filterItem(int index) const
     {
-        return {index * 85.0 + 42.5, height + 1 - 115 + 15 + 40};
+        return {index * 85.0 + 42.5, trayTop(filtersTray()) + 15 + 40};
     }
     // The stickers tray: each package opens with its 194-point banner, then items of 65 x 69.
     base::Point stickerItem(int index) const
@@ -174,6 +180,22 @@ protected:
         return ::testing::AssertionSuccess();
     }
 
+    // The picker shows the library; a tap on its first photo opens the editor with it.
+    ::testing::AssertionResult openEditor()
+    {
+        const base::Point photo = layout.gridItem(0);
+        const Area firstPhoto = areaOf({photo.x - 20, photo.y - 20, 40, 40});
+        const bool shown = RealWindow::waitUntil(
+            [&] {
+                const auto pixels = window->capture(firstPhoto);
+                return std::count(pixels.rgb.begin(), pixels.rgb.end(), pixels.rgb[0]) < int(pixels.rgb.size());
+            },
+            kStepDeadline);
+        if (!shown)
+            return ::testing::AssertionFailure() << "the picker shows no photo\n" << window->programLog();
+        return tapAndWait(photo, screen, 20000, "the editor did not open");
+    }
+
     static Area areaOf(const base::Rect& r)
     {
         return {rounded(r.minX()), rounded(r.minY()), rounded(r.width()), rounded(r.height())};
@@ -241,16 +263,7 @@ TEST_F(EditorJourneyWindowTest, PickCollageFilterStickerTextCropAndSaveToTheAlbu
     const base::Rect square = layout.canvasSquare();
     const auto inSquare = [&](double x, double y) { return base::Point{square.minX() + x, square.minY() + y}; };
 
-    // The picker shows the library; a tap on a photo opens the editor with it.
-    const Area firstPhoto = areaOf({layout.gridItem(0).x - 20, layout.gridItem(0).y - 20, 40, 40});
-    ASSERT_TRUE(RealWindow::waitUntil(
-        [&] {
-            const auto pixels = window->capture(firstPhoto);
-            return std::count(pixels.rgb.begin(), pixels.rgb.end(), pixels.rgb[0]) < int(pixels.rgb.size());
-        },
-        kStepDeadline))
-        << "the picker shows no photo\n" << window->programLog();
-    ASSERT_TRUE(tapAndWait(layout.gridItem(0), screen, 20000, "the editor did not open"));
+    ASSERT_TRUE(openEditor());
 
     // A collage of two; its empty cell filled from the picker by a double tap.
     std::vector<base::Rect> cells;
@@ -267,12 +280,13 @@ TEST_F(EditorJourneyWindowTest, PickCollageFilterStickerTextCropAndSaveToTheAlbu
         << "the second cell shows no photo";
 
     // A filter from the filters tray.
-    const base::Size filtersTray = {layout.width, 115};
+    const base::Size filtersTray = Layout::filtersTray();
     ASSERT_TRUE(tapAndWait(layout.tabButtonAt(3), trayArea(filtersTray), 2000, "the filters tray did not open"));
     ASSERT_TRUE(tapAndWait(layout.filterItem(3), canvas, 5000, "the filter changed nothing"));
     ASSERT_TRUE(closeTray(filtersTray));
 
-    // A sticker, moved down out of the way of the text box to come.
+    // A sticker (new ones stand at (150, 150) of the canvas), moved down out of the way
+    // of the text box to come.
     const base::Size stickersTray = KXStickersTray::bestFrameSize();
     ASSERT_TRUE(tapAndWait(layout.tabButtonAt(4), trayArea(stickersTray), 2000, "the stickers tray did not open"));
     ASSERT_TRUE(tapAndWait(layout.stickerItem(0), canvas, 500, "no sticker appeared"));
@@ -284,7 +298,8 @@ TEST_F(EditorJourneyWindowTest, PickCollageFilterStickerTextCropAndSaveToTheAlbu
     const double tabBarEnd = layout.tabBarEnd(8);
     ASSERT_TRUE(swipeTabBar(true));
     ASSERT_TRUE(tapAndWait(layout.tabButtonAt(6, tabBarEnd), canvas, 200, "no text box appeared"));
-    const base::Point textBox = inSquare(160, 127.5);
+    // A new text box stands at (25, 100) of the canvas, 270 x 55; a double tap edits it.
+    const base::Point textBox = inSquare(25 + 270 / 2, 100 + 55 / 2.0);
     ASSERT_TRUE(tapAndWait(textBox, screen, 200, "the text box did not start editing", 2));
     const Area textArea = areaOf({textBox.x - 135, textBox.y - 27, 270, 55});
     const auto empty = window->capture(textArea);
@@ -310,6 +325,7 @@ TEST_F(EditorJourneyWindowTest, PickCollageFilterStickerTextCropAndSaveToTheAlbu
     ASSERT_TRUE(dragAndWait(rightEdge, {rightEdge.x - 150, rightEdge.y},
                             areaOf({20, photoMiddleY - fittedHeight / 2, fittedWidth, fittedHeight}), 1000,
                             "the crop rectangle did not move"));
+    // Done: (W - 60, 16), 44 x 44.
     ASSERT_TRUE(tapAndWait({layout.width - 60 + 22, 16 + 22}, screen, 20000, "Done did not close the crop screen"));
 
     // Share, then the album row: the picture lands in the Pictures folder's album.
@@ -351,15 +367,7 @@ TEST_F(EditorJourneyWindowTest, PickCollageFilterStickerTextCropAndSaveToTheAlbu
 TEST_F(EditorJourneyWindowTest, APhotoHandedToTheRunningProgramAsksBeforeReplacingTheEdit)
 {
     const Area canvas = areaOf(layout.canvasSquare());
-    const Area firstPhoto = areaOf({layout.gridItem(0).x - 20, layout.gridItem(0).y - 20, 40, 40});
-    ASSERT_TRUE(RealWindow::waitUntil(
-        [&] {
-            const auto pixels = window->capture(firstPhoto);
-            return std::count(pixels.rgb.begin(), pixels.rgb.end(), pixels.rgb[0]) < int(pixels.rgb.size());
-        },
-        kStepDeadline))
-        << "the picker shows no photo\n" << window->programLog();
-    ASSERT_TRUE(tapAndWait(layout.gridItem(0), screen, 20000, "the editor did not open"));
+    ASSERT_TRUE(openEditor());
     const auto edit = window->capture(canvas);
 
     const fs::path incoming = fs::path(testing::TempDir()) / "incoming.jpg";
