@@ -218,21 +218,6 @@ protected:
         return std::dynamic_pointer_cast<Tray>(editor.activePopupTray);
     }
 
-    // Taps the button of the alert on screen with that title.
-    void tapAlertButton(const std::string& title)
-    {
-        const auto alert = ui::AlertView::visibleAlert();
-        ASSERT_TRUE(alert);
-        for (int i = 0; alert->buttonAtIndex(i); ++i)
-            if (alert->buttonTitleAtIndex(i) == title) {
-                const auto& button = *alert->buttonAtIndex(i);
-                ASSERT_TRUE(t::tap(*window, button.convertPoint(button.bounds().center(), nullptr)));
-                settle(1);
-                return;
-            }
-        FAIL() << "no button " << title;
-    }
-
     testsupport::TemporaryDirectory pictures_;
     std::shared_ptr<AppDelegate> delegate_;
 
@@ -435,7 +420,8 @@ TEST_F(JourneyTest, AHandedOverPhotoReplacesAnEditOnlyWhenTheUserAgrees)
         handOver("second.jpg", 480, 640);
         EXPECT_EQ(ui::AlertView::visibleAlert(), alert) << "one question for both";
 
-        tapAlertButton(foundation::localized(c.answer));
+        ASSERT_TRUE(editortest::tapAlertButton(*window, foundation::localized(c.answer)));
+        settle(1);
         ASSERT_TRUE(settleUntil([&] {
             const auto shown = std::dynamic_pointer_cast<ImageLayoutViewController>(topScreen());
             return shown && shown->layoutManager->getImageForCellAtIndex(0);
