@@ -263,8 +263,9 @@ void SettingsViewController::actionEmail(ui::Control&)
 void SettingsViewController::actionTwitterFollow(ui::Control&)
 {
     const auto urls = twitterFollowURLs(Common::twitterAccountName());
-    const auto installed = std::find_if(urls.begin(), urls.end(),
-                                        [](const std::string& url) { return ui::Application::shared().canOpenURL(url); });
+    const auto installed = std::find_if(urls.begin(), urls.end(), [](const std::string& url) {
+        return ui::Application::shared().canOpenURL(url);
+    });
     // Without any client the web profile is the address to show, when there is one.
     openLink(installed != urls.end() ? *installed : urls.back().empty() ? urls.front() : urls.back());
 }

@@ -458,7 +458,9 @@ TEST_F(EditorScreenTest, TrayPreviewsAfterACropShowTheCroppedPhoto)
     // The previews of the uncropped photo are all made before the crop.
     auto& caches = KXCacheManager::sharedManager();
     ASSERT_TRUE(dispatch::testing::runMainQueueUntil(
-        [&] { return caches.filterThumbCache()->fillsRunning() == 0 && caches.overlayThumbCache()->fillsRunning() == 0; },
+        [&] {
+            return caches.filterThumbCache()->fillsRunning() == 0 && caches.overlayThumbCache()->fillsRunning() == 0;
+        },
         std::chrono::seconds(120)));
     tapTab(8);
     const auto crop = std::dynamic_pointer_cast<CropProbe>(navigation->presentedViewController());

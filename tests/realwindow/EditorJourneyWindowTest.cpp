@@ -51,7 +51,8 @@ void writePhoto(const fs::path& file, int index)
         }
     const auto data = graphics::encodeJPEG(*graphics::Image::create(bitmap), 0.9);
     ASSERT_TRUE(data);
-    std::ofstream(file, std::ios::binary).write(reinterpret_cast<const char*>(data->data()), std::streamsize(data->size()));
+    std::ofstream(file, std::ios::binary)
+        .write(reinterpret_cast<const char*>(data->data()), std::streamsize(data->size()));
 }
 
 // Where the program lays out what the journey touches, in window points (the
@@ -85,7 +86,8 @@ struct Layout {
     base::Point tabButtonAt(int index, double scrolled = 0) const
     {
         const double left = index * (tabButton + tabSpacing) - scrolled;
-        const double x = std::clamp(left + tabButton / 2, std::max(left, 0.0) + 8, std::min(left + tabButton, width) - 8);
+        const double x =
+            std::clamp(left + tabButton / 2, std::max(left, 0.0) + 8, std::min(left + tabButton, width) - 8);
         return {x, height + 1 - tabBarHeight / 2};
     }
     // How far the tab bar scrolls at most.
@@ -221,7 +223,8 @@ protected:
         const double middle = layout.height - layout.tabBarHeight / 2;
         const double from = towardsEnd ? layout.width - 5 : 5, to = layout.width - from;
         for (int swipe = 0; swipe < 2; ++swipe) {
-            const auto result = dragAndWait({from, middle}, {to, middle}, tabBarArea(), 100, "the tab bar did not scroll");
+            const auto result =
+                dragAndWait({from, middle}, {to, middle}, tabBarArea(), 100, "the tab bar did not scroll");
             if (!result)
                 return result;
             const bool showsButtons = RealWindow::waitUntil(
