@@ -11,6 +11,8 @@
 #include <memory>
 #include <string>
 
+#include <unistd.h>
+
 #include "RealWindow.h"
 #include "collage/KXCollageManager.h"
 #include "common/Common.h"
@@ -373,7 +375,7 @@ TEST_F(EditorJourneyWindowTest, APhotoHandedToTheRunningProgramAsksBeforeReplaci
     ASSERT_TRUE(openEditor());
     const auto edit = window->capture(canvas);
 
-    const fs::path incoming = fs::path(testing::TempDir()) / "incoming.jpg";
+    const fs::path incoming = fs::temp_directory_path() / ("kadrix-incoming-" + std::to_string(getpid()) + ".jpg");
     auto bitmap = std::make_shared<graphics::Bitmap>(300, 400);
     for (int y = 0; y < bitmap->height(); ++y)
         for (int x = 0; x < bitmap->width(); ++x) {
@@ -414,6 +416,7 @@ TEST_F(EditorJourneyWindowTest, APhotoHandedToTheRunningProgramAsksBeforeReplaci
         return (rgb & 0xFF) > 180 && ((rgb >> 16) & 0xFF) < 80;
     })) << "the handed-over photo is not shown";
     EXPECT_TRUE(fs::exists(incoming)) << "the user's own file stays";
+    fs::remove(incoming);
 }
 
 }  // namespace
