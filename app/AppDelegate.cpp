@@ -2,10 +2,12 @@
 
 #include <filesystem>
 #include <mutex>
+#include <utility>
 
 #include "base/Log.h"
 #include "common/AnalyticsHelper.h"
 #include "device/Device.h"
+#include "editor/ImageLayoutViewController.h"
 #include "foundation/Configuration.h"
 #include "foundation/Paths.h"
 #include "foundation/URL.h"
@@ -52,6 +54,13 @@ void removeIfInInbox(const fs::path& file)
 }
 
 }  // namespace
+
+struct AppDelegate::PendingImage {
+    std::weak_ptr<ImageLayoutViewController> askingEditor;
+    std::shared_ptr<graphics::Image> image;
+};
+
+AppDelegate::AppDelegate() : pendingImage_(std::make_shared<PendingImage>()) {}
 
 std::shared_ptr<AppDelegate> AppDelegate::create()
 {
@@ -143,26 +152,60 @@ bool AppDelegate::openURL(const std::string& url, const std::string& sourceAppli
 {
     if (foundation::url::scheme(url) == "file") {
         const auto file = foundation::url::filePath(url);
-        const auto image = file ? readIncomingImage(*file) : nullptr;
+        auto image = file ? readIncomingImage(*file) : nullptr;
         if (!image)
             return false;
         removeIfInInbox(*file);
-        if (const auto picker = showFreshPicker())
-            picker->openImage(image);
+        openIncomingImage(std::move(image));
     }
     return services::SocialLogin::shared().handleOpenURL(url, sourceApplication);
 }
 
-std::shared_ptr<KXLibraryViewController> AppDelegate::showFreshPicker()
+void AppDelegate::openIncomingImage(std::shared_ptr<graphics::Image> image)
+{
+    if (!window)
+        return;
+    const auto editor = editorInProgress();
+    if (!editor)
+        return openInFreshPicker(*window, std::move(image));
+    // A later image while the question is open takes the place of the earlier one.
+    const bool asking = pendingImage_->askingEditor.lock() == editor;
+    pendingImage_->image = std::move(image);
+    if (asking)
+        return;
+    pendingImage_->askingEditor = editor;
+    editor->askForCancelAndReset([pending = pendingImage_, weakWindow = std::weak_ptr(window)](bool startOver) {
+        pending->askingEditor.reset();
+        auto image = std::exchange(pending->image, nullptr);
+        const auto window = weakWindow.lock();
+        if (startOver && window)
+            openInFreshPicker(*window, std::move(image));
+        else
+            base::log("AppDelegate: the incoming image is dropped; the edit in progress stays");
+    });
+}
+
+std::shared_ptr<ImageLayoutViewController> AppDelegate::editorInProgress() const
+{
+    const auto navigation = std::dynamic_pointer_cast<ui::NavigationController>(window->rootViewController());
+    if (!navigation)
+        return nullptr;
+    for (const auto& screen : navigation->viewControllers())
+        if (auto editor = std::dynamic_pointer_cast<ImageLayoutViewController>(screen))
+            return editor;
+    return nullptr;
+}
+
+void AppDelegate::openInFreshPicker(ui::Window& window, std::shared_ptr<graphics::Image> image)
 {
     const auto storyboard = ui::Storyboard::storyboardWithName("MainStoryboard");
     const auto picker = storyboard ? std::dynamic_pointer_cast<KXLibraryViewController>(
                                          storyboard->instantiateViewControllerWithIdentifier("LibraryController"))
                                    : nullptr;
-    if (!picker || !window)
-        return nullptr;
-    window->setRootViewController(nullptr);
-    window->setRootViewController(ui::NavigationController::create(picker));
-    window->makeKeyAndVisible();
-    return picker;
+    if (!picker)
+        return;
+    window.setRootViewController(nullptr);
+    window.setRootViewController(ui::NavigationController::create(picker));
+    window.makeKeyAndVisible();
+    picker->openImage(std::move(image));
 }

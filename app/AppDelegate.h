@@ -4,7 +4,12 @@
 
 #include "ui/Application.h"
 
+class ImageLayoutViewController;
 class KXLibraryViewController;
+
+namespace graphics {
+class Image;
+}
 
 // Starts the program and answers the application's events.
 class AppDelegate : public ui::ApplicationDelegate {
@@ -19,8 +24,9 @@ public:
     void didBecomeActive() override;
     void willTerminate() override;
     // A "file" URL carrying an image replaces the screens with a fresh picker that
-    // opens the image in the editor; every URL that gets through goes to the
-    // social-login client, whose answer is the answer.
+    // opens the image in the editor, once the user agrees to drop an edit in
+    // progress; every URL that gets through goes to the social-login client,
+    // whose answer is the answer.
     bool openURL(const std::string& url, const std::string& sourceApplication, const base::Value& annotation) override;
 
     // Writes the first-launch defaults.
@@ -29,8 +35,16 @@ public:
     void alertViewDidDismissWithButtonIndex(int buttonIndex);
 
 private:
-    AppDelegate() = default;
+    struct PendingImage;
+
+    AppDelegate();
+    // An edit in progress is replaced only when the user agrees to start over.
+    void openIncomingImage(std::shared_ptr<graphics::Image> image);
+    std::shared_ptr<ImageLayoutViewController> editorInProgress() const;
     // The previous screens and whatever they held are let go.
-    std::shared_ptr<KXLibraryViewController> showFreshPicker();
+    static void openInFreshPicker(ui::Window& window, std::shared_ptr<graphics::Image> image);
     static void initialize();
+
+    // The image that waits for the answer to the start-over question.
+    std::shared_ptr<PendingImage> pendingImage_;
 };

@@ -1,5 +1,7 @@
 #include "editor/ImageLayoutViewController.h"
 
+#include <utility>
+
 #include "common/KXColorCommon.h"
 #include "common/KXSizeCommon.h"
 #include "content/KXCacheManager.h"
@@ -438,15 +440,36 @@ void ImageLayoutViewController::headerTappedRightButton(KXHeaderView&, AnimatedF
 
 void ImageLayoutViewController::askForCancelAndReset()
 {
-    using foundation::localized;
-    ui::AlertView::create(localized("STARTOVER"), localized("SURE"), sharedSelf(), localized("NO"), {localized("YES")})
-        ->show();
+    startOverAlert()->show();
 }
 
-void ImageLayoutViewController::alertViewClickedButtonAtIndex(ui::AlertView&, int buttonIndex)
+void ImageLayoutViewController::askForCancelAndReset(std::function<void(bool startOver)> answer)
 {
-    if (buttonIndex == kStartOverButton)
+    const auto alert = startOverAlert();
+    replaceWorkAlert_ = alert;
+    replaceWorkAnswer_ = std::move(answer);
+    alert->show();
+}
+
+std::shared_ptr<ui::AlertView> ImageLayoutViewController::startOverAlert()
+{
+    using foundation::localized;
+    return ui::AlertView::create(localized("STARTOVER"), localized("SURE"), sharedSelf(), localized("NO"),
+                                 {localized("YES")});
+}
+
+void ImageLayoutViewController::alertViewClickedButtonAtIndex(ui::AlertView& alertView, int buttonIndex)
+{
+    const bool startOver = buttonIndex == kStartOverButton;
+    if (&alertView == replaceWorkAlert_.lock().get()) {
+        replaceWorkAlert_.reset();
+        const auto answer = std::exchange(replaceWorkAnswer_, nullptr);
+        if (startOver)
+            cacheManager_->clearThumb();
+        answer(startOver);
+    } else if (startOver) {
         _cancelAndReset();
+    }
 }
 
 void ImageLayoutViewController::_cancelAndReset()

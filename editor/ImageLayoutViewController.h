@@ -1,6 +1,7 @@
 #pragma once
 
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -128,6 +129,9 @@ public:
 
     // Start over.
     void askForCancelAndReset();
+    // The same question for work that replaces this one from outside: "YES" clears the
+    // previews and answers true in place of going back to the picker, "NO" answers false.
+    void askForCancelAndReset(std::function<void(bool startOver)> answer);
     void alertViewClickedButtonAtIndex(ui::AlertView& alertView, int buttonIndex) override;
     void _cancelAndReset();
 
@@ -198,6 +202,7 @@ private:
     void keyboardShowing(const foundation::Notification& notification);
     void selectedImage(const foundation::Notification& notification);
     void showPurchasePage(const foundation::Notification& notification);
+    std::shared_ptr<ui::AlertView> startOverAlert();
 
     // Makes the tray the open one, shows it and titles the header with the key.
     void openTray(std::shared_ptr<ui::View> tray, const char* titleKey, bool animated);
@@ -231,4 +236,7 @@ private:
     std::shared_ptr<graphics::Image> finalImageToShare_;
     std::vector<foundation::ObserverToken> observers_;
     std::shared_ptr<ui::Button> cameraButton_;
+    // The question asked for outside work and who hears its answer.
+    std::weak_ptr<ui::AlertView> replaceWorkAlert_;
+    std::function<void(bool startOver)> replaceWorkAnswer_;
 };

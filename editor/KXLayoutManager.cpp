@@ -128,9 +128,7 @@ void KXLayoutManager::setImage(std::shared_ptr<graphics::Image> image, std::opti
     if (!layer || std::size_t(index) >= cellsData_.size())
         return;
     cellsData_[std::size_t(index)]->setImage(image, std::move(identifier));
-    layer->setImage(image);
-    if (index == 0)
-        KXCacheManager::sharedManager().clearAndSetThumbWithImage(image);
+    showCellImage(*layer, image, index);
 }
 
 void KXLayoutManager::setCroppedImage(std::shared_ptr<graphics::Image> image, const base::Rect& cropRect, int index)
@@ -139,7 +137,15 @@ void KXLayoutManager::setCroppedImage(std::shared_ptr<graphics::Image> image, co
     if (!image || !layer || std::size_t(index) >= cellsData_.size())
         return;
     cellsData_[std::size_t(index)]->setCroppedImage(image, cropRect);
-    layer->setImage(image);
+    showCellImage(*layer, image, index);
+}
+
+void KXLayoutManager::showCellImage(KXCollageCellLayer& layer, const std::shared_ptr<graphics::Image>& image, int index)
+{
+    layer.setImage(image);
+    // The trays' previews are made from the first cell's photo as it is now.
+    if (index == 0)
+        KXCacheManager::sharedManager().clearAndSetThumbWithImage(image);
 }
 
 std::shared_ptr<graphics::Image> KXLayoutManager::getImageForCellAtIndex(int index) const

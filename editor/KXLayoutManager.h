@@ -120,6 +120,7 @@ private:
     std::shared_ptr<KXCollageCellLayer> cellLayerAt(int index) const;
     // The cell with a photo, or none.
     std::shared_ptr<KXCollageCellData> photoCellAt(int index) const;
+    void showCellImage(KXCollageCellLayer& layer, const std::shared_ptr<graphics::Image>& image, int index);
     void startPass(std::shared_ptr<KXEffectPass> pass);
     void runPass(const std::shared_ptr<KXEffectPass>& pass);
     void applyCellResult(const KXEffectPass::CellInput& input, const KXEffectPass::CellResult& result);

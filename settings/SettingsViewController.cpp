@@ -1,5 +1,6 @@
 #include "settings/SettingsViewController.h"
 
+#include <algorithm>
 #include <mutex>
 #include <optional>
 #include <set>
@@ -48,6 +49,26 @@ std::string twitterWebProfile(const std::string& handle)
 {
     const auto pattern = configured("TwitterWebProfileURL");
     return pattern ? replaceAll(*pattern, kHandlePlaceholder, handle) : std::string();
+}
+
+// Tells the user, who may open it another way.
+void showLinkNotOpened(const std::string& url)
+{
+    ui::AlertView::create("Cannot Open Link", "Kadrix could not open this link. You can open it yourself:\n" + url, {},
+                          "OK")
+        ->show();
+}
+
+// The desktop may have no program for the link, or one that fails to open it.
+void openLink(const std::string& url)
+{
+    auto& application = ui::Application::shared();
+    if (!application.canOpenURL(url))
+        return showLinkNotOpened(url);
+    application.openURL(url, [url](bool opened) {
+        if (!opened)
+            showLinkNotOpened(url);
+    });
 }
 
 }  // namespace
@@ -224,7 +245,7 @@ void SettingsViewController::actionGymtroveApp(ui::Control&)
 void SettingsViewController::openConfiguredURL(const std::string& key)
 {
     if (const auto url = configured(key))
-        ui::Application::shared().openURL(*url);
+        openLink(*url);
 }
 
 void SettingsViewController::actionEmail(ui::Control&)
@@ -241,13 +262,12 @@ void SettingsViewController::actionEmail(ui::Control&)
 
 void SettingsViewController::actionTwitterFollow(ui::Control&)
 {
-    auto& application = ui::Application::shared();
-    for (const auto& url : twitterFollowURLs(Common::twitterAccountName())) {
-        if (application.canOpenURL(url)) {
-            application.openURL(url);
-            return;
-        }
-    }
+    const auto urls = twitterFollowURLs(Common::twitterAccountName());
+    const auto installed = std::find_if(urls.begin(), urls.end(), [](const std::string& url) {
+        return ui::Application::shared().canOpenURL(url);
+    });
+    // Without any client the web profile is the address to show, when there is one.
+    openLink(installed != urls.end() ? *installed : urls.back().empty() ? urls.front() : urls.back());
 }
 
 void SettingsViewController::actionInstagramFollow(ui::Control&)
@@ -271,10 +291,7 @@ void SettingsViewController::actionFacebookLike(ui::Control&)
     const auto page = configured("FacebookPageID");
     if (!page)
         return;
-    const std::string url = "fb://profile/" + *page;
-    auto& application = ui::Application::shared();
-    if (application.canOpenURL(url))
-        application.openURL(url);
+    openLink("fb://profile/" + *page);
 }
 
 void SettingsViewController::actionBackgroundTouch()

@@ -126,6 +126,7 @@ void ComposeSheetViewController::post()
         return;
     }
     base::log("The %@ message was saved as %@", serviceName_, saved.path.string());
+    showSavedToOutbox(base::format("The %@ message was not sent from this computer.", serviceName_), saved.path);
     finish(ComposeSheetResult::Done);
 }
 

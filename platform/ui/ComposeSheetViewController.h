@@ -8,7 +8,7 @@
 
 #include "graphics/Image.h"
 #include "services/Outbox.h"
-#include "ui/ViewController.h"
+#include "ui/OutboxSheetViewController.h"
 
 namespace ui {
 
@@ -19,8 +19,8 @@ enum class ComposeSheetResult { Cancelled, Done };
 
 // The stand-in of the phone's share sheets and message composer: a sheet with
 // the text and the picture whose Post leaves the message and its attachments
-// in the outbox, for the user to send with the service's own program.
-class ComposeSheetViewController : public ViewController {
+// in the outbox, for the user to send with the service's own program, and says so.
+class ComposeSheetViewController : public OutboxSheetViewController {
 public:
     using CompletionHandler = std::function<void(ComposeSheetResult result)>;
 

@@ -180,18 +180,6 @@ void MailComposeViewController::loadView()
     setView(root);
 }
 
-void MailComposeViewController::viewWillAppear(bool)
-{
-    // Dark status bar text over the composer's light bar.
-    presenterStatusBar_ = Application::shared().statusBarStyle();
-    Application::shared().setStatusBarStyle(StatusBarStyle::Default);
-}
-
-void MailComposeViewController::viewWillDisappear(bool)
-{
-    Application::shared().setStatusBarStyle(presenterStatusBar_);
-}
-
 void MailComposeViewController::viewDidAppear(bool)
 {
     // The body takes the text first, as on the phone when the recipients are set.
@@ -214,11 +202,7 @@ void MailComposeViewController::send()
     case services::MailOutcome::HandedOver:
         return finish(MailComposeResult::Sent, std::nullopt);
     case services::MailOutcome::SavedToOutbox:
-        AlertView::create("Saved to Outbox",
-                          "There is no mail program on this computer. The message was saved as " +
-                              delivery.path.string(),
-                          {}, "OK")
-            ->show();
+        showSavedToOutbox("There is no mail program on this computer.", delivery.path);
         return finish(MailComposeResult::Saved, std::nullopt);
     case services::MailOutcome::Failed:
         AlertView::create("Cannot Send Mail", delivery.error, {}, "OK")->show();

@@ -6,8 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "ui/Application.h"
-#include "ui/ViewController.h"
+#include "ui/OutboxSheetViewController.h"
 
 namespace ui {
 
@@ -30,7 +29,7 @@ public:
 // The stand-in of the phone's mail composer: a screen with the recipients,
 // subject, plain body and attachment names, whose Send hands the message to the
 // desktop's mail program, or saves it in the outbox and says where (Saved).
-class MailComposeViewController : public ViewController {
+class MailComposeViewController : public OutboxSheetViewController {
 public:
     static std::shared_ptr<MailComposeViewController> create();
     static bool canSendMail();
@@ -56,9 +55,7 @@ public:
     void cancel();
 
     void loadView() override;
-    void viewWillAppear(bool animated) override;
     void viewDidAppear(bool animated) override;
-    void viewWillDisappear(bool animated) override;
 
     static constexpr double kBarHeight = 64;
     static constexpr double kRowHeight = 44;
@@ -81,7 +78,6 @@ private:
     std::shared_ptr<TextField> toField_;
     std::shared_ptr<TextField> subjectField_;
     std::shared_ptr<TextView> bodyView_;
-    StatusBarStyle presenterStatusBar_ = StatusBarStyle::Default;
 };
 
 }  // namespace ui

@@ -22,6 +22,8 @@
 #include "editor/trays/KXStitchesTray.h"
 #include "effects/AdjustManager.h"
 #include "foundation/Bundle.h"
+#include "foundation/Paths.h"
+#include "foundation/URL.h"
 #include "foundation/ScopedEnvironment.h"
 #include "graphics/Bitmap.h"
 #include "graphics/ImageCodec.h"
@@ -49,9 +51,9 @@ namespace {
 
 constexpr int kPhotoCount = 4;
 
-graphics::EncodedData photoJpeg(int seed)
+graphics::EncodedData photoJpeg(int seed, int width = 800, int height = 600)
 {
-    const auto bitmap = synthetic::photoLike(800, 600, {.seed = seed});
+    const auto bitmap = synthetic::photoLike(width, height, {.seed = seed});
     return graphics::encodeJPEG(*graphics::Image::create(bitmap), 0.9).value();
 }
 
@@ -217,10 +219,10 @@ protected:
     }
 
     testsupport::TemporaryDirectory pictures_;
+    std::shared_ptr<AppDelegate> delegate_;
 
 private:
     testsupport::ScopedEnvironment environment_;
-    std::shared_ptr<AppDelegate> delegate_;
     device::DeviceProfile savedProfile_;
 };
 
@@ -378,5 +380,62 @@ TEST_F(JourneyTest, PickEditShareAndFindThePictureInTheAlbum)
         const auto& photo = *photos[std::size_t(cell)];
         EXPECT_GT(meanDifference(*picture, shownInPicture(cellFrames[std::size_t(cell)]), photo), 0.045)
             << "cell " << cell;
+    }
+}
+
+// A photo handed over by another program while an edit is open asks the
+// editor's own start-over question; only "YES" gives up the edit, for the
+// latest photo handed over.
+TEST_F(JourneyTest, AHandedOverPhotoReplacesAnEditOnlyWhenTheUserAgrees)
+{
+    choosePhoto(0);
+    std::shared_ptr<ImageLayoutViewController> editor;
+    ASSERT_TRUE(settleUntil([&] {
+        editor = std::dynamic_pointer_cast<ImageLayoutViewController>(topScreen());
+        return editor && editor->layoutManager->getImageForCellAtIndex(0);
+    }));
+    const auto edited = editor->layoutManager->getImageForCellAtIndex(0);
+    const fs::path inbox = foundation::paths::inboxDirectory();
+    const auto handOver = [&](const char* name, int width, int height) {
+        const fs::path file = inbox / name;
+        photostest::writeFile(file, photoJpeg(7, width, height), 1);
+        delegate_->openURL(foundation::url::fileURL(file), "org.example.files", {});
+        settle(1);
+        EXPECT_FALSE(fs::exists(file)) << "the inbox copy is read and gone";
+    };
+
+    struct Case {
+        const char* answer;
+        bool replaced;
+    };
+    for (const Case& c : {Case{"NO", false}, Case{"YES", true}}) {
+        SCOPED_TRACE(c.answer);
+        const auto before = window->rootViewController();
+        handOver("first.jpg", 640, 480);
+        const auto alert = ui::AlertView::visibleAlert();
+        ASSERT_TRUE(alert);
+        EXPECT_EQ(alert->title(), foundation::localized("STARTOVER"));
+        EXPECT_EQ(alert->message(), foundation::localized("SURE"));
+        EXPECT_EQ(topScreen(), editor) << "nothing replaced before the answer";
+        handOver("second.jpg", 480, 640);
+        EXPECT_EQ(ui::AlertView::visibleAlert(), alert) << "one question for both";
+
+        ASSERT_TRUE(editortest::tapAlertButton(*window, foundation::localized(c.answer)));
+        settle(1);
+        ASSERT_TRUE(settleUntil([&] {
+            const auto shown = std::dynamic_pointer_cast<ImageLayoutViewController>(topScreen());
+            return shown && shown->layoutManager->getImageForCellAtIndex(0);
+        }));
+        EXPECT_FALSE(ui::AlertView::visibleAlert()) << "asked once";
+        const auto shown = std::dynamic_pointer_cast<ImageLayoutViewController>(topScreen());
+        const auto photo = shown->layoutManager->getImageForCellAtIndex(0);
+        EXPECT_EQ(window->rootViewController() != before, c.replaced);
+        EXPECT_EQ(shown != editor, c.replaced);
+        if (c.replaced) {
+            EXPECT_EQ(photo->pixelWidth(), 480) << "the latest photo handed over";
+            EXPECT_EQ(photo->pixelHeight(), 640);
+        } else {
+            EXPECT_EQ(photo, edited) << "the edit stays as it was";
+        }
     }
 }

@@ -149,19 +149,10 @@ protected:
         ASSERT_TRUE(ui::testing::tap(*button, button->bounds().center()));
     }
 
-    // Taps the button of the alert on screen with that title.
     void tapAlertButton(const std::string& title)
     {
-        const auto alert = ui::AlertView::visibleAlert();
-        ASSERT_TRUE(alert);
-        for (int i = 0; alert->buttonAtIndex(i); ++i)
-            if (alert->buttonTitleAtIndex(i) == title) {
-                const auto& button = *alert->buttonAtIndex(i);
-                ASSERT_TRUE(ui::testing::tap(*window, button.convertPoint(button.bounds().center(), nullptr)));
-                ui::testing::advance(1);
-                return;
-            }
-        FAIL() << "no button " << title;
+        ASSERT_TRUE(editortest::tapAlertButton(*window, title));
+        ui::testing::advance(1);
     }
 
     // The trays in the editor's view.

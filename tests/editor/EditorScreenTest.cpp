@@ -10,7 +10,10 @@
 #include "editor/EditorScreenFixture.h"
 #include "editor/EditorTestSupport.h"
 #include "editor/trays/KXAdjustmentsTray.h"
+#include "editor/trays/KXDoubleTrayWLevelsSlider.h"
+#include "editor/trays/TopTrayCellWName.h"
 #include "foundation/Bundle.h"
+#include "graphics/Bitmap.h"
 #include "graphics/NamedImages.h"
 #include "ui/Testing.h"
 
@@ -435,6 +438,62 @@ TEST_F(EditorScreenTest, CropOfTheFirstCellAppliesOnceAndLogsOnce)
     t::advance(1);
     EXPECT_FALSE(navigation->presentedViewController());
     EXPECT_EQ(events("cropped_photo").size(), 1u);
+}
+
+TEST_F(EditorScreenTest, TrayPreviewsAfterACropShowTheCroppedPhoto)
+{
+    open();
+    // Red on the left, blue on the right; the crop keeps only red.
+    auto halves = std::make_shared<graphics::Bitmap>(400, 300);
+    for (int y = 0; y < 300; ++y)
+        for (int x = 0; x < 400; ++x) {
+            std::uint8_t* p = halves->pixel(x, y);
+            const bool left = x < 200;
+            p[0] = left ? 200 : 40;
+            p[1] = 40;
+            p[2] = left ? 40 : 200;
+            p[3] = 255;
+        }
+    manager().setImage(graphics::Image::create(halves), std::nullopt, 0);
+    // The previews of the uncropped photo are all made before the crop.
+    auto& caches = KXCacheManager::sharedManager();
+    ASSERT_TRUE(dispatch::testing::runMainQueueUntil(
+        [&] {
+            return caches.filterThumbCache()->fillsRunning() == 0 && caches.overlayThumbCache()->fillsRunning() == 0;
+        },
+        std::chrono::seconds(120)));
+    tapTab(8);
+    const auto crop = std::dynamic_pointer_cast<CropProbe>(navigation->presentedViewController());
+    ASSERT_TRUE(crop);
+    const base::Color red = base::Color::rgb255(200, 40, 40);
+    crop->doneHandler(solidImage(150, 300, red), {0, 0, 0.375, 1});
+    t::advance(1);
+
+    struct Case {
+        const char* tray;
+        int tab;
+    };
+    for (const Case& c : {Case{"filters", 3}, Case{"overlays", 5}}) {
+        SCOPED_TRACE(c.tray);
+        tapTab(c.tab);
+        const auto tray = std::dynamic_pointer_cast<KXDoubleTrayWLevelsSlider>(editor->activePopupTray);
+        ASSERT_TRUE(tray);
+        ASSERT_TRUE(dispatch::testing::runMainQueueUntil(
+            [&] {
+                host->renderFrame();
+                return tray->loadingIndexPaths().empty();
+            },
+            std::chrono::seconds(120)));
+        // The first item's preview is the photo as it is, unfiltered.
+        const auto cell = std::dynamic_pointer_cast<TopTrayCellWName>(
+            tray->topCollection()->cellForItemAtIndexPath(ui::IndexPath::forItem(0, 0)));
+        ASSERT_TRUE(cell);
+        const auto& picture = *cell->cellImage();
+        const base::Rect shown = picture.convertRect(picture.bounds(), nullptr);
+        const auto shot = t::snapshot(*window, 1);
+        for (const double fx : {0.2, 0.8})
+            expectColorNear(t::colorAt(*shot, {shown.minX() + fx * shown.width(), shown.center().y}), red, 0.06);
+    }
 }
 
 TEST_F(EditorScreenTest, APhotoWithoutAreaIsNotCropped)

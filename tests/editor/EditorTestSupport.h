@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -13,6 +14,9 @@
 #include "device/Device.h"
 #include "dispatch/Dispatch.h"
 #include "collage/KXCollage.h"
+#include "ui/AlertView.h"
+#include "ui/Testing.h"
+#include "ui/Window.h"
 
 namespace editortest {
 
@@ -26,6 +30,22 @@ inline void stopThumbnailFills()
             return caches.filterThumbCache()->fillsRunning() == 0 && caches.overlayThumbCache()->fillsRunning() == 0;
         },
         std::chrono::seconds(60)));
+}
+
+// Taps the button of the alert on screen with that title.
+inline ::testing::AssertionResult tapAlertButton(ui::Window& window, const std::string& title)
+{
+    const auto alert = ui::AlertView::visibleAlert();
+    if (!alert)
+        return ::testing::AssertionFailure() << "no alert";
+    for (int i = 0; alert->buttonAtIndex(i); ++i)
+        if (alert->buttonTitleAtIndex(i) == title) {
+            const auto& button = *alert->buttonAtIndex(i);
+            if (!ui::testing::tap(window, button.convertPoint(button.bounds().center(), nullptr)))
+                return ::testing::AssertionFailure() << "the tap on " << title << " went nowhere";
+            return ::testing::AssertionSuccess();
+        }
+    return ::testing::AssertionFailure() << "no button " << title;
 }
 
 // A layout of rectangles given by their corners in the unit square.

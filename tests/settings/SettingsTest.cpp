@@ -267,8 +267,48 @@ TEST_F(SettingsTest, InstagramThatFailsToOpenIsNotAvailable)
     EXPECT_EQ(services::UrlOpener::shared().records().back().fields.at("opened"), "0");
 }
 
+// A link the desktop cannot open, or opens and fails, is shown with its address.
+TEST_F(SettingsTest, LinksThatCannotBeOpenedSaySoWithTheAddress)
+{
+    using Action = void (SettingsViewController::*)(ui::Control&);
+    const struct {
+        const char* row;
+        Action action;
+        const char* scheme;
+        const char* url;
+    } rows[] = {
+        {"review", &SettingsViewController::actionWriteReview, "https", "https://kadrix.example/store/kadrix/review"},
+        {"game", &SettingsViewController::actionFlitwingApp, "itms-apps", "itms-apps://kadrix.example/store/flitwing"},
+        {"twitter", &SettingsViewController::actionTwitterFollow, "https", "https://kadrix.example/twitter/kadrixapp"},
+        {"facebook", &SettingsViewController::actionFacebookLike, "fb", "fb://profile/100000000000001"},
+    };
+    ui::Control& sender = *settings->buttonExportSize.lock();
+    for (const auto& row : rows)
+        for (const char* outcome : {"opens", "has no program", "fails to open"}) {
+            SCOPED_TRACE(std::string(row.row) + " " + outcome);
+            const std::string what = outcome;
+            handled = what == "has no program" ? std::set<std::string>{} : std::set<std::string>{row.scheme};
+            failing = what == "fails to open" ? std::set<std::string>{row.url} : std::set<std::string>{};
+            ((*settings).*row.action)(sender);
+            t::advance(1);
+            const auto alert = ui::AlertView::visibleAlert();
+            // http and https always have the browser.
+            const bool canFail = what != "has no program" || std::string(row.scheme) != "https";
+            if (what == "opens" || !canFail) {
+                EXPECT_FALSE(alert);
+                continue;
+            }
+            ASSERT_TRUE(alert);
+            EXPECT_EQ(alert->title(), "Cannot Open Link");
+            EXPECT_NE(alert->message().find(row.url), std::string::npos) << alert->message();
+            alert->dismissWithClickedButtonIndex(0, false);
+            t::advance(1);
+        }
+}
+
 TEST_F(SettingsTest, StoreLinksAndTheirEvents)
 {
+    handled = {"itms-apps"};
     ui::Control& sender = *settings->buttonExportSize.lock();
     settings->actionWriteReview(sender);
     settings->actionFlitwingApp(sender);

@@ -19,6 +19,7 @@
 #include "share/KXShareCell.h"
 #include "share/KXShareViewController.h"
 #include "ui/AlertView.h"
+#include "ui/Application.h"
 #include "ui/ComposeSheetViewController.h"
 #include "ui/UiFixture.h"
 
@@ -55,6 +56,17 @@ protected:
             if (record.name == event)
                 return true;
         return false;
+    }
+
+    // The status bar's battery as drawn now: 0 black to 1 white.
+    double statusBarInk()
+    {
+        host->renderFrame();
+        const auto& frame = host->lastFrame();
+        const double scale = double(frame.width()) / window->bounds().width();
+        const std::uint8_t* p =
+            frame.pixel(int((window->bounds().width() - 21) * scale), int(10.5 * scale));
+        return (0.299 * p[0] + 0.587 * p[1] + 0.114 * p[2]) / 255;
     }
 
     device::DeviceProfile savedProfile_;
@@ -236,6 +248,7 @@ TEST_F(ShareScreenTest, ComposeSheetsPostTheCaptionAndPictureToTheOutboxAndCount
             services::Analytics::shared().startSession("KEY");
             std::filesystem::remove_all(services::Outbox::directory());
             const auto controller = open(image);
+            ui::Application::shared().setStatusBarStyle(ui::StatusBarStyle::LightContent);
             controller->hashTagTextView()->setText("#sun");
             controller->shareTo(c.target);
             ui::testing::advance(1);
@@ -243,15 +256,25 @@ TEST_F(ShareScreenTest, ComposeSheetsPostTheCaptionAndPictureToTheOutboxAndCount
                 std::dynamic_pointer_cast<ui::ComposeSheetViewController>(controller->presentedViewController());
             ASSERT_TRUE(sheet);
             EXPECT_EQ(sheet->serviceName(), c.service);
+            EXPECT_LT(statusBarInk(), 0.3) << "dark over the light sheet";
             post ? sheet->post() : sheet->cancel();
             ui::testing::advance(1);
             EXPECT_FALSE(controller->presentedViewController());
+            EXPECT_GT(statusBarInk(), 0.7) << "the share screen's light style again";
             const auto texts = outboxTexts();
             ASSERT_EQ(texts.size(), post ? 1u : 0u);
+            const auto alert = ui::AlertView::visibleAlert();
+            EXPECT_EQ(alert != nullptr, post) << "a post says where it went";
             if (post) {
                 EXPECT_NE(texts[0].find("#sun"), std::string::npos);
                 EXPECT_NE(texts[0].find("filename=\"image.png\""), std::string::npos);
                 EXPECT_NE(texts[0].find(pngStart), std::string::npos) << "the picture's PNG";
+                ASSERT_TRUE(alert);
+                EXPECT_EQ(alert->title(), "Saved to Outbox");
+                const auto file = std::filesystem::directory_iterator(services::Outbox::directory())->path();
+                EXPECT_NE(alert->message().find(file.string()), std::string::npos) << alert->message();
+                alert->dismissWithClickedButtonIndex(0, false);
+                ui::testing::advance(0.5);
             }
             for (const char* event : publishEvents)
                 EXPECT_EQ(logged(event), post && c.event && std::string(event) == c.event) << event;

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <filesystem>
+#include <string>
+
+#include "ui/Application.h"
+#include "ui/ViewController.h"
+
+namespace ui {
+
+// A light sheet whose messages may wait in the outbox (the mail composer and
+// the share sheets): dark status bar text while it shows, and one way of
+// telling the user where an unsent message went.
+class OutboxSheetViewController : public ViewController {
+public:
+    void viewWillAppear(bool animated) override;
+    void viewWillDisappear(bool animated) override;
+
+protected:
+    OutboxSheetViewController() = default;
+    // "Saved to Outbox": why nothing was sent, then the message's file.
+    static void showSavedToOutbox(const std::string& reason, const std::filesystem::path& file);
+
+private:
+    StatusBarStyle presenterStatusBar_ = StatusBarStyle::Default;
+};
+
+}  // namespace ui
