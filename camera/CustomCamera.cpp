@@ -516,11 +516,20 @@ void CustomCamera::updateLibraryImage()
             if (!self)
                 return;
             auto thumbnail = self->photoLibraryButton();
-            ui::View::animate(0.1, [thumbnail] { thumbnail->setAlpha(0); }, [thumbnail, image](bool) {
+            ui::View::animate(0.1, [thumbnail] { thumbnail->setAlpha(0); }, [weakSelf, thumbnail, image](bool) {
                 thumbnail->setBackgroundImage(image);
-                ui::View::animate(0.1, 0.1, ui::AnimationCurve::EaseInOut, [thumbnail] { thumbnail->setAlpha(1); });
+                ui::View::animate(0.1, 0.1, ui::AnimationCurve::EaseInOut, [weakSelf, thumbnail] {
+                    if (auto self = weakSelf.lock())
+                        thumbnail->setAlpha(self->thumbnailAlpha());
+                });
             });
         });
+}
+
+// Video mode's Cancel takes the thumbnail's place, so a new thumbnail then waits hidden.
+double CustomCamera::thumbnailAlpha() const
+{
+    return videoControlsShown_ ? 0 : 1;
 }
 
 void CustomCamera::hideLibraryIcon()
@@ -535,7 +544,7 @@ void CustomCamera::updateLibraryWithImage(const std::shared_ptr<graphics::Image>
     thumbnail->setBackgroundImage(image);
     const auto transform = orientationRotation().scaled(1, 1);
     ui::View::animate(0.1, 0, ui::AnimationCurve::EaseOut, [&] {
-        thumbnail->setAlpha(1);
+        thumbnail->setAlpha(thumbnailAlpha());
         thumbnail->setTransform(transform);
     });
 }
@@ -992,7 +1001,8 @@ void CustomCamera::setVideoControls(bool video)
     flashButton()->setSelected(false);
     if (delegate)
         video ? delegate->triggerTorchForMode(0) : delegate->triggerFlashForMode(0);
-    photoLibraryButton()->setAlpha(video ? 0 : 1);
+    videoControlsShown_ = video;
+    photoLibraryButton()->setAlpha(thumbnailAlpha());
     moreButton()->setAlpha(video ? 0 : 1);
     cancelVideoButton()->setAlpha(video ? 1 : 0);
     saveVideoButton()->setAlpha(video ? 1 : 0);

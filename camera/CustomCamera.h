@@ -168,6 +168,7 @@ private:
     void finishTowardsVideoMode();
     void finishTowardsPhotoMode();
     void setVideoControls(bool video);
+    double thumbnailAlpha() const;
     void attachPhotoTrigger();
     void detachPhotoTrigger();
     void setFlashTarget(bool torch);
@@ -222,6 +223,8 @@ private:
     bool inVideoMode_ = false;
     bool isRenderingVideo_ = false;
     bool viewIsDisappearingOrAppearing_ = false;
+    // Video mode's controls are shown (the end of the switch to it).
+    bool videoControlsShown_ = false;
     // Between the start or resume of a scene and its pause.
     bool recordingScene_ = false;
     int deviceOrientation_ = 1;

@@ -160,6 +160,27 @@ TEST_F(CustomCameraLayoutTest, ThumbnailHidesToNothingAndGrowsBackTurned)
     EXPECT_NEAR(thumbnail->transform().rotationAngle(), std::numbers::pi / 2, 1e-9);
 }
 
+// A photo processed after the switch to video mode keeps its thumbnail hidden
+// under Cancel until photo mode shows it.
+TEST_F(CustomCameraLayoutTest, ThumbnailOfAPhotoTakenJustBeforeVideoModeWaitsForPhotoMode)
+{
+    const auto& thumbnail = camera->photoLibraryButton();
+    enterVideoMode();
+    const auto photo = solidImage(40, 40, base::Color::rgb(0, 0, 1));
+    camera->hideLibraryIcon();
+    camera->updateLibraryWithImage(photo);
+    camera->updateLibraryImage();
+    ui::testing::advance(0.5);
+    EXPECT_EQ(thumbnail->alpha(), 0);
+    EXPECT_EQ(camera->cancelVideoButton()->alpha(), 1);
+
+    tapOn(*camera->cameraButton());
+    ui::testing::advance(2);
+    ASSERT_FALSE(camera->inVideoMode());
+    EXPECT_EQ(thumbnail->alpha(), 1);
+    EXPECT_EQ(thumbnail->backgroundImageForState(ui::ControlStateNormal), photo);
+}
+
 TEST_F(CustomCameraLayoutTest, EachBurstCountFlashesAnew)
 {
     const auto& counter = camera->burstModeCounter();
