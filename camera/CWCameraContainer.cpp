@@ -2,6 +2,7 @@
 
 #include "camera/CWCameraLibrary.h"
 #include "camera/CustomCamera.h"
+#include "ui/AlertView.h"
 #include "ui/Screen.h"
 
 namespace {
@@ -45,6 +46,9 @@ void CWCameraContainer::viewDidLoad()
 
 bool CWCameraContainer::handleEscape()
 {
+    // An alert answers Escape itself.
+    if (ui::AlertView::visibleAlert())
+        return false;
     const auto& children = childViewControllers();
     // Mid-slide there is no one screen to go back from.
     if (children.empty() || runningTransitions_ > 0)
