@@ -34,6 +34,9 @@ constexpr Area kBelowStatusBar{0, 20, 375, 647};
 // Between the camera's strips, and the video preview above its buttons.
 constexpr Area kCameraPreview{0, 41, 375, 524};
 constexpr Area kVideoPreview{0, 0, 375, 617};
+// A live picture changes at every one of these looks.
+constexpr int kLiveLooks = 4;
+constexpr auto kLiveLookInterval = std::chrono::milliseconds(250);
 constexpr Area kHeaderBeforeTitle{50, 25, 70, 30};
 // The first three cells of the picker's grid.
 constexpr Area kPickerCells[] = {{10, 80, 100, 90}, {136, 80, 100, 90}, {260, 80, 100, 90}};
@@ -88,6 +91,9 @@ protected:
         ASSERT_EQ(window->failure(), "") << window->programLog();
         ASSERT_TRUE(RealWindow::waitUntil([&] { return showsAPhoto(kFirstPhotoCell); })) << "the picker shows no photo";
         tapAndWaitForChange(kFirstPhotoX, kFirstPhotoY, "the editor did not open");
+        // The picker's header gone: the editor has been pushed, not just asked for.
+        ASSERT_TRUE(RealWindow::waitUntil([&] { return !showsPickerHeader(); }, std::chrono::seconds(10)))
+            << "the editor did not open";
         window->waitUntilStill(kBelowStatusBar);
     }
 
@@ -110,22 +116,30 @@ protected:
     }
 
     // The camera's live picture shows in the preview's own area and keeps
-    // changing there on its own. Then waits out the controls' entrance.
+    // changing there on its own, long after any slide would have ended. Then
+    // waits out the controls' entrance.
     bool pictureIsLive()
     {
         if (!RealWindow::waitUntil([&] { return showsPicture(kCameraPreview); }, std::chrono::seconds(10)))
             return false;
-        const auto first = window->capture(kCameraPreview);
-        const bool live =
-            RealWindow::waitUntil([&] { return window->capture(kCameraPreview).differences(first) > 1000; });
-        std::this_thread::sleep_for(std::chrono::milliseconds(1500));
-        return live;
+        auto last = window->capture(kCameraPreview);
+        for (int look = 0; look < kLiveLooks; ++look) {
+            std::this_thread::sleep_for(kLiveLookInterval);
+            auto next = window->capture(kCameraPreview);
+            if (next.differences(last) < 1000)
+                return false;
+            last = std::move(next);
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(1000));
+        return true;
     }
 
     void openCamera()
     {
         tapAndWaitForChange(kCameraButtonX, kCameraButtonY, "the camera did not open");
-        ASSERT_TRUE(pictureIsLive()) << "the camera shows no live picture";
+        ASSERT_TRUE(RealWindow::waitUntil([&] { return pictureIsLive(); }, std::chrono::seconds(10)))
+            << "the camera shows no live picture\n"
+            << window->programLog();
     }
 
     // Back on the editor, as it was.
