@@ -178,12 +178,20 @@ protected:
         return light > std::ptrdiff_t(pixels.rgb.size()) / 2;
     }
 
-    bool isLogged(const std::string& text) const { return window->programLog().find(text) != std::string::npos; }
+    bool isLogged(const std::string& text) const { return timesLogged(text) > 0; }
+    int timesLogged(const std::string& text) const
+    {
+        const std::string log = window->programLog();
+        int times = 0;
+        for (auto at = log.find(text); at != std::string::npos; at = log.find(text, at + text.size()))
+            ++times;
+        return times;
+    }
 
     std::unique_ptr<RealWindow> window;
 };
 
-TEST_F(CameraWindowTest, CameraFromTheEditorRecordsASceneSavesItAndReturns)
+TEST_F(CameraWindowTest, CameraFromTheEditorRecordsTwoScenesSavesThemAndReturns)
 {
     openEditor();
     const auto editor = window->capture(kBelowStatusBar);
@@ -195,8 +203,13 @@ TEST_F(CameraWindowTest, CameraFromTheEditorRecordsASceneSavesItAndReturns)
     std::this_thread::sleep_for(std::chrono::seconds(2));  // the cover's blur and fade
     writeShot(window->capture(kScreen), "window-camera-video-mode.png");
 
-    window->hold(kTriggerX, kControlsY, std::chrono::milliseconds(2500));
-    ASSERT_TRUE(RealWindow::waitUntil([&] { return isLogged("Pausing capture"); })) << window->programLog();
+    // Two scenes.
+    for (int scene = 1; scene <= 2; ++scene) {
+        window->hold(kTriggerX, kControlsY, std::chrono::milliseconds(1500));
+        ASSERT_TRUE(RealWindow::waitUntil([&] { return timesLogged("Pausing capture") == scene; }))
+            << window->programLog();
+    }
+    writeShot(window->capture(kScreen), "window-camera-two-scenes.png");
     window->tap(kNextX, kControlsY);
     ASSERT_TRUE(RealWindow::waitUntil([&] { return isLogged("NEXT"); })) << "Next did nothing";
     std::this_thread::sleep_for(std::chrono::milliseconds(600));  // the slide
