@@ -510,13 +510,21 @@ void CustomCamera::updateLibraryImage()
     if (photos::AssetsLibrary::authorizationStatus() == photos::AuthorizationStatus::Denied)
         return;
     std::weak_ptr<CustomCamera> weakSelf = std::static_pointer_cast<CustomCamera>(sharedView());
+    const unsigned asked = ++thumbnailChanges_;
+    // A photo taken while the library answers shows already: the older answer is dropped.
+    const auto current = [weakSelf, asked] {
+        auto self = weakSelf.lock();
+        return self && self->thumbnailChanges_ == asked ? self : nullptr;
+    };
     CWLibraryManager::sharedInstance().loadLastItemWithBlock(
-        [weakSelf](bool, const std::shared_ptr<graphics::Image>& image) {
-            auto self = weakSelf.lock();
+        [current, weakSelf](bool, const std::shared_ptr<graphics::Image>& image) {
+            auto self = current();
             if (!self)
                 return;
             auto thumbnail = self->photoLibraryButton();
-            ui::View::animate(0.1, [thumbnail] { thumbnail->setAlpha(0); }, [weakSelf, thumbnail, image](bool) {
+            ui::View::animate(0.1, [thumbnail] { thumbnail->setAlpha(0); }, [current, weakSelf, thumbnail, image](bool) {
+                if (!current())
+                    return;
                 thumbnail->setBackgroundImage(image);
                 ui::View::animate(0.1, 0.1, ui::AnimationCurve::EaseInOut, [weakSelf, thumbnail] {
                     if (auto self = weakSelf.lock())
@@ -540,6 +548,7 @@ void CustomCamera::hideLibraryIcon()
 
 void CustomCamera::updateLibraryWithImage(const std::shared_ptr<graphics::Image>& image)
 {
+    ++thumbnailChanges_;
     auto thumbnail = photoLibraryButton();
     thumbnail->setBackgroundImage(image);
     const auto transform = orientationRotation().scaled(1, 1);

@@ -225,6 +225,8 @@ private:
     bool viewIsDisappearingOrAppearing_ = false;
     // Video mode's controls are shown (the end of the switch to it).
     bool videoControlsShown_ = false;
+    // Each new thumbnail and each request for the library's newest photo.
+    unsigned thumbnailChanges_ = 0;
     // Between the start or resume of a scene and its pause.
     bool recordingScene_ = false;
     int deviceOrientation_ = 1;
