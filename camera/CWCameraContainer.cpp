@@ -2,6 +2,7 @@
 
 #include "camera/CWCameraLibrary.h"
 #include "camera/CustomCamera.h"
+#include "ui/AlertView.h"
 #include "ui/Screen.h"
 
 namespace {
@@ -41,6 +42,23 @@ void CWCameraContainer::viewDidLoad()
     if (!camera->containerDelegate.lock())
         camera->containerDelegate = std::static_pointer_cast<CWCameraContainer>(shared_from_this());
     embedChildViewController(camera, view());
+}
+
+bool CWCameraContainer::handleEscape()
+{
+    // An alert answers Escape itself.
+    if (ui::AlertView::visibleAlert())
+        return false;
+    const auto& children = childViewControllers();
+    // Mid-slide there is no one screen to go back from.
+    if (children.empty() || runningTransitions_ > 0)
+        return runningTransitions_ > 0;
+    const auto& shown = children.back();
+    if (shown == defaultCameraViewController())
+        defaultCameraViewController()->closeCamera();
+    else
+        backFromController(shown);
+    return true;
 }
 
 void CWCameraContainer::setLibraryListViewController(const std::shared_ptr<CWCameraLibraryList>& list)
@@ -93,10 +111,12 @@ void CWCameraContainer::transition(const std::shared_ptr<ui::ViewController>& fr
         const base::Rect frame = moved.frame();
         moved.setFrame(frame.offsetBy(dx * frame.width(), dy * frame.height()));
     };
+    ++runningTransitions_;
     ui::View::animate(kTransitionDuration, [&] {
         move(*fromView);
         move(*toView);
     }, [self = std::static_pointer_cast<CWCameraContainer>(shared_from_this()), from, to, shown, fromStays](bool) {
+        --self->runningTransitions_;
         from->view()->removeFromSuperview();
         if (shown) {
             from->endAppearanceTransition();

@@ -25,6 +25,9 @@ public:
     const std::shared_ptr<CWCameraViewController>& defaultCameraViewController();
 
     void viewDidLoad() override;
+    // Escape goes back as the shown screen's own back or close control does;
+    // on the camera itself it closes the camera.
+    bool handleEscape() override;
 
     void setLibraryListViewController(const std::shared_ptr<CWCameraLibraryList>& list) override;
     void backFromController(const std::shared_ptr<ui::ViewController>& from) override;
@@ -44,4 +47,5 @@ private:
 
     std::shared_ptr<CWCameraLibraryList> libraryList_;
     std::shared_ptr<CWCameraViewController> builtCamera_;
+    int runningTransitions_ = 0;
 };

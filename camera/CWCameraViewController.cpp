@@ -352,9 +352,22 @@ void CWCameraViewController::dismissCamera()
     dismissViewController(true);
 }
 
+// Closing drops a recording that was not saved: the camera asks first, as
+// leaving video mode does.
 void CWCameraViewController::closeCamera()
 {
-    dismissCamera();
+    if (!hasRecordedScenes()) {
+        dismissCamera();
+        return;
+    }
+    const std::weak_ptr<ui::AlertViewDelegate> asker = std::static_pointer_cast<CWCameraViewController>(shared_from_this());
+    ui::AlertView::create("Are you sure?", "Your video will be deleted.", asker, "Cancel", {"Delete"})->show();
+}
+
+void CWCameraViewController::alertViewClickedButtonAtIndex(ui::AlertView& /*alertView*/, int buttonIndex)
+{
+    if (buttonIndex == 1)
+        dismissCamera();
 }
 
 void CWCameraViewController::openLibrary()

@@ -21,6 +21,7 @@
 #include "sensors/Location.h"
 #include "sensors/LocationManager.h"
 #include "sensors/MotionManager.h"
+#include "ui/AlertView.h"
 #include "ui/ViewController.h"
 
 // The camera screen's controller: owns the capture engine and the camera view,
@@ -35,7 +36,8 @@
 class CWCameraViewController : public ui::ViewController,
                                public CWCameraManagerDelegate,
                                public CWCameraViewDelegate,
-                               public VideoPlaybackViewControllerDelegate {
+                               public VideoPlaybackViewControllerDelegate,
+                               public ui::AlertViewDelegate {
 public:
     // Without a custom view the plain camera view shows.
     static std::shared_ptr<CWCameraViewController> initWithDelegate(
@@ -98,6 +100,8 @@ public:
     std::optional<std::shared_ptr<graphics::Image>> cameraViewCurrentImageForBlur() override;
     bool isInBurstMode() override;
     void closeCamera() override;
+    // The answer to the question before closing over a recording.
+    void alertViewClickedButtonAtIndex(ui::AlertView& alertView, int buttonIndex) override;
     void switchCamera() override;
     bool isFrontFacingCamera() override;
     bool triggerFlashForMode(int mode) override;

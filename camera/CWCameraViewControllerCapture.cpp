@@ -17,17 +17,6 @@ bool isPortrait(int orientation)
     return orientation == 1 || orientation == 2;
 }
 
-// The centred square of the stored pixels, in the image's points: what the
-// camera's square masks leave visible, however the pixels are stored.
-base::Rect centredSquare(const graphics::Image& image)
-{
-    const double scale = image.scale() > 1 ? image.scale() : 1;
-    const double w = image.bitmap()->width() / scale;
-    const double h = image.bitmap()->height() / scale;
-    const double side = std::min(w, h);
-    return {(w - side) / 2, (h - side) / 2, side, side};
-}
-
 bool storedOnItsSide(const graphics::Image& image)
 {
     switch (image.orientation()) {
@@ -109,7 +98,7 @@ std::shared_ptr<graphics::Image> CWCameraViewController::processedStill(std::sha
                                                                         bool frontCamera) const
 {
     if (squareCropImage_ && image)
-        image = ImageCrop::croppedImage(image, centredSquare(*image));
+        image = ImageCrop::croppedImage(image, ImageCrop::centredSquare(*image));
     if (frontCamera && image) {
         // The front camera's photo shows as the user saw it: mirrored left to
         // right. Pixels stored on their side mirror upside down, and half a turn
@@ -213,7 +202,7 @@ std::shared_ptr<graphics::Image> CWCameraViewController::processedBurstFrame(std
     else if (isPortrait(orientation))
         image = ImageRotation::rotateInDegrees(image, -90);
     if (squareCropImage_ && image) {
-        image = ImageCrop::croppedImage(image, centredSquare(*image));
+        image = ImageCrop::croppedImage(image, ImageCrop::centredSquare(*image));
         if (image)
             base::log("IMAGE SIZE: %f %f", image->size().width, image->size().height);
     }

@@ -1,5 +1,6 @@
 #include "camera/CustomCamera.h"
 
+#include <algorithm>
 #include <numbers>
 
 #include "base/Log.h"
@@ -19,8 +20,14 @@ namespace {
 
 constexpr double kTopStripHeight = 41;
 constexpr double kStripMiddle = 51;
-constexpr double kFixedWidth = 320;
-constexpr double kOptionRowShift = 250;
+// The top strip's side buttons, from the screen's edges.
+constexpr double kTopButtonInset = 40;
+// The option row starts beyond the screen's right edge; the more button's
+// centre ends this far from the left edge once the row is in.
+constexpr double kFirstOptionOffset = 40;
+constexpr double kOptionSpacing = 50;
+constexpr double kMoreButtonOffset = 121;
+constexpr double kMoreButtonEndX = 31;
 constexpr double kPhotoModePreviewShift = -30;
 // Just short of a half turn, so the trigger turns the same way each time.
 constexpr double kVideoTriggerTurn = 3.1398473;
@@ -36,11 +43,6 @@ constexpr double kCoverAspect = 1.71;
 constexpr const char* kStartBurstSound = "camera_shutter_burst_begin";
 constexpr const char* kBurstSound = "camera_shutter_burst";
 constexpr const char* kEndBurstSound = "camera_shutter_burst_end";
-
-bool isTallScreen()
-{
-    return ui::Screen::scale() == 2 && ui::Screen::bounds().height() > 480;
-}
 
 base::Rect centred(base::Point center, base::Size size)
 {
@@ -123,23 +125,21 @@ const std::shared_ptr<ui::Button>& CustomCamera::exposeBox()
 const std::shared_ptr<ui::ImageView>& CustomCamera::topContainerBar()
 {
     if (!topContainerBar_)
-        topContainerBar_ = stripImage("camera_top_rectangle", base::Rect(0, 0, kFixedWidth, kTopStripHeight), true);
+        topContainerBar_ = stripImage("camera_top_rectangle", base::Rect(0, 0, bounds().width(), kTopStripHeight), true);
     return topContainerBar_;
 }
 
 const std::shared_ptr<ui::ImageView>& CustomCamera::bottomBar()
 {
     if (!bottomBar_)
-        bottomBar_ = stripImage("camera_bottom_rectangle",
-                                base::Rect(0, bounds().height() - kBottomStripHeight, 570, kBottomStripHeight), false);
+        bottomBar_ = stripImage("camera_bottom_rectangle", bottomStripFrame(), false);
     return bottomBar_;
 }
 
 const std::shared_ptr<ui::View>& CustomCamera::bottomContainerBar()
 {
     if (!bottomContainerBar_)
-        bottomContainerBar_ =
-            ui::View::create(base::Rect(0, bounds().height() - kBottomStripHeight, 570, kBottomStripHeight));
+        bottomContainerBar_ = ui::View::create(bottomStripFrame());
     return bottomContainerBar_;
 }
 
@@ -159,7 +159,7 @@ const std::shared_ptr<ui::ImageView>& CustomCamera::grid()
 {
     if (!grid_) {
         const double height = bounds().height() - kTopStripHeight - kBottomStripHeight;
-        grid_ = stripImage("camera_grid", base::Rect(0, kTopStripHeight, kFixedWidth, height), false);
+        grid_ = stripImage("camera_grid", base::Rect(0, kTopStripHeight, bounds().width(), height), false);
         grid_->setAlpha(0);
     }
     return grid_;
@@ -168,8 +168,7 @@ const std::shared_ptr<ui::ImageView>& CustomCamera::grid()
 const std::shared_ptr<ui::ImageView>& CustomCamera::squareTop()
 {
     if (!squareTop_) {
-        squareTop_ = stripImage("camera_top_rectangle",
-                                base::Rect(0, kTopStripHeight, kFixedWidth, isTallScreen() ? 62 : 18), true);
+        squareTop_ = stripImage("camera_top_rectangle", squareMaskFrames().first, true);
         squareTop_->setAlpha(0);
     }
     return squareTop_;
@@ -178,14 +177,50 @@ const std::shared_ptr<ui::ImageView>& CustomCamera::squareTop()
 const std::shared_ptr<ui::ImageView>& CustomCamera::squareBottom()
 {
     if (!squareBottom_) {
-        const double height = bounds().height();
-        squareBottom_ = stripImage("camera_top_rectangle",
-                                   isTallScreen() ? base::Rect(0, height - 145, kFixedWidth, 43)
-                                                  : base::Rect(0, height - kBottomStripHeight, kFixedWidth, 0),
-                                   true);
+        squareBottom_ = stripImage("camera_top_rectangle", squareMaskFrames().second, true);
         squareBottom_->setAlpha(0);
     }
     return squareBottom_;
+}
+
+double CustomCamera::optionCenterX(int index) const
+{
+    return bounds().width() + kFirstOptionOffset + index * kOptionSpacing;
+}
+
+double CustomCamera::optionRowShift() const
+{
+    return bounds().midX() + kMoreButtonOffset - kMoreButtonEndX;
+}
+
+// Wide enough for the option row beyond the right edge.
+base::Rect CustomCamera::bottomStripFrame() const
+{
+    return {0, bounds().height() - kBottomStripHeight, bounds().width() + optionRowShift(), kBottomStripHeight};
+}
+
+base::Rect CustomCamera::savedSquareFrame() const
+{
+    const ui::Layer& preview = *previewLayer();
+    const base::Rect area = preview.bounds();
+    const auto contents = preview.contents();
+    // Before the first frame the picture is taken to fill the preview.
+    const base::Rect picture =
+        contents ? ui::contentsRectForGravity(preview.contentsGravity(), contents->size(), area) : area;
+    const double side = std::min(picture.width(), picture.height());
+    const base::Point center{preview.position().x + picture.midX() - area.midX(),
+                             preview.position().y + picture.midY() - area.midY() + kPhotoModePreviewShift};
+    return {center.x - side / 2, center.y - side / 2, side, side};
+}
+
+std::pair<base::Rect, base::Rect> CustomCamera::squareMaskFrames() const
+{
+    const base::Rect square = savedSquareFrame();
+    const double width = bounds().width();
+    const double top = kTopStripHeight, bottom = bounds().height() - kBottomStripHeight;
+    const double upper = std::clamp(square.minY(), top, bottom);
+    const double lower = std::clamp(square.maxY(), upper, bottom);
+    return {{0, top, width, upper - top}, {0, lower, width, bottom - lower}};
 }
 
 const std::shared_ptr<ui::ImageView>& CustomCamera::triggerButtonCamera()
@@ -261,7 +296,7 @@ const std::shared_ptr<ui::Button>& CustomCamera::rotateButton()
 {
     if (!rotateButton_) {
         rotateButton_ = imageButton("camera_button_rotate",
-                                    centred({topContainerBar()->center().x + 120, 20.5}, {40, 40}));
+                                    centred({bounds().width() - kTopButtonInset, 20.5}, {40, 40}));
         rotateButton_->addTarget(ui::ControlEventTouchUpInside, buttonTarget(&CustomCamera::changeCamera));
     }
     return rotateButton_;
@@ -277,6 +312,16 @@ const std::shared_ptr<ui::Button>& CustomCamera::flashButton()
     return flashButton_;
 }
 
+const std::shared_ptr<ui::Button>& CustomCamera::closeButton()
+{
+    if (!closeButton_) {
+        closeButton_ = imageButton("close", centred({kTopButtonInset, 20.5}, {40, 40}));
+        closeButton_->addTarget(ui::ControlEventTouchUpInside,
+                                buttonTarget([](CustomCamera& camera, ui::Button&) { camera.close(); }));
+    }
+    return closeButton_;
+}
+
 const std::shared_ptr<ui::Button>& CustomCamera::cloudButton()
 {
     if (!cloudButton_) {
@@ -290,14 +335,15 @@ const std::shared_ptr<ui::Button>& CustomCamera::cloudButton()
 const std::shared_ptr<ui::Button>& CustomCamera::moreButton()
 {
     if (!moreButton_)
-        moreButton_ = stripButton("camera_button_more", {}, {50, 50}, bounds().midX() + 121, &CustomCamera::moreAction);
+        moreButton_ = stripButton("camera_button_more", {}, {50, 50}, bounds().midX() + kMoreButtonOffset,
+                                  &CustomCamera::moreAction);
     return moreButton_;
 }
 
 const std::shared_ptr<ui::Button>& CustomCamera::squareButton()
 {
     if (!squareButton_)
-        squareButton_ = stripButton("camera_square", "camera_square_selected", {38, 42}, bounds().midX() + 200,
+        squareButton_ = stripButton("camera_square", "camera_square_selected", {38, 42}, optionCenterX(0),
                                     &CustomCamera::squareAction);
     return squareButton_;
 }
@@ -305,7 +351,7 @@ const std::shared_ptr<ui::Button>& CustomCamera::squareButton()
 const std::shared_ptr<ui::Button>& CustomCamera::gridButton()
 {
     if (!gridButton_)
-        gridButton_ = stripButton("camera_grid_button", "camera_grid_button_selected", {27, 41}, bounds().midX() + 250,
+        gridButton_ = stripButton("camera_grid_button", "camera_grid_button_selected", {27, 41}, optionCenterX(1),
                                   &CustomCamera::addGridToCameraAction);
     return gridButton_;
 }
@@ -313,7 +359,7 @@ const std::shared_ptr<ui::Button>& CustomCamera::gridButton()
 const std::shared_ptr<ui::Button>& CustomCamera::geotagButton()
 {
     if (!geotagButton_)
-        geotagButton_ = stripButton("camera_geotag", "camera_geotag_selected", {45, 42}, bounds().midX() + 300,
+        geotagButton_ = stripButton("camera_geotag", "camera_geotag_selected", {45, 42}, optionCenterX(2),
                                     &CustomCamera::geotagAction);
     return geotagButton_;
 }
@@ -321,7 +367,7 @@ const std::shared_ptr<ui::Button>& CustomCamera::geotagButton()
 const std::shared_ptr<ui::Button>& CustomCamera::wbButton()
 {
     if (!wbButton_)
-        wbButton_ = stripButton("camera_WB", "camera_WB_selected", {45, 42}, bounds().midX() + 350,
+        wbButton_ = stripButton("camera_WB", "camera_WB_selected", {45, 42}, optionCenterX(3),
                                 &CustomCamera::wbAction);
     return wbButton_;
 }
@@ -340,7 +386,7 @@ const std::shared_ptr<ui::Button>& CustomCamera::cancelVideoButton()
 const std::shared_ptr<ui::Button>& CustomCamera::saveVideoButton()
 {
     if (!saveVideoButton_) {
-        saveVideoButton_ = titleButton("Next", centred({bounds().midX() + 121, kStripMiddle}, {80, 80}));
+        saveVideoButton_ = titleButton("Next", centred({bounds().midX() + kMoreButtonOffset, kStripMiddle}, {80, 80}));
         saveVideoButton_->addTarget(ui::ControlEventTouchUpInside, buttonTarget([](CustomCamera& camera, ui::Button&) {
                                         camera.renderVideoAction();
                                     }));
@@ -369,6 +415,7 @@ const std::shared_ptr<CircularProgressView>& CustomCamera::circularProgressView(
     if (!circularProgressView_) {
         circularProgressView_ = CircularProgressView::create(centred({bounds().midX(), kStripMiddle}, {73, 73}));
         circularProgressView_->setLineWidth(8);
+        circularProgressView_->setUserInteractionEnabled(false);
     }
     return circularProgressView_;
 }
@@ -399,12 +446,12 @@ void CustomCamera::buildInterface()
          {std::shared_ptr<ui::View>(blurView()), std::shared_ptr<ui::View>(topContainerBar()),
           std::shared_ptr<ui::View>(bottomBar()), bottomContainerBar(), std::shared_ptr<ui::View>(squareTop()),
           std::shared_ptr<ui::View>(squareBottom()), std::shared_ptr<ui::View>(flashButton()),
-          std::shared_ptr<ui::View>(rotateButton()), std::shared_ptr<ui::View>(grid()),
-          std::shared_ptr<ui::View>(burstModeCounter())})
+          std::shared_ptr<ui::View>(rotateButton()), std::shared_ptr<ui::View>(closeButton()),
+          std::shared_ptr<ui::View>(grid()), std::shared_ptr<ui::View>(burstModeCounter())})
         addSubview(view);
     for (const std::shared_ptr<ui::View>& view :
-         {std::shared_ptr<ui::View>(cameraButton()), std::shared_ptr<ui::View>(circularProgressView()),
-          std::shared_ptr<ui::View>(triggerBackground()), std::shared_ptr<ui::View>(triggerButtonCamera()),
+         {std::shared_ptr<ui::View>(cameraButton()), std::shared_ptr<ui::View>(triggerBackground()),
+          std::shared_ptr<ui::View>(circularProgressView()), std::shared_ptr<ui::View>(triggerButtonCamera()),
           triggerButtonVideo(), std::shared_ptr<ui::View>(videoButton()), std::shared_ptr<ui::View>(moreButton()),
           std::shared_ptr<ui::View>(squareButton()), std::shared_ptr<ui::View>(gridButton()),
           std::shared_ptr<ui::View>(geotagButton()), std::shared_ptr<ui::View>(wbButton()),
@@ -445,7 +492,8 @@ void CustomCamera::updateInterfaceForOrientation(int orientation)
     const auto rotation = orientationRotation();
     ui::View::animate(kOptionAnimation, [&] {
         for (const std::shared_ptr<ui::View>& view :
-             {std::shared_ptr<ui::View>(photoLibraryButton()), std::shared_ptr<ui::View>(cameraButton()),
+             {std::shared_ptr<ui::View>(photoLibraryButton()), std::shared_ptr<ui::View>(closeButton()),
+              std::shared_ptr<ui::View>(cameraButton()),
               std::shared_ptr<ui::View>(videoButton()), std::shared_ptr<ui::View>(moreButton()),
               std::shared_ptr<ui::View>(cloudButton()), std::shared_ptr<ui::View>(flashButton()),
               std::shared_ptr<ui::View>(rotateButton()), std::shared_ptr<ui::View>(squareButton()),
@@ -462,17 +510,34 @@ void CustomCamera::updateLibraryImage()
     if (photos::AssetsLibrary::authorizationStatus() == photos::AuthorizationStatus::Denied)
         return;
     std::weak_ptr<CustomCamera> weakSelf = std::static_pointer_cast<CustomCamera>(sharedView());
+    const unsigned asked = ++thumbnailChanges_;
+    // A photo taken while the library answers shows already: the older answer is dropped.
+    const auto current = [weakSelf, asked] {
+        auto self = weakSelf.lock();
+        return self && self->thumbnailChanges_ == asked ? self : nullptr;
+    };
     CWLibraryManager::sharedInstance().loadLastItemWithBlock(
-        [weakSelf](bool, const std::shared_ptr<graphics::Image>& image) {
-            auto self = weakSelf.lock();
+        [current, weakSelf](bool, const std::shared_ptr<graphics::Image>& image) {
+            auto self = current();
             if (!self)
                 return;
             auto thumbnail = self->photoLibraryButton();
-            ui::View::animate(0.1, [thumbnail] { thumbnail->setAlpha(0); }, [thumbnail, image](bool) {
+            ui::View::animate(0.1, [thumbnail] { thumbnail->setAlpha(0); }, [current, weakSelf, thumbnail, image](bool) {
+                if (!current())
+                    return;
                 thumbnail->setBackgroundImage(image);
-                ui::View::animate(0.1, 0.1, ui::AnimationCurve::EaseInOut, [thumbnail] { thumbnail->setAlpha(1); });
+                ui::View::animate(0.1, 0.1, ui::AnimationCurve::EaseInOut, [weakSelf, thumbnail] {
+                    if (auto self = weakSelf.lock())
+                        thumbnail->setAlpha(self->thumbnailAlpha());
+                });
             });
         });
+}
+
+// Video mode's Cancel takes the thumbnail's place, so a new thumbnail then waits hidden.
+double CustomCamera::thumbnailAlpha() const
+{
+    return videoControlsShown_ ? 0 : 1;
 }
 
 void CustomCamera::hideLibraryIcon()
@@ -483,11 +548,12 @@ void CustomCamera::hideLibraryIcon()
 
 void CustomCamera::updateLibraryWithImage(const std::shared_ptr<graphics::Image>& image)
 {
+    ++thumbnailChanges_;
     auto thumbnail = photoLibraryButton();
     thumbnail->setBackgroundImage(image);
     const auto transform = orientationRotation().scaled(1, 1);
     ui::View::animate(0.1, 0, ui::AnimationCurve::EaseOut, [&] {
-        thumbnail->setAlpha(1);
+        thumbnail->setAlpha(thumbnailAlpha());
         thumbnail->setTransform(transform);
     });
 }
@@ -944,7 +1010,8 @@ void CustomCamera::setVideoControls(bool video)
     flashButton()->setSelected(false);
     if (delegate)
         video ? delegate->triggerTorchForMode(0) : delegate->triggerFlashForMode(0);
-    photoLibraryButton()->setAlpha(video ? 0 : 1);
+    videoControlsShown_ = video;
+    photoLibraryButton()->setAlpha(thumbnailAlpha());
     moreButton()->setAlpha(video ? 0 : 1);
     cancelVideoButton()->setAlpha(video ? 1 : 0);
     saveVideoButton()->setAlpha(video ? 1 : 0);
@@ -1031,11 +1098,17 @@ void CustomCamera::squareAction(ui::Button& button)
 {
     button.setSelected(!button.isSelected());
     const bool square = button.isSelected();
-    const double top = topContainerBar()->frame().height(), height = bounds().height();
+    if (square)
+        ui::View::performWithoutAnimation([this] {
+            const auto [upperFrame, lowerFrame] = squareMaskFrames();
+            squareTop()->setFrame(upperFrame);
+            squareBottom()->setFrame(lowerFrame);
+        });
+    const double top = topContainerBar()->frame().height(), height = bounds().height(), width = bounds().width();
     const double upper = squareTop()->frame().height(), lower = squareBottom()->frame().height();
-    const base::Rect gridFrame = square ? base::Rect(0, top + upper, kFixedWidth,
+    const base::Rect gridFrame = square ? base::Rect(0, top + upper, width,
                                                      height - top - upper - lower - kBottomStripHeight)
-                                        : base::Rect(0, top, kFixedWidth, height - top - kBottomStripHeight);
+                                        : base::Rect(0, top, width, height - top - kBottomStripHeight);
     ui::View::animate(kOptionAnimation, [&] {
         const double masks = square ? (inVideoMode_ ? 0.3 : 1) : 0;
         squareTop()->setAlpha(masks);
@@ -1056,7 +1129,7 @@ void CustomCamera::addGridToCameraAction(ui::Button& button)
 void CustomCamera::moreAction(ui::Button& button)
 {
     button.setSelected(!button.isSelected());
-    const double shift = button.isSelected() ? -kOptionRowShift : kOptionRowShift;
+    const double shift = button.isSelected() ? -optionRowShift() : optionRowShift();
     ui::View::animate(kOptionAnimation, [&] {
         base::Rect frame = bottomContainerBar()->frame();
         frame.origin.x += shift;

@@ -47,6 +47,8 @@ public:
     const std::shared_ptr<ui::Button>& videoButton();
     const std::shared_ptr<ui::Button>& rotateButton();
     const std::shared_ptr<ui::Button>& flashButton();
+    // Closes the camera: the way back to the screen that opened it.
+    const std::shared_ptr<ui::Button>& closeButton();
     const std::shared_ptr<ui::Button>& cloudButton();
     const std::shared_ptr<ui::Button>& moreButton();
     const std::shared_ptr<ui::Button>& gridButton();
@@ -58,6 +60,9 @@ public:
     const std::shared_ptr<ui::Label>& burstModeCounter();
     const std::shared_ptr<CircularProgressView>& circularProgressView();
     const std::shared_ptr<ui::ImageView>& blurView();
+
+    // The square a photo is cut to, where the preview shows it in photo mode (view coordinates).
+    base::Rect savedSquareFrame() const;
 
     const std::shared_ptr<ui::LongPressGestureRecognizer>& longPressGestureRecognizer() const { return longPress_; }
     double progressViewAnimationDuration() const { return progressViewAnimationDuration_; }
@@ -142,6 +147,14 @@ public:
 private:
     explicit CustomCamera(const base::Rect& frame);
 
+    // Layout by the screen's width: the strips span it, the option row waits
+    // beyond its right edge and slides in by `optionRowShift`.
+    double optionRowShift() const;
+    double optionCenterX(int index) const;
+    base::Rect bottomStripFrame() const;
+    // The upper and lower masks around the saved square, between the strips.
+    std::pair<base::Rect, base::Rect> squareMaskFrames() const;
+
     // Recording looks.
     void startRecordingAnimation();
     void endRecordingAnimation();
@@ -155,6 +168,7 @@ private:
     void finishTowardsVideoMode();
     void finishTowardsPhotoMode();
     void setVideoControls(bool video);
+    double thumbnailAlpha() const;
     void attachPhotoTrigger();
     void detachPhotoTrigger();
     void setFlashTarget(bool torch);
@@ -191,6 +205,7 @@ private:
     std::shared_ptr<ui::Button> videoButton_;
     std::shared_ptr<ui::Button> rotateButton_;
     std::shared_ptr<ui::Button> flashButton_;
+    std::shared_ptr<ui::Button> closeButton_;
     std::shared_ptr<ui::Button> cloudButton_;
     std::shared_ptr<ui::Button> moreButton_;
     std::shared_ptr<ui::Button> gridButton_;
@@ -208,6 +223,10 @@ private:
     bool inVideoMode_ = false;
     bool isRenderingVideo_ = false;
     bool viewIsDisappearingOrAppearing_ = false;
+    // Video mode's controls are shown (the end of the switch to it).
+    bool videoControlsShown_ = false;
+    // Each new thumbnail and each request for the library's newest photo.
+    unsigned thumbnailChanges_ = 0;
     // Between the start or resume of a scene and its pause.
     bool recordingScene_ = false;
     int deviceOrientation_ = 1;

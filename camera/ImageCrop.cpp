@@ -94,6 +94,15 @@ std::shared_ptr<graphics::Image> ImageCrop::croppedImage(const std::shared_ptr<g
     return graphics::Image::create(cut, image->scale(), image->orientation());
 }
 
+base::Rect ImageCrop::centredSquare(const graphics::Image& image)
+{
+    const double scale = image.scale() > 1 ? image.scale() : 1;
+    const double w = image.pixelWidth() / scale;
+    const double h = image.pixelHeight() / scale;
+    const double side = std::min(w, h);
+    return {(w - side) / 2, (h - side) / 2, side, side};
+}
+
 std::shared_ptr<graphics::Image> ImageCrop::rotateUIImage(const std::shared_ptr<graphics::Image>& image)
 {
     if (!hasPixels(image))

@@ -21,6 +21,9 @@ public:
     // bitmap is kept. Keeps the source's scale and orientation.
     static std::shared_ptr<graphics::Image> croppedImage(const std::shared_ptr<graphics::Image>& image,
                                                          const base::Rect& rect);
+    // The centred square of the stored bitmap, in its points: what a square photo
+    // keeps, however the pixels are stored.
+    static base::Rect centredSquare(const graphics::Image& image);
     // Drawn upright at scale 1, whole points becoming pixels; an upright image is
     // answered as it is.
     static std::shared_ptr<graphics::Image> rotateUIImage(const std::shared_ptr<graphics::Image>& image);

@@ -18,6 +18,7 @@ constexpr double kMessageOffset = 20;
 constexpr double kMessageHeight = 40;
 constexpr double kMessageFontSize = 24;
 constexpr double kDimmingAlpha = 0.5;
+constexpr double kButtonBarAlpha = 0.4;
 
 }  // namespace
 
@@ -83,6 +84,12 @@ void VideoPlaybackViewController::viewDidLoad()
         base::log("Video preview: there is no recording to play");
     }
 
+    // White titles stay legible over a bright video.
+    auto buttonBar = ui::View::create(
+        {0, screen->bounds().height() - kButtonHeight, screen->bounds().width(), kButtonHeight});
+    buttonBar->setBackgroundColor(base::Color::black().withAlpha(kButtonBarAlpha));
+    buttonBar->setUserInteractionEnabled(false);
+    screen->addSubview(buttonBar);
     screen->addSubview(backButton());
     screen->addSubview(nextButton());
     // The container's transition slides it in from the right.

@@ -4,6 +4,7 @@
 #include "camera/CWCameraContainer.h"
 #include "common/AnalyticsHelper.h"
 #include "common/Common.h"
+#include "content/KXCacheManager.h"
 #include "editor/ImageLayoutViewController.h"
 #include "editor/KXCropScreen.h"
 #include "editor/TestViewController.h"
@@ -17,6 +18,7 @@
 #include "foundation/Bundle.h"
 #include "graphics/BitmapContext.h"
 #include "services/Analytics.h"
+#include "ui/NavigationController.h"
 #include "ui/ProgressHUD.h"
 #include "ui/Storyboard.h"
 
@@ -153,6 +155,38 @@ void ImageLayoutViewController::openCamera()
 {
     _killAnyActivePopupWithAnimation(true);
     presentViewController(CWCameraContainer::initWithDelegate(std::weak_ptr(sharedSelf())), true);
+}
+
+void ImageLayoutViewController::captureImageDidFinish(const std::shared_ptr<graphics::Image>& image,
+                                                     const base::Value::Dictionary& /*metadata*/, bool /*savePhoto*/)
+{
+    const std::weak_ptr<ImageLayoutViewController> weak = sharedSelf();
+    dismissViewController(true, [weak, photo = resizeImage(image)] {
+        const auto self = weak.lock();
+        if (!self || !photo)
+            return;
+        if (self->cellIndexWeArePickingImageFor == kPickingNothing)
+            self->startNewCollage(photo);
+        else
+            self->selectedNewImage(photo, std::nullopt);
+    });
+}
+
+void ImageLayoutViewController::startNewCollage(std::shared_ptr<graphics::Image> photo)
+{
+    const auto navigation = navigationController();
+    if (!navigation)
+        return;
+    const auto& stack = navigation->viewControllers();
+    const auto editor = std::find(stack.begin(), stack.end(), sharedController());
+    if (editor == stack.begin() || editor == stack.end())
+        return;
+    const auto picker = std::dynamic_pointer_cast<KXLibraryViewController>(*std::prev(editor));
+    if (!picker)
+        return;
+    cacheManager_->clearThumb();
+    navigation->popViewController(false);
+    picker->openImage(std::move(photo));
 }
 
 void ImageLayoutViewController::captureVideoDidFinish(const std::string& path)

@@ -9,7 +9,7 @@
 namespace ui {
 
 // A layer whose contents are the player's current frame, turned upright by the
-// item's transform.
+// item's transform; before the player first plays, the frame at its time.
 class PlayerLayer : public Layer {
 public:
     static std::shared_ptr<PlayerLayer> create(std::shared_ptr<media::Player> player);
@@ -24,6 +24,7 @@ public:
 private:
     explicit PlayerLayer(std::shared_ptr<media::Player> player);
     void showFrame(const media::SampleBuffer& frame);
+    void showFrameBeforePlaying();
 
     std::shared_ptr<media::Player> player_;
     media::Player::ObserverToken token_ = 0;

@@ -23,6 +23,11 @@ ViewController::~ViewController()
         view_->controller_.reset();
 }
 
+bool ViewController::handleEscape()
+{
+    return false;
+}
+
 const std::shared_ptr<View>& ViewController::view()
 {
     detail::checkMainThread();

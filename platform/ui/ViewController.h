@@ -90,6 +90,9 @@ public:
     void dismissViewController(bool animated, std::function<void()> completion = {});
     std::shared_ptr<ViewController> presentedViewController() const { return presented_; }
     std::shared_ptr<ViewController> presentingViewController() const;
+    // Escape was pressed; answers whether it was handled. The window asks the
+    // topmost presented controller first.
+    virtual bool handleEscape();
 
     // Storyboard: set for controllers made from a storyboard scene.
     std::shared_ptr<Storyboard> storyboard() const { return storyboard_; }

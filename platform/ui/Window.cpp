@@ -185,8 +185,22 @@ void Window::statusBarTapped()
 
 void Window::sendKey(const KeyEvent& key)
 {
+    if (key.key == Key::Escape && escapeHandled())
+        return;
     if (const auto responder = firstResponder())
         responder->keyPressed(key);
+}
+
+// From the topmost presented controller down to the root.
+bool Window::escapeHandled() const
+{
+    std::vector<std::shared_ptr<ViewController>> chain;
+    for (auto controller = rootViewController_; controller; controller = controller->presentedViewController())
+        chain.push_back(controller);
+    for (auto it = chain.rbegin(); it != chain.rend(); ++it)
+        if ((*it)->handleEscape())
+            return true;
+    return false;
 }
 
 }  // namespace ui

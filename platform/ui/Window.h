@@ -40,7 +40,8 @@ public:
     std::shared_ptr<Responder> firstResponder() const { return firstResponder_.lock(); }
     // Tells the responder that loses the place and the one that takes it.
     void setFirstResponder(std::weak_ptr<Responder> responder);
-    // Keys go to the first responder and up its chain.
+    // Keys go to the first responder and up its chain; Escape goes first to the
+    // presented controllers, topmost first.
     void sendKey(const KeyEvent& key);
     // Shown while the first responder takes text.
     Keyboard& keyboard();
@@ -73,6 +74,7 @@ private:
     explicit Window(const base::Rect& frame);
     WindowLevel levelOf(const View* view) const;
     void showRootViewController();
+    bool escapeHandled() const;
 
     std::unique_ptr<TouchDispatcher> dispatcher_;
     std::unique_ptr<Keyboard> keyboard_;

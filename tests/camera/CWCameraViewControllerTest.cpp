@@ -334,6 +334,21 @@ TEST_F(CameraRecordingTest, ScenesGoThroughThePreviewIntoOneMovieInTheCameraRoll
     EXPECT_EQ(cameraRoll()[0].mediaType, photos::MediaType::Video);
 }
 
+TEST_F(CameraRecordingTest, ClosingOverARecordingAsksFirst)
+{
+    recordTwoScenes();
+    for (const int answer : {0, 1}) {
+        controller->closeCamera();
+        const auto alert = ui::AlertView::visibleAlert();
+        ASSERT_TRUE(alert) << answer;
+        EXPECT_EQ(alert->message(), "Your video will be deleted.");
+        controller->alertViewClickedButtonAtIndex(*alert, answer);
+        alert->dismissWithClickedButtonIndex(answer, false);
+        ui::testing::advance(1);
+        EXPECT_EQ(opener->dismissals, answer) << "only Delete closes the camera";
+    }
+}
+
 TEST_F(CameraRecordingTest, AFailedExportEndsTheWaitWithAnError)
 {
     recordTwoScenes();

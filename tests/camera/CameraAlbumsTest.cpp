@@ -12,6 +12,7 @@
 #include "camera/CWCollectionViewCell.h"
 #include "camera/CWLibraryManager.h"
 #include "camera/CWTableViewCell.h"
+#include "camera/CustomCamera.h"
 #include "camera/MovieInspector.h"
 #include "common/Common.h"
 #include "dispatch/Dispatch.h"
@@ -245,6 +246,34 @@ TEST_F(CameraAlbumsTest, GridShowsNewestFirstWithTheVideoDuration)
     EXPECT_EQ(container->backs, (std::vector<std::shared_ptr<ui::ViewController>>{grid}));
     grid->viewWillDisappear(false);
     EXPECT_FALSE(ui::Application::shared().isStatusBarHidden());
+}
+
+// The library's newest photo, asked for when the screen is built, is on its way
+// when a photo is taken: the taken photo's thumbnail stays. Asked again with
+// nothing taken, the library's answer shows.
+TEST_F(CameraAlbumsTest, TheLibrarysOlderAnswerLeavesANewPhotosThumbnail)
+{
+    const auto camera = CustomCamera::initWithFrame(window->bounds());
+    camera->buildInterface();
+    window->addSubview(camera);
+    const auto& thumbnail = *camera->photoLibraryButton();
+    // The answer has come: the thumbnail fades out before it takes the answer's image.
+    const auto answered = [&] { return dispatch::testing::runMainQueueUntil([&] { return thumbnail.alpha() == 0; }); };
+    ASSERT_TRUE(answered());
+    const auto taken = solidImage(100, 100, base::Color::rgb(0, 1, 0));
+    camera->hideLibraryIcon();
+    camera->updateLibraryWithImage(taken);
+    ui::testing::advance(1);
+    EXPECT_EQ(thumbnail.backgroundImageForState(ui::ControlStateNormal), taken);
+    EXPECT_EQ(thumbnail.alpha(), 1);
+
+    camera->updateLibraryImage();
+    ASSERT_TRUE(answered());
+    ui::testing::advance(1);
+    const auto newest = thumbnail.backgroundImageForState(ui::ControlStateNormal);
+    EXPECT_TRUE(newest && newest != taken) << "the library's newest photo";
+    EXPECT_EQ(thumbnail.alpha(), 1);
+    camera->removeFromSuperview();
 }
 
 TEST(CWCollectionViewCellTest, DurationTextDropsHoursAndWidensAtTenMinutes)

@@ -3,6 +3,9 @@
 #include <numbers>
 
 #include "CameraScreenFixture.h"
+#include "camera/ImageCrop.h"
+#include "device/Device.h"
+#include "graphics/GraphicsTestSupport.h"
 #include "media/SystemSound.h"
 
 namespace {
@@ -22,11 +25,11 @@ TEST_F(CustomCameraLayoutTest, ControlsLieInTheirOrderAndPlaces)
     const std::vector<const ui::View*> screen{
         camera->blurView().get(),  camera->topContainerBar().get(), camera->bottomBar().get(),
         camera->bottomContainerBar().get(), camera->squareTop().get(), camera->squareBottom().get(),
-        camera->flashButton().get(), camera->rotateButton().get(), camera->grid().get(),
-        camera->burstModeCounter().get()};
+        camera->flashButton().get(), camera->rotateButton().get(), camera->closeButton().get(),
+        camera->grid().get(), camera->burstModeCounter().get()};
     EXPECT_EQ(pointers(camera->subviews()), screen);
     const std::vector<const ui::View*> strip{
-        camera->cameraButton().get(), camera->circularProgressView().get(), camera->triggerBackground().get(),
+        camera->cameraButton().get(), camera->triggerBackground().get(), camera->circularProgressView().get(),
         camera->triggerButtonCamera().get(), camera->triggerButtonVideo().get(), camera->videoButton().get(),
         camera->moreButton().get(), camera->squareButton().get(), camera->gridButton().get(),
         camera->geotagButton().get(), camera->wbButton().get(), camera->cancelVideoButton().get(),
@@ -37,22 +40,25 @@ TEST_F(CustomCameraLayoutTest, ControlsLieInTheirOrderAndPlaces)
     EXPECT_EQ(camera->previewLayer()->transform(), base::AffineTransform::makeTranslation(0, -30));
     EXPECT_EQ(camera->previewLayer()->contentsGravity(), ui::ContentsGravity::ResizeAspect);
 
-    // A tall screen: masks of 62 and 43 points.
+    // The strips span the 375-point screen; the option row waits beyond its right
+    // edge; the masks leave the 375-point square of the 3:4 picture shown 30 points up.
     const struct {
         const char* name;
         base::Rect frame, expected;
     } frames[] = {
-        {"top strip", camera->topContainerBar()->frame(), {0, 0, 320, 41}},
-        {"bottom strip", camera->bottomContainerBar()->frame(), {0, 565, 570, 102}},
-        {"upper mask", camera->squareTop()->frame(), {0, 41, 320, 62}},
-        {"lower mask", camera->squareBottom()->frame(), {0, 522, 320, 43}},
-        {"grid", camera->grid()->frame(), {0, 41, 320, 524}},
+        {"top strip", camera->topContainerBar()->frame(), {0, 0, 375, 41}},
+        {"bottom strip", camera->bottomContainerBar()->frame(), {0, 565, 652.5, 102}},
+        {"upper mask", camera->squareTop()->frame(), {0, 41, 375, 75}},
+        {"lower mask", camera->squareBottom()->frame(), {0, 491, 375, 74}},
+        {"grid", camera->grid()->frame(), {0, 41, 375, 524}},
+        {"close", camera->closeButton()->frame(), {20, 0.5, 40, 40}},
         {"flash", camera->flashButton()->frame(), {167.5, 0.5, 40, 40}},
-        {"camera switch", camera->rotateButton()->frame(), {260, 0.5, 40, 40}},
+        {"camera switch", camera->rotateButton()->frame(), {315, 0.5, 40, 40}},
         {"counter", camera->burstModeCounter()->frame(), {167.5, 515, 40, 40}},
         {"trigger", camera->triggerBackground()->frame(), {145, 13.5, 85, 75}},
         {"ring", camera->circularProgressView()->frame(), {151, 14.5, 73, 73}},
-        {"white balance", camera->wbButton()->frame(), {515, 30, 45, 42}},
+        {"square", camera->squareButton()->frame(), {396, 30, 38, 42}},
+        {"white balance", camera->wbButton()->frame(), {542.5, 30, 45, 42}},
         {"cancel", camera->cancelVideoButton()->frame(), {0, 0, 80, 102}},
         {"next", camera->saveVideoButton()->frame(), {268.5, 11, 80, 80}},
         {"thumbnail", camera->photoLibraryButton()->frame(), {10, 29, 50, 50}},
@@ -76,6 +82,32 @@ TEST_F(CustomCameraLayoutTest, ControlsLieInTheirOrderAndPlaces)
     // No recognisers of the plain view: focus and exposure come from touches.
     EXPECT_TRUE(camera->gestureRecognizers().empty());
     saveScreen("camera-photo-mode.png");
+}
+
+TEST_F(CustomCameraLayoutTest, CloseControlAsksToCloseTheCamera)
+{
+    tapOn(*camera->closeButton());
+    EXPECT_EQ(delegate->requests, std::vector<std::string>{"close"});
+    EXPECT_EQ(camera->closeButton()->superview(), camera);
+    EXPECT_EQ(camera->closeButton()->alpha(), 1);
+}
+
+// The ring lies over the trigger's white ring: half a recording shows the first
+// segment's yellow at three o'clock, not the trigger's white.
+TEST_F(CustomCameraLayoutTest, RecordingRingShowsOverTheTrigger)
+{
+    enterVideoMode();
+    delegate->recording = false;
+    recordScene(1, 0.5);
+    const auto shot = ui::testing::snapshot(*camera, 1);
+    const auto& ring = *camera->circularProgressView();
+    const base::Point center = ring.convertPoint(middleOf(ring), camera.get());
+    const double radius = ring.bounds().width() / 2 - ring.lineWidth() / 2;
+    const auto pixel = graphicstest::pixelAt(*shot->bitmap(), int(center.x + radius), int(center.y));
+    EXPECT_GT(pixel.r, 200) << pixel;
+    EXPECT_GT(pixel.g, 150) << pixel;
+    EXPECT_LT(pixel.b, 130) << pixel;
+    saveScreen("camera-recording-ring.png");
 }
 
 TEST_F(CustomCameraLayoutTest, HiddenLibraryButtonIsNeverBuiltOrAsked)
@@ -128,6 +160,27 @@ TEST_F(CustomCameraLayoutTest, ThumbnailHidesToNothingAndGrowsBackTurned)
     EXPECT_NEAR(thumbnail->transform().rotationAngle(), std::numbers::pi / 2, 1e-9);
 }
 
+// A photo processed after the switch to video mode keeps its thumbnail hidden
+// under Cancel until photo mode shows it.
+TEST_F(CustomCameraLayoutTest, ThumbnailOfAPhotoTakenJustBeforeVideoModeWaitsForPhotoMode)
+{
+    const auto& thumbnail = camera->photoLibraryButton();
+    enterVideoMode();
+    const auto photo = solidImage(40, 40, base::Color::rgb(0, 0, 1));
+    camera->hideLibraryIcon();
+    camera->updateLibraryWithImage(photo);
+    camera->updateLibraryImage();
+    ui::testing::advance(0.5);
+    EXPECT_EQ(thumbnail->alpha(), 0);
+    EXPECT_EQ(camera->cancelVideoButton()->alpha(), 1);
+
+    tapOn(*camera->cameraButton());
+    ui::testing::advance(2);
+    ASSERT_FALSE(camera->inVideoMode());
+    EXPECT_EQ(thumbnail->alpha(), 1);
+    EXPECT_EQ(thumbnail->backgroundImageForState(ui::ControlStateNormal), photo);
+}
+
 TEST_F(CustomCameraLayoutTest, EachBurstCountFlashesAnew)
 {
     const auto& counter = camera->burstModeCounter();
@@ -171,6 +224,74 @@ TEST_F(CustomCameraLayoutTest, ShutterBlinkCoversThePreviewAndGoes)
     EXPECT_EQ(blink->opacity(), 0);  // on its way back
     ui::testing::advance(0.2);
     EXPECT_EQ(camera->previewLayer()->sublayers().size(), before);
+}
+
+// At every screen the part of the picture the masks leave between the strips is
+// exactly the square a photo of that picture keeps.
+TEST(CustomCameraScreensTest, MasksFrameTheSavedSquareOnEveryScreen)
+{
+    const auto original = device::current();
+    // A frame as the camera shows it, 9:16, each pixel naming its column and row.
+    const auto frame = graphics::Image::create(graphicstest::makeBitmap(
+        144, 256, [](int x, int y) { return graphicstest::Rgba{x, y, 200, 255}; }));
+    const base::Rect saved = ImageCrop::centredSquare(*frame);
+    for (const char* name : {"iphone4", "iphone6", "iphone6plus"}) {
+        SCOPED_TRACE(name);
+        auto profile = original;
+        profile.screen = device::DeviceProfile::presetScreen(name);
+        device::setCurrent(profile);
+        ui::testing::setUp();
+        auto window = ui::Window::create();
+        ui::OffscreenHost host(window);
+        auto camera = CustomCamera::initWithFrame(ui::Screen::bounds());
+        camera->buildInterface();
+        window->addSubview(camera);
+        window->makeKeyAndVisible();
+        camera->previewLayer()->setContents(frame);
+        ui::testing::advance(0.5);
+        const auto open = ui::testing::snapshot(*camera, 1);
+        camera->squareAction(*camera->squareButton());
+        ui::testing::advance(0.5);
+        const auto masked = ui::testing::snapshot(*camera, 1);
+
+        // Rows between the strips that the masks leave alone, down a column.
+        const auto& shot = *masked->bitmap();
+        const int width = shot.width(), middle = width / 2;
+        const int top = 41, bottom = int(ui::Screen::bounds().height()) - int(CustomCamera::kBottomStripHeight);
+        const auto unmaskedRows = [&](int x) {
+            std::vector<int> rows;
+            for (int y = top; y < bottom; ++y)
+                if (graphicstest::near(graphicstest::pixelAt(*open->bitmap(), x, y), graphicstest::pixelAt(shot, x, y), 2))
+                    rows.push_back(y);
+            return rows;
+        };
+        const auto unmasked = unmaskedRows(middle);
+        ASSERT_FALSE(unmasked.empty());
+        EXPECT_EQ(unmasked.back() - unmasked.front() + 1, int(unmasked.size())) << "one band";
+        const auto first = graphicstest::pixelAt(shot, middle, unmasked.front());
+        const auto last = graphicstest::pixelAt(shot, middle, unmasked.back());
+        EXPECT_NEAR(first.g, saved.minY(), 1.5);
+        EXPECT_NEAR(last.g, saved.maxY() - 1, 1.5);
+        // Across, the band shows the picture from its first column to its last,
+        // and the masks reach both of its sides.
+        const int row = (unmasked.front() + unmasked.back()) / 2;
+        int left = 0, right = width - 1;
+        while (left < width && graphicstest::pixelAt(shot, left, row).b < 100)
+            ++left;
+        while (right > 0 && graphicstest::pixelAt(shot, right, row).b < 100)
+            --right;
+        EXPECT_NEAR(graphicstest::pixelAt(shot, left, row).r, saved.minX(), 1.5);
+        EXPECT_NEAR(graphicstest::pixelAt(shot, right, row).r, saved.maxX() - 1, 1.5);
+        EXPECT_EQ(unmaskedRows(left + 1), unmasked);
+        EXPECT_EQ(unmaskedRows(right - 1), unmasked);
+
+        const auto folder = std::filesystem::path(KADRIX_TEST_OUTPUT_DIR);
+        std::filesystem::create_directories(folder);
+        EXPECT_TRUE(ui::testing::writePNG(*camera, folder / (std::string("camera-square-") + name + ".png")));
+        camera->removeFromSuperview();
+        ui::testing::advance(1);
+    }
+    device::setCurrent(original);
 }
 
 }  // namespace

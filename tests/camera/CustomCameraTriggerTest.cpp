@@ -250,14 +250,15 @@ TEST_F(CustomCameraTriggerTest, OptionRowButtons)
 {
     tapOn(*camera->moreButton());
     ui::testing::advance(0.3);
-    EXPECT_EQ(camera->bottomContainerBar()->frame().minX(), -250);
-    // The more button ends where the option row began (31 points in on a 320-point screen).
-    EXPECT_NEAR(camera->moreButton()->convertPoint(middleOf(*camera->moreButton()), camera.get()).x, 58.5, 1e-9);
+    EXPECT_EQ(camera->bottomContainerBar()->frame().minX(), -277.5);
+    // The more button ends 31 points in, as on a 320-point screen, and the whole row is in.
+    EXPECT_NEAR(camera->moreButton()->convertPoint(middleOf(*camera->moreButton()), camera.get()).x, 31, 1e-9);
+    EXPECT_LE(camera->wbButton()->convertRect(camera->wbButton()->bounds(), camera.get()).maxX(), 375);
 
     tapOn(*camera->squareButton());
     ui::testing::advance(0.3);
     EXPECT_EQ(camera->squareTop()->alpha(), 1);
-    EXPECT_EQ(camera->grid()->frame(), base::Rect(0, 103, 320, 419));
+    EXPECT_EQ(camera->grid()->frame(), base::Rect(0, 116, 375, 375));
     tapOn(*camera->gridButton());
     ui::testing::advance(0.3);
     EXPECT_EQ(camera->grid()->alpha(), 1);
@@ -266,7 +267,7 @@ TEST_F(CustomCameraTriggerTest, OptionRowButtons)
     tapOn(*camera->squareButton());
     ui::testing::advance(0.3);
     EXPECT_EQ(camera->squareTop()->alpha(), 0);
-    EXPECT_EQ(camera->grid()->frame(), base::Rect(0, 41, 320, 524));
+    EXPECT_EQ(camera->grid()->frame(), base::Rect(0, 41, 375, 524));
     tapOn(*camera->wbButton());
     EXPECT_EQ(delegate->requests, (Requests{"square YES", "geoTag YES", "square NO", "whiteBalance 0"}));
 

@@ -245,6 +245,30 @@ TEST_F(VideoPreviewTest, WaitsASecondThenLoopsTheRecordingFullScreen)
     saveSnapshot("video-preview-playing.png");
 }
 
+// The player shows nothing until it plays; the preview shows the recording's
+// first frame, upright, from the moment it is on screen.
+TEST_F(VideoPreviewTest, ShowsTheFirstFrameAtOnceAndKeepsTheTitlesLegible)
+{
+    show();
+    ASSERT_TRUE(dispatch::testing::runMainQueueUntil([&] { return preview->avPlayerLayer()->isReadyForDisplay(); }));
+    EXPECT_TRUE(shown.empty());
+    EXPECT_FALSE(isPlaying());
+    const auto first = preview->avPlayerLayer()->contents();
+    EXPECT_EQ(first->size(), (base::Size{240, 320}));
+    saveSnapshot("video-preview-first-frame.png");
+
+    // Over a white video, "Next" is still drawn darker around its letters.
+    preview->avPlayerLayer()->setContents(solidImage(240, 320, base::Color::white()));
+    const auto shot = t::snapshot(*preview->view(), 1);
+    const base::Rect next = preview->nextButton()->frame();
+    const std::uint8_t* behind = shot->bitmap()->pixel(int(next.maxX()) - 3, int(next.midY()));
+    EXPECT_LT(behind[0], 200) << "the title's background is as white as the title";
+
+    play(1.5);
+    ASSERT_FALSE(shown.empty());
+    EXPECT_EQ(shown.front(), 0) << "playing starts from the frame shown";
+}
+
 TEST_F(VideoPreviewTest, BackPausesAndGoesBackThroughTheContainer)
 {
     show();
@@ -320,13 +344,13 @@ TEST_F(VideoPreviewTest, NextSavesOnceAndShowsVideoSavedForOneSecond)
 
     preview->videoSaved();
     EXPECT_EQ(message(), "Video saved!");
-    EXPECT_EQ(preview->view()->subviews().size(), 3u) << "the buttons and one message";
+    EXPECT_EQ(preview->view()->subviews().size(), 4u) << "the buttons' bar, the buttons and one message";
     EXPECT_TRUE(preview->nextButton()->isEnabled());
     play(0.9);
     EXPECT_EQ(message(), "Video saved!");
     play(0.2);
     EXPECT_EQ(preview->loadingView(), nullptr);
-    EXPECT_EQ(preview->view()->subviews().size(), 2u);
+    EXPECT_EQ(preview->view()->subviews().size(), 3u);
 }
 
 TEST_F(VideoPreviewTest, AFailedSaveTakesAwayPleaseWaitAndShowsTheError)
@@ -339,7 +363,7 @@ TEST_F(VideoPreviewTest, AFailedSaveTakesAwayPleaseWaitAndShowsTheError)
     preview->videoSaveFailed("The disk is full.");
     t::advance(0.5);
     EXPECT_EQ(preview->loadingView(), nullptr);
-    EXPECT_EQ(preview->view()->subviews().size(), 2u) << "only the buttons";
+    EXPECT_EQ(preview->view()->subviews().size(), 3u) << "only the buttons and their bar";
     const auto alert = ui::AlertView::visibleAlert();
     ASSERT_TRUE(alert);
     EXPECT_EQ(alert->title(), "Error saving video");

@@ -2,11 +2,13 @@
 
 #include "base/Log.h"
 #include "camera/CWCameraContainer.h"
+#include "camera/CustomCamera.h"
 #include "editor/EditorScreenFixture.h"
 #include "media/CaptureDeviceDiscovery.h"
 #include "sensors/LocationManager.h"
 #include "sensors/MotionManager.h"
 #include "ui/Testing.h"
+#include "ui/Window.h"
 
 namespace {
 
@@ -21,6 +23,14 @@ protected:
         EditorScreenTest::SetUp();
         open();
     }
+    std::shared_ptr<CWCameraContainer> openCamera()
+    {
+        const auto& button = *editor->cameraButton();
+        EXPECT_TRUE(ui::testing::tap(button, {button.bounds().midX(), button.bounds().midY()}));
+        ui::testing::advance(1);
+        return std::dynamic_pointer_cast<CWCameraContainer>(navigation->presentedViewController());
+    }
+
     void TearDown() override
     {
         EditorScreenTest::TearDown();
@@ -48,6 +58,77 @@ TEST_F(EditorCameraTest, TheHeadersCameraButtonOpensTheCameraAndAFinishedVideoCl
     ui::testing::advance(1);
     EXPECT_TRUE(log.contains("Kadrix video at path: /tmp/RecordedMovie.m4v"));
     EXPECT_FALSE(navigation->presentedViewController());
+}
+
+TEST_F(EditorCameraTest, TheCloseControlAndEscapeBringBackTheEditor)
+{
+    const struct {
+        const char* way;
+        std::function<void(CWCameraContainer&)> close;
+    } ways[] = {
+        {"close control",
+         [](CWCameraContainer& container) {
+             auto screen = std::dynamic_pointer_cast<CustomCamera>(container.defaultCameraViewController()->customCamera());
+             ASSERT_TRUE(screen);
+             const auto& close = *screen->closeButton();
+             ASSERT_TRUE(ui::testing::tap(close, {close.bounds().midX(), close.bounds().midY()}));
+         }},
+        {"Escape", [this](CWCameraContainer&) { ui::testing::pressKey(*window, ui::Key::Escape); }},
+    };
+    for (const auto& way : ways) {
+        const auto container = openCamera();
+        ASSERT_TRUE(container) << way.way;
+        way.close(*container);
+        ui::testing::advance(1);
+        EXPECT_FALSE(navigation->presentedViewController()) << way.way;
+        EXPECT_EQ(navigation->topViewController(), editor) << way.way;
+    }
+}
+
+// Escape steps back from a screen the camera opened inside itself, as its own back control does.
+TEST_F(EditorCameraTest, EscapeLeavesTheAlbumListForTheCameraFirst)
+{
+    const auto container = openCamera();
+    ASSERT_TRUE(container);
+    const auto camera = container->defaultCameraViewController();
+    camera->openLibrary();
+    ui::testing::advance(1);
+    ASSERT_TRUE(container->cameraLibraryListViewController());
+    ui::testing::pressKey(*window, ui::Key::Escape);
+    ui::testing::advance(1);
+    EXPECT_EQ(navigation->presentedViewController(), container);
+    EXPECT_EQ(container->childViewControllers(), (std::vector<std::shared_ptr<ui::ViewController>>{camera}));
+    ui::testing::pressKey(*window, ui::Key::Escape);
+    ui::testing::advance(1);
+    EXPECT_FALSE(navigation->presentedViewController());
+}
+
+// A photo chosen in the camera's album grid goes where the picker's choice would.
+TEST_F(EditorCameraTest, APhotoFromTheCamerasAlbumsFillsTheWaitingCellOrStartsANewCollage)
+{
+    manager().setCollage(editortest::halves());
+    editor->cellIndexWeArePickingImageFor = 1;
+    ASSERT_TRUE(openCamera());
+    const auto chosen = solidImage(300, 200, base::Color::rgb255(20, 200, 60));
+    editor->captureImageDidFinish(chosen, {}, false);
+    ui::testing::advance(1);
+    EXPECT_FALSE(navigation->presentedViewController());
+    ASSERT_TRUE(manager().getImageForCellAtIndex(1));
+    EXPECT_EQ(manager().getImageForCellAtIndex(1)->size(), chosen->size());
+    EXPECT_EQ(manager().getImageForCellAtIndex(0)->size(), firstPhoto->size()) << "the other cell keeps its photo";
+
+    // With no cell waiting (a picker was closed without a choice) the photo starts
+    // a new collage, as a photo taken from the picker does.
+    editor->cellIndexWeArePickingImageFor = ImageLayoutViewController::kPickingNothing;
+    ASSERT_TRUE(openCamera());
+    editor->captureImageDidFinish(chosen, {}, false);
+    ui::testing::advance(2);
+    const auto fresh = std::dynamic_pointer_cast<ImageLayoutViewController>(navigation->topViewController());
+    ASSERT_TRUE(fresh);
+    EXPECT_NE(fresh, editor);
+    EXPECT_EQ(navigation->viewControllers().size(), 2u) << "the picker and the new editor";
+    ASSERT_TRUE(fresh->layoutManager->getImageForCellAtIndex(0));
+    EXPECT_EQ(fresh->layoutManager->getImageForCellAtIndex(0)->size(), chosen->size());
 }
 
 }  // namespace

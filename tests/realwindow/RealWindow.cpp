@@ -315,6 +315,15 @@ void RealWindow::type(const std::string& asciiText)
     XFlush(display_);
 }
 
+void RealWindow::pressKey(const std::string& keyName)
+{
+    XSetInputFocus(display_, window_, RevertToParent, CurrentTime);
+    const KeyCode code = XKeysymToKeycode(display_, XStringToKeysym(keyName.c_str()));
+    XTestFakeKeyEvent(display_, code, True, CurrentTime);
+    XTestFakeKeyEvent(display_, code, False, CurrentTime);
+    XFlush(display_);
+}
+
 bool RealWindow::waitUntil(const std::function<bool()>& condition, std::chrono::milliseconds deadline)
 {
     const auto end = std::chrono::steady_clock::now() + deadline;

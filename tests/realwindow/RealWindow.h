@@ -55,6 +55,8 @@ public:
     // Positive steps turn the wheel towards the user (showing what is below).
     void wheel(int x, int y, int steps);
     void type(const std::string& asciiText);
+    // One press and release of the key with the X key name ("Escape").
+    void pressKey(const std::string& keyName);
 
     // Polls until the condition holds or the deadline passes; answers whether it held.
     static bool waitUntil(const std::function<bool()>& condition,

@@ -49,4 +49,34 @@ TEST(PlayerLayer, ShowsThePlayersFrameUprightInItsGravity)
     EXPECT_TRUE(ui::PlayerLayer::create(player)->isReadyForDisplay());
 }
 
+// A paused player shows nothing; its layer shows the frame at the player's time
+// (the first one) as soon as it is read, upright.
+TEST(PlayerLayer, ShowsTheFirstFrameBeforeThePlayerPlays)
+{
+    testsupport::TemporaryDirectory dir;
+    const auto scene = dir.path() / "RecordedMovie_0.m4v";
+    mediatest::SyntheticSceneOptions options;
+    options.seconds = 0.5;
+    options.firstFrame = 7;
+    options.transform = base::AffineTransform::makeRotation(std::numbers::pi / 2);
+    ASSERT_TRUE(mediatest::writeSyntheticScene(scene, options));
+    auto composition = mediatest::composeScenes({scene});
+    ASSERT_TRUE(composition);
+    auto player = media::Player::create(media::PlayerItem::create(*composition),
+                                        std::make_shared<media::VirtualClock>(),
+                                        [](media::SampleBuffer::AudioFormat) {
+                                            return std::make_unique<media::SilentAudioOutput>();
+                                        });
+    auto layer = ui::PlayerLayer::create(player);
+    ASSERT_TRUE(dispatch::testing::runMainQueueUntil([&] { return layer->isReadyForDisplay(); }));
+    EXPECT_EQ(player->rate(), 0);
+    EXPECT_FALSE(player->currentFrame()) << "the player itself has shown nothing";
+    const auto contents = layer->contents();
+    EXPECT_EQ(contents->size(), (base::Size{240, 320})) << "portrait, as recorded";
+    const auto& bitmap = *contents->bitmap();
+    EXPECT_EQ(media::SyntheticPattern::readFrameNumber(bitmap.data(), bitmap.width(), bitmap.height(),
+                                                       static_cast<int>(bitmap.bytesPerRow())),
+              7);
+}
+
 }  // namespace
