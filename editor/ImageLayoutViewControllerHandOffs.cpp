@@ -165,10 +165,15 @@ void ImageLayoutViewController::captureImageDidFinish(const std::shared_ptr<grap
         const auto self = weak.lock();
         if (!self || !photo)
             return;
-        if (self->cellIndexWeArePickingImageFor == kPickingNothing)
-            self->startNewCollage(photo);
-        else
+        if (self->cellIndexWeArePickingImageFor != kPickingNothing) {
             self->selectedNewImage(photo, std::nullopt);
+            return;
+        }
+        // A new collage gives up this one: the header's start-over question first.
+        self->askForCancelAndReset([weak, photo](bool startOver) {
+            if (const auto self = weak.lock(); self && startOver)
+                self->startNewCollage(photo);
+        });
     });
 }
 

@@ -4,6 +4,7 @@
 #include "camera/CWCameraContainer.h"
 #include "camera/CustomCamera.h"
 #include "editor/EditorScreenFixture.h"
+#include "foundation/Bundle.h"
 #include "media/CaptureDeviceDiscovery.h"
 #include "sensors/LocationManager.h"
 #include "sensors/MotionManager.h"
@@ -118,10 +119,21 @@ TEST_F(EditorCameraTest, APhotoFromTheCamerasAlbumsFillsTheWaitingCellOrStartsAN
     EXPECT_EQ(manager().getImageForCellAtIndex(0)->size(), firstPhoto->size()) << "the other cell keeps its photo";
 
     // With no cell waiting (a picker was closed without a choice) the photo starts
-    // a new collage, as a photo taken from the picker does.
+    // a new collage, as a photo taken from the picker does, once the user agrees to
+    // give up this one.
     editor->cellIndexWeArePickingImageFor = ImageLayoutViewController::kPickingNothing;
     ASSERT_TRUE(openCamera());
     editor->captureImageDidFinish(chosen, {}, false);
+    ui::testing::advance(1);
+    tapAlertButton(foundation::localized("NO"));
+    ui::testing::advance(1);
+    EXPECT_EQ(navigation->topViewController(), editor) << "the edit stays";
+    EXPECT_EQ(manager().getImageForCellAtIndex(1)->size(), chosen->size());
+
+    ASSERT_TRUE(openCamera());
+    editor->captureImageDidFinish(chosen, {}, false);
+    ui::testing::advance(1);
+    tapAlertButton(foundation::localized("YES"));
     ui::testing::advance(2);
     const auto fresh = std::dynamic_pointer_cast<ImageLayoutViewController>(navigation->topViewController());
     ASSERT_TRUE(fresh);
