@@ -28,6 +28,32 @@ std::shared_ptr<graphics::Image> overlaid(const std::shared_ptr<graphics::Image>
     return ImageUtilities::applyOverlay(overlay, image, intensity);
 }
 
+// A processing queue whose tasks run only when the test says.
+class HeldQueue : public dispatch::Queue {
+public:
+    const std::string& label() const override { return label_; }
+    bool isSerial() const override { return true; }
+    void runHeld()
+    {
+        auto tasks = std::move(tasks_);
+        tasks_.clear();
+        for (const auto& task : tasks)
+            task();
+    }
+
+protected:
+    void enqueue(dispatch::Task task) override { tasks_.push_back(std::move(task)); }
+    void runSync(dispatch::Task task) override { task(); }
+
+private:
+    std::string label_ = "test.proc_queue";
+    std::vector<dispatch::Task> tasks_;
+};
+
+// When, during a pass, the test steps in: before the pass computes, or after
+// it has computed but before its results reach the main queue.
+enum class Moment { BeforeCompute, BeforeApply };
+
 #define EXPECT_SAME_PIXELS(actual, expected)                                                                           \
     do {                                                                                                               \
         ASSERT_TRUE(actual);                                                                                           \
@@ -43,6 +69,19 @@ protected:
         canvas = makeCanvas(0);
         canvas->setImage(photo);
     }
+    // Every held pass and what it hands to the main queue, until nothing is left.
+    void settle()
+    {
+        do
+            queue->runHeld();
+        while (dispatch::testing::runMainQueueUntilIdle() > 0);
+    }
+    void holdPasses()
+    {
+        queue = std::make_shared<HeldQueue>();
+        canvas->setProcessingQueue(queue);
+        owner->callbacks.clear();
+    }
     std::shared_ptr<const graphics::Image> shown() const { return cell(*canvas, 0)->image(); }
     LayoutCellImages images() const { return cell(*canvas, 0)->images(); }
 
@@ -51,6 +90,7 @@ protected:
     std::shared_ptr<Filter> contrast = preset("Original_2");
     std::shared_ptr<Overlay> overlay = builtInOverlay(5);  // dark, so its blend shows
     std::shared_ptr<ImageLayoutManager> canvas;
+    std::shared_ptr<HeldQueue> queue;
 };
 
 }  // namespace
@@ -188,4 +228,70 @@ TEST_F(CanvasEffectsTest, AFilterRequestWithoutPhotosStillEndsWithItsReport)
     empty->applyFilter(sepia, 1.0f, true);
     waitForCallbacks(1);
     EXPECT_EQ(owner->callbacks, std::vector<std::string>{"filters"});
+}
+
+TEST_F(CanvasEffectsTest, ALayoutChangeDuringAPassShowsItsResultInTheNewLayout)
+{
+    for (const Moment moment : {Moment::BeforeCompute, Moment::BeforeApply}) {
+        SCOPED_TRACE(int(moment));
+        canvas->changeToLayoutType(0);
+        canvas->setImage(photo);
+        holdPasses();
+        canvas->applyFilter(sepia, 1.0f, true);
+        if (moment == Moment::BeforeApply)
+            queue->runHeld();
+        canvas->changeToLayoutType(3);
+        settle();
+        EXPECT_EQ(owner->callbacks, std::vector<std::string>{"filters"});
+        const auto now = cell(*canvas, 0);
+        EXPECT_EQ(now->images().originalImage, photo);
+        EXPECT_SAME_PIXELS(now->image(), filtered(photo, sepia, 1.0f));
+        EXPECT_EQ(now->images().topImage, now->image());
+    }
+}
+
+TEST_F(CanvasEffectsTest, ANewPhotoDuringAPassStaysPlainAndKeepsItsPlace)
+{
+    const auto another = gradientImage(48, 64);
+    for (const Moment moment : {Moment::BeforeCompute, Moment::BeforeApply}) {
+        SCOPED_TRACE(int(moment));
+        canvas->setImage(photo);
+        holdPasses();
+        canvas->applyFilter(sepia, 1.0f, true);
+        if (moment == Moment::BeforeApply)
+            queue->runHeld();
+        canvas->setImage(another);
+        settle();
+        EXPECT_EQ(owner->callbacks, std::vector<std::string>{"filters"});
+        EXPECT_EQ(images().originalImage, another);
+        EXPECT_EQ(images().workImage, another);
+        EXPECT_EQ(images().topImage, nullptr);
+        EXPECT_EQ(images().filteredImageMaxIntensity, nullptr);
+        EXPECT_EQ(shown(), another);
+    }
+}
+
+TEST_F(CanvasEffectsTest, AFilterPassOvertakenAtAnotherIntensityChangesNothingAndIsNotReported)
+{
+    struct Case {
+        Moment overtaken;
+        float second;
+        std::vector<std::string> callbacks;
+    } cases[] = {
+        {Moment::BeforeCompute, 0.8f, {"filters"}},
+        {Moment::BeforeApply, 0.8f, {"filters"}},
+        {Moment::BeforeApply, 0.5f, {"filters", "filters"}},  // the same intensity overtakes nothing
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.second);
+        canvas->setImage(photo);
+        holdPasses();
+        canvas->applyFilter(sepia, 0.5f, true);
+        if (c.overtaken == Moment::BeforeApply)
+            queue->runHeld();
+        canvas->applyFilter(contrast, c.second, true);
+        settle();
+        EXPECT_EQ(owner->callbacks, c.callbacks);
+        EXPECT_SAME_PIXELS(shown(), filtered(photo, contrast, c.second));
+    }
 }
