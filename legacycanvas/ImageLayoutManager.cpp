@@ -135,6 +135,7 @@ void ImageLayoutManager::setCroppedPrimaryImage(std::shared_ptr<graphics::Image>
     }
     placePhoto(*primary, image);
     AdjustManager::resetValues();
+    bringOverlayItemsToFront();
 }
 
 std::shared_ptr<graphics::Image> ImageLayoutManager::getPrimaryImage() const
@@ -150,9 +151,9 @@ std::shared_ptr<graphics::Image> ImageLayoutManager::getPrimaryImage() const
 bool ImageLayoutManager::allImageCellsPopulated() const
 {
     if (!layoutGeometry_)
-        return false;
+        return true;
     const auto cells = layoutGeometry_->allLayoutCells();
-    return !cells.empty() && std::all_of(cells.begin(), cells.end(), [](const auto& cell) { return cell->image(); });
+    return std::all_of(cells.begin(), cells.end(), [](const auto& cell) { return cell->image() != nullptr; });
 }
 
 std::shared_ptr<graphics::Image> ImageLayoutManager::getSnapshotThumb() const

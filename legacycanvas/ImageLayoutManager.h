@@ -61,6 +61,7 @@ public:
     void setImage(std::shared_ptr<graphics::Image> image, const LayoutCell* cell = nullptr);
     void setCroppedPrimaryImage(std::shared_ptr<graphics::Image> image);
     std::shared_ptr<graphics::Image> getPrimaryImage() const;
+    // No cell without a photo; so also with no cells.
     bool allImageCellsPopulated() const;
     std::shared_ptr<graphics::Image> getSnapshotThumb() const;
     void enableCellsGestures();
