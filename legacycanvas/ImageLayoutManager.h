@@ -73,7 +73,10 @@ public:
     void setCustomBackground(const std::shared_ptr<graphics::Image>& image);
 
     // Where the passes compute ("proc_queue" unless given another).
-    void setProcessingQueue(std::shared_ptr<dispatch::Queue> queue) { passQueue_->setProcessingQueue(std::move(queue)); }
+    void setProcessingQueue(std::shared_ptr<dispatch::Queue> queue)
+    {
+        passQueue_->setProcessingQueue(std::move(queue));
+    }
 
     // Effects.
     const std::shared_ptr<Filter>& currentFilter() const { return currentFilter_; }

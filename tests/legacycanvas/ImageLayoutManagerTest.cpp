@@ -7,6 +7,7 @@
 #include "effects/ImageFilterManager.h"
 #include "legacycanvas/ImageMetadataHelper.h"
 #include "legacycanvas/LegacyCanvasFixture.h"
+#include "support/HeldQueue.h"
 #include "services/Analytics.h"
 #include "services/AnalyticsEvents.h"
 
@@ -15,6 +16,7 @@ using editortest::maxDifference;
 using legacytest::LegacyCanvasTest;
 using contenttest::builtInOverlay;
 using contenttest::preset;
+using testqueue::HeldQueue;
 
 namespace {
 
@@ -30,28 +32,6 @@ std::shared_ptr<graphics::Image> overlaid(const std::shared_ptr<graphics::Image>
 {
     return ImageUtilities::applyOverlay(overlay, image, intensity);
 }
-
-// A processing queue whose tasks run only when the test says.
-class HeldQueue : public dispatch::Queue {
-public:
-    const std::string& label() const override { return label_; }
-    bool isSerial() const override { return true; }
-    void runHeld()
-    {
-        auto tasks = std::move(tasks_);
-        tasks_.clear();
-        for (const auto& task : tasks)
-            task();
-    }
-
-protected:
-    void enqueue(dispatch::Task task) override { tasks_.push_back(std::move(task)); }
-    void runSync(dispatch::Task task) override { task(); }
-
-private:
-    std::string label_ = "test.proc_queue";
-    std::vector<dispatch::Task> tasks_;
-};
 
 // When, during a pass, the test steps in: before the pass computes, or after
 // it has computed but before its results reach the main queue.
