@@ -40,7 +40,8 @@ std::shared_ptr<KXLayoutManager> KXLayoutManager::create()
 
 // The queue of the effect passes is made at once, so that a pass asked for
 // before the canvas exists still runs (over no cells) and ends with its callback.
-KXLayoutManager::KXLayoutManager() : processingQueue_(dispatch::Queue::createConcurrent("proc_queue"))
+KXLayoutManager::KXLayoutManager()
+    : passQueue_(EffectPassQueue::create(dispatch::Queue::createConcurrent("proc_queue")))
 {
 }
 
@@ -319,25 +320,33 @@ void KXLayoutManager::applyAdjustments()
 
 void KXLayoutManager::startPass(std::shared_ptr<KXEffectPass> pass)
 {
-    enqueueStep([self = shared_from_this(), pass = std::move(pass)] { self->runPass(pass); });
+    const std::weak_ptr<KXLayoutManager> weak = weak_from_this();
+    passQueue_->enqueuePass({[weak, pass] {
+                                 const auto self = weak.lock();
+                                 return self ? self->readCells(pass) : std::vector<EffectPassQueue::CellWork>{};
+                             },
+                             [self = shared_from_this(), pass] { self->finishPass(*pass); }});
 }
 
-void KXLayoutManager::runPass(const std::shared_ptr<KXEffectPass>& pass)
+std::vector<EffectPassQueue::CellWork> KXLayoutManager::readCells(const std::shared_ptr<KXEffectPass>& pass)
 {
-    std::vector<KXEffectPass::CellInput> inputs;
+    std::vector<EffectPassQueue::CellWork> cells;
+    const std::weak_ptr<KXLayoutManager> weak = weak_from_this();
     for (std::size_t i = 0; i < cellsData_.size(); ++i) {
-        if (cellsData_[i]->image())
-            inputs.push_back(KXEffectPass::inputForCell(int(i), cellsData_[i]));
-    }
-    dispatch::async(processingQueue_, [self = shared_from_this(), pass, inputs = std::move(inputs)] {
-        for (const auto& input : inputs) {
+        if (!cellsData_[i]->image())
+            continue;
+        cells.push_back([weak, pass, input = KXEffectPass::inputForCell(int(i), cellsData_[i])] {
+            std::function<void()> apply;
             if (auto result = pass->process(input)) {
-                dispatch::async(dispatch::mainQueue(),
-                                [self, input, result = std::move(*result)] { self->applyCellResult(input, result); });
+                apply = [weak, input, result = std::move(*result)] {
+                    if (const auto self = weak.lock())
+                        self->applyCellResult(input, result);
+                };
             }
-        }
-        dispatch::async(dispatch::mainQueue(), [self, pass] { self->finishPass(*pass); });
-    });
+            return apply;
+        });
+    }
+    return cells;
 }
 
 void KXLayoutManager::applyCellResult(const KXEffectPass::CellInput& input, const KXEffectPass::CellResult& result)
@@ -359,15 +368,11 @@ void KXLayoutManager::finishPass(const KXEffectPass& pass)
         else
             owner->layoutManagerfinishedApplyingOverlays(*this);
     }
-    stepFinished();
 }
 
 void KXLayoutManager::generateExportImage()
 {
-    enqueueStep([self = shared_from_this()] {
-        self->startExport();
-        self->stepFinished();
-    });
+    passQueue_->enqueueStep([self = shared_from_this()] { self->startExport(); });
 }
 
 void KXLayoutManager::startExport()
@@ -387,21 +392,4 @@ void KXLayoutManager::rendererFinishedExportingImage(std::shared_ptr<graphics::I
 {
     if (const auto owner = delegate())
         owner->layoutManagerFinishedExportingImage(*this, std::move(image));
-}
-
-void KXLayoutManager::enqueueStep(std::function<void()> step)
-{
-    pendingSteps_.push_back(std::move(step));
-    if (!stepRunning_)
-        stepFinished();
-}
-
-void KXLayoutManager::stepFinished()
-{
-    stepRunning_ = !pendingSteps_.empty();
-    if (!stepRunning_)
-        return;
-    const auto step = std::move(pendingSteps_.front());
-    pendingSteps_.pop_front();
-    step();
 }

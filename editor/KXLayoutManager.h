@@ -1,7 +1,5 @@
 #pragma once
 
-#include <deque>
-#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -9,6 +7,7 @@
 #include "base/Geometry.h"
 #include "collage/KXCollage.h"
 #include "collage/KXCollageCellData.h"
+#include "common/EffectPassQueue.h"
 #include "common/LibraryIdentifier.h"
 #include "editor/CustomImageView.h"
 #include "editor/CustomTextField.h"
@@ -65,7 +64,7 @@ public:
     const std::vector<std::shared_ptr<CustomTextField>>& addedTextFieds() const { return addedTextFieds_; }
     const std::shared_ptr<graphics::Image>& backgroundImage() const { return backgroundImage_; }
     const std::optional<LibraryIdentifier>& backgroundImageIdentifier() const { return backgroundImageIdentifier_; }
-    const std::shared_ptr<dispatch::Queue>& processingQueue() const { return processingQueue_; }
+    const std::shared_ptr<dispatch::Queue>& processingQueue() const { return passQueue_->processingQueue(); }
 
     // Set-up and layout. The canvas is made by the first call, in the single-photo layout.
     std::shared_ptr<KXLayoutView> layoutViewWithFrame(const base::Rect& frame);
@@ -122,15 +121,12 @@ private:
     std::shared_ptr<KXCollageCellData> photoCellAt(int index) const;
     void showCellImage(KXCollageCellLayer& layer, const std::shared_ptr<graphics::Image>& image, int index);
     void startPass(std::shared_ptr<KXEffectPass> pass);
-    void runPass(const std::shared_ptr<KXEffectPass>& pass);
+    std::vector<EffectPassQueue::CellWork> readCells(const std::shared_ptr<KXEffectPass>& pass);
     void applyCellResult(const KXEffectPass::CellInput& input, const KXEffectPass::CellResult& result);
     void finishPass(const KXEffectPass& pass);
     void startExport();
-    // Steps (passes and exports) run one at a time, in order; each calls stepFinished at its end.
-    void enqueueStep(std::function<void()> step);
-    void stepFinished();
 
-    std::shared_ptr<dispatch::Queue> processingQueue_;
+    std::shared_ptr<EffectPassQueue> passQueue_;
     std::weak_ptr<KXLayoutManagerDelegate> delegate_;
     std::shared_ptr<KXLayoutView> layoutView_;
     std::vector<std::shared_ptr<KXCollageCellData>> cellsData_;
@@ -140,6 +136,4 @@ private:
     std::shared_ptr<graphics::Image> backgroundImage_;
     std::optional<LibraryIdentifier> backgroundImageIdentifier_;
     std::vector<foundation::ObserverToken> observers_;
-    std::deque<std::function<void()>> pendingSteps_;
-    bool stepRunning_ = false;
 };

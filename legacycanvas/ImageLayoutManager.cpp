@@ -25,13 +25,6 @@ struct CarriedPhoto {
     LayoutCellImages images;
 };
 
-// The cells and their geometry may be the last references, and views go on the main thread.
-void releaseOnMainQueue(std::shared_ptr<LayoutGeometry> geometry)
-{
-    if (geometry)
-        dispatch::async(dispatch::mainQueue(), [geometry = std::move(geometry)] {});
-}
-
 }  // namespace
 
 std::shared_ptr<ImageLayoutManager> ImageLayoutManager::initWithFrame(const base::Rect& frame, int layoutGeometryType)
@@ -45,7 +38,7 @@ std::shared_ptr<ImageLayoutManager> ImageLayoutManager::initWithFrame(const base
 ImageLayoutManager::ImageLayoutManager(const base::Rect& frame)
     : ui::View(frame),
       backgroundView_(ui::ImageView::create({0, 0, frame.width(), frame.height()})),
-      procQueue_(dispatch::Queue::createSerial("proc_queue"))
+      passQueue_(EffectPassQueue::create(dispatch::Queue::createSerial("proc_queue")))
 {
 }
 
@@ -142,6 +135,7 @@ void ImageLayoutManager::setCroppedPrimaryImage(std::shared_ptr<graphics::Image>
     }
     placePhoto(*primary, image);
     AdjustManager::resetValues();
+    bringOverlayItemsToFront();
 }
 
 std::shared_ptr<graphics::Image> ImageLayoutManager::getPrimaryImage() const
@@ -157,9 +151,9 @@ std::shared_ptr<graphics::Image> ImageLayoutManager::getPrimaryImage() const
 bool ImageLayoutManager::allImageCellsPopulated() const
 {
     if (!layoutGeometry_)
-        return false;
+        return true;
     const auto cells = layoutGeometry_->allLayoutCells();
-    return !cells.empty() && std::all_of(cells.begin(), cells.end(), [](const auto& cell) { return cell->image(); });
+    return std::all_of(cells.begin(), cells.end(), [](const auto& cell) { return cell->image() != nullptr; });
 }
 
 std::shared_ptr<graphics::Image> ImageLayoutManager::getSnapshotThumb() const
@@ -208,7 +202,7 @@ void ImageLayoutManager::applyFilter(std::shared_ptr<Filter> filter, float inten
 {
     currentFilter_ = filter;
     currentFilterIntensity_ = intensity;
-    latest_->filter = intensity;
+    latestFilterIntensity_ = intensity;
     filterApplied_ = true;
     queuePass(ImageLayoutPass::applyFilter(std::move(filter), intensity, isNewFilter, overlayUnderneath(),
                                            currentOverlayIntensity_));
@@ -218,7 +212,7 @@ void ImageLayoutManager::applyOverlay(std::shared_ptr<Overlay> overlay, float in
 {
     currentOverlay_ = overlay;
     currentOverlayIntensity_ = intensity;
-    latest_->overlay = intensity;
+    latestOverlayIntensity_ = intensity;
     overlayApplied_ = true;
     queuePass(
         ImageLayoutPass::applyOverlay(std::move(overlay), intensity, filterUnderneath(), currentFilterIntensity_));
@@ -250,46 +244,93 @@ void ImageLayoutManager::reset()
     overlayApplied_ = false;
 }
 
-void ImageLayoutManager::queuePass(const ImageLayoutPass& pass)
+void ImageLayoutManager::queuePass(ImageLayoutPass pass)
 {
-    dispatch::async(procQueue_, [pass, geometry = layoutGeometry_, latest = latest_,
-                                 weak = std::weak_ptr<ImageLayoutManager>(sharedManager())]() mutable {
-        const bool overtaken =
-            (pass.kind() == ImageLayoutPass::Kind::ApplyFilter && latest->filter != pass.filterIntensity()) ||
-            (pass.kind() == ImageLayoutPass::Kind::ApplyOverlay && latest->overlay != pass.overlayIntensity());
-        if (overtaken) {
-            releaseOnMainQueue(std::move(geometry));
-            return;
-        }
-        if (geometry) {
-            for (const auto& cell : geometry->allLayoutCells()) {
-                auto images = pass.process(cell->images());
-                if (!images)
-                    continue;
-                auto shown = images->topImage;
-                cell->setImages(std::move(*images));
-                dispatch::async(dispatch::mainQueue(), [cell, shown = std::move(shown)] {
-                    // Set on the image view itself: refitting would lose the user's pan, pinch and turn.
-                    cell->managedImageView()->setImage(shown);
-                    cell->setBackgroundColor(base::Color::clear());
-                });
-            }
-        }
-        AdjustManager::resetValues();
-        dispatch::async(dispatch::mainQueue(), [weak, kind = pass.kind(), geometry = std::move(geometry)] {
-            if (const auto manager = weak.lock())
-                manager->finishPass(kind);
-        });
-    });
+    const std::weak_ptr<ImageLayoutManager> weak = sharedManager();
+    const auto shared = std::make_shared<const ImageLayoutPass>(std::move(pass));
+    passQueue_->enqueuePass({[weak, shared] {
+                                 const auto self = weak.lock();
+                                 return self ? self->readCells(shared) : std::vector<EffectPassQueue::CellWork>{};
+                             },
+                             [weak, shared] {
+                                 if (const auto self = weak.lock())
+                                     self->finishPass(*shared);
+                             }});
 }
 
-void ImageLayoutManager::finishPass(ImageLayoutPass::Kind kind)
+bool ImageLayoutManager::overtaken(const ImageLayoutPass& pass) const
 {
+    switch (pass.kind()) {
+    case ImageLayoutPass::Kind::ApplyFilter:
+        return latestFilterIntensity_ != pass.filterIntensity();
+    case ImageLayoutPass::Kind::ApplyOverlay:
+        return latestOverlayIntensity_ != pass.overlayIntensity();
+    default:
+        return false;
+    }
+}
+
+std::vector<EffectPassQueue::CellWork> ImageLayoutManager::readCells(
+    const std::shared_ptr<const ImageLayoutPass>& pass)
+{
+    std::vector<EffectPassQueue::CellWork> cells;
+    if (overtaken(*pass) || !layoutGeometry_)
+        return cells;
+    const std::weak_ptr<ImageLayoutManager> weak = sharedManager();
+    for (const auto& cell : layoutGeometry_->allLayoutCells()) {
+        cells.push_back([weak, pass, origin = cell.get(), before = cell->images()] {
+            std::function<void()> apply;
+            if (auto after = pass->process(before)) {
+                apply = [weak, pass, origin, before, after = std::move(*after)] {
+                    if (const auto self = weak.lock())
+                        self->applyCellResult(*pass, origin, before, after);
+                };
+            }
+            return apply;
+        });
+    }
+    return cells;
+}
+
+std::shared_ptr<LayoutCell> ImageLayoutManager::cellHolding(const LayoutCell* origin,
+                                                            const LayoutCellImages& images) const
+{
+    if (!layoutGeometry_)
+        return nullptr;
+    const auto cells = layoutGeometry_->allLayoutCells();
+    const auto holds = [&](const auto& cell) { return cell->images() == images; };
+    const auto same = std::find_if(cells.begin(), cells.end(),
+                                   [&](const auto& cell) { return cell.get() == origin && holds(cell); });
+    const auto found = same != cells.end() ? same : std::find_if(cells.begin(), cells.end(), holds);
+    return found != cells.end() ? *found : nullptr;
+}
+
+// A layout change carries a cell's images to a cell of the new layout, so the
+// result goes wherever they are now; a new photo, or a newer pass that
+// overtook this one, drops it.
+void ImageLayoutManager::applyCellResult(const ImageLayoutPass& pass, const LayoutCell* origin,
+                                         const LayoutCellImages& before, LayoutCellImages after)
+{
+    const auto cell = overtaken(pass) ? nullptr : cellHolding(origin, before);
+    if (!cell)
+        return;
+    auto shown = after.topImage;
+    cell->setImages(std::move(after));
+    // Set on the image view itself: refitting would lose the user's pan, pinch and turn.
+    cell->managedImageView()->setImage(std::move(shown));
+    cell->setBackgroundColor(base::Color::clear());
+}
+
+void ImageLayoutManager::finishPass(const ImageLayoutPass& pass)
+{
+    if (overtaken(pass))
+        return;
+    AdjustManager::resetValues();
     bringOverlayItemsToFront();
     const auto owner = delegate();
     if (!owner)
         return;
-    if (kind == ImageLayoutPass::Kind::ApplyFilter)
+    if (pass.kind() == ImageLayoutPass::Kind::ApplyFilter)
         owner->imageLayoutManagerfinishedApplyingFilters(*this);
     else
         owner->imageLayoutManagerfinishedApplyingOverlays(*this);

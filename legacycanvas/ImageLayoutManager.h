@@ -1,10 +1,10 @@
 #pragma once
 
-#include <atomic>
 #include <memory>
 #include <vector>
 
 #include "base/Geometry.h"
+#include "common/EffectPassQueue.h"
 #include "editor/CustomImageView.h"
 #include "editor/CustomTextField.h"
 #include "graphics/Image.h"
@@ -33,10 +33,12 @@ public:
 
 // The earlier single-canvas editor: photo cells in one of the fixed layouts
 // over a background image, with text boxes and stickers, and one filter and one
-// overlay at their intensities on every cell. Effect passes run in request
-// order on the serial queue "proc_queue", each with the cells and the effects
-// as they stood when it was asked for; a pass overtaken by a newer request of
-// its kind at another intensity does nothing. Main thread only.
+// overlay at their intensities on every cell. Effect passes run one at a time
+// in request order, computing on the serial queue "proc_queue": each reads the
+// cells when its turn comes and shows a cell's result only where a cell of the
+// layout then current still holds what the result was computed from. A pass
+// overtaken by a newer request of its kind at another intensity shows nothing
+// and is not reported. Main thread only.
 class ImageLayoutManager : public ui::View,
                            public LayoutCellDelegate,
                            public CustomTextFieldDelegate,
@@ -59,6 +61,7 @@ public:
     void setImage(std::shared_ptr<graphics::Image> image, const LayoutCell* cell = nullptr);
     void setCroppedPrimaryImage(std::shared_ptr<graphics::Image> image);
     std::shared_ptr<graphics::Image> getPrimaryImage() const;
+    // No cell without a photo; so also with no cells.
     bool allImageCellsPopulated() const;
     std::shared_ptr<graphics::Image> getSnapshotThumb() const;
     void enableCellsGestures();
@@ -68,6 +71,12 @@ public:
     void setBackground(std::shared_ptr<graphics::Image> image);
     // The centred square of the image.
     void setCustomBackground(const std::shared_ptr<graphics::Image>& image);
+
+    // Where the passes compute ("proc_queue" unless given another).
+    void setProcessingQueue(std::shared_ptr<dispatch::Queue> queue)
+    {
+        passQueue_->setProcessingQueue(std::move(queue));
+    }
 
     // Effects.
     const std::shared_ptr<Filter>& currentFilter() const { return currentFilter_; }
@@ -99,18 +108,19 @@ public:
     void imageViewDelete(CustomImageView& sticker) override;
 
 private:
-    // The intensity of the latest request of each kind, read by the passes on the queue.
-    struct LatestIntensities {
-        std::atomic<float> filter = 1.0f;
-        std::atomic<float> overlay = 1.0f;
-    };
-
     explicit ImageLayoutManager(const base::Rect& frame);
     std::shared_ptr<ImageLayoutManager> sharedManager();
     void placePhoto(LayoutCell& cell, const std::shared_ptr<graphics::Image>& image);
     void bringOverlayItemsToFront();
-    void queuePass(const ImageLayoutPass& pass);
-    void finishPass(ImageLayoutPass::Kind kind);
+    void queuePass(ImageLayoutPass pass);
+    std::vector<EffectPassQueue::CellWork> readCells(const std::shared_ptr<const ImageLayoutPass>& pass);
+    void applyCellResult(const ImageLayoutPass& pass, const LayoutCell* origin, const LayoutCellImages& before,
+                         LayoutCellImages after);
+    void finishPass(const ImageLayoutPass& pass);
+    bool overtaken(const ImageLayoutPass& pass) const;
+    // The cell of the current layout that holds exactly these images, the
+    // one they were read from first, or none.
+    std::shared_ptr<LayoutCell> cellHolding(const LayoutCell* origin, const LayoutCellImages& images) const;
     std::shared_ptr<Overlay> overlayUnderneath() const;
     std::shared_ptr<Filter> filterUnderneath() const;
 
@@ -126,8 +136,9 @@ private:
     float currentOverlayIntensity_ = 1.0f;
     bool filterApplied_ = false;
     bool overlayApplied_ = false;
-    std::shared_ptr<LatestIntensities> latest_ = std::make_shared<LatestIntensities>();
-    std::shared_ptr<dispatch::Queue> procQueue_;
+    float latestFilterIntensity_ = 1.0f;
+    float latestOverlayIntensity_ = 1.0f;
+    std::shared_ptr<EffectPassQueue> passQueue_;
     std::weak_ptr<CustomImageView> lastSticker_;
     std::weak_ptr<ui::View> lastStickerTray_;
 };

@@ -2,10 +2,17 @@
 
 #include <algorithm>
 
-#include "common/Common.h"
 #include "collage/CellBorderManager.h"
+#include "common/Common.h"
+#include "dispatch/Dispatch.h"
 #include "editor/EditorNotifications.h"
 #include "effects/AdjustManager.h"
+#include "effects/ImageFilterManager.h"
+#include "gpu/BrightnessFilter.h"
+#include "gpu/ContrastFilter.h"
+#include "gpu/FilterGroup.h"
+#include "gpu/SaturationFilter.h"
+#include "gpu/SharpenFilter.h"
 #include "graphics/NamedImages.h"
 #include "graphics/ScreenScale.h"
 #include "legacycanvas/ImageRenderItem.h"
@@ -14,6 +21,20 @@
 namespace {
 
 constexpr double kCanvasSide = 320;
+
+// The current values of brightness, saturation, contrast and sharpness, in
+// that order, on the GPU; none while it cannot run.
+std::shared_ptr<graphics::Image> adjustedOnGpu(const std::shared_ptr<graphics::Image>& source)
+{
+    const auto chain = gpu::FilterGroup::chain({gpu::BrightnessFilter::create(AdjustManager::brightness()),
+                                                gpu::SaturationFilter::create(AdjustManager::saturation()),
+                                                gpu::ContrastFilter::create(AdjustManager::contrast()),
+                                                gpu::SharpenFilter::create(AdjustManager::sharpness())});
+    std::shared_ptr<graphics::Image> adjusted;
+    dispatch::sync(ImageFilterManager::filterSerialQueue(),
+                   [&] { adjusted = chain->imageByFilteringImage(source).valueOr(nullptr); });
+    return adjusted;
+}
 
 }  // namespace
 
@@ -117,18 +138,6 @@ void LayoutCell::setImage(std::shared_ptr<const graphics::Image> image)
     containerView_->setBackgroundColor(base::Color::clear());
 }
 
-LayoutCellImages LayoutCell::images() const
-{
-    std::lock_guard lock(imagesMutex_);
-    return images_;
-}
-
-void LayoutCell::setImages(LayoutCellImages images)
-{
-    std::lock_guard lock(imagesMutex_);
-    images_ = std::move(images);
-}
-
 void LayoutCell::fitImage()
 {
     managedImageView_->setTransform(base::AffineTransform::makeRotation(0));
@@ -176,7 +185,7 @@ void LayoutCell::applyAdjustments()
 void LayoutCell::adjustImage(const std::shared_ptr<graphics::Image>& source)
 {
     // A run that gives nothing keeps what the cell shows.
-    if (auto adjusted = AdjustManager::adjustImage(source, AdjustManager::getCurrentAdjustment()))
+    if (auto adjusted = adjustedOnGpu(source))
         managedImageView_->setImage(std::move(adjusted));
 }
 

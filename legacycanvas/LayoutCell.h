@@ -2,7 +2,6 @@
 
 #include <atomic>
 #include <memory>
-#include <mutex>
 #include <vector>
 
 #include "base/Geometry.h"
@@ -48,13 +47,14 @@ struct LayoutCellImages {
     std::shared_ptr<graphics::Image> filteredImageMaxIntensityBase;
     std::shared_ptr<const void> filteredImageMaxIntensityFilter;
     std::shared_ptr<graphics::Image> topImage;
+
+    bool operator==(const LayoutCellImages&) const = default;
 };
 
 // One photo cell of the earlier canvas: an add-photo prompt until it has a
 // photo, then the photo fitted inside, moved, pinched and turned by the user.
 // It grows with the border width ("BorderChanged") and shows the current
-// adjustments ("AdjustmentsChanged"). The view is main-thread only; its images
-// are read and written from any queue under its lock.
+// adjustments ("AdjustmentsChanged"). Main thread only.
 class LayoutCell : public ui::View {
 public:
     static std::shared_ptr<LayoutCell> initWithFrame(const base::Rect& frame);
@@ -71,8 +71,8 @@ public:
     std::shared_ptr<const graphics::Image> image() const { return managedImageView_->image(); }
     void setImage(std::shared_ptr<const graphics::Image> image);
 
-    LayoutCellImages images() const;
-    void setImages(LayoutCellImages images);
+    const LayoutCellImages& images() const { return images_; }
+    void setImages(LayoutCellImages images) { images_ = std::move(images); }
 
     const std::shared_ptr<ui::View>& containerView() const { return containerView_; }
     const std::shared_ptr<ui::ImageView>& managedImageView() const { return managedImageView_; }
@@ -120,6 +120,5 @@ private:
     double lastRotation_ = 0;
     base::Point panStartCenter_;
     std::vector<foundation::ObserverToken> observers_;
-    mutable std::mutex imagesMutex_;
     LayoutCellImages images_;
 };

@@ -1,5 +1,4 @@
 #include <atomic>
-#include <thread>
 
 #include <gtest/gtest.h>
 
@@ -102,7 +101,7 @@ TEST(ImageMetadataHelperTest, OnlyASinglePhotoKeepsItsLocation)
 
 TEST_F(LegacyCanvasTest, ALookupLoadEndsLoadedAndTellsItsOwnerOnce)
 {
-    const auto cache = std::make_shared<LUTCacheManager>();
+    auto cache = std::make_shared<LUTCacheManager>();
     const auto lutOwner = std::make_shared<RecordingLUTOwner>();
     cache->setDelegate(lutOwner);
     EXPECT_EQ(cache->filterForLutAtPath("", "Original_2"), nullptr);
@@ -110,7 +109,10 @@ TEST_F(LegacyCanvasTest, ALookupLoadEndsLoadedAndTellsItsOwnerOnce)
     ASSERT_TRUE(dispatch::testing::runMainQueueUntil([&] { return lutOwner->refreshes == 1; }));
     EXPECT_TRUE(lutOwner->loadedWhenTold);
     EXPECT_TRUE(cache->loaded());
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    // The load has ended once its block lets go of the cache: no report can follow.
+    const std::weak_ptr<LUTCacheManager> loading = cache;
+    cache.reset();
+    ASSERT_TRUE(dispatch::testing::runMainQueueUntil([&] { return loading.expired(); }));
     EXPECT_EQ(lutOwner->refreshes, 1);
 }
 

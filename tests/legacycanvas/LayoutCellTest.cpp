@@ -1,3 +1,4 @@
+#include <array>
 #include <cmath>
 
 #include <gtest/gtest.h>
@@ -11,6 +12,46 @@ using editortest::gradientImage;
 using legacytest::LegacyCanvasTest;
 
 namespace {
+
+using Rgb = std::array<double, 3>;
+
+// An opaque picture whose left half is one colour and right half another.
+std::shared_ptr<graphics::Image> halvesImage(const Rgb& left, const Rgb& right)
+{
+    auto bitmap = std::make_shared<graphics::Bitmap>(8, 8);
+    for (int y = 0; y < 8; ++y)
+        for (int x = 0; x < 8; ++x) {
+            const Rgb& c = x < 4 ? left : right;
+            std::uint8_t* p = bitmap->pixel(x, y);
+            for (int i = 0; i < 3; ++i)
+                p[i] = std::uint8_t(std::lround(c[std::size_t(i)] * 255));
+            p[3] = 255;
+        }
+    return graphics::Image::create(bitmap);
+}
+
+Rgb pixelAt(const graphics::Image& image, int x, int y)
+{
+    const std::uint8_t* p = image.bitmap()->pixel(x, y);
+    return {p[0] / 255.0, p[1] / 255.0, p[2] / 255.0};
+}
+
+// Brightness, saturation and contrast by their formulas, on a flat colour.
+Rgb adjustedByFormula(Rgb c, double brightness, double saturation, double contrast)
+{
+    for (double& v : c)
+        v += brightness;
+    const double luminance = 0.2125 * c[0] + 0.7154 * c[1] + 0.0721 * c[2];
+    for (double& v : c)
+        v = (luminance + (v - luminance) * saturation - 0.5) * contrast + 0.5;
+    return c;
+}
+
+void expectNear(const Rgb& actual, const Rgb& expected)
+{
+    for (std::size_t i = 0; i < 3; ++i)
+        EXPECT_NEAR(actual[i], expected[i], 2.5 / 255) << "channel " << i;
+}
 
 void changeBorder(double width)
 {
@@ -119,4 +160,59 @@ TEST_F(LegacyCanvasTest, ARenderItemScalesTheCellToTheEdgeAndPlacesItInFractions
 
     cell->containerView()->setFrame({0, 0, 0, 0});
     EXPECT_EQ(cell->generateRenderItemForCurrentStateWithSize(640), nullptr);
+}
+
+TEST_F(LegacyCanvasTest, TheCellShowsBrightnessSaturationContrastAndSharpenOfItsPhoto)
+{
+    const auto canvas = makeCanvas(0);
+    const Rgb colour{0.4, 0.5, 0.3};
+    const auto photo = halvesImage(colour, colour);
+    canvas->setImage(photo);
+    const auto cell = this->cell(*canvas, 0);
+    const auto imagesBefore = cell->images();
+    struct Case {
+        double brightness, saturation, contrast;
+    } cases[] = {
+        {0.3, 1, 1}, {-0.2, 1, 1}, {0, 0.5, 1}, {0, 1, 1.6},
+        {0.1, 1.4, 0.8},  // brightness before contrast: the other order gives 0.02 less
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.brightness << " " << c.saturation << " " << c.contrast);
+        AdjustManager::setBrightness(float(c.brightness));
+        AdjustManager::setSaturation(float(c.saturation));
+        AdjustManager::setConstrast(float(c.contrast));
+        AdjustManager::setExposure(0.5f);  // not part of the cell's chain
+        foundation::NotificationCenter::defaultCenter().post(kAdjustmentsChangedNotification);
+        const auto shown = cell->image();
+        ASSERT_TRUE(shown && shown->bitmap());
+        expectNear(pixelAt(*shown, 2, 2), adjustedByFormula(colour, c.brightness, c.saturation, c.contrast));
+    }
+    EXPECT_EQ(cell->images(), imagesBefore);  // shown only
+
+    // Sharpening by s across an edge: c (1 + 4s) less s times the four neighbours.
+    AdjustManager::resetValues();
+    canvas->setImage(halvesImage({0.2, 0.2, 0.2}, {0.6, 0.6, 0.6}));
+    for (const double s : {0.4, 1.0}) {
+        SCOPED_TRACE(s);
+        AdjustManager::setSharpness(float(s));
+        foundation::NotificationCenter::defaultCenter().post(kAdjustmentsChangedNotification);
+        const auto shown = cell->image();
+        ASSERT_TRUE(shown && shown->bitmap());
+        const double dark = std::max(0.0, 0.2 * (1 + 4 * s) - (0.2 * 3 + 0.6) * s);
+        const double light = std::min(1.0, 0.6 * (1 + 4 * s) - (0.6 * 3 + 0.2) * s);
+        expectNear(pixelAt(*shown, 3, 4), {dark, dark, dark});
+        expectNear(pixelAt(*shown, 4, 4), {light, light, light});
+        expectNear(pixelAt(*shown, 0, 4), {0.2, 0.2, 0.2});
+    }
+}
+
+TEST_F(LegacyCanvasTest, AnAdjustmentTheGpuCannotRunKeepsWhatTheCellShows)
+{
+    const auto canvas = makeCanvas(0);
+    const auto photo = editortest::gradientImage(16, 16);
+    canvas->setImage(photo);
+    device::setApplicationState(device::ApplicationState::Inactive);
+    AdjustManager::setBrightness(0.3f);
+    foundation::NotificationCenter::defaultCenter().post(kAdjustmentsChangedNotification);
+    EXPECT_EQ(cell(*canvas, 0)->image(), photo);
 }
