@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "base/Log.h"
+#include "camera/ImageRotation.h"
 #include "common/Common.h"
 #include "device/Device.h"
 #include "media/CaptureDeviceDiscovery.h"
@@ -117,7 +118,7 @@ bool CWCameraManager::setupSessionWithPreset(std::optional<media::CaptureSession
 
     videoInput_ = inputOrError(backCamera());
     currentDevice_ = videoInput_ ? videoInput_->device() : nullptr;
-    recordingFromBackCamera_ = !isRecordingFromFrontFacingCamera();
+    rememberRecordingCamera();
 
     stillImageOutput_ = media::CaptureStillImageOutput::create();
     const std::weak_ptr<CWCameraManager> weakSelf = weak_from_this();
@@ -365,7 +366,7 @@ bool CWCameraManager::cameraToggle()
     if (captureSession_->canAddInput(*input)) {
         captureSession_->addInput(*input);
         videoInput_ = *input;
-        recordingFromBackCamera_ = !isRecordingFromFrontFacingCamera();
+        rememberRecordingCamera();
     } else {
         captureSession_->addInput(videoInput_);
     }
@@ -373,6 +374,13 @@ bool CWCameraManager::cameraToggle()
     // The video output is connected anew to the new camera; burst zoom goes there.
     videoConnection_ = videoOutput_->connectionWithMediaType(MediaType::Video);
     return true;
+}
+
+void CWCameraManager::rememberRecordingCamera()
+{
+    recordingFromBackCamera_ = !isRecordingFromFrontFacingCamera();
+    const auto device = videoDevice();
+    recordingSensor_ = device ? device->description().sensorOrientation : media::CaptureVideoOrientation::Portrait;
 }
 
 unsigned CWCameraManager::cameraCount() const
@@ -657,24 +665,44 @@ void CWCameraManager::captureOutputDidOutputSampleBuffer(media::CaptureOutput& /
 {
     std::lock_guard monitor(monitor_);
     if (frameCounterForBlur_ % kBlurEvery == 0)
-        if (const auto image = imageFromSampleBuffer(*buffer))
+        if (const auto image = landscapeSensorImage(*buffer, connection))
             if (const auto delegate = this->delegate())
                 delegate->didTakeImageForBlur(image);
     ++frameCounterForBlur_;
 
     if (inBurstMode_)
-        sampleBurst(buffer);
+        sampleBurst(buffer, connection);
     else if (inVideoMode_)
         recordSample(buffer, connection);
 }
 
-void CWCameraManager::sampleBurst(const std::shared_ptr<const media::SampleBuffer>& buffer)
+std::shared_ptr<graphics::Image> CWCameraManager::landscapeSensorImage(
+    const media::SampleBuffer& buffer, const std::shared_ptr<media::CaptureConnection>& connection)
+{
+    const auto image = imageFromSampleBuffer(buffer);
+    if (!image || !connection)
+        return image;
+    const auto sensor = connection->input()->device()->description().sensorOrientation;
+    switch (media::uprightImageOrientation(media::CaptureVideoOrientation::LandscapeRight, sensor)) {
+    case graphics::Orientation::Right:
+        return ImageRotation::rotateInDegrees(image, -90);
+    case graphics::Orientation::Down:
+        return ImageRotation::rotateInDegrees(image, 180);
+    case graphics::Orientation::Left:
+        return ImageRotation::rotateInDegrees(image, 90);
+    default:
+        return image;
+    }
+}
+
+void CWCameraManager::sampleBurst(const std::shared_ptr<const media::SampleBuffer>& buffer,
+                                  const std::shared_ptr<media::CaptureConnection>& connection)
 {
     // A burst is made of pictures: audio buffers neither count nor replace the frame.
     if (buffer->mediaType() != MediaType::Video)
         return;
     if (frameCounter_ % burstStep_ == 0) {
-        BurstFrame frame{imageFromSampleBuffer(*buffer), withGPS(buffer->attachments())};
+        BurstFrame frame{landscapeSensorImage(*buffer, connection), withGPS(buffer->attachments())};
         {
             std::lock_guard lock(burstMutex_);
             currentBurst_ = frame;
@@ -905,7 +933,8 @@ bool CWCameraManager::makeEncoderForScene(const media::SampleBuffer& audio)
 {
     setAudioFormat(audio.audioFormat());
     const std::string path = Common::recordedVideoLocationwithID(currentFile_);
-    encoder_ = VideoEncoder::encoderForPath(path, cy_, cx_, channels_, samplerate_, deviceOrientation_);
+    encoder_ = VideoEncoder::encoderForPath(path, cy_, cx_, channels_, samplerate_, deviceOrientation_,
+                                            recordingSensor_);
     const bool hasScene = videoScenes_ && currentFile_ < static_cast<int>(videoScenes_->size());
     if (!encoder_) {
         // The scene cannot be written: it is dropped and the recording pauses

@@ -42,6 +42,7 @@ CaptureDeviceDescription syntheticCamera(CaptureDevicePosition position)
     camera.exposurePointOfInterestSupported = true;
     camera.smoothAutoFocusSupported = back;
     camera.lowLightBoostSupported = back;
+    camera.sensorOrientation = CaptureVideoOrientation::LandscapeRight;
     if (back)
         camera.formats = {videoFormat(1280, 720, 16.0), videoFormat(640, 480, 8.0), videoFormat(1920, 1080, 16.0)};
     else
