@@ -146,9 +146,7 @@ bool CWCameraManager::setupSessionWithPreset(std::optional<media::CaptureSession
         captureSession_->addOutput(videoOutput_);
 
     videoConnection_ = videoOutput_->connectionWithMediaType(MediaType::Video);
-    const auto settings = videoOutput_->videoSettings();
-    cy_ = static_cast<int>(settings.at("Height").toInteger());
-    cx_ = static_cast<int>(settings.at("Width").toInteger());
+    takeFrameSizeFromVideoSettings();
 
     audioOutput_ = media::CaptureAudioDataOutput::create();
     audioOutput_->setSampleBufferDelegate(weak_from_this(), captureQueue_);
@@ -220,7 +218,17 @@ void CWCameraManager::configureSession()
     session.commitConfiguration();
     if (inVideoMode_)
         audioConnection_ = audioOutput_->connectionWithMediaType(MediaType::Audio);
+    // The preset has just chosen the size of the frames to come.
+    takeFrameSizeFromVideoSettings();
     base::log("capture session setup");
+}
+
+void CWCameraManager::takeFrameSizeFromVideoSettings()
+{
+    const auto settings = videoOutput_->videoSettings();
+    std::lock_guard monitor(monitor_);
+    cy_ = static_cast<int>(settings.at("Height").toInteger());
+    cx_ = static_cast<int>(settings.at("Width").toInteger());
 }
 
 void CWCameraManager::configureCurrentDevice(const char* mode, const std::function<void(media::CaptureDevice&)>& change)
@@ -873,9 +881,12 @@ std::shared_ptr<media::MutableComposition> CWCameraManager::renderVideo()
         const auto audio = movie->tracksWithMediaType(MediaType::Audio);
         if (video.empty() && audio.empty())
             continue;
-        // The scene lasts as long as its picture; a scene without one, as long as its sound.
+        // The scene lasts from its first frame to the end of its last, and its sound
+        // is cut to match, so that the pictures of the scenes follow without a step
+        // (a scene's sound starts a little before its first frame). A scene without
+        // a picture lasts as long as its sound.
         const auto& timing = video.empty() ? audio.front() : video.front();
-        const auto range = media::TimeRange::make(media::MediaTime::zero(), timing.duration);
+        const auto range = media::TimeRange::make(timing.start, timing.duration);
         const auto insert = [&](media::MutableCompositionTrack& track, const std::vector<media::AssetTrack>& tracks) {
             if (tracks.empty())
                 return;
@@ -908,6 +919,11 @@ void CWCameraManager::recordSample(std::shared_ptr<const media::SampleBuffer> bu
                                    const std::shared_ptr<media::CaptureConnection>& connection)
 {
     const bool isAudio = audioOutput_ && connection == audioOutput_->connectionWithMediaType(MediaType::Audio);
+    if (!isAudio) {
+        // Scenes are written at the size of the frames they receive.
+        cx_ = buffer->videoFormat().width;
+        cy_ = buffer->videoFormat().height;
+    }
     if (!isCapturing_ || isPaused_)
         return;
     // A scene's file and time begin with its first audio buffer; what comes before is not recorded.

@@ -136,6 +136,8 @@ private:
     CWCameraManager() = default;
 
     void observeSessionNotifications();
+    // The size of the frames the video output delivers now, for the next scene's writer.
+    void takeFrameSizeFromVideoSettings();
     // Locks the set-up camera for a mode's settings; a refused lock is only logged.
     void configureCurrentDevice(const char* mode, const std::function<void(media::CaptureDevice&)>& change);
     std::shared_ptr<CWCameraManagerDelegate> delegate() const { return delegate_.lock(); }

@@ -14,7 +14,9 @@
 #include "graphics/Metadata.h"
 #include "media/CaptureDeviceDiscovery.h"
 #include "media/ImagePropertyKeys.h"
+#include "media/CompositionTrackReader.h"
 #include "media/MovieAsset.h"
+#include "media/MovieFrameReader.h"
 
 namespace {
 
@@ -380,6 +382,15 @@ protected:
         manager->startVideoMode();
     }
     void finishWriting() { dispatch::sync(manager->captureQueue(), [] {}); }
+    static std::size_t frameCount(const std::string& path)
+    {
+        std::size_t frames = 0;
+        auto reader = media::MovieFrameReader::open(path);
+        EXPECT_TRUE(reader.ok());
+        while (reader.ok() && (*reader)->nextFrame())
+            ++frames;
+        return frames;
+    }
     static bool sceneFileExists(int index)
     {
         return std::filesystem::exists(Common::recordedVideoLocationwithID(index));
@@ -438,6 +449,50 @@ TEST_F(CWCameraManagerRecordingTest, ScenesJoinWithoutTheirPausesAndTheLastCanBe
     finishWriting();
     EXPECT_TRUE(sceneFileExists(0));
     EXPECT_NEAR(manager->lapsedTime(), 1.0, 0.1);
+}
+
+TEST_F(CWCameraManagerRecordingTest, ScenesAreWrittenAtTheirFramesSizeAndJoinWithoutAStepOrALostFrame)
+{
+    SampleFeeder feeder(*manager, true);
+    feeder.feedVideoFrame();  // the live picture runs before the trigger is held
+    manager->startVideoWithOrientation(1);
+    for (int scene = 0; scene < 3; ++scene) {
+        if (scene > 0) {
+            feeder.feed(0.7);  // paused
+            manager->resumeVideoWithOrientation(1);
+        }
+        // Each scene's first frame comes after its first audio buffer.
+        feeder.feedAudioBuffer();
+        feeder.feedAudioBuffer();
+        feeder.dropVideo(0.045);
+        feeder.feed(1.0);
+        manager->pauseVideo();
+    }
+    finishWriting();
+
+    std::size_t sceneFrames = 0;
+    for (const auto& scene : manager->videoScenes()) {
+        const auto movie = media::MovieAsset::open(scene.scenePath);
+        ASSERT_TRUE(movie.ok()) << movie.error().message;
+        const auto video = movie->tracksWithMediaType(media::MediaType::Video).at(0);
+        EXPECT_EQ(video.naturalWidth, 320) << "not the 1280 x 720 the session was set up with";
+        EXPECT_EQ(video.naturalHeight, 240);
+        sceneFrames += frameCount(scene.scenePath);
+    }
+    ASSERT_EQ(manager->videoScenes().size(), 3u);
+
+    const auto composition = manager->renderVideo();
+    const auto& track = *composition->tracksWithMediaType(media::MediaType::Video).front();
+    media::CompositionTrackReader reader(track, media::MediaTime::zero());
+    std::vector<double> times;
+    while (const auto frame = reader.nextSample())
+        times.push_back(frame->presentationTime().seconds());
+    EXPECT_EQ(times.size(), sceneFrames) << "every frame of every scene";
+    ASSERT_FALSE(times.empty());
+    EXPECT_NEAR(times.front(), 0.0, 1e-3);
+    for (std::size_t i = 1; i < times.size(); ++i)
+        EXPECT_NEAR(times[i] - times[i - 1], 1.0 / 30, 0.004) << "frame " << i;
+    EXPECT_NEAR(composition->duration().seconds(), times.size() / 30.0, 0.004);
 }
 
 TEST_F(CWCameraManagerRecordingTest, TenSecondsOfRecordingPauseByThemselvesAndAreReported)
