@@ -133,14 +133,16 @@ std::shared_ptr<CaptureDevice> CaptureDeviceDiscovery::camera(CaptureDevicePosit
 
 void CaptureDeviceDiscovery::discoverDevices(const std::filesystem::path& deviceFolder)
 {
-    auto devices = machineDevices(deviceFolder);
-    std::lock_guard lock(devicesMutex);
-    knownDevices() = std::move(devices);
+    useDevices(machineDevices(deviceFolder));
 }
 
 void CaptureDeviceDiscovery::useSyntheticDevices(const SyntheticDeviceOptions& options)
 {
-    auto devices = makeSyntheticDevices(options);
+    useDevices(makeSyntheticDevices(options));
+}
+
+void CaptureDeviceDiscovery::useDevices(std::vector<std::shared_ptr<CaptureDevice>> devices)
+{
     std::lock_guard lock(devicesMutex);
     knownDevices() = std::move(devices);
 }

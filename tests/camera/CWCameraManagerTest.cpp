@@ -12,11 +12,14 @@
 #include "foundation/NotificationCenter.h"
 #include "graphics/ImageCodec.h"
 #include "graphics/Metadata.h"
+#include "camera/ImageRotation.h"
 #include "media/CaptureDeviceDiscovery.h"
+#include "media/DeviceSource.h"
 #include "media/ImagePropertyKeys.h"
 #include "media/CompositionTrackReader.h"
 #include "media/MovieAsset.h"
 #include "media/MovieFrameReader.h"
+#include "ui/CaptureVideoPreviewLayer.h"
 
 namespace {
 
@@ -369,6 +372,94 @@ TEST_F(CWCameraManagerTest, SessionNotificationsAreLoggedAndPassedOn)
     EXPECT_EQ(listener->heard, (std::vector<std::string>{"start", "interrupted", "ended", "stop"}));
     for (const char* line : {"Capture Session Interrupted", "Capture Session Interruption Ended", "Capture Session Did STOP"})
         EXPECT_TRUE(log.contains(line)) << line;
+}
+
+// A camera whose frames stand upright as they come, like a V4L2 webcam's and read
+// through the same FFmpeg device input: blue, with a red band along the top.
+std::shared_ptr<media::CaptureDevice> webcamLikeDevice(media::MediaType type)
+{
+    media::CaptureDeviceDescription description;
+    description.uniqueID = type == media::MediaType::Video ? "test-webcam" : "test-microphone";
+    description.mediaType = type;
+    description.position = type == media::MediaType::Video ? media::CaptureDevicePosition::Back
+                                                            : media::CaptureDevicePosition::Unspecified;
+    description.focusModes = {media::FocusMode::ContinuousAutoFocus};
+    description.exposureModes = {media::ExposureMode::ContinuousAutoExposure};
+    description.whiteBalanceModes = {media::WhiteBalanceMode::ContinuousAutoWhiteBalance};
+    media::CaptureFormat format;
+    if (type == media::MediaType::Video) {
+        format.width = 320;
+        format.height = 240;
+        format.framesPerSecond = 30;
+    } else {
+        format.sampleRate = 44100;
+        format.channels = 1;
+    }
+    description.formats = {format};
+    const std::string graph = type == media::MediaType::Video
+                                  ? "color=c=blue:size=320x240:rate=30,drawbox=x=0:y=0:w=320:h=60:color=red:t=fill,realtime"
+                                  : "sine=frequency=440:sample_rate=44100,arealtime";
+    return media::CaptureDevice::create(description, [graph, type](const media::CaptureFormat&) {
+        auto source = media::DeviceSource::open({"lavfi", graph, {}}, type, media::Clock::system());
+        EXPECT_TRUE(source) << source.error().message;
+        return source ? std::move(source).value() : std::unique_ptr<media::SampleSource>{};
+    });
+}
+
+// A landscape picture with the red band at its top.
+void expectUprightWebcamPicture(const graphics::Image& image, const char* what)
+{
+    const auto& bitmap = *image.bitmap();
+    EXPECT_GT(bitmap.width(), bitmap.height()) << what;
+    const auto* top = bitmap.pixel(bitmap.width() / 2, bitmap.height() / 16);
+    const auto* below = bitmap.pixel(bitmap.width() / 2, bitmap.height() * 3 / 4);
+    EXPECT_TRUE(top[0] > 150 && top[2] < 100) << what << ": red on top";
+    EXPECT_TRUE(below[2] > 150 && below[0] < 100) << what << ": blue below";
+}
+
+TEST_F(CWCameraManagerTest, AWebcamsPreviewPhotosBurstsAndMoviesAreUpright)
+{
+    media::CaptureDeviceDiscovery::useDevices(
+        {webcamLikeDevice(media::MediaType::Video), webcamLikeDevice(media::MediaType::Audio)});
+    setUp();
+    manager->configureSession();
+    const auto preview = ui::CaptureVideoPreviewLayer::create(manager->captureSession());
+    manager->startRunning();
+
+    ASSERT_TRUE(dispatch::testing::runMainQueueUntil([&] { return preview->contents() != nullptr; }));
+    EXPECT_EQ(preview->contents()->orientation(), graphics::Orientation::Up);
+    expectUprightWebcamPicture(*preview->contents(), "preview");
+
+    manager->captureImageForDeviceOrientation(1);
+    ASSERT_TRUE(dispatch::testing::runMainQueueUntil([&] {
+        std::lock_guard lock(delegate->mutex);
+        return !delegate->photos.empty();
+    }));
+    const auto photo = graphics::decodeImage(delegate->photos.front());
+    ASSERT_TRUE(photo.ok());
+    expectUprightWebcamPicture(**photo, "photo");
+
+    // The controller turns burst and blur frames a quarter clockwise in portrait.
+    manager->startBurstModeForDeviceOrientation(1);
+    ASSERT_TRUE(dispatch::testing::runMainQueueUntil([&] {
+        std::lock_guard lock(delegate->mutex);
+        return !delegate->burstImages.empty() && !delegate->blurImages.empty();
+    }));
+    manager->stopBurstMode();
+    manager->stopRunning();
+    expectUprightWebcamPicture(*ImageRotation::rotateInDegrees(delegate->burstImages.front(), -90), "burst frame");
+    expectUprightWebcamPicture(*ImageRotation::rotateInDegrees(delegate->blurImages.front(), -90), "blur frame");
+
+    manager->startVideoMode();
+    SampleFeeder feeder(*manager, true);
+    manager->startVideoWithOrientation(1);
+    feeder.feed(0.5);
+    manager->pauseVideo();
+    dispatch::sync(manager->captureQueue(), [] {});
+    const auto movie = media::MovieAsset::open(manager->videoScenes().at(0).scenePath);
+    ASSERT_TRUE(movie.ok()) << movie.error().message;
+    EXPECT_TRUE(movie->tracksWithMediaType(media::MediaType::Video).at(0).preferredTransform.isIdentity())
+        << "a portrait scene of a webcam needs no turn";
 }
 
 // Recording
