@@ -40,23 +40,27 @@ struct ExportFixture {
         return path;
     }
 
+    enum class Cancel { Never, BeforeItStarts, WhileItWrites };
+
     // Exports and waits for the completion, which must come exactly once.
     std::shared_ptr<AssetExportSession> exportComposition(std::shared_ptr<const MutableComposition> composition,
-                                                          bool cancelAtOnce = false)
+                                                          Cancel cancel = Cancel::Never)
     {
         auto session = AssetExportSession::create(std::move(composition), kAssetExportPresetHighestQuality);
         EXPECT_TRUE(session);
         session->setOutputPath(output);
         session->setOutputFileType(AssetExportSession::FileType::QuickTimeMovie);
         session->setShouldOptimizeForNetworkUse(true);
+        if (cancel == Cancel::BeforeItStarts)
+            session->cancelExport();
+        if (cancel == Cancel::WhileItWrites)
+            session->setProgressHandler([exporting = session.get()](float) { exporting->cancelExport(); });
         auto done = std::make_shared<dispatch::Semaphore>();
         auto completions = std::make_shared<std::atomic<int>>(0);
         session->exportAsynchronously([done, completions] {
             ++*completions;
             done->signal();
         });
-        if (cancelAtOnce)
-            session->cancelExport();
         EXPECT_TRUE(done->waitFor(std::chrono::minutes(2)));
         EXPECT_EQ(completions->load(), 1);
         return session;
@@ -322,11 +326,14 @@ TEST(AssetExportSession, ACancelledExportEndsCancelledWithoutAFile)
     ExportFixture fixture;
     const auto composition = mediatest::composeScenes({fixture.writeScene(0, 1.0, 0)});
     ASSERT_TRUE(composition);
-    const auto session = fixture.exportComposition(*composition, true);
-    EXPECT_EQ(session->status(), AssetExportSession::Status::Cancelled);
-    EXPECT_FALSE(session->error());
-    EXPECT_FALSE(std::filesystem::exists(fixture.output));
-    EXPECT_FALSE(std::filesystem::exists(fixture.output.string() + ".partial"));
+    for (const auto cancel : {ExportFixture::Cancel::BeforeItStarts, ExportFixture::Cancel::WhileItWrites}) {
+        SCOPED_TRACE(int(cancel));
+        const auto session = fixture.exportComposition(*composition, cancel);
+        EXPECT_EQ(session->status(), AssetExportSession::Status::Cancelled);
+        EXPECT_FALSE(session->error());
+        EXPECT_FALSE(std::filesystem::exists(fixture.output));
+        EXPECT_FALSE(std::filesystem::exists(fixture.output.string() + ".partial"));
+    }
 }
 
 }  // namespace
