@@ -37,7 +37,10 @@ protected:
     }
     void TearDown() override
     {
+        // The engine hears every session's notifications, so none may outlive its test.
+        const std::weak_ptr<media::CaptureSession> session = manager->captureSession();
         manager.reset();
+        EXPECT_TRUE(session.expired()) << "the engine's session outlives it";
         media::CaptureDeviceDiscovery::useSyntheticDevices({});
         device::setCurrent(device::DeviceProfile{});
     }
