@@ -101,11 +101,13 @@ base::Result<void> AssetExportSession::exportTo(const std::filesystem::path& tem
         return base::Error::make(base::ErrorCode::Invalid, "nothing to export to %@", outputPath_.string());
     if (auto checked = checkSources(*composition_); !checked)
         return checked;
-    const auto& video = *composition_->tracksWithMediaType(MediaType::Video).front();
+    const auto video = composition_->tracksWithMediaType(MediaType::Video);
     const auto audio = composition_->tracksWithMediaType(MediaType::Audio);
-    const ffmpeg::PacketJoiner::Tracks tracks{video.segments(),
+    if (video.empty())
+        return reencode(temporary);  // which says why it cannot
+    const ffmpeg::PacketJoiner::Tracks tracks{video.front()->segments(),
                                               audio.empty() ? std::vector<CompositionSegment>{} : audio.front()->segments(),
-                                              video.preferredTransform()};
+                                              video.front()->preferredTransform()};
     if (!ffmpeg::PacketJoiner::canJoin(tracks))
         return reencode(temporary);
     const double seconds = composition_->duration().seconds();
