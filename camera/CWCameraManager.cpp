@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "base/Log.h"
+#include "camera/ImageRotation.h"
 #include "common/Common.h"
 #include "device/Device.h"
 #include "media/CaptureDeviceDiscovery.h"
@@ -117,7 +118,7 @@ bool CWCameraManager::setupSessionWithPreset(std::optional<media::CaptureSession
 
     videoInput_ = inputOrError(backCamera());
     currentDevice_ = videoInput_ ? videoInput_->device() : nullptr;
-    recordingFromBackCamera_ = !isRecordingFromFrontFacingCamera();
+    rememberRecordingCamera();
 
     stillImageOutput_ = media::CaptureStillImageOutput::create();
     const std::weak_ptr<CWCameraManager> weakSelf = weak_from_this();
@@ -145,9 +146,7 @@ bool CWCameraManager::setupSessionWithPreset(std::optional<media::CaptureSession
         captureSession_->addOutput(videoOutput_);
 
     videoConnection_ = videoOutput_->connectionWithMediaType(MediaType::Video);
-    const auto settings = videoOutput_->videoSettings();
-    cy_ = static_cast<int>(settings.at("Height").toInteger());
-    cx_ = static_cast<int>(settings.at("Width").toInteger());
+    takeFrameSizeFromVideoSettings();
 
     audioOutput_ = media::CaptureAudioDataOutput::create();
     audioOutput_->setSampleBufferDelegate(weak_from_this(), captureQueue_);
@@ -219,7 +218,17 @@ void CWCameraManager::configureSession()
     session.commitConfiguration();
     if (inVideoMode_)
         audioConnection_ = audioOutput_->connectionWithMediaType(MediaType::Audio);
+    // The preset has just chosen the size of the frames to come.
+    takeFrameSizeFromVideoSettings();
     base::log("capture session setup");
+}
+
+void CWCameraManager::takeFrameSizeFromVideoSettings()
+{
+    const auto settings = videoOutput_->videoSettings();
+    std::lock_guard monitor(monitor_);
+    cy_ = static_cast<int>(settings.at("Height").toInteger());
+    cx_ = static_cast<int>(settings.at("Width").toInteger());
 }
 
 void CWCameraManager::configureCurrentDevice(const char* mode, const std::function<void(media::CaptureDevice&)>& change)
@@ -365,7 +374,7 @@ bool CWCameraManager::cameraToggle()
     if (captureSession_->canAddInput(*input)) {
         captureSession_->addInput(*input);
         videoInput_ = *input;
-        recordingFromBackCamera_ = !isRecordingFromFrontFacingCamera();
+        rememberRecordingCamera();
     } else {
         captureSession_->addInput(videoInput_);
     }
@@ -373,6 +382,13 @@ bool CWCameraManager::cameraToggle()
     // The video output is connected anew to the new camera; burst zoom goes there.
     videoConnection_ = videoOutput_->connectionWithMediaType(MediaType::Video);
     return true;
+}
+
+void CWCameraManager::rememberRecordingCamera()
+{
+    recordingFromBackCamera_ = !isRecordingFromFrontFacingCamera();
+    const auto device = videoDevice();
+    recordingSensor_ = device ? device->description().sensorOrientation : media::CaptureVideoOrientation::Portrait;
 }
 
 unsigned CWCameraManager::cameraCount() const
@@ -657,24 +673,44 @@ void CWCameraManager::captureOutputDidOutputSampleBuffer(media::CaptureOutput& /
 {
     std::lock_guard monitor(monitor_);
     if (frameCounterForBlur_ % kBlurEvery == 0)
-        if (const auto image = imageFromSampleBuffer(*buffer))
+        if (const auto image = landscapeSensorImage(*buffer, connection))
             if (const auto delegate = this->delegate())
                 delegate->didTakeImageForBlur(image);
     ++frameCounterForBlur_;
 
     if (inBurstMode_)
-        sampleBurst(buffer);
+        sampleBurst(buffer, connection);
     else if (inVideoMode_)
         recordSample(buffer, connection);
 }
 
-void CWCameraManager::sampleBurst(const std::shared_ptr<const media::SampleBuffer>& buffer)
+std::shared_ptr<graphics::Image> CWCameraManager::landscapeSensorImage(
+    const media::SampleBuffer& buffer, const std::shared_ptr<media::CaptureConnection>& connection)
+{
+    const auto image = imageFromSampleBuffer(buffer);
+    if (!image || !connection)
+        return image;
+    const auto sensor = connection->input()->device()->description().sensorOrientation;
+    switch (media::uprightImageOrientation(media::CaptureVideoOrientation::LandscapeRight, sensor)) {
+    case graphics::Orientation::Right:
+        return ImageRotation::rotateInDegrees(image, -90);
+    case graphics::Orientation::Down:
+        return ImageRotation::rotateInDegrees(image, 180);
+    case graphics::Orientation::Left:
+        return ImageRotation::rotateInDegrees(image, 90);
+    default:
+        return image;
+    }
+}
+
+void CWCameraManager::sampleBurst(const std::shared_ptr<const media::SampleBuffer>& buffer,
+                                  const std::shared_ptr<media::CaptureConnection>& connection)
 {
     // A burst is made of pictures: audio buffers neither count nor replace the frame.
     if (buffer->mediaType() != MediaType::Video)
         return;
     if (frameCounter_ % burstStep_ == 0) {
-        BurstFrame frame{imageFromSampleBuffer(*buffer), withGPS(buffer->attachments())};
+        BurstFrame frame{landscapeSensorImage(*buffer, connection), withGPS(buffer->attachments())};
         {
             std::lock_guard lock(burstMutex_);
             currentBurst_ = frame;
@@ -845,9 +881,12 @@ std::shared_ptr<media::MutableComposition> CWCameraManager::renderVideo()
         const auto audio = movie->tracksWithMediaType(MediaType::Audio);
         if (video.empty() && audio.empty())
             continue;
-        // The scene lasts as long as its picture; a scene without one, as long as its sound.
+        // The scene lasts from its first frame to the end of its last, and its sound
+        // is cut to match, so that the pictures of the scenes follow without a step
+        // (a scene's sound starts a little before its first frame). A scene without
+        // a picture lasts as long as its sound.
         const auto& timing = video.empty() ? audio.front() : video.front();
-        const auto range = media::TimeRange::make(media::MediaTime::zero(), timing.duration);
+        const auto range = media::TimeRange::make(timing.start, timing.duration);
         const auto insert = [&](media::MutableCompositionTrack& track, const std::vector<media::AssetTrack>& tracks) {
             if (tracks.empty())
                 return;
@@ -880,6 +919,11 @@ void CWCameraManager::recordSample(std::shared_ptr<const media::SampleBuffer> bu
                                    const std::shared_ptr<media::CaptureConnection>& connection)
 {
     const bool isAudio = audioOutput_ && connection == audioOutput_->connectionWithMediaType(MediaType::Audio);
+    if (!isAudio) {
+        // Scenes are written at the size of the frames they receive.
+        cx_ = buffer->videoFormat().width;
+        cy_ = buffer->videoFormat().height;
+    }
     if (!isCapturing_ || isPaused_)
         return;
     // A scene's file and time begin with its first audio buffer; what comes before is not recorded.
@@ -905,7 +949,8 @@ bool CWCameraManager::makeEncoderForScene(const media::SampleBuffer& audio)
 {
     setAudioFormat(audio.audioFormat());
     const std::string path = Common::recordedVideoLocationwithID(currentFile_);
-    encoder_ = VideoEncoder::encoderForPath(path, cy_, cx_, channels_, samplerate_, deviceOrientation_);
+    encoder_ = VideoEncoder::encoderForPath(path, cy_, cx_, channels_, samplerate_, deviceOrientation_,
+                                            recordingSensor_);
     const bool hasScene = videoScenes_ && currentFile_ < static_cast<int>(videoScenes_->size());
     if (!encoder_) {
         // The scene cannot be written: it is dropped and the recording pauses

@@ -136,10 +136,14 @@ private:
     CWCameraManager() = default;
 
     void observeSessionNotifications();
+    // The size of the frames the video output delivers now, for the next scene's writer.
+    void takeFrameSizeFromVideoSettings();
     // Locks the set-up camera for a mode's settings; a refused lock is only logged.
     void configureCurrentDevice(const char* mode, const std::function<void(media::CaptureDevice&)>& change);
     std::shared_ptr<CWCameraManagerDelegate> delegate() const { return delegate_.lock(); }
     std::shared_ptr<media::CaptureDevice> videoDevice() const;
+    // What the sample queue needs to know of the camera behind the video input.
+    void rememberRecordingCamera();
     // False without a camera behind the video input.
     bool videoDeviceAnswers(const std::function<bool(const media::CaptureDevice&)>& question) const;
     template <class Mode>
@@ -151,7 +155,12 @@ private:
     // The attachments with the delegate's GPS dictionary when it geotags.
     base::Value::Dictionary withGPS(base::Value::Dictionary attachments) const;
     void stillCaptured(base::Result<std::shared_ptr<const media::SampleBuffer>> taken);
-    void sampleBurst(const std::shared_ptr<const media::SampleBuffer>& buffer);
+    // The frame as a phone's landscape sensor gives it, which is what the
+    // controller turns burst and blur frames from; other cameras are turned to match.
+    static std::shared_ptr<graphics::Image> landscapeSensorImage(
+        const media::SampleBuffer& buffer, const std::shared_ptr<media::CaptureConnection>& connection);
+    void sampleBurst(const std::shared_ptr<const media::SampleBuffer>& buffer,
+                     const std::shared_ptr<media::CaptureConnection>& connection);
     void recordSample(std::shared_ptr<const media::SampleBuffer> buffer,
                       const std::shared_ptr<media::CaptureConnection>& connection);
     bool makeEncoderForScene(const media::SampleBuffer& audio);
@@ -205,6 +214,7 @@ private:
     double samplerate_ = 0;
     std::optional<std::vector<VideoScene>> videoScenes_{std::in_place};
     std::atomic<bool> recordingFromBackCamera_{true};  // read on the sample queue
+    std::atomic<media::CaptureVideoOrientation> recordingSensor_{media::CaptureVideoOrientation::Portrait};
     std::atomic<bool> isCapturing_{false};
     std::atomic<bool> isPaused_{false};
 };

@@ -4,11 +4,26 @@
 
 #include "base/Log.h"
 #include "common/Common.h"
+#include "media/CaptureConnection.h"
 
 namespace {
 
+base::AffineTransform rotationFor(graphics::Orientation turn)
+{
+    switch (turn) {
+    case graphics::Orientation::Right:
+        return base::AffineTransform::makeRotation(std::numbers::pi / 2);
+    case graphics::Orientation::Down:
+        return base::AffineTransform::makeRotation(std::numbers::pi);
+    case graphics::Orientation::Left:
+        return base::AffineTransform::makeRotation(-std::numbers::pi / 2);
+    default:
+        return base::AffineTransform::identity();
+    }
+}
+
 // Players turn a portrait recording upright by the track's transform.
-base::AffineTransform transformForOrientation(int orientation)
+base::AffineTransform transformForOrientation(int orientation, media::CaptureVideoOrientation sensor)
 {
     if (orientation == 3) {
         base::log("left");
@@ -16,7 +31,7 @@ base::AffineTransform transformForOrientation(int orientation)
     }
     if (orientation == 1) {
         base::log("portrait");
-        return base::AffineTransform::makeRotation(std::numbers::pi / 2);
+        return rotationFor(media::uprightImageOrientation(media::CaptureVideoOrientation::Portrait, sensor));
     }
     base::log("right");
     return base::AffineTransform::identity();
@@ -30,13 +45,14 @@ VideoEncoder::VideoEncoder(std::string path, media::MovieWriterSettings settings
 }
 
 std::shared_ptr<VideoEncoder> VideoEncoder::encoderForPath(const std::string& path, int height, int width,
-                                                           int channels, double samples, int orientation)
+                                                           int channels, double samples, int orientation,
+                                                           media::CaptureVideoOrientation sensor)
 {
     Common::deleteVideoWithPath(path);
     media::MovieWriterSettings settings;
     settings.width = width;
     settings.height = height;
-    settings.transform = transformForOrientation(orientation);
+    settings.transform = transformForOrientation(orientation, sensor);
     settings.audioChannels = channels;
     settings.audioSampleRate = static_cast<int>(samples);
     settings.audioBitRate = 64000;

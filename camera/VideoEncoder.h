@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 
+#include "media/CaptureDeviceModes.h"
 #include "media/MovieWriter.h"
 #include "media/SampleBuffer.h"
 
@@ -12,8 +13,10 @@
 class VideoEncoder {
 public:
     // Removes any file at the path and opens the writer; none (logged) when it cannot be opened.
+    // A portrait recording is turned upright from the camera's sensor orientation.
     static std::shared_ptr<VideoEncoder> encoderForPath(const std::string& path, int height, int width, int channels,
-                                                        double samples, int orientation);
+                                                        double samples, int orientation,
+                                                        media::CaptureVideoOrientation sensor);
 
     const std::string& path() const { return path_; }
 

@@ -1,7 +1,8 @@
 // Recording: how many 1280x720 frames a second the movie writer sustains, a live
-// recording from the synthetic camera at 30 fps with the frames it dropped, and
-// the merge of three 3 s scenes (composition and export) beside ffmpeg joining
-// the same files, re-encoded to the same codecs and settings, and stream-copied.
+// recording from the synthetic camera at 30 fps with the frames it dropped, the
+// merge of three 3 s scenes (composition and export) beside ffmpeg joining the
+// same files, re-encoded to the same codecs and settings, and stream-copied, and
+// the saving of a whole 10 s recording in four scenes beside ffmpeg's stream copy.
 
 #include <algorithm>
 #include <chrono>
@@ -37,6 +38,8 @@ constexpr int kWrittenFrames = 3 * kFramesPerSecond;
 constexpr double kLiveSeconds = 3.0;
 constexpr int kScenes = 3;
 constexpr double kSceneSeconds = 3.0;
+constexpr int kFullScenes = 4;
+constexpr double kFullSceneSeconds = 2.5;  // four make the longest recording, 10 s
 
 bench::Workspace& workspace()
 {
@@ -189,29 +192,39 @@ void kadrixLiveRecording(benchmark::State& state)
 
 // ---- The merge --------------------------------------------------------------------
 
+// Scenes written as the recorder writes them, numbered on from scene to scene.
+std::vector<std::filesystem::path> writeScenes(const std::string& prefix, int count, double seconds)
+{
+    std::vector<std::filesystem::path> paths;
+    for (int i = 0; i < count; ++i) {
+        const auto path = workspace().path(prefix + std::to_string(i) + ".m4v");
+        mediatest::SyntheticSceneOptions options;
+        options.width = kWidth;
+        options.height = kHeight;
+        options.seconds = seconds;
+        options.firstFrame = std::int64_t(i * kFramesPerSecond * seconds);
+        if (!mediatest::writeSyntheticScene(path, options))
+            std::fprintf(stderr, "The scene %s could not be written\n", path.c_str());
+        paths.push_back(path);
+    }
+    return paths;
+}
+
 const std::vector<std::filesystem::path>& scenes()
 {
-    static const auto files = [] {
-        std::vector<std::filesystem::path> paths;
-        for (int i = 0; i < kScenes; ++i) {
-            const auto path = workspace().path("RecordedMovie_" + std::to_string(i) + ".m4v");
-            mediatest::SyntheticSceneOptions options;
-            options.width = kWidth;
-            options.height = kHeight;
-            options.seconds = kSceneSeconds;
-            options.firstFrame = std::int64_t(i) * kFramesPerSecond * std::int64_t(kSceneSeconds);
-            if (!mediatest::writeSyntheticScene(path, options))
-                std::fprintf(stderr, "The scene %s could not be written\n", path.c_str());
-            paths.push_back(path);
-        }
-        return paths;
-    }();
+    static const auto files = writeScenes("RecordedMovie_", kScenes, kSceneSeconds);
     return files;
 }
 
-void kadrixMerge(benchmark::State& state)
+const std::vector<std::filesystem::path>& fullRecording()
 {
-    const auto& files = scenes();
+    static const auto files = writeScenes("FullRecording_", kFullScenes, kFullSceneSeconds);
+    return files;
+}
+
+// The recorder's merge and the export that saves it.
+void exportScenes(benchmark::State& state, const std::vector<std::filesystem::path>& files)
+{
     for (auto _ : state) {
         auto composition = mediatest::composeScenes(files);
         const auto exporter = composition.ok()
@@ -222,6 +235,7 @@ void kadrixMerge(benchmark::State& state)
             return;
         }
         exporter->setOutputPath(workspace().path("RecordedMovie.m4v"));
+        exporter->setShouldOptimizeForNetworkUse(true);
         std::promise<void> done;
         exporter->exportAsynchronously([&done] { done.set_value(); });
         done.get_future().wait();
@@ -232,33 +246,51 @@ void kadrixMerge(benchmark::State& state)
     }
 }
 
-// The concat demuxer's list of the scenes.
-const std::filesystem::path& concatList()
+void kadrixMerge(benchmark::State& state)
 {
-    return workspace().made("scenes.txt", [](const std::filesystem::path& path) {
+    exportScenes(state, scenes());
+}
+
+void kadrixSaveFullRecording(benchmark::State& state)
+{
+    exportScenes(state, fullRecording());
+}
+
+// The concat demuxer's list of the scenes.
+const std::filesystem::path& concatList(const std::string& name, const std::vector<std::filesystem::path>& files)
+{
+    return workspace().made(name, [&files](const std::filesystem::path& path) {
         std::string list;
-        for (const auto& scene : scenes())
+        for (const auto& scene : files)
             list += "file " + bench::shellQuoted(scene.string()) + "\n";
         bench::writeBytes(path, list.data(), list.size());
     });
 }
 
-std::string ffmpegConcat(const std::string& codecs)
+std::string ffmpegConcat(const std::filesystem::path& list, const std::string& codecs)
 {
-    return "ffmpeg -v error -y -f concat -safe 0 -i " + bench::shellQuoted(concatList().string()) + " " + codecs + " " +
+    return "ffmpeg -v error -y -f concat -safe 0 -i " + bench::shellQuoted(list.string()) + " " + codecs + " " +
            bench::shellQuoted(workspace().path("ffmpeg-merged.mov").string());
 }
 
 // The export's own settings: x264 medium at CRF 16 without look-ahead, AAC at 64 kbit/s.
 void ffmpegMergeReencoded(benchmark::State& state)
 {
-    bench::timeCommand(state, ffmpegConcat("-c:v libx264 -preset medium -tune zerolatency -crf 16 -pix_fmt yuv420p "
+    bench::timeCommand(state, ffmpegConcat(concatList("scenes.txt", scenes()),
+                                           "-c:v libx264 -preset medium -tune zerolatency -crf 16 -pix_fmt yuv420p "
                                            "-c:a aac -b:a 64k"));
 }
 
 void ffmpegMergeCopied(benchmark::State& state)
 {
-    bench::timeCommand(state, ffmpegConcat("-c copy"));
+    bench::timeCommand(state, ffmpegConcat(concatList("scenes.txt", scenes()), "-c copy"));
+}
+
+// The same join as the export's: stream copy with the index first.
+void ffmpegSaveFullRecordingCopied(benchmark::State& state)
+{
+    bench::timeCommand(state, ffmpegConcat(concatList("full-recording.txt", fullRecording()),
+                                           "-c copy -movflags +faststart"));
 }
 
 BENCHMARK(kadrixWriter)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
@@ -271,6 +303,8 @@ void medianOfFive(benchmark::internal::Benchmark* family)
 BENCHMARK(kadrixMerge)->UseRealTime()->Iterations(1)->Apply(medianOfFive);
 BENCHMARK(ffmpegMergeReencoded)->UseManualTime()->Iterations(1)->Apply(medianOfFive);
 BENCHMARK(ffmpegMergeCopied)->UseManualTime()->Iterations(1)->Apply(medianOfFive);
+BENCHMARK(kadrixSaveFullRecording)->UseRealTime()->Iterations(1)->Apply(medianOfFive);
+BENCHMARK(ffmpegSaveFullRecordingCopied)->UseManualTime()->Iterations(1)->Apply(medianOfFive);
 
 void printTables(const bench::CollectingReporter& reporter)
 {
@@ -287,6 +321,11 @@ void printTables(const bench::CollectingReporter& reporter)
     table.rows.push_back({"merge; ffmpeg re-encodes (same codecs)", "kadrixMerge", "", {{"ffmpegMergeReencoded", ""}}});
     table.rows.push_back({"merge; ffmpeg copies the streams", "kadrixMerge", "", {{"ffmpegMergeCopied", ""}}});
     bench::printComparison(table, reporter);
+
+    bench::Comparison saving{"Saving a 10 s recording (four 2.5 s scenes, 1280x720) into one movie", {"ffmpeg"}, {}};
+    saving.rows.push_back({"save; ffmpeg copies the streams", "kadrixSaveFullRecording", "",
+                           {{"ffmpegSaveFullRecordingCopied", ""}}});
+    bench::printComparison(saving, reporter);
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "graphics/Metadata.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -154,6 +155,31 @@ std::optional<Dictionary> gpsFromExif(const Exiv2::ExifData& exif)
     return gps;
 }
 
+// The EXIF keys of one moment: its date and time, fraction of a second and offset.
+struct DateTimeKeys {
+    const char* dateTime;
+    const char* subsecond;
+    const char* utcOffset;
+};
+const DateTimeKeys kOriginalKeys{"Exif.Photo.DateTimeOriginal", "Exif.Photo.SubSecTimeOriginal",
+                                 "Exif.Photo.OffsetTimeOriginal"};
+const DateTimeKeys kDigitizedKeys{"Exif.Photo.DateTimeDigitized", "Exif.Photo.SubSecTimeDigitized",
+                                  "Exif.Photo.OffsetTimeDigitized"};
+
+std::string textAt(const Exiv2::ExifData& exif, const char* key)
+{
+    const auto it = exif.findKey(Exiv2::ExifKey(key));
+    return it == exif.end() || it->count() == 0 ? std::string() : trimmedText(*it);
+}
+
+std::optional<ExifDateTime> dateTimeFromExif(const Exiv2::ExifData& exif, const DateTimeKeys& keys)
+{
+    ExifDateTime moment{textAt(exif, keys.dateTime), textAt(exif, keys.subsecond), textAt(exif, keys.utcOffset)};
+    if (moment.dateTime.empty())
+        return std::nullopt;
+    return moment;
+}
+
 ImageMetadata metadataFromExif(const Exiv2::ExifData& exif)
 {
     ImageMetadata metadata;
@@ -161,6 +187,8 @@ ImageMetadata metadataFromExif(const Exiv2::ExifData& exif)
     if (orientation != exif.end() && orientation->count() > 0)
         metadata.orientation = int(orientation->toLong(0));
     metadata.gps = gpsFromExif(exif);
+    metadata.dateTimeOriginal = dateTimeFromExif(exif, kOriginalKeys);
+    metadata.dateTimeDigitized = dateTimeFromExif(exif, kDigitizedKeys);
     return metadata;
 }
 
@@ -194,18 +222,24 @@ std::string timeText(const std::string& text)
     return base::format("%d/1 %d/1 %d/1000000", hours, minutes, std::llround(seconds * 1e6));
 }
 
+// Whether the text matches the pattern, where '9' stands for any digit and '+' for a sign.
+bool matchesPattern(const std::string& text, const std::string& pattern)
+{
+    if (text.size() != pattern.size())
+        return false;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const bool digit = text[i] >= '0' && text[i] <= '9';
+        const bool matches = pattern[i] == '9' ? digit : pattern[i] == '+' ? text[i] == '+' || text[i] == '-'
+                                                                            : text[i] == pattern[i];
+        if (!matches)
+            return false;
+    }
+    return true;
+}
+
 std::string dateText(std::string text)
 {
-    const auto digitsAt = [&](std::size_t from, std::size_t count) {
-        for (std::size_t i = from; i < from + count; ++i) {
-            if (text[i] < '0' || text[i] > '9')
-                return false;
-        }
-        return true;
-    };
-    const bool wellFormed = text.size() == 10 && digitsAt(0, 4) && digitsAt(5, 2) && digitsAt(8, 2)
-                            && text[4] == text[7] && (text[4] == '-' || text[4] == ':');
-    if (!wellFormed)
+    if (!matchesPattern(text, "9999-99-99") && !matchesPattern(text, "9999:99:99"))
         throw UnwritableValue{base::format("DateStamp \"%@\" is no date", text)};
     text[4] = text[7] = ':';
     return text;
@@ -240,6 +274,25 @@ void replaceGps(Exiv2::ExifData& exif, const Dictionary& gps)
         if (value != gps.end())
             exif[field.exifKey] = exifText(value->second, field);
     }
+}
+
+void writeDateTime(Exiv2::ExifData& exif, const ExifDateTime& moment, const DateTimeKeys& keys)
+{
+    const bool subsecondDigits = std::all_of(moment.subsecond.begin(), moment.subsecond.end(),
+                                             [](char c) { return c >= '0' && c <= '9'; });
+    if (!matchesPattern(moment.dateTime, "9999:99:99 99:99:99") || !subsecondDigits
+        || !(moment.utcOffset.empty() || matchesPattern(moment.utcOffset, "+99:99")))
+        throw UnwritableValue{base::format("\"%@\" \"%@\" \"%@\" is no EXIF date and time", moment.dateTime,
+                                           moment.subsecond, moment.utcOffset)};
+    exif[keys.dateTime] = moment.dateTime;
+    const auto writeOrErase = [&exif](const char* key, const std::string& text) {
+        if (!text.empty())
+            exif[key] = text;
+        else if (const auto it = exif.findKey(Exiv2::ExifKey(key)); it != exif.end())
+            exif.erase(it);
+    };
+    writeOrErase(keys.subsecond, moment.subsecond);
+    writeOrErase(keys.utcOffset, moment.utcOffset);
 }
 
 void writeOrientation(Exiv2::ExifData& exif, int orientation)
@@ -321,6 +374,10 @@ base::Result<EncodedData> writeImageMetadata(const EncodedData& data, const Imag
             writeOrientation(exif, *metadata.orientation);
         if (metadata.gps)
             replaceGps(exif, *metadata.gps);
+        if (metadata.dateTimeOriginal)
+            writeDateTime(exif, *metadata.dateTimeOriginal, kOriginalKeys);
+        if (metadata.dateTimeDigitized)
+            writeDateTime(exif, *metadata.dateTimeDigitized, kDigitizedKeys);
         image->writeMetadata();
         return contentsOf(image->io());
     } catch (const UnwritableValue& error) {

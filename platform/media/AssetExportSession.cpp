@@ -1,10 +1,12 @@
 #include "media/AssetExportSession.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "dispatch/Dispatch.h"
 #include "media/CompositionTrackReader.h"
 #include "media/MovieWriter.h"
+#include "media/ffmpeg/PacketJoiner.h"
 
 namespace media {
 
@@ -99,6 +101,25 @@ base::Result<void> AssetExportSession::exportTo(const std::filesystem::path& tem
         return base::Error::make(base::ErrorCode::Invalid, "nothing to export to %@", outputPath_.string());
     if (auto checked = checkSources(*composition_); !checked)
         return checked;
+    const auto video = composition_->tracksWithMediaType(MediaType::Video);
+    const auto audio = composition_->tracksWithMediaType(MediaType::Audio);
+    if (video.empty())
+        return reencode(temporary);  // which says why it cannot
+    const ffmpeg::PacketJoiner::Tracks tracks{video.front()->segments(),
+                                              audio.empty() ? std::vector<CompositionSegment>{} : audio.front()->segments(),
+                                              video.front()->preferredTransform()};
+    if (!ffmpeg::PacketJoiner::canJoin(tracks))
+        return reencode(temporary);
+    const double seconds = composition_->duration().seconds();
+    auto joined = ffmpeg::PacketJoiner::join(tracks, temporary, optimizeForNetworkUse_, [this, seconds](MediaTime written) {
+        reportProgress(written.seconds() / seconds);
+        return !cancelled_;
+    });
+    return cancelled_ ? cancelledError() : joined;
+}
+
+base::Result<void> AssetExportSession::reencode(const std::filesystem::path& temporary)
+{
     auto settings = writerSettings();
     if (!settings)
         return settings.error();
@@ -150,7 +171,7 @@ base::Result<void> AssetExportSession::copySamples(MovieWriter& writer, MovieWri
         auto& next = soundFirst ? sound : frame;
         if (auto appended = writer.append(*next); !appended && writer.status() == MovieWriter::Status::Failed)
             return appended;
-        progress_ = static_cast<float>(std::min(1.0, next->presentationTime().seconds() / seconds));
+        reportProgress(next->presentationTime().seconds() / seconds);
         next = soundFirst ? audio->nextSample() : video.nextSample();
     }
     if (video.error())
@@ -160,14 +181,23 @@ base::Result<void> AssetExportSession::copySamples(MovieWriter& writer, MovieWri
     return {};
 }
 
+void AssetExportSession::reportProgress(double fraction)
+{
+    const float progress = static_cast<float>(std::clamp(fraction, 0.0, 1.0));
+    const bool grown = std::floor(progress * 100) > std::floor(progress_ * 100);
+    progress_ = progress;
+    if (grown && progressHandler_)
+        progressHandler_(progress);
+}
+
 void AssetExportSession::finish(Status status, std::optional<base::Error> error)
 {
     {
         std::lock_guard lock(mutex_);
         error_ = std::move(error);
     }
-    if (status == Status::Completed)
-        progress_ = 1;
+    if (status == Status::Completed && progress_ < 1)
+        reportProgress(1);
     status_ = status;
     if (auto completion = std::exchange(completion_, nullptr))
         completion();

@@ -22,10 +22,11 @@ class MovieWriter;
 
 inline constexpr const char* kAssetExportPresetHighestQuality = "AssetExportPresetHighestQuality";
 
-// Writes a composition into one movie file: every segment decoded and encoded
-// again (H.264 and AAC) on one timeline, so the segments join without gaps, with
-// the video track's transform as the movie's display matrix. Works on a serial
-// queue of its own; the file appears at the output path only once it is whole,
+// Writes a composition into one movie file on one timeline, with the video
+// track's transform as the movie's display matrix. Segments whose streams share
+// their codec parameters are joined by copying their packets; otherwise every
+// segment is decoded and encoded again (H.264 and AAC). Works on a serial queue
+// of its own; the file appears at the output path only once it is whole,
 // replacing any file there.
 class AssetExportSession : public std::enable_shared_from_this<AssetExportSession> {
 public:
@@ -54,6 +55,9 @@ public:
     std::optional<base::Error> error() const;
     // From 0 to 1.
     float progress() const { return progress_.load(); }
+    // Told the progress on the session's queue as it grows by a hundredth, and 1
+    // once the export has completed. Set before the export starts.
+    void setProgressHandler(std::function<void(float)> handler) { progressHandler_ = std::move(handler); }
 
 private:
     explicit AssetExportSession(std::shared_ptr<const MutableComposition> composition);
@@ -61,7 +65,9 @@ private:
     void run();
     base::Result<void> exportTo(const std::filesystem::path& temporary);
     base::Result<MovieWriterSettings> writerSettings() const;
+    base::Result<void> reencode(const std::filesystem::path& temporary);
     base::Result<void> copySamples(MovieWriter& writer, MovieWriterSettings settings);
+    void reportProgress(double fraction);
     void finish(Status status, std::optional<base::Error> error);
 
     std::shared_ptr<const MutableComposition> composition_;
@@ -70,6 +76,7 @@ private:
     FileType outputFileType_ = FileType::QuickTimeMovie;
     bool optimizeForNetworkUse_ = false;
     std::function<void()> completion_;
+    std::function<void(float)> progressHandler_;
     std::atomic<Status> status_{Status::Unknown};
     std::atomic<bool> cancelled_{false};
     std::atomic<float> progress_{0};

@@ -12,21 +12,29 @@ double clampedFactor(double factor, double maximum)
     return std::isfinite(factor) ? std::clamp(factor, 1.0, maximum) : 1.0;
 }
 
-}  // namespace
-
-graphics::Orientation uprightImageOrientation(CaptureVideoOrientation orientation)
+// Quarter turns clockwise from portrait.
+int quarterTurns(CaptureVideoOrientation orientation)
 {
     switch (orientation) {
     case CaptureVideoOrientation::Portrait:
-        return graphics::Orientation::Right;
-    case CaptureVideoOrientation::PortraitUpsideDown:
-        return graphics::Orientation::Left;
+        return 0;
     case CaptureVideoOrientation::LandscapeLeft:
-        return graphics::Orientation::Down;
+        return 1;
+    case CaptureVideoOrientation::PortraitUpsideDown:
+        return 2;
     case CaptureVideoOrientation::LandscapeRight:
         break;
     }
-    return graphics::Orientation::Up;
+    return 3;
+}
+
+}  // namespace
+
+graphics::Orientation uprightImageOrientation(CaptureVideoOrientation orientation, CaptureVideoOrientation sensor)
+{
+    static constexpr graphics::Orientation clockwise[] = {graphics::Orientation::Up, graphics::Orientation::Right,
+                                                          graphics::Orientation::Down, graphics::Orientation::Left};
+    return clockwise[(quarterTurns(orientation) - quarterTurns(sensor) + 4) % 4];
 }
 
 CaptureConnection::CaptureConnection(std::shared_ptr<CaptureDeviceInput> input, Capabilities capabilities)
@@ -38,6 +46,11 @@ void CaptureConnection::setVideoOrientation(CaptureVideoOrientation orientation)
 {
     if (isVideoOrientationSupported())
         orientation_ = orientation;
+}
+
+graphics::Orientation CaptureConnection::uprightImageOrientation() const
+{
+    return media::uprightImageOrientation(orientation_, input_->device()->description().sensorOrientation);
 }
 
 double CaptureConnection::videoMaxScaleAndCropFactor() const

@@ -9,11 +9,9 @@
 
 namespace media {
 
-// The numbers are the platform's capture orientations.
-enum class CaptureVideoOrientation { Portrait = 1, PortraitUpsideDown = 2, LandscapeRight = 3, LandscapeLeft = 4 };
-
-// How the sensor's picture is turned to stand upright in a capture orientation.
-graphics::Orientation uprightImageOrientation(CaptureVideoOrientation orientation);
+// How the picture of a sensor that stands upright in `sensor` is turned to
+// stand upright in a capture orientation.
+graphics::Orientation uprightImageOrientation(CaptureVideoOrientation orientation, CaptureVideoOrientation sensor);
 
 // What ties one input port to one output of a session, with the settings of
 // that stream. Its settings may be changed from any thread.
@@ -34,6 +32,8 @@ public:
     CaptureVideoOrientation videoOrientation() const { return orientation_; }
     // Ignored where orientation is not supported.
     void setVideoOrientation(CaptureVideoOrientation orientation);
+    // How the camera's frames are turned to stand upright in the video orientation.
+    graphics::Orientation uprightImageOrientation() const;
 
     // The device's zoom limit in its current format (1 for audio).
     double videoMaxScaleAndCropFactor() const;

@@ -35,6 +35,9 @@ struct CaptureDeviceDescription {
     bool smoothAutoFocusSupported = false;
     bool lowLightBoostSupported = false;
     std::vector<CaptureFormat> formats;  // the first is active at first
+    // The capture orientation in which the camera's frames stand upright: a
+    // webcam's in portrait, a phone's landscape sensor's in landscape right.
+    CaptureVideoOrientation sensorOrientation = CaptureVideoOrientation::Portrait;
 };
 
 // Failures a device can be told to show, so that callers' failure paths run.

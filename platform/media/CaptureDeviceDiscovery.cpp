@@ -42,6 +42,7 @@ CaptureDeviceDescription syntheticCamera(CaptureDevicePosition position)
     camera.exposurePointOfInterestSupported = true;
     camera.smoothAutoFocusSupported = back;
     camera.lowLightBoostSupported = back;
+    camera.sensorOrientation = CaptureVideoOrientation::LandscapeRight;
     if (back)
         camera.formats = {videoFormat(1280, 720, 16.0), videoFormat(640, 480, 8.0), videoFormat(1920, 1080, 16.0)};
     else
@@ -132,14 +133,16 @@ std::shared_ptr<CaptureDevice> CaptureDeviceDiscovery::camera(CaptureDevicePosit
 
 void CaptureDeviceDiscovery::discoverDevices(const std::filesystem::path& deviceFolder)
 {
-    auto devices = machineDevices(deviceFolder);
-    std::lock_guard lock(devicesMutex);
-    knownDevices() = std::move(devices);
+    useDevices(machineDevices(deviceFolder));
 }
 
 void CaptureDeviceDiscovery::useSyntheticDevices(const SyntheticDeviceOptions& options)
 {
-    auto devices = makeSyntheticDevices(options);
+    useDevices(makeSyntheticDevices(options));
+}
+
+void CaptureDeviceDiscovery::useDevices(std::vector<std::shared_ptr<CaptureDevice>> devices)
+{
     std::lock_guard lock(devicesMutex);
     knownDevices() = std::move(devices);
 }

@@ -27,6 +27,8 @@ public:
     static void discoverDevices(const std::filesystem::path& deviceFolder = "/dev");
     // From now on, new synthetic devices made with these options.
     static void useSyntheticDevices(const SyntheticDeviceOptions& options);
+    // From now on, these devices (tests: cameras of other kinds).
+    static void useDevices(std::vector<std::shared_ptr<CaptureDevice>> devices);
 };
 
 }  // namespace media

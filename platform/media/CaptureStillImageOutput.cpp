@@ -1,5 +1,9 @@
 #include "media/CaptureStillImageOutput.h"
 
+#include <chrono>
+#include <cstdio>
+#include <ctime>
+
 #include "graphics/BitmapContext.h"
 #include "graphics/Metadata.h"
 #include "media/ImagePropertyKeys.h"
@@ -23,14 +27,37 @@ std::shared_ptr<graphics::Image> zoomed(const std::shared_ptr<graphics::Image>& 
     return context->makeImage();
 }
 
-base::Value::Dictionary stillAttachments(int width, int height, const CaptureDevice& device)
+// The moment in local time, to the millisecond, with its offset from UTC.
+graphics::ExifDateTime exifDateTime(std::chrono::system_clock::time_point moment)
+{
+    const std::time_t seconds = std::chrono::system_clock::to_time_t(moment);
+    std::tm local{};
+    localtime_r(&seconds, &local);
+    char dateTime[32];
+    std::strftime(dateTime, sizeof dateTime, "%Y:%m:%d %H:%M:%S", &local);
+    const auto sinceSecond = moment - std::chrono::system_clock::from_time_t(seconds);
+    const long milliseconds = long(std::chrono::duration_cast<std::chrono::milliseconds>(sinceSecond).count());
+    const long offsetMinutes = local.tm_gmtoff / 60;
+    const long absoluteMinutes = offsetMinutes < 0 ? -offsetMinutes : offsetMinutes;
+    char subsecond[24];
+    std::snprintf(subsecond, sizeof subsecond, "%03ld", milliseconds);
+    char offset[40];
+    std::snprintf(offset, sizeof offset, "%c%02ld:%02ld", offsetMinutes < 0 ? '-' : '+', absoluteMinutes / 60,
+                  absoluteMinutes % 60);
+    return {dateTime, subsecond, offset};
+}
+
+base::Value::Dictionary stillAttachments(int width, int height, const CaptureDevice& device,
+                                         const graphics::ExifDateTime& taken)
 {
     const CaptureFormat format = device.activeFormat();
     const double exposure = format.framesPerSecond > 0 ? 1.0 / format.framesPerSecond : 0.0;
     base::Value::Dictionary exif{{kExifExposureTime, exposure},
                                  {kExifPixelXDimension, width},
                                  {kExifPixelYDimension, height},
-                                 {kExifFlash, device.flashMode() == FlashMode::On ? 1 : 0}};
+                                 {kExifFlash, device.flashMode() == FlashMode::On ? 1 : 0},
+                                 {kExifDateTimeOriginal, taken.dateTime},
+                                 {kExifDateTimeDigitized, taken.dateTime}};
     return {{kImagePropertyOrientation, 1},
             {kImagePropertyPixelWidth, width},
             {kImagePropertyPixelHeight, height},
@@ -44,17 +71,20 @@ base::Result<std::shared_ptr<const SampleBuffer>> makeStill(const SampleBuffer& 
     const auto image = zoomed(imageFromSampleBuffer(frame), connection.videoScaleAndCropFactor());
     if (!image)
         return base::Error{base::ErrorCode::Invalid, "The camera's frame holds no picture"};
-    const auto upright = graphics::Image::create(image->bitmap(), 1.0, uprightImageOrientation(connection.videoOrientation()));
+    const auto upright = graphics::Image::create(image->bitmap(), 1.0, connection.uprightImageOrientation());
     auto jpeg = graphics::encodeJPEG(*upright, settings.quality);
     if (!jpeg)
         return jpeg.error();
-    auto tagged = graphics::writeImageMetadata(*jpeg, {.orientation = 1, .gps = std::nullopt});
+    // Taken and stored in the same moment, as a camera's still is.
+    const auto taken = exifDateTime(std::chrono::system_clock::now());
+    auto tagged = graphics::writeImageMetadata(
+        *jpeg, {.orientation = 1, .gps = std::nullopt, .dateTimeOriginal = taken, .dateTimeDigitized = taken});
     if (!tagged)
         return tagged.error();
     const int width = int(upright->size().width);
     const int height = int(upright->size().height);
     auto still = SampleBuffer::makeEncodedImage(width, height, std::move(*tagged), frame.presentationTime());
-    return still->withAttachments(stillAttachments(width, height, *connection.input()->device()));
+    return still->withAttachments(stillAttachments(width, height, *connection.input()->device(), taken));
 }
 
 }  // namespace
@@ -171,8 +201,8 @@ void CaptureStillImageOutput::complete(
     const auto self = std::static_pointer_cast<CaptureStillImageOutput>(shared_from_this());
     dispatch::async(queue_, [self, requests = std::move(requests), result = std::move(result)] {
         for (const auto& request : requests) {
-            if (request.completion)
-                request.completion(result(request));
+            auto taken = result(request);
+            // Done before the completion runs, so that a photo it starts is a new capture.
             bool last = false;
             {
                 std::lock_guard lock(self->mutex_);
@@ -180,6 +210,8 @@ void CaptureStillImageOutput::complete(
             }
             if (last)
                 self->setCapturing(false);
+            if (request.completion)
+                request.completion(std::move(taken));
         }
     });
 }

@@ -34,7 +34,7 @@ public:
     StillImageOutputSettings outputSettings() const;
     void setOutputSettings(StillImageOutputSettings settings);
 
-    // From a capture's request until its completion has run.
+    // From a capture's request until its completion is called.
     bool isCapturingStillImage() const;
     // Told every change of isCapturingStillImage, on the thread that makes it.
     void setCapturingStillImageObserver(std::function<void(bool)> observer);
@@ -59,7 +59,7 @@ private:
     };
 
     CaptureStillImageOutput();
-    // Runs the completions on the queue, then clears the capturing flag when none is left.
+    // On the queue: clears the capturing flag when no capture is left, then runs the completions.
     void complete(std::vector<Request> requests,
                   std::function<base::Result<std::shared_ptr<const SampleBuffer>>(const Request&)> result);
     void setCapturing(bool capturing);

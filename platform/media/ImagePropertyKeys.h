@@ -13,5 +13,8 @@ inline constexpr const char* kExifExposureTime = "ExposureTime";  // seconds
 inline constexpr const char* kExifPixelXDimension = "PixelXDimension";
 inline constexpr const char* kExifPixelYDimension = "PixelYDimension";
 inline constexpr const char* kExifFlash = "Flash";  // 1 when the flash fired
+// Local "yyyy:MM:dd HH:mm:ss" of the moment the picture was taken and stored.
+inline constexpr const char* kExifDateTimeOriginal = "DateTimeOriginal";
+inline constexpr const char* kExifDateTimeDigitized = "DateTimeDigitized";
 
 }  // namespace media

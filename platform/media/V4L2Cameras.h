@@ -10,9 +10,10 @@
 namespace media {
 
 // The machine's V4L2 video capture nodes as cameras. External webcams count as
-// back cameras, except that the second one found is the front camera. They
-// have no flash or torch, and offer the focus, exposure and white balance
-// modes their controls allow, continuous automatic at least.
+// back cameras, except that the second one found is the front camera. Their
+// frames stand upright as they come. They have no flash or torch, and offer the
+// focus, exposure and white balance modes their controls allow, continuous
+// automatic at least.
 class V4L2Cameras {
 public:
     // Every capture node named videoN in the folder that delivers a picture

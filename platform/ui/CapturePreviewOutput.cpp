@@ -39,7 +39,7 @@ void CapturePreviewOutput::deliver(const std::shared_ptr<const media::SampleBuff
     adoptLocked(connection);
     const bool handOverPending = waiting_ != nullptr;
     waiting_ = buffer;
-    waitingOrientation_ = connection->videoOrientation();
+    waitingOrientation_ = connection->uprightImageOrientation();
     if (handOverPending)
         return;
     const auto self = std::static_pointer_cast<CapturePreviewOutput>(shared_from_this());

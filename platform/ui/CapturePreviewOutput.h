@@ -15,7 +15,8 @@ class CapturePreviewOutput : public media::CaptureOutput {
 public:
     struct Frame {
         std::shared_ptr<const media::SampleBuffer> buffer;
-        media::CaptureVideoOrientation orientation = media::CaptureVideoOrientation::Portrait;
+        // How the frame is turned to stand upright.
+        graphics::Orientation orientation = graphics::Orientation::Up;
     };
     using FrameHandler = std::function<void(const Frame& frame)>;
 
@@ -46,7 +47,7 @@ private:
     std::mutex mutex_;
     std::shared_ptr<media::CaptureConnection> adopted_;
     std::shared_ptr<const media::SampleBuffer> waiting_;
-    media::CaptureVideoOrientation waitingOrientation_ = media::CaptureVideoOrientation::Portrait;
+    graphics::Orientation waitingOrientation_ = graphics::Orientation::Up;
 };
 
 }  // namespace ui

@@ -54,7 +54,7 @@ void CaptureVideoPreviewLayer::showFrame(const CapturePreviewOutput::Frame& fram
     // A live picture replaces its frames outright; a cross-fade would blur motion.
     Transaction::begin();
     Transaction::setDisableActions(true);
-    setContents(graphics::Image::create(image->bitmap(), 1.0, media::uprightImageOrientation(frame.orientation)));
+    setContents(graphics::Image::create(image->bitmap(), 1.0, frame.orientation));
     Transaction::commit();
 }
 

@@ -10,7 +10,7 @@
 namespace ui {
 
 // A layer showing the live picture of a capture session's camera: the newest
-// frame, turned by its connection's orientation, in the layer's video gravity.
+// frame, turned upright for its connection's orientation, in the layer's video gravity.
 // Frames arrive on the main queue; older ones waiting are skipped. Main thread only.
 class CaptureVideoPreviewLayer : public Layer {
 public:

@@ -12,9 +12,14 @@
 #include "foundation/NotificationCenter.h"
 #include "graphics/ImageCodec.h"
 #include "graphics/Metadata.h"
+#include "camera/ImageRotation.h"
 #include "media/CaptureDeviceDiscovery.h"
+#include "media/DeviceSource.h"
 #include "media/ImagePropertyKeys.h"
+#include "media/CompositionTrackReader.h"
 #include "media/MovieAsset.h"
+#include "media/MovieFrameReader.h"
+#include "ui/CaptureVideoPreviewLayer.h"
 
 namespace {
 
@@ -32,7 +37,10 @@ protected:
     }
     void TearDown() override
     {
+        // The engine hears every session's notifications, so none may outlive its test.
+        const std::weak_ptr<media::CaptureSession> session = manager->captureSession();
         manager.reset();
+        EXPECT_TRUE(session.expired()) << "the engine's session outlives it";
         media::CaptureDeviceDiscovery::useSyntheticDevices({});
         device::setCurrent(device::DeviceProfile{});
     }
@@ -369,6 +377,94 @@ TEST_F(CWCameraManagerTest, SessionNotificationsAreLoggedAndPassedOn)
         EXPECT_TRUE(log.contains(line)) << line;
 }
 
+// A camera whose frames stand upright as they come, like a V4L2 webcam's and read
+// through the same FFmpeg device input: blue, with a red band along the top.
+std::shared_ptr<media::CaptureDevice> webcamLikeDevice(media::MediaType type)
+{
+    media::CaptureDeviceDescription description;
+    description.uniqueID = type == media::MediaType::Video ? "test-webcam" : "test-microphone";
+    description.mediaType = type;
+    description.position = type == media::MediaType::Video ? media::CaptureDevicePosition::Back
+                                                            : media::CaptureDevicePosition::Unspecified;
+    description.focusModes = {media::FocusMode::ContinuousAutoFocus};
+    description.exposureModes = {media::ExposureMode::ContinuousAutoExposure};
+    description.whiteBalanceModes = {media::WhiteBalanceMode::ContinuousAutoWhiteBalance};
+    media::CaptureFormat format;
+    if (type == media::MediaType::Video) {
+        format.width = 320;
+        format.height = 240;
+        format.framesPerSecond = 30;
+    } else {
+        format.sampleRate = 44100;
+        format.channels = 1;
+    }
+    description.formats = {format};
+    const std::string graph = type == media::MediaType::Video
+                                  ? "color=c=blue:size=320x240:rate=30,drawbox=x=0:y=0:w=320:h=60:color=red:t=fill,realtime"
+                                  : "sine=frequency=440:sample_rate=44100,arealtime";
+    return media::CaptureDevice::create(description, [graph, type](const media::CaptureFormat&) {
+        auto source = media::DeviceSource::open({"lavfi", graph, {}}, type, media::Clock::system());
+        EXPECT_TRUE(source) << source.error().message;
+        return source ? std::move(source).value() : std::unique_ptr<media::SampleSource>{};
+    });
+}
+
+// A landscape picture with the red band at its top.
+void expectUprightWebcamPicture(const graphics::Image& image, const char* what)
+{
+    const auto& bitmap = *image.bitmap();
+    EXPECT_GT(bitmap.width(), bitmap.height()) << what;
+    const auto* top = bitmap.pixel(bitmap.width() / 2, bitmap.height() / 16);
+    const auto* below = bitmap.pixel(bitmap.width() / 2, bitmap.height() * 3 / 4);
+    EXPECT_TRUE(top[0] > 150 && top[2] < 100) << what << ": red on top";
+    EXPECT_TRUE(below[2] > 150 && below[0] < 100) << what << ": blue below";
+}
+
+TEST_F(CWCameraManagerTest, AWebcamsPreviewPhotosBurstsAndMoviesAreUpright)
+{
+    media::CaptureDeviceDiscovery::useDevices(
+        {webcamLikeDevice(media::MediaType::Video), webcamLikeDevice(media::MediaType::Audio)});
+    setUp();
+    manager->configureSession();
+    const auto preview = ui::CaptureVideoPreviewLayer::create(manager->captureSession());
+    manager->startRunning();
+
+    ASSERT_TRUE(dispatch::testing::runMainQueueUntil([&] { return preview->contents() != nullptr; }));
+    EXPECT_EQ(preview->contents()->orientation(), graphics::Orientation::Up);
+    expectUprightWebcamPicture(*preview->contents(), "preview");
+
+    manager->captureImageForDeviceOrientation(1);
+    ASSERT_TRUE(dispatch::testing::runMainQueueUntil([&] {
+        std::lock_guard lock(delegate->mutex);
+        return !delegate->photos.empty();
+    }));
+    const auto photo = graphics::decodeImage(delegate->photos.front());
+    ASSERT_TRUE(photo.ok());
+    expectUprightWebcamPicture(**photo, "photo");
+
+    // The controller turns burst and blur frames a quarter clockwise in portrait.
+    manager->startBurstModeForDeviceOrientation(1);
+    ASSERT_TRUE(dispatch::testing::runMainQueueUntil([&] {
+        std::lock_guard lock(delegate->mutex);
+        return !delegate->burstImages.empty() && !delegate->blurImages.empty();
+    }));
+    manager->stopBurstMode();
+    manager->stopRunning();
+    expectUprightWebcamPicture(*ImageRotation::rotateInDegrees(delegate->burstImages.front(), -90), "burst frame");
+    expectUprightWebcamPicture(*ImageRotation::rotateInDegrees(delegate->blurImages.front(), -90), "blur frame");
+
+    manager->startVideoMode();
+    SampleFeeder feeder(*manager, true);
+    manager->startVideoWithOrientation(1);
+    feeder.feed(0.5);
+    manager->pauseVideo();
+    dispatch::sync(manager->captureQueue(), [] {});
+    const auto movie = media::MovieAsset::open(manager->videoScenes().at(0).scenePath);
+    ASSERT_TRUE(movie.ok()) << movie.error().message;
+    EXPECT_TRUE(movie->tracksWithMediaType(media::MediaType::Video).at(0).preferredTransform.isIdentity())
+        << "a portrait scene of a webcam needs no turn";
+}
+
 // Recording
 
 class CWCameraManagerRecordingTest : public CWCameraManagerTest {
@@ -380,6 +476,15 @@ protected:
         manager->startVideoMode();
     }
     void finishWriting() { dispatch::sync(manager->captureQueue(), [] {}); }
+    static std::size_t frameCount(const std::string& path)
+    {
+        std::size_t frames = 0;
+        auto reader = media::MovieFrameReader::open(path);
+        EXPECT_TRUE(reader.ok());
+        while (reader.ok() && (*reader)->nextFrame())
+            ++frames;
+        return frames;
+    }
     static bool sceneFileExists(int index)
     {
         return std::filesystem::exists(Common::recordedVideoLocationwithID(index));
@@ -438,6 +543,50 @@ TEST_F(CWCameraManagerRecordingTest, ScenesJoinWithoutTheirPausesAndTheLastCanBe
     finishWriting();
     EXPECT_TRUE(sceneFileExists(0));
     EXPECT_NEAR(manager->lapsedTime(), 1.0, 0.1);
+}
+
+TEST_F(CWCameraManagerRecordingTest, ScenesAreWrittenAtTheirFramesSizeAndJoinWithoutAStepOrALostFrame)
+{
+    SampleFeeder feeder(*manager, true);
+    feeder.feedVideoFrame();  // the live picture runs before the trigger is held
+    manager->startVideoWithOrientation(1);
+    for (int scene = 0; scene < 3; ++scene) {
+        if (scene > 0) {
+            feeder.feed(0.7);  // paused
+            manager->resumeVideoWithOrientation(1);
+        }
+        // Each scene's first frame comes after its first audio buffer.
+        feeder.feedAudioBuffer();
+        feeder.feedAudioBuffer();
+        feeder.dropVideo(0.045);
+        feeder.feed(1.0);
+        manager->pauseVideo();
+    }
+    finishWriting();
+
+    std::size_t sceneFrames = 0;
+    for (const auto& scene : manager->videoScenes()) {
+        const auto movie = media::MovieAsset::open(scene.scenePath);
+        ASSERT_TRUE(movie.ok()) << movie.error().message;
+        const auto video = movie->tracksWithMediaType(media::MediaType::Video).at(0);
+        EXPECT_EQ(video.naturalWidth, 320) << "not the 1280 x 720 the session was set up with";
+        EXPECT_EQ(video.naturalHeight, 240);
+        sceneFrames += frameCount(scene.scenePath);
+    }
+    ASSERT_EQ(manager->videoScenes().size(), 3u);
+
+    const auto composition = manager->renderVideo();
+    const auto& track = *composition->tracksWithMediaType(media::MediaType::Video).front();
+    media::CompositionTrackReader reader(track, media::MediaTime::zero());
+    std::vector<double> times;
+    while (const auto frame = reader.nextSample())
+        times.push_back(frame->presentationTime().seconds());
+    EXPECT_EQ(times.size(), sceneFrames) << "every frame of every scene";
+    ASSERT_FALSE(times.empty());
+    EXPECT_NEAR(times.front(), 0.0, 1e-3);
+    for (std::size_t i = 1; i < times.size(); ++i)
+        EXPECT_NEAR(times[i] - times[i - 1], 1.0 / 30, 0.004) << "frame " << i;
+    EXPECT_NEAR(composition->duration().seconds(), times.size() / 30.0, 0.004);
 }
 
 TEST_F(CWCameraManagerRecordingTest, TenSecondsOfRecordingPauseByThemselvesAndAreReported)

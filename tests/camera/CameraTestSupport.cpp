@@ -89,6 +89,13 @@ void SampleFeeder::feedVideoFrame()
     nextFrame_ = camera_.nextSample();
 }
 
+void SampleFeeder::dropVideo(double seconds)
+{
+    const auto end = nextFrame_->presentationTime() + media::MediaTime::fromSeconds(seconds, 44100);
+    while (nextFrame_->presentationTime() < end)
+        nextFrame_ = camera_.nextSample();
+}
+
 void SampleFeeder::feedAudioBuffer()
 {
     deliver(nextSound_);

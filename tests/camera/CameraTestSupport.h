@@ -55,6 +55,9 @@ public:
     void feed(double seconds);
     void feedVideoFrame();
     void feedAudioBuffer();
+    // The camera's frames of the next `seconds` never reach the engine, as when
+    // a scene's first frame comes after its first audio buffer.
+    void dropVideo(double seconds);
 
 private:
     void deliver(const std::shared_ptr<const media::SampleBuffer>& buffer);

@@ -67,6 +67,26 @@ TEST(MetadataTest, WritingOneFieldKeepsTheOthers)
     EXPECT_EQ(read->gps->at("LatitudeRef"), Value("S"));
 }
 
+TEST(MetadataTest, CaptureTimesRoundTripWithTheirFractionAndOffset)
+{
+    const graphics::ExifDateTime taken{"2015:03:12 23:30:05", "042", "+02:00"};
+    const graphics::ExifDateTime stored{"2015:03:12 23:30:06", "", "-05:30"};
+    const auto written = graphics::writeImageMetadata(plainJpeg(), {6, std::nullopt, taken, stored});
+    ASSERT_TRUE(written) << written.error().message;
+    const auto read = graphics::readImageMetadata(*written);
+    ASSERT_TRUE(read);
+    EXPECT_EQ(read->dateTimeOriginal, taken);
+    EXPECT_EQ(read->dateTimeDigitized, stored);
+
+    const graphics::ExifDateTime later{"2016:01:01 00:00:00", "", ""};
+    const auto rewritten = graphics::writeImageMetadata(*written, {std::nullopt, std::nullopt, later, std::nullopt});
+    ASSERT_TRUE(rewritten);
+    const auto reread = graphics::readImageMetadata(*rewritten);
+    EXPECT_EQ(reread->dateTimeOriginal, later) << "a new moment leaves no fraction or offset of the old one";
+    EXPECT_EQ(reread->dateTimeDigitized, stored);
+    EXPECT_EQ(reread->orientation, 6);
+}
+
 TEST(MetadataTest, AGivenGpsDictionaryReplacesTheOldOne)
 {
     const auto first = graphics::writeImageMetadata(plainJpeg(), {std::nullopt, capeTownGps()});
@@ -93,6 +113,9 @@ TEST(MetadataTest, UnwritableValuesAreInvalid)
         {"time of day", {std::nullopt, Value::Dictionary{{"TimeStamp", "25:00:00"}}}},
         {"date", {std::nullopt, Value::Dictionary{{"DateStamp", "12/03/2015"}}}},
         {"orientation", {9, std::nullopt}},
+        {"date and time", {std::nullopt, std::nullopt, graphics::ExifDateTime{"2015-03-12 23:30:05", "", ""}}},
+        {"fraction of a second", {std::nullopt, std::nullopt, graphics::ExifDateTime{"2015:03:12 23:30:05", "0.4", ""}}},
+        {"offset", {std::nullopt, std::nullopt, std::nullopt, graphics::ExifDateTime{"2015:03:12 23:30:05", "", "02:00"}}},
     };
     const EncodedData jpeg = plainJpeg();
     for (const auto& c : cases) {

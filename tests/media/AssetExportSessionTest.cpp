@@ -1,4 +1,8 @@
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <fstream>
+#include <mutex>
 #include <numbers>
 
 #include <gtest/gtest.h>
@@ -23,32 +27,40 @@ struct ExportFixture {
     std::filesystem::path writeScene(int index, double seconds, std::int64_t firstFrame,
                                      base::AffineTransform transform = {})
     {
-        const auto path = dir.path() / ("RecordedMovie_" + std::to_string(index) + ".m4v");
         mediatest::SyntheticSceneOptions options;
         options.seconds = seconds;
         options.firstFrame = firstFrame;
         options.transform = transform;
+        return writeScene(index, options);
+    }
+    std::filesystem::path writeScene(int index, const mediatest::SyntheticSceneOptions& options)
+    {
+        const auto path = dir.path() / ("RecordedMovie_" + std::to_string(index) + ".m4v");
         EXPECT_TRUE(mediatest::writeSyntheticScene(path, options));
         return path;
     }
 
+    enum class Cancel { Never, BeforeItStarts, WhileItWrites };
+
     // Exports and waits for the completion, which must come exactly once.
     std::shared_ptr<AssetExportSession> exportComposition(std::shared_ptr<const MutableComposition> composition,
-                                                          bool cancelAtOnce = false)
+                                                          Cancel cancel = Cancel::Never)
     {
         auto session = AssetExportSession::create(std::move(composition), kAssetExportPresetHighestQuality);
         EXPECT_TRUE(session);
         session->setOutputPath(output);
         session->setOutputFileType(AssetExportSession::FileType::QuickTimeMovie);
         session->setShouldOptimizeForNetworkUse(true);
+        if (cancel == Cancel::BeforeItStarts)
+            session->cancelExport();
+        if (cancel == Cancel::WhileItWrites)
+            session->setProgressHandler([exporting = session.get()](float) { exporting->cancelExport(); });
         auto done = std::make_shared<dispatch::Semaphore>();
         auto completions = std::make_shared<std::atomic<int>>(0);
         session->exportAsynchronously([done, completions] {
             ++*completions;
             done->signal();
         });
-        if (cancelAtOnce)
-            session->cancelExport();
         EXPECT_TRUE(done->waitFor(std::chrono::minutes(2)));
         EXPECT_EQ(completions->load(), 1);
         return session;
@@ -125,6 +137,147 @@ TEST(AssetExportSession, TwoScenesExportIntoOneMovieWithBothTracksAndContinuousF
     EXPECT_FALSE(std::filesystem::exists(fixture.output.string() + ".partial"));
 }
 
+bool ffprobeAvailable()
+{
+    return std::system("command -v ffprobe >/dev/null 2>&1") == 0;
+}
+
+// The lines ffprobe prints about a movie, with what it says on its error output.
+std::vector<std::string> ffprobe(const std::string& arguments, const std::filesystem::path& movie)
+{
+    const std::string command = "ffprobe -v error " + arguments + " -of csv=p=0 '" + movie.string() + "' 2>&1";
+    std::vector<std::string> lines;
+    FILE* pipe = popen(command.c_str(), "r");
+    if (!pipe)
+        return lines;
+    char line[512];
+    while (std::fgets(line, sizeof line, pipe)) {
+        std::string text(line);
+        if (!text.empty() && text.back() == '\n')
+            text.pop_back();
+        if (!text.empty())
+            lines.push_back(text);
+    }
+    pclose(pipe);
+    return lines;
+}
+
+struct ProbedPacket {
+    double time = 0;
+    long size = 0;
+};
+
+// The packets of a stream ("v:0", "a:0") in the order they are stored.
+std::vector<ProbedPacket> probePackets(const std::filesystem::path& movie, const std::string& stream)
+{
+    std::vector<ProbedPacket> packets;
+    for (const auto& line : ffprobe("-select_streams " + stream + " -show_entries packet=pts_time,size", movie)) {
+        ProbedPacket packet;
+        EXPECT_EQ(std::sscanf(line.c_str(), "%lf,%ld", &packet.time, &packet.size), 2) << line;
+        packets.push_back(packet);
+    }
+    return packets;
+}
+
+TEST(AssetExportSession, ScenesWrittenAlikeAreJoinedByCopyingIntoAPlayableSeekableMovie)
+{
+    if (!ffprobeAvailable())
+        GTEST_SKIP() << "ffprobe (Debian package ffmpeg) is not installed";
+    ExportFixture fixture;
+    std::vector<std::filesystem::path> scenes;
+    for (int i = 0; i < 3; ++i) {
+        mediatest::SyntheticSceneOptions options;
+        options.seconds = 0.5;
+        options.firstFrame = i * 15;
+        options.videoDelay = 0.045;  // as live scenes: the first frame comes after the first sound
+        if (i == 2)
+            options.transform = base::AffineTransform::makeRotation(std::numbers::pi / 2);
+        scenes.push_back(fixture.writeScene(i, options));
+    }
+    const auto composition = mediatest::composeScenes(scenes);
+    ASSERT_TRUE(composition);
+    auto session = AssetExportSession::create(*composition, kAssetExportPresetHighestQuality);
+    ASSERT_TRUE(session);
+    std::mutex mutex;
+    std::vector<float> progress;
+    session->setProgressHandler([&](float value) {
+        std::lock_guard lock(mutex);
+        progress.push_back(value);
+    });
+    session->setOutputPath(fixture.output);
+    dispatch::Semaphore done;
+    session->exportAsynchronously([&] { done.signal(); });
+    ASSERT_TRUE(done.waitFor(std::chrono::minutes(2)));
+    ASSERT_EQ(session->status(), AssetExportSession::Status::Completed) << session->error()->message;
+    {
+        std::lock_guard lock(mutex);
+        ASSERT_GT(progress.size(), 2u);
+        EXPECT_TRUE(std::is_sorted(progress.begin(), progress.end()));
+        EXPECT_EQ(progress.back(), 1.0f);
+    }
+
+    std::vector<long> sceneSizes;
+    for (const auto& scene : scenes)
+        for (const auto& packet : probePackets(scene, "v:0"))
+            sceneSizes.push_back(packet.size);
+    const auto joined = probePackets(fixture.output, "v:0");
+    std::vector<long> joinedSizes;
+    for (const auto& packet : joined)
+        joinedSizes.push_back(packet.size);
+    EXPECT_EQ(joinedSizes, sceneSizes) << "the scenes' own pictures, not pictures encoded again";
+    ASSERT_FALSE(joined.empty());
+    EXPECT_NEAR(joined.front().time, 0.0, 0.001);
+    for (std::size_t i = 1; i < joined.size(); ++i)
+        EXPECT_NEAR(joined[i].time - joined[i - 1].time, kFrame, 0.002) << "packet " << i;
+    const auto sound = probePackets(fixture.output, "a:0");
+    ASSERT_FALSE(sound.empty());
+    for (std::size_t i = 1; i < sound.size(); ++i)
+        EXPECT_GT(sound[i].time, sound[i - 1].time) << "audio packet " << i;
+
+    const auto decoded = ffprobe("-count_frames -select_streams v:0 -show_entries stream=nb_read_frames", fixture.output);
+    ASSERT_EQ(decoded.size(), 1u) << "every frame decodes without an error: " << decoded.back();
+    EXPECT_EQ(std::atol(decoded.front().c_str()), long(joined.size()));
+    const auto asset = MovieAsset::open(fixture.output);
+    ASSERT_TRUE(asset);
+    const auto video = asset->tracksWithMediaType(MediaType::Video);
+    ASSERT_EQ(video.size(), 1u);
+    EXPECT_NEAR(video[0].preferredTransform.rotationAngle(), std::numbers::pi / 2, 1e-4) << "the last scene's";
+    EXPECT_EQ(asset->tracksWithMediaType(MediaType::Audio).size(), 1u);
+
+    auto reader = MovieFrameReader::open(fixture.output);
+    ASSERT_TRUE(reader);
+    (*reader)->seekTo(MediaTime::fromSeconds(20 * kFrame, 600));
+    const auto frame = (*reader)->nextFrame();
+    ASSERT_TRUE(frame);
+    EXPECT_NEAR(frame->presentationTime().seconds(), 20 * kFrame, 0.002);
+    EXPECT_EQ(mediatest::frameNumber(*frame), 15 + 2 + 7) << "the second scene's eighth frame";
+}
+
+TEST(AssetExportSession, ScenesWrittenDifferentlyAreEncodedAgainIntoOneMovie)
+{
+    ExportFixture fixture;
+    mediatest::SyntheticSceneOptions small;
+    small.seconds = 0.5;
+    mediatest::SyntheticSceneOptions large = small;
+    large.width = 640;
+    large.height = 480;
+    large.firstFrame = 15;
+    const auto composition = mediatest::composeScenes({fixture.writeScene(0, small), fixture.writeScene(1, large)});
+    ASSERT_TRUE(composition);
+    const auto session = fixture.exportComposition(*composition);
+    ASSERT_EQ(session->status(), AssetExportSession::Status::Completed) << session->error()->message;
+
+    auto reader = MovieFrameReader::open(fixture.output);
+    ASSERT_TRUE(reader);
+    int frames = 0;
+    while (const auto frame = (*reader)->nextFrame()) {
+        EXPECT_EQ(frame->videoFormat().width, 320) << "frame " << frames;
+        EXPECT_NEAR(frame->presentationTime().seconds(), frames * kFrame, 0.002);
+        ++frames;
+    }
+    EXPECT_EQ(frames, 30);
+}
+
 TEST(AssetExportSession, AnExportReplacesTheFileAtItsPath)
 {
     ExportFixture fixture;
@@ -173,11 +326,14 @@ TEST(AssetExportSession, ACancelledExportEndsCancelledWithoutAFile)
     ExportFixture fixture;
     const auto composition = mediatest::composeScenes({fixture.writeScene(0, 1.0, 0)});
     ASSERT_TRUE(composition);
-    const auto session = fixture.exportComposition(*composition, true);
-    EXPECT_EQ(session->status(), AssetExportSession::Status::Cancelled);
-    EXPECT_FALSE(session->error());
-    EXPECT_FALSE(std::filesystem::exists(fixture.output));
-    EXPECT_FALSE(std::filesystem::exists(fixture.output.string() + ".partial"));
+    for (const auto cancel : {ExportFixture::Cancel::BeforeItStarts, ExportFixture::Cancel::WhileItWrites}) {
+        SCOPED_TRACE(int(cancel));
+        const auto session = fixture.exportComposition(*composition, cancel);
+        EXPECT_EQ(session->status(), AssetExportSession::Status::Cancelled);
+        EXPECT_FALSE(session->error());
+        EXPECT_FALSE(std::filesystem::exists(fixture.output));
+        EXPECT_FALSE(std::filesystem::exists(fixture.output.string() + ".partial"));
+    }
 }
 
 }  // namespace

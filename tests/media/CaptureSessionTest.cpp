@@ -1,3 +1,5 @@
+#include <cstdio>
+#include <ctime>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -310,6 +312,72 @@ TEST_F(CaptureSessionTest, AStillIsTheNextFrameTurnedUprightAsJPEGWithItsImagePr
     }
     EXPECT_FALSE(still->isCapturingStillImage());
     EXPECT_EQ(capturing, (std::vector<bool>{true, false, true, false, true, false, true, false}));
+}
+
+// Seconds since the epoch of an EXIF local time with its offset.
+std::optional<std::time_t> exifSeconds(const graphics::ExifDateTime& moment)
+{
+    std::tm local{};
+    int offsetHours = 0;
+    int offsetMinutes = 0;
+    if (!strptime(moment.dateTime.c_str(), "%Y:%m:%d %H:%M:%S", &local)
+        || std::sscanf(moment.utcOffset.c_str(), "%3d:%2d", &offsetHours, &offsetMinutes) != 2)
+        return std::nullopt;
+    const int offset = (offsetHours * 60 + (moment.utcOffset[0] == '-' ? -offsetMinutes : offsetMinutes)) * 60;
+    return timegm(&local) - offset;
+}
+
+TEST_F(CaptureSessionTest, AStillCarriesTheMomentItWasTakenAsACameraWritesIt)
+{
+    const auto still = CaptureStillImageOutput::create();
+    session->addInput(inputOn(back()));
+    session->addOutput(still);
+    session->startRunning();
+    clock->waitForWaiters(1);
+    const auto connection = still->connectionWithMediaType(MediaType::Video);
+    const std::time_t before = std::time(nullptr);
+    const auto result = capture(*still, connection, [&] { clock->advance(1.0 / 30); });
+    const std::time_t after = std::time(nullptr);
+    ASSERT_TRUE(result.ok());
+    const auto jpeg = CaptureStillImageOutput::jpegStillImageDataRepresentation(**result);
+    ASSERT_TRUE(jpeg.ok());
+    const auto metadata = graphics::readImageMetadata(*jpeg);
+    ASSERT_TRUE(metadata.ok() && metadata->dateTimeOriginal);
+    EXPECT_EQ(metadata->dateTimeDigitized, metadata->dateTimeOriginal);
+    const auto taken = exifSeconds(*metadata->dateTimeOriginal);
+    ASSERT_TRUE(taken) << metadata->dateTimeOriginal->dateTime << " " << metadata->dateTimeOriginal->utcOffset;
+    EXPECT_GE(*taken, before);
+    EXPECT_LE(*taken, after);
+    EXPECT_EQ(metadata->dateTimeOriginal->subsecond.size(), 3u);
+    const auto exif = (*result)->attachments().at(kImagePropertyExifDictionary);
+    EXPECT_EQ(exif.find(kExifDateTimeOriginal)->toString(), metadata->dateTimeOriginal->dateTime);
+}
+
+TEST_F(CaptureSessionTest, APhotoStartedFromThePreviousPhotosCompletionIsANewCapture)
+{
+    const auto still = CaptureStillImageOutput::create();
+    std::mutex mutex;
+    std::vector<bool> capturing;
+    still->setCapturingStillImageObserver([&](bool value) {
+        std::lock_guard lock(mutex);
+        capturing.push_back(value);
+    });
+    session->addInput(inputOn(back()));
+    session->addOutput(still);
+    session->startRunning();
+    clock->waitForWaiters(1);
+    const auto connection = still->connectionWithMediaType(MediaType::Video);
+    dispatch::Semaphore secondDone;
+    ASSERT_TRUE(capture(*still, connection, [&] { clock->advance(1.0 / 30); }).ok());
+    still->captureStillImageAsynchronously(connection, [&](auto) {
+        still->captureStillImageAsynchronously(connection, [&](auto) { secondDone.signal(); });
+        clock->advance(1.0 / 30);
+    });
+    clock->advance(1.0 / 30);
+    secondDone.wait();
+    std::lock_guard lock(mutex);
+    EXPECT_EQ(capturing, (std::vector<bool>{true, false, true, false, true, false}))
+        << "each photo starts as a capture of its own";
 }
 
 TEST_F(CaptureSessionTest, TheScaleAndCropFactorStaysWithinTheConnectionsMaximumAndZooms)

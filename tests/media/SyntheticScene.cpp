@@ -39,7 +39,8 @@ base::Result<void> writeSyntheticScene(const std::filesystem::path& path, const 
     while (frame->presentationTime() < end) {
         const bool soundFirst = options.withAudio && sound->presentationTime() <= frame->presentationTime();
         auto& next = soundFirst ? sound : frame;
-        if (next->presentationTime() >= start)
+        const bool early = !soundFirst && frame->presentationTime() < start + MediaTime::fromSeconds(options.videoDelay, 44100);
+        if (next->presentationTime() >= start && !early)
             if (auto appended = writer.append(*next); !appended)
                 return appended;
         next = soundFirst ? microphone.nextSample() : camera.nextSample();
@@ -57,7 +58,7 @@ base::Result<std::shared_ptr<MutableComposition>> composeScenes(const std::vecto
         if (!asset)
             return asset.error();
         const AssetTrack picture = asset->tracksWithMediaType(MediaType::Video).at(0);
-        const TimeRange range = TimeRange::make(MediaTime::zero(), picture.duration);
+        const TimeRange range = TimeRange::make(picture.start, picture.duration);
         video->setPreferredTransform(picture.preferredTransform);
         if (auto inserted = video->insertTimeRange(range, *asset, picture, video->duration()); !inserted)
             return inserted.error();

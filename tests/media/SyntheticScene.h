@@ -20,6 +20,8 @@ struct SyntheticSceneOptions {
     base::AffineTransform transform;
     bool withAudio = true;
     std::int64_t firstFrame = 0;  // the number the scene's first frame shows
+    // How long after the first audio buffer the first frame comes, as in a live recording.
+    double videoDelay = 0;
 };
 
 // Writes a scene from the synthetic camera and microphone on a virtual clock, the
@@ -27,9 +29,10 @@ struct SyntheticSceneOptions {
 // buffers of both streams go in by time. Answers the finished writer's result.
 base::Result<void> writeSyntheticScene(const std::filesystem::path& path, const SyntheticSceneOptions& options);
 
-// The scenes laid end to end as the recorder merges them: each one's video range
-// into one video track and the same range of its sound into one audio track; the
-// video track takes the transform of the last scene.
+// The scenes laid end to end as the recorder merges them: each one's video range,
+// from its first frame to the end of its last, into one video track and the same
+// range of its sound into one audio track; the video track takes the transform of
+// the last scene.
 base::Result<std::shared_ptr<media::MutableComposition>> composeScenes(
     const std::vector<std::filesystem::path>& scenes);
 

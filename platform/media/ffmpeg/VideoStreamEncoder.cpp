@@ -1,9 +1,6 @@
 #include "media/ffmpeg/VideoStreamEncoder.h"
 
-#include <algorithm>
-#include <cmath>
-#include <iterator>
-
+#include "media/ffmpeg/DisplayMatrix.h"
 #include "media/ffmpeg/FFmpegError.h"
 
 extern "C" {
@@ -23,11 +20,6 @@ const AVCodec* h264Encoder()
     if (const AVCodec* codec = avcodec_find_encoder_by_name("libx264"))
         return codec;
     return avcodec_find_encoder(AV_CODEC_ID_H264);
-}
-
-std::int32_t fixed16(double value)
-{
-    return static_cast<std::int32_t>(std::lround(value * 65536.0));
 }
 
 }  // namespace
@@ -73,7 +65,7 @@ base::Result<void> VideoStreamEncoder::configure(const MovieWriterSettings& sett
         av_opt_set(context->priv_data, "crf", "16", 0);
     if (auto opened = open(nullptr); !opened)
         return opened;
-    if (auto stored = storeTransform(settings.transform); !stored)
+    if (auto stored = storeDisplayMatrix(stream(), settings.transform); !stored)
         return stored;
     frame_ = av_frame_alloc();
     if (!frame_)
@@ -83,27 +75,6 @@ base::Result<void> VideoStreamEncoder::configure(const MovieWriterSettings& sett
     frame_->height = context->height;
     if (const int status = av_frame_get_buffer(frame_, 0); status < 0)
         return ffmpegError(status, "making a video frame");
-    return {};
-}
-
-base::Result<void> VideoStreamEncoder::storeTransform(const base::AffineTransform& transform)
-{
-    if (transform.isIdentity())
-        return {};
-    auto* matrix = static_cast<std::int32_t*>(av_malloc(9 * sizeof(std::int32_t)));
-    if (!matrix)
-        return ffmpegError(AVERROR(ENOMEM), "storing the transform");
-    // The container's matrix in the same row-vector convention as the transform.
-    const std::int32_t values[9] = {fixed16(transform.a),  fixed16(transform.b),  0,
-                                    fixed16(transform.c),  fixed16(transform.d),  0,
-                                    fixed16(transform.tx), fixed16(transform.ty), 1 << 30};
-    std::copy(std::begin(values), std::end(values), matrix);
-    if (const int status = av_stream_add_side_data(stream(), AV_PKT_DATA_DISPLAYMATRIX,
-                                                   reinterpret_cast<std::uint8_t*>(matrix), sizeof values);
-        status < 0) {
-        av_free(matrix);
-        return ffmpegError(status, "storing the transform");
-    }
     return {};
 }
 

@@ -27,7 +27,6 @@ public:
 private:
     explicit VideoStreamEncoder(AVFormatContext* muxer) : StreamEncoder(muxer) {}
     base::Result<void> configure(const MovieWriterSettings& settings);
-    base::Result<void> storeTransform(const base::AffineTransform& transform);
 
     SwsContext* scaler_ = nullptr;
     AVFrame* frame_ = nullptr;

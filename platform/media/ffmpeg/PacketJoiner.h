@@ -1,0 +1,35 @@
+#pragma once
+
+#include <filesystem>
+#include <functional>
+#include <vector>
+
+#include "base/AffineTransform.h"
+#include "base/Result.h"
+#include "media/MutableCompositionTrack.h"
+
+namespace media::ffmpeg {
+
+// Joins time ranges of movie files into one QuickTime movie by copying their
+// compressed packets, without decoding or encoding, each range's times moved to
+// its place on the joined timeline. Only possible where the ranges of a track
+// come from streams with the same codec parameters, and each video range starts
+// at its stream's first frame (a copy can start only on a key frame) in a stream
+// without reordered frames.
+class PacketJoiner {
+public:
+    struct Tracks {
+        std::vector<CompositionSegment> video;
+        std::vector<CompositionSegment> audio;
+        base::AffineTransform transform;  // the joined video's display matrix
+    };
+    // Told the joined time written so far; answers false to stop the join.
+    using Progress = std::function<bool(MediaTime written)>;
+
+    static bool canJoin(const Tracks& tracks);
+    // A join told to stop fails with Refused.
+    static base::Result<void> join(const Tracks& tracks, const std::filesystem::path& output, bool indexFirst,
+                                   const Progress& progress);
+};
+
+}  // namespace media::ffmpeg
