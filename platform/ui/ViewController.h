@@ -100,6 +100,13 @@ public:
     void performSegueWithIdentifier(const std::string& identifier, const std::shared_ptr<Responder>& sender);
     virtual void prepareForSegue(StoryboardSegue& /*segue*/, const std::shared_ptr<Responder>& /*sender*/) {}
 
+    // The desktop's Escape, for the topmost screen: its Cancel, Back or close
+    // as if tapped; answers whether it did. By default only a screen that
+    // something lies under (presented, or pushed above its navigation root) has
+    // one: its button titled Cancel, Back or Close, else the untitled button at
+    // the left of its top bar.
+    virtual bool handleEscape();
+
     // The view's superview comes next.
     std::shared_ptr<Responder> nextResponder() const override;
 

@@ -139,6 +139,44 @@ TEST_F(ControlTest, ButtonLaysOutImageAndTitleSideBySide)
     EXPECT_DOUBLE_EQ(image.midY(), 20);
 }
 
+// A label that shrinks its text to fit draws it small enough to show it whole,
+// however its font's widths round; at its minimum scale a longer text is cut,
+// and the check for cut labels finds it.
+TEST_F(ControlTest, LabelShrinksItsTextUntilItShowsWhole)
+{
+    struct Case {
+        const char* font;
+        const char* text;
+        double width;
+    };
+    const Case cases[] = {{"Impact Label", "Impact Label", 105}, {"Sprinklescolors", "Sprinklescolors", 105},
+                          {"Veggieburger", "Veggieburger", 105}, {"", "Distant Galaxy", 61}};
+    for (const Case& c : cases) {
+        auto label = ui::Label::create(Rect(0, 0, c.width, 30));
+        label->setFont(graphics::Font::namedOrSystemFont(c.font, 18));
+        label->setAdjustsFontSizeToFitWidth(true);
+        label->setText(c.text);
+        window->addSubview(label);
+        label->layoutIfNeeded();
+        EXPECT_LT(label->drawnFontSize(), 18) << c.text;
+        EXPECT_TRUE(ui::testing::cutLabels(*label).empty()) << c.text;
+        label->removeFromSuperview();
+    }
+    auto label = ui::Label::create(Rect(0, 0, 40, 30));
+    label->setFont(graphics::Font::systemFont(18));
+    label->setAdjustsFontSizeToFitWidth(true);
+    label->setMinimumScaleFactor(0.5);
+    label->setText("Distant Galaxy");
+    window->addSubview(label);
+    label->layoutIfNeeded();
+    EXPECT_EQ(label->drawnFontSize(), 9);
+    const auto cut = ui::testing::cutLabels(*window);
+    ASSERT_EQ(cut.size(), 1u);
+    EXPECT_EQ(cut[0].text, "Distant Galaxy");
+    EXPECT_EQ(cut[0].width, 40);
+    EXPECT_GT(cut[0].neededWidth, 40);
+}
+
 TEST_F(ControlTest, LabelMeasuresAndCutsItsLines)
 {
     auto label = ui::Label::create(Rect(0, 0, 100, 100));
