@@ -359,8 +359,8 @@ std::shared_ptr<Window> ViewController::responderWindow() const
 bool ViewController::handleEscape()
 {
     const auto navigation = navigationController();
-    const bool liesOverAnother =
-        presentingViewController() || (navigation && navigation->viewControllers().front().get() != this);
+    const bool liesOverAnother = presentingViewController() || (navigation && !navigation->viewControllers().empty() &&
+                                                                 navigation->viewControllers().front().get() != this);
     if (!liesOverAnother || !isViewLoaded() || !view_->window())
         return false;
     const auto button = escapeButtonIn(view_);

@@ -8,6 +8,7 @@
 #include "ui/ImageView.h"
 #include "ui/Label.h"
 #include "ui/PanGestureRecognizer.h"
+#include "ui/PointerMapper.h"
 #include "ui/TapGestureRecognizer.h"
 
 using base::Color;
@@ -60,6 +61,21 @@ TEST_F(ControlTest, TouchEvents)
         EXPECT_EQ(events, c.expected);
         t::advance(1);
     }
+}
+
+// A control follows one finger: the wheel's pinch over it, or a second finger
+// put down while one presses it, makes no tap of it.
+TEST_F(ControlTest, SecondFingerMakesNoTap)
+{
+    button->setFrame(Rect(0, 100, 375, 40));
+    host->pointer().wheel({187, 120}, 1);
+    t::advance(ui::PointerMapper::kWheelPinchEndDelay + 0.5);
+    EXPECT_TRUE(events.empty());
+    t::touchDown(*button, 0, {40, 20});
+    t::touchDown(*button, 1, {200, 20});
+    t::touchUp(*button, 0, {40, 20});
+    t::touchUp(*button, 1, {200, 20});
+    EXPECT_EQ(events, (std::vector<std::string>{"down", "cancel"}));
 }
 
 TEST_F(ControlTest, RecognizerTakingTheTouchCancelsTheControl)
