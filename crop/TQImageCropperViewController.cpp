@@ -8,10 +8,10 @@
 namespace {
 
 constexpr double kButtonTop = 16;
-constexpr double kButtonSide = 44;
-constexpr double kDoneInset = 60;
-constexpr double kCancelLeft = 16;
-constexpr double kCancelWidth = 70;
+constexpr double kButtonHeight = 44;
+// Wide enough for "Cancel" and "Done" at the buttons' font, 16 points from the sides.
+constexpr double kButtonWidth = 70;
+constexpr double kButtonMargin = 16;
 
 // The aspect chooser's buttons in order, then its cancel button.
 const std::pair<const char*, base::Size> kRatios[] = {
@@ -45,9 +45,9 @@ void TQImageCropperViewController::viewDidLoad()
     setTitle(foundation::localized("Crop Photo"));
     buildCropView();
     const double width = KXSizeCommon::screenWidth();
-    addButton({width - kDoneInset, kButtonTop, kButtonSide, kButtonSide}, "Done",
+    addButton({width - kButtonMargin - kButtonWidth, kButtonTop, kButtonWidth, kButtonHeight}, "Done",
               &TQImageCropperViewController::doneAction);
-    addButton({kCancelLeft, kButtonTop, kCancelWidth, kButtonSide}, foundation::localized("Cancel"),
+    addButton({kButtonMargin, kButtonTop, kButtonWidth, kButtonHeight}, foundation::localized("Cancel"),
               &TQImageCropperViewController::cancelAction);
 }
 

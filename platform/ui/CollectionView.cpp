@@ -398,10 +398,11 @@ void CollectionView::unhighlight()
     }
 }
 
-void CollectionView::touchesBegan(const TouchSet& touches, const Event&)
+void CollectionView::touchesBegan(const TouchSet& touches, const Event& event)
 {
     unhighlight();
-    if (!allowsSelection_ || touches.empty())
+    // Two fingers pinch or scroll; only one taps.
+    if (!allowsSelection_ || touches.empty() || event.touchesWithinView(this).size() > 1)
         return;
     const auto path = indexPathForItemAtPoint(touches.front()->locationInView(this));
     const auto d = delegate();

@@ -102,8 +102,9 @@ enum CollectionViewScrollPosition : unsigned {
 // A scrolling grid of reusable cells placed by a layout, as the phone's
 // collection views. Only the elements in view exist as views: those scrolled
 // away wait in their reuse queues and are handed out again by dequeue; a cell
-// keeps the subviews it was given and is told prepareForReuse. A tap on a cell
-// selects it (the delegate may refuse), after highlighting it while touched.
+// keeps the subviews it was given and is told prepareForReuse. A tap of one
+// finger on a cell selects it (the delegate may refuse), after highlighting it
+// while touched.
 class CollectionView : public ScrollView {
 public:
     using CellFactory = std::function<std::shared_ptr<CollectionViewCell>()>;

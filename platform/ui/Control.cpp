@@ -75,8 +75,11 @@ bool Control::isInsideTrackingArea(const Touch& touch) const
     return bounds().insetBy(-kTrackingMargin, -kTrackingMargin).contains(touch.locationInView(this));
 }
 
-void Control::touchesBegan(const TouchSet& touches, const Event&)
+void Control::touchesBegan(const TouchSet& touches, const Event& event)
 {
+    // A second finger makes a pinch of the touch, never a tap.
+    if (event.touchesWithinView(this).size() > 1)
+        return touchesCancelled(touches, event);
     if (tracking_ || touches.empty())
         return;
     trackedTouch_ = touches.front();

@@ -39,8 +39,9 @@ enum ControlState : unsigned {
 
 // A view that turns touches into events for target-actions, as the phone's
 // controls: touch down, drags in and out (inside means within 70 points of the
-// bounds), touch up inside or outside, cancel. A disabled control takes no
-// touches; they go to the views behind it.
+// bounds), touch up inside or outside, cancel. It follows one finger: a second
+// one cancels the touch. A disabled control takes no touches; they go to the
+// views behind it.
 class Control : public View {
 public:
     using Action = std::function<void(Control&)>;

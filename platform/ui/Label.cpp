@@ -7,6 +7,12 @@
 
 namespace ui {
 
+namespace {
+
+constexpr double kFitStep = 0.98;
+
+}  // namespace
+
 std::shared_ptr<Label> Label::create(const base::Rect& frame)
 {
     return std::shared_ptr<Label>(new Label(frame));
@@ -63,9 +69,13 @@ void Label::fitFontSize()
     graphics::Font drawn = font_;
     const double available = bounds().size.width;
     if (adjustsFontSize_ && numberOfLines_ == 1 && available > 0) {
-        const double needed = sizeThatFits({}).width;
+        const double smallest = font_.pointSize * minimumScaleFactor_;
+        const double needed = graphics::boundingSize(text(), font_).width;
         if (needed > available)
-            drawn.pointSize = font_.pointSize * std::max(minimumScaleFactor_, available / needed);
+            drawn.pointSize = std::max(smallest, font_.pointSize * available / needed);
+        // Widths do not shrink exactly with the size: smaller still until the text fits.
+        while (drawn.pointSize > smallest && graphics::boundingSize(text(), drawn).width > available)
+            drawn.pointSize = std::max(smallest, drawn.pointSize * kFitStep);
     }
     textLayer().setFont(drawn);
 }

@@ -95,6 +95,12 @@ void ModalButtonView::presentIn(Window& window)
     });
 }
 
+void ModalButtonView::handleEscape()
+{
+    if (cancelIndex_ >= 0)
+        click(cancelIndex_);
+}
+
 void ModalButtonView::click(int index)
 {
     if (dismissing_)

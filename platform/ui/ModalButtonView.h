@@ -32,6 +32,8 @@ public:
     void dismissWithClickedButtonIndex(int index, bool animated);
     // The button shown for an index, once the view is shown.
     std::shared_ptr<Button> buttonAtIndex(int index) const;
+    // The desktop's Escape: the cancel button's click, when there is one.
+    void handleEscape();
 
     static constexpr double kButtonHeight = 44;
     static constexpr double kDimAlpha = 0.4;

@@ -185,4 +185,10 @@ void NavigationController::settle()
     View::performWithoutAnimation([&] { topView->setFrame(container.bounds()); });
 }
 
+bool NavigationController::handleEscape()
+{
+    const auto top = topViewController();
+    return (top && top->handleEscape()) || ViewController::handleEscape();
+}
+
 }  // namespace ui

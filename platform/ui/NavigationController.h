@@ -34,6 +34,9 @@ public:
     // How far the screen underneath moves, as a part of the width.
     static constexpr double kUnderlyingShift = 1.0 / 3;
 
+    // The top screen's own Escape first.
+    bool handleEscape() override;
+
 protected:
     NavigationController() = default;
     void viewDidLoad() override;

@@ -73,7 +73,7 @@ void PointerMapper::release(const base::Point& point)
 
 void PointerMapper::sendPair(TouchPhase phase, const base::Point& point)
 {
-    send_({{kMouseTouch, phase, point}, {kMirroredTouch, phase, mirrored(point, pressPoint_)}});
+    send_({{kMouseTouch, phase, point, pressPoint_}, {kMirroredTouch, phase, mirrored(point, pressPoint_), pressPoint_}});
 }
 
 void PointerMapper::wheel(const base::Point& point, double steps)
@@ -85,8 +85,8 @@ void PointerMapper::wheel(const base::Point& point, double steps)
         wheelCenter_ = point;
         wheelSpan_ = kWheelStartSpan;
         const base::Point c = *wheelCenter_;
-        send_({{kWheelTouchA, TouchPhase::Began, {c.x - wheelSpan_, c.y}},
-               {kWheelTouchB, TouchPhase::Began, {c.x + wheelSpan_, c.y}}});
+        send_({{kWheelTouchA, TouchPhase::Began, {c.x - wheelSpan_, c.y}, c},
+               {kWheelTouchB, TouchPhase::Began, {c.x + wheelSpan_, c.y}, c}});
     }
     wheelSpan_ = std::max(kWheelMinimumSpan, wheelSpan_ * std::pow(kWheelStepFactor, steps));
     const base::Point c = *wheelCenter_;

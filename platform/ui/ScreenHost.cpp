@@ -69,6 +69,11 @@ std::optional<KeyEvent> keyEventFor(const QKeyEvent& event)
             return key;
         }
     }
+    // With Ctrl a letter comes as a control character; the letter is what counts.
+    if (key.control && event.key() >= Qt::Key_A && event.key() <= Qt::Key_Z) {
+        key.text = std::string(1, char('a' + (event.key() - Qt::Key_A)));
+        return key;
+    }
     if (event.text().isEmpty() || !event.text().at(0).isPrint())
         return std::nullopt;
     key.text = event.text().toStdString();

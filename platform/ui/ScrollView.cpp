@@ -252,6 +252,11 @@ bool ScrollView::scrollByWheel(const base::Point& delta)
     return true;
 }
 
+bool ScrollView::scrollSidewaysByWheel(double delta)
+{
+    return canScrollHorizontally() && !canScrollVertically() && scrollByWheel({delta, 0});
+}
+
 base::Point ScrollView::wheelPageTarget(const base::Point& delta) const
 {
     const base::Point offset = contentOffset();

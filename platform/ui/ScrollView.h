@@ -87,6 +87,9 @@ public:
     // the edges; a paging view turns one page. Answers whether it moved, so
     // that a view that cannot leaves the wheel to the scroll view around it.
     bool scrollByWheel(const base::Point& delta);
+    // An up-and-down wheel over a view that scrolls only sideways moves it
+    // sideways (down: to the right); false for any other view.
+    bool scrollSidewaysByWheel(double delta);
 
     bool isDragging() const { return dragging_; }
     bool isDecelerating() const { return motion_.has_value() && decelerating_; }

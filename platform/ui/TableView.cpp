@@ -367,10 +367,11 @@ void TableView::unhighlight()
     }
 }
 
-void TableView::touchesBegan(const TouchSet& touches, const Event&)
+void TableView::touchesBegan(const TouchSet& touches, const Event& event)
 {
     unhighlight();
-    if (!allowsSelection_ || touches.empty())
+    // Two fingers pinch or scroll; only one taps.
+    if (!allowsSelection_ || touches.empty() || event.touchesWithinView(this).size() > 1)
         return;
     const auto path = indexPathForRowAtPoint(touches.front()->locationInView(this));
     const auto d = delegate();

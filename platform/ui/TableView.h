@@ -52,8 +52,8 @@ enum class TableViewCellSeparatorStyle { None, SingleLine };
 
 // A plain table, as the phone's table views: rows stacked in sections, each
 // section's header view sticking to the top while its section is in view, a
-// separator line under each row, cells reused as they scroll away. A tap
-// selects a row after highlighting it while touched.
+// separator line under each row, cells reused as they scroll away. A tap of
+// one finger selects a row after highlighting it while touched.
 class TableView : public ScrollView {
 public:
     using CellFactory = std::function<std::shared_ptr<TableViewCell>()>;

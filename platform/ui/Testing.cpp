@@ -9,7 +9,9 @@
 #include "base/Log.h"
 #include "dispatch/Dispatch.h"
 #include "graphics/ImageCodec.h"
+#include "graphics/TextLayout.h"
 #include "ui/AnimationClock.h"
+#include "ui/Label.h"
 #include "ui/Renderer.h"
 #include "ui/TouchDispatcher.h"
 #include "ui/Transaction.h"
@@ -257,6 +259,41 @@ base::Color colorAt(const graphics::Image& image, const base::Point& point)
         return base::Color::clear();
     // Stored premultiplied.
     return {p[0] / 255.0 / a, p[1] / 255.0 / a, p[2] / 255.0 / a, a};
+}
+
+namespace {
+
+// A text this much wider than its label shows whole: the sizes are fractional.
+constexpr double kFitTolerance = 0.5;
+
+void collectCutLabels(const View& view, const base::Rect& visible, std::vector<CutLabel>& cut)
+{
+    if (view.isHidden() || view.alpha() < 0.01)
+        return;
+    const base::Rect shown = view.convertRect(view.bounds(), nullptr);
+    const base::Rect inside = view.clipsToBounds() ? visible.intersection(shown) : visible;
+    if (const auto* label = dynamic_cast<const Label*>(&view)) {
+        if (label->numberOfLines() == 1 && !label->text().empty() && !visible.intersection(shown).isEmpty()) {
+            graphics::Font drawn = label->font();
+            drawn.pointSize = label->drawnFontSize();
+            const double needed = graphics::boundingSize(label->text(), drawn).width;
+            if (needed > label->bounds().width() + kFitTolerance)
+                cut.push_back({label->text(), needed, label->bounds().width()});
+        }
+    }
+    for (const auto& subview : view.subviews())
+        collectCutLabels(*subview, inside, cut);
+}
+
+}  // namespace
+
+std::vector<CutLabel> cutLabels(const View& view)
+{
+    std::vector<CutLabel> cut;
+    const auto window = view.window();
+    const base::Rect screen = window ? window->bounds() : view.convertRect(view.bounds(), nullptr);
+    collectCutLabels(view, screen, cut);
+    return cut;
 }
 
 }  // namespace ui::testing

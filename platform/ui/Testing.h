@@ -8,6 +8,7 @@
 #include "graphics/Image.h"
 
 #include <string>
+#include <vector>
 
 #include "ui/KeyEvent.h"
 
@@ -54,6 +55,16 @@ bool touchUp(const View& view, int id, const base::Point& point);
 // character of the text one key press at a time.
 void typeText(Window& window, const std::string& text);
 void pressKey(Window& window, Key key);
+
+// A one-line label whose text, at the size it is drawn, is wider than the label.
+struct CutLabel {
+    std::string text;
+    double neededWidth = 0;
+    double width = 0;
+};
+// The labels with text that show on screen in the view's tree (not hidden,
+// not transparent, not clipped away) and cannot show all of it.
+std::vector<CutLabel> cutLabels(const View& view);
 
 // The view and its subviews as they show now, in its bounds.
 std::shared_ptr<graphics::Image> snapshot(View& view, double scale = 2);

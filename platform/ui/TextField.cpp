@@ -11,6 +11,7 @@ namespace {
 
 constexpr double kRoundedInset = 7;
 constexpr double kCaretWidth = 2;
+constexpr double kSelectionAlpha = 0.3;
 const base::Color kPlaceholderColor = base::Color::grey(0.7);
 
 }  // namespace
@@ -22,16 +23,19 @@ std::shared_ptr<TextField> TextField::create(const base::Rect& frame)
     return field;
 }
 
-TextField::TextField(const base::Rect& frame) : Control(frame), label_(Label::create()), caret_(View::create())
+TextField::TextField(const base::Rect& frame) : Control(frame), label_(Label::create()), caret_(View::create()), selection_(View::create())
 {
     setClipsToBounds(true);
     label_->setLineBreakMode(LineBreakMode::Clip);
     caret_->setHidden(true);
     caret_->setUserInteractionEnabled(false);
+    selection_->setHidden(true);
+    selection_->setUserInteractionEnabled(false);
 }
 
 void TextField::build()
 {
+    addSubview(selection_);
     addSubview(label_);
     addSubview(caret_);
     updateLabel();
@@ -117,6 +121,13 @@ void TextField::layoutSubviews()
     const double lineHeight = graphics::lineHeight(f);
     caret_->setBackgroundColor(tintColor());
     caret_->setFrame(base::Rect(content.minX() - shift + caretX, content.midY() - lineHeight / 2, kCaretWidth, lineHeight));
+    const auto selected = isFirstResponder() ? selectionBox(editing_.text(), editing_.selectedRange(), style, labelWidth)
+                                             : std::nullopt;
+    selection_->setHidden(!selected);
+    if (selected) {
+        selection_->setBackgroundColor(tintColor().withAlpha(kSelectionAlpha));
+        selection_->setFrame(selected->offsetBy(content.minX() - shift, content.midY() - lineHeight / 2));
+    }
 }
 
 bool TextField::canBecomeFirstResponder() const
@@ -176,7 +187,7 @@ void TextField::keyPressed(const KeyEvent& key)
             sendActionsForControlEvents(ControlEventEditingDidEndOnExit);
         return;
     }
-    if (editing_.moveCaret(key.key)) {
+    if (editing_.moveCaret(key.key) || editing_.selectOrCopy(key)) {
         setNeedsLayout();
         return;
     }

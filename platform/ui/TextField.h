@@ -39,7 +39,7 @@ enum class TextBorderStyle { None, RoundedRect };
 // keyboard comes up, typed keys change the text through the delegate, the
 // return key asks the delegate, and resigning ends editing. The placeholder
 // shows while the text is empty. A text wider than the field scrolls so that
-// the caret stays in view.
+// the caret stays in view. Ctrl+A, C, X and V select all, copy, cut and paste.
 class TextField : public Control {
 public:
     static std::shared_ptr<TextField> create(const base::Rect& frame = {});
@@ -67,6 +67,8 @@ public:
     bool isEditing() const { return isFirstResponder(); }
     // In UTF-16 units.
     std::size_t caretOffset() const { return editing_.caret(); }
+    // Shown over the selected text while editing.
+    const std::shared_ptr<View>& selectionView() const { return selection_; }
 
     bool canBecomeFirstResponder() const override;
     bool becomeFirstResponder() override;
@@ -101,6 +103,7 @@ private:
     std::shared_ptr<View> accessory_;
     std::shared_ptr<Label> label_;
     std::shared_ptr<View> caret_;
+    std::shared_ptr<View> selection_;
 };
 
 }  // namespace ui

@@ -8,6 +8,7 @@ namespace ui {
 namespace {
 
 constexpr double kCaretWidth = 2;
+constexpr double kSelectionAlpha = 0.3;
 
 }  // namespace
 
@@ -19,7 +20,7 @@ std::shared_ptr<TextView> TextView::create(const base::Rect& frame)
     return view;
 }
 
-TextView::TextView(const base::Rect& frame) : ScrollView(frame), label_(Label::create()), caret_(View::create())
+TextView::TextView(const base::Rect& frame) : ScrollView(frame), label_(Label::create()), caret_(View::create()), selection_(View::create())
 {
     setBackgroundColor(base::Color::white());
     setAlwaysBounceVertical(true);
@@ -28,10 +29,13 @@ TextView::TextView(const base::Rect& frame) : ScrollView(frame), label_(Label::c
     label_->setFont(graphics::Font::systemFont(12));
     caret_->setHidden(true);
     caret_->setUserInteractionEnabled(false);
+    selection_->setHidden(true);
+    selection_->setUserInteractionEnabled(false);
 }
 
 void TextView::buildTextView()
 {
+    addSubview(selection_);
     addSubview(label_);
     addSubview(caret_);
 }
@@ -114,6 +118,13 @@ void TextView::layoutSubviews()
     caret_->setBackgroundColor(tintColor());
     caret_->setFrame(base::Rect(origin.x + std::min(caret.x, width - kCaretWidth), origin.y + caret.y, kCaretWidth,
                                 lineHeight));
+    const auto selected =
+        isFirstResponder() ? selectionBox(editing_.text(), editing_.selectedRange(), style, width) : std::nullopt;
+    selection_->setHidden(!selected);
+    if (selected) {
+        selection_->setBackgroundColor(tintColor().withAlpha(kSelectionAlpha));
+        selection_->setFrame(selected->offsetBy(origin.x, origin.y));
+    }
     ScrollView::layoutSubviews();
 }
 
@@ -167,6 +178,7 @@ void TextView::didBecomeFirstResponder()
 void TextView::didResignFirstResponder()
 {
     caret_->setHidden(true);
+    setNeedsLayout();
     setKeyboardInset(0);
     if (const auto d = delegate())
         d->textViewDidEndEditing(*this);
@@ -176,7 +188,8 @@ void TextView::keyPressed(const KeyEvent& key)
 {
     if (!isFirstResponder())
         return ScrollView::keyPressed(key);
-    if (editing_.moveCaret(key.key)) {
+    if (editing_.moveCaret(key.key) || editing_.selectOrCopy(key)) {
+        setNeedsLayout();
         scrollCaretIntoView();
         return;
     }

@@ -36,7 +36,7 @@ public:
 // becomeFirstResponder) when the delegate allows it, typing goes through the
 // delegate, the return key types a line break, a tap while editing puts the
 // caret at the tapped character, and the content scrolls to keep the caret in
-// view above the on-screen keyboard.
+// view above the on-screen keyboard. Ctrl+A, C, X and V select all, copy, cut and paste.
 class TextView : public ScrollView {
 public:
     static std::shared_ptr<TextView> create(const base::Rect& frame = {});
@@ -68,6 +68,8 @@ public:
 
     std::size_t caretOffset() const { return editing_.caret(); }
     const std::shared_ptr<View>& caretView() const { return caret_; }
+    // Shown over the selected text while editing.
+    const std::shared_ptr<View>& selectionView() const { return selection_; }
     // Where the text lies in the view's content.
     base::Rect textFrame() const { return label_->frame(); }
 
@@ -101,6 +103,7 @@ private:
     std::shared_ptr<View> accessory_;
     std::shared_ptr<Label> label_;
     std::shared_ptr<View> caret_;
+    std::shared_ptr<View> selection_;
 };
 
 }  // namespace ui

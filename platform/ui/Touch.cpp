@@ -24,4 +24,15 @@ TouchSet Event::touchesForView(const View* view) const
     return touches;
 }
 
+TouchSet Event::touchesWithinView(const View* view) const
+{
+    TouchSet touches;
+    for (const auto& touch : allTouches_) {
+        const auto hit = touch->view();
+        if (hit && hit->isDescendantOfView(view))
+            touches.push_back(touch);
+    }
+    return touches;
+}
+
 }  // namespace ui

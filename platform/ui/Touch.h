@@ -55,6 +55,8 @@ public:
     double timestamp() const { return timestamp_; }
     const TouchSet& allTouches() const { return allTouches_; }
     TouchSet touchesForView(const View* view) const;
+    // Those that began on the view or one of its subviews.
+    TouchSet touchesWithinView(const View* view) const;
 
 private:
     double timestamp_;

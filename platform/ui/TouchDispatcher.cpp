@@ -150,10 +150,11 @@ void TouchDispatcher::beginTouch(const Update& update, double timestamp)
     touch->window_ = std::static_pointer_cast<Window>(window_.sharedView());
     Record& record = records_[update.id];
     record.touch = touch;
-    record.onStatusBar = window_.hasStatusBar() && update.location.y < Screen::kStatusBarHeight;
+    const base::Point hit = update.hitLocation.value_or(update.location);
+    record.onStatusBar = window_.hasStatusBar() && hit.y < Screen::kStatusBarHeight;
     if (record.onStatusBar)
         return;
-    touch->view_ = window_.hitTest(update.location);
+    touch->view_ = window_.hitTest(hit);
     collectRecognizers(record);
 }
 
@@ -223,29 +224,17 @@ bool TouchDispatcher::heldByRecognizers(const Record& record, bool forBegan) con
     });
 }
 
-void TouchDispatcher::sendToView(Record& record, TouchPhase phase, const Event& event)
+void TouchDispatcher::sendEndingToView(Record& record, const Event& event)
 {
+    record.viewFinished = true;
     const auto view = record.touch->view();
     if (!view)
         return;
     const TouchSet touches{record.touch};
-    switch (phase) {
-    case TouchPhase::Began:
-        record.viewSawBegan = true;
-        view->touchesBegan(touches, event);
-        break;
-    case TouchPhase::Ended:
-        record.viewFinished = true;
+    if (record.touch->phase_ == TouchPhase::Ended)
         view->touchesEnded(touches, event);
-        break;
-    case TouchPhase::Cancelled:
-        record.viewFinished = true;
+    else
         view->touchesCancelled(touches, event);
-        break;
-    default:
-        view->touchesMoved(touches, event);
-        break;
-    }
 }
 
 void TouchDispatcher::deliverBeganAndMovedToViews(const std::vector<Record*>& changed, const Event& event)
@@ -282,12 +271,15 @@ void TouchDispatcher::deliverEndingsToViews(const std::vector<Record*>& changed,
             continue;
         }
         if (record->viewSawBegan)
-            sendToView(*record, phase, event);
+            sendEndingToView(*record, event);
     }
 }
 
+// Touches let go together reach their views together, every beginning before
+// any ending, so that fingers put down at once never look like taps one by one.
 void TouchDispatcher::releaseHeldTouches(const Event& event)
 {
+    TouchesByView began, ended, cancelled;
     for (auto& [id, record] : records_) {
         if (record.cancelledForView) {
             record.beganHeld = record.endedHeld = false;
@@ -295,13 +287,21 @@ void TouchDispatcher::releaseHeldTouches(const Event& event)
         }
         if (record.beganHeld && !heldByRecognizers(record, true)) {
             record.beganHeld = false;
-            sendToView(record, TouchPhase::Began, event);
+            record.viewSawBegan = true;
+            began.add(record.touch);
         }
         if (record.endedHeld && !record.beganHeld && !heldByRecognizers(record, false)) {
             record.endedHeld = false;
-            sendToView(record, record.touch->phase_, event);
+            record.viewFinished = true;
+            (record.touch->phase_ == TouchPhase::Ended ? ended : cancelled).add(record.touch);
         }
     }
+    for (const auto& [view, touches] : began.groups)
+        view->touchesBegan(touches, event);
+    for (const auto& [view, touches] : ended.groups)
+        view->touchesEnded(touches, event);
+    for (const auto& [view, touches] : cancelled.groups)
+        view->touchesCancelled(touches, event);
 }
 
 bool TouchDispatcher::simultaneous(GestureRecognizer& a, GestureRecognizer& b) const

@@ -2,6 +2,7 @@
 
 #include <map>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "base/Geometry.h"
@@ -28,6 +29,9 @@ public:
         int id = 0;
         TouchPhase phase = TouchPhase::Began;
         base::Point location;  // window coordinates
+        // Where a beginning touch finds its view, when not under itself: both
+        // fingers a mouse makes belong to the view under the pointer.
+        std::optional<base::Point> hitLocation = std::nullopt;
     };
 
     explicit TouchDispatcher(Window& window);
@@ -70,7 +74,7 @@ private:
     void cancelViewTouches(GestureRecognizer& recognizer);
     bool heldByRecognizers(const Record& record, bool forBegan) const;
     void resetFinishedRecognizers();
-    void sendToView(Record& record, TouchPhase phase, const Event& event);
+    void sendEndingToView(Record& record, const Event& event);
     void processRecognizers();
     Event currentEvent() const;
 

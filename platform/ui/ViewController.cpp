@@ -4,6 +4,8 @@
 #include <utility>
 
 #include "base/Log.h"
+#include "foundation/Bundle.h"
+#include "ui/Button.h"
 #include "ui/MainThread.h"
 #include "ui/NavigationController.h"
 #include "ui/Screen.h"
@@ -11,6 +13,56 @@
 #include "ui/Window.h"
 
 namespace ui {
+
+namespace {
+
+// The status bar and a 44-point bar under it.
+constexpr double kTopBarBottom = Screen::kStatusBarHeight + 44;
+
+bool isEscapeTitle(const std::string& title)
+{
+    for (const char* word : {"Cancel", "Back", "Close"}) {
+        if (title == word || title == foundation::localized(word))
+            return true;
+    }
+    return false;
+}
+
+// The enabled buttons a person can see and tap, in the view and its subviews.
+void collectTappableButtons(const std::shared_ptr<View>& view, std::vector<std::shared_ptr<Button>>& buttons)
+{
+    if (view->isHidden() || view->alpha() < 0.01 || !view->isUserInteractionEnabled())
+        return;
+    if (auto button = std::dynamic_pointer_cast<Button>(view)) {
+        if (button->isEnabled())
+            buttons.push_back(std::move(button));
+        return;
+    }
+    for (const auto& subview : view->subviews())
+        collectTappableButtons(subview, buttons);
+}
+
+std::shared_ptr<Button> escapeButtonIn(const std::shared_ptr<View>& view)
+{
+    std::vector<std::shared_ptr<Button>> buttons;
+    collectTappableButtons(view, buttons);
+    for (const auto& button : buttons) {
+        if (isEscapeTitle(button->currentTitle().value_or("")))
+            return button;
+    }
+    std::shared_ptr<Button> leftmost;
+    double leftmostX = Screen::bounds().width() / 3;
+    for (const auto& button : buttons) {
+        const base::Rect frame = button->convertRect(button->bounds(), nullptr);
+        if (!button->currentTitle() && frame.midY() < kTopBarBottom && frame.minX() < leftmostX) {
+            leftmost = button;
+            leftmostX = frame.minX();
+        }
+    }
+    return leftmost;
+}
+
+}  // namespace
 
 std::shared_ptr<ViewController> ViewController::create()
 {
@@ -21,11 +73,6 @@ ViewController::~ViewController()
 {
     if (view_)
         view_->controller_.reset();
-}
-
-bool ViewController::handleEscape()
-{
-    return false;
 }
 
 const std::shared_ptr<View>& ViewController::view()
@@ -307,6 +354,20 @@ std::shared_ptr<Responder> ViewController::nextResponder() const
 std::shared_ptr<Window> ViewController::responderWindow() const
 {
     return view_ ? view_->window() : nullptr;
+}
+
+bool ViewController::handleEscape()
+{
+    const auto navigation = navigationController();
+    const bool liesOverAnother = presentingViewController() || (navigation && !navigation->viewControllers().empty() &&
+                                                                 navigation->viewControllers().front().get() != this);
+    if (!liesOverAnother || !isViewLoaded() || !view_->window())
+        return false;
+    const auto button = escapeButtonIn(view_);
+    if (!button)
+        return false;
+    button->sendActionsForControlEvents(ControlEventTouchUpInside);
+    return true;
 }
 
 }  // namespace ui

@@ -90,10 +90,6 @@ public:
     void dismissViewController(bool animated, std::function<void()> completion = {});
     std::shared_ptr<ViewController> presentedViewController() const { return presented_; }
     std::shared_ptr<ViewController> presentingViewController() const;
-    // Escape was pressed; answers whether it was handled. The window asks the
-    // topmost presented controller first.
-    virtual bool handleEscape();
-
     // Storyboard: set for controllers made from a storyboard scene.
     std::shared_ptr<Storyboard> storyboard() const { return storyboard_; }
     const std::string& sceneIdentifier() const { return sceneIdentifier_; }
@@ -102,6 +98,13 @@ public:
     // An unknown identifier is logged and does nothing.
     void performSegueWithIdentifier(const std::string& identifier, const std::shared_ptr<Responder>& sender);
     virtual void prepareForSegue(StoryboardSegue& /*segue*/, const std::shared_ptr<Responder>& /*sender*/) {}
+
+    // The desktop's Escape, for the topmost screen: its Cancel, Back or close
+    // as if tapped; answers whether it did. By default only a screen that
+    // something lies under (presented, or pushed above its navigation root) has
+    // one: its button titled Cancel, Back or Close, else the untitled button at
+    // the left of its top bar.
+    virtual bool handleEscape();
 
     // The view's superview comes next.
     std::shared_ptr<Responder> nextResponder() const override;

@@ -6,6 +6,7 @@
 
 #include "ui/Application.h"
 #include "ui/Keyboard.h"
+#include "ui/ModalButtonView.h"
 #include "ui/ScreenHost.h"
 #include "ui/ScrollView.h"
 #include "ui/Screen.h"
@@ -185,22 +186,28 @@ void Window::statusBarTapped()
 
 void Window::sendKey(const KeyEvent& key)
 {
-    if (key.key == Key::Escape && escapeHandled())
+    if (key.key == Key::Escape && handleEscape())
         return;
     if (const auto responder = firstResponder())
         responder->keyPressed(key);
 }
 
-// From the topmost presented controller down to the root.
-bool Window::escapeHandled() const
+bool Window::handleEscape()
 {
-    std::vector<std::shared_ptr<ViewController>> chain;
-    for (auto controller = rootViewController_; controller; controller = controller->presentedViewController())
-        chain.push_back(controller);
-    for (auto it = chain.rbegin(); it != chain.rend(); ++it)
-        if ((*it)->handleEscape())
+    // Screens on the move take no input.
+    if (isIgnoringInteractionEvents())
+        return true;
+    const auto& views = subviews();
+    for (auto it = views.rbegin(); it != views.rend(); ++it) {
+        if (const auto modal = std::dynamic_pointer_cast<ModalButtonView>(*it); modal && modal->isVisible()) {
+            modal->handleEscape();
             return true;
-    return false;
+        }
+    }
+    auto top = rootViewController_;
+    while (top && top->presentedViewController())
+        top = top->presentedViewController();
+    return top && top->handleEscape();
 }
 
 }  // namespace ui

@@ -40,8 +40,9 @@ public:
     std::shared_ptr<Responder> firstResponder() const { return firstResponder_.lock(); }
     // Tells the responder that loses the place and the one that takes it.
     void setFirstResponder(std::weak_ptr<Responder> responder);
-    // Keys go to the first responder and up its chain; Escape goes first to the
-    // presented controllers, topmost first.
+    // Keys go to the first responder and up its chain; Escape first goes to the
+    // alert or action sheet on screen (its cancel button), else to the topmost
+    // presented controller's handleEscape.
     void sendKey(const KeyEvent& key);
     // Shown while the first responder takes text.
     Keyboard& keyboard();
@@ -74,7 +75,7 @@ private:
     explicit Window(const base::Rect& frame);
     WindowLevel levelOf(const View* view) const;
     void showRootViewController();
-    bool escapeHandled() const;
+    bool handleEscape();
 
     std::unique_ptr<TouchDispatcher> dispatcher_;
     std::unique_ptr<Keyboard> keyboard_;

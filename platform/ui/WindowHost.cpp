@@ -2,6 +2,7 @@
 
 #include <QDateTime>
 #include <cmath>
+#include <functional>
 
 #include "device/Device.h"
 #include "graphics/Canvas.h"
@@ -120,10 +121,17 @@ const graphics::Bitmap& WindowHost::renderFrame()
 
 void WindowHost::scrollWheel(const base::Point& point, const base::Point& delta)
 {
-    for (auto view = window_.hitTest(point); view; view = view->superview()) {
-        if (auto* scrollView = dynamic_cast<ScrollView*>(view.get()); scrollView && scrollView->scrollByWheel(delta))
-            return;
-    }
+    const auto innermost = [&](const std::function<bool(ScrollView&)>& scrolls) {
+        for (auto view = window_.hitTest(point); view; view = view->superview()) {
+            if (auto* scrollView = dynamic_cast<ScrollView*>(view.get()); scrollView && scrolls(*scrollView))
+                return true;
+        }
+        return false;
+    };
+    if (innermost([&](ScrollView& view) { return view.scrollByWheel(delta); }) || delta.x != 0)
+        return;
+    // A wheel turned up and down that nothing there takes that way moves a list that scrolls only sideways.
+    innermost([&](ScrollView& view) { return view.scrollSidewaysByWheel(delta.y); });
 }
 
 void WindowHost::sendKey(const KeyEvent& key)

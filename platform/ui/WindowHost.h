@@ -37,7 +37,8 @@ public:
     // Input in window points.
     PointerMapper& pointer() { return pointer_; }
     // The wheel or touchpad over the point moves the innermost scroll view
-    // there that can move by the delta (points of content).
+    // there that can move by the delta (points of content); an up-and-down
+    // delta none of them takes moves the innermost one that scrolls only sideways.
     void scrollWheel(const base::Point& point, const base::Point& delta);
     void sendKey(const KeyEvent& key);
 

@@ -3,8 +3,13 @@
 // photos, driven only by touches and keys.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
 
 #include "app/AppDelegate.h"
 #include "app/MainStoryboard.h"
@@ -16,6 +21,7 @@
 #include "editor/EditorTestSupport.h"
 #include "editor/ImageLayoutViewController.h"
 #include "editor/KXEditorTabBar.h"
+#include "editor/trays/KXDoubleTray.h"
 #include "editor/trays/KXFiltersTray.h"
 #include "editor/trays/KXOverlaysTray.h"
 #include "editor/trays/KXStickersTray.h"
@@ -39,6 +45,7 @@
 #include "ui/Application.h"
 #include "ui/NavigationController.h"
 #include "ui/ProgressHUD.h"
+#include "ui/ScrollView.h"
 #include "ui/Slider.h"
 #include "ui/Storyboard.h"
 #include "ui/TextView.h"
@@ -96,11 +103,14 @@ double meanDifference(const graphics::Image& picture, const base::Rect& cell, co
 
 class JourneyTest : public UiTest {
 protected:
+    // The phone played.
+    virtual const char* screenPreset() const { return "iphone6"; }
+
     void SetUp() override
     {
         savedProfile_ = device::current();
         auto profile = savedProfile_;
-        profile.screen = device::DeviceProfile::presetScreen("iphone6");
+        profile.screen = device::DeviceProfile::presetScreen(screenPreset());
         profile.systemVersion = 8.4;
         profile.preferredLanguages = {"en"};
         device::setCurrent(profile);
@@ -221,6 +231,19 @@ protected:
     testsupport::TemporaryDirectory pictures_;
     std::shared_ptr<AppDelegate> delegate_;
 
+    // The picker's first photo in a new editor; none when it does not open.
+    std::shared_ptr<ImageLayoutViewController> openEditor()
+    {
+        choosePhoto(0);
+        std::shared_ptr<ImageLayoutViewController> editor;
+        const bool opened = settleUntil([&] {
+            editor = std::dynamic_pointer_cast<ImageLayoutViewController>(topScreen());
+            return editor && editor->layoutManager->getImageForCellAtIndex(0);
+        });
+        settle(1);
+        return opened ? editor : nullptr;
+    }
+
 private:
     testsupport::ScopedEnvironment environment_;
     device::DeviceProfile savedProfile_;
@@ -231,13 +254,8 @@ private:
 TEST_F(JourneyTest, PickEditShareAndFindThePictureInTheAlbum)
 {
     // The first screen: the library's photos; one tap opens the editor with it.
-    choosePhoto(0);
-    std::shared_ptr<ImageLayoutViewController> editor;
-    ASSERT_TRUE(settleUntil([&] {
-        editor = std::dynamic_pointer_cast<ImageLayoutViewController>(topScreen());
-        return editor && editor->layoutManager->getImageForCellAtIndex(0);
-    }));
-    settle(1);
+    const auto editor = openEditor();
+    ASSERT_TRUE(editor);
     auto& manager = *editor->layoutManager;
 
     // A collage of four, with the widest border.
@@ -388,12 +406,8 @@ TEST_F(JourneyTest, PickEditShareAndFindThePictureInTheAlbum)
 // latest photo handed over.
 TEST_F(JourneyTest, AHandedOverPhotoReplacesAnEditOnlyWhenTheUserAgrees)
 {
-    choosePhoto(0);
-    std::shared_ptr<ImageLayoutViewController> editor;
-    ASSERT_TRUE(settleUntil([&] {
-        editor = std::dynamic_pointer_cast<ImageLayoutViewController>(topScreen());
-        return editor && editor->layoutManager->getImageForCellAtIndex(0);
-    }));
+    const auto editor = openEditor();
+    ASSERT_TRUE(editor);
     const auto edited = editor->layoutManager->getImageForCellAtIndex(0);
     const fs::path inbox = foundation::paths::inboxDirectory();
     const auto handOver = [&](const char* name, int width, int height) {
@@ -439,3 +453,107 @@ TEST_F(JourneyTest, AHandedOverPhotoReplacesAnEditOnlyWhenTheUserAgrees)
         }
     }
 }
+
+namespace {
+
+class LabelFitTest : public JourneyTest, public ::testing::WithParamInterface<const char*> {
+protected:
+    const char* screenPreset() const override { return GetParam(); }
+
+    // The labels on screen now, and in every list on screen scrolled page by page.
+    void expectWholeTexts(const std::string& screen)
+    {
+        settle(1);
+        expectWholeTextsShown(screen);
+        std::vector<std::shared_ptr<ui::ScrollView>> lists;
+        collectLists(window, lists);
+        for (const auto& list : lists) {
+            const base::Point start = list->contentOffset();
+            const base::Point low = list->minimumContentOffset(), high = list->maximumContentOffset();
+            const base::Size page = list->bounds().size;
+            for (double y = low.y;; y = std::min(y + page.height, high.y)) {
+                for (double x = low.x;; x = std::min(x + page.width, high.x)) {
+                    list->setContentOffset({x, y});
+                    settle();
+                    expectWholeTextsShown(screen);
+                    if (x >= high.x)
+                        break;
+                }
+                if (y >= high.y)
+                    break;
+            }
+            list->setContentOffset(start);
+            settle();
+        }
+    }
+
+private:
+    void expectWholeTextsShown(const std::string& screen)
+    {
+        for (const auto& cut : t::cutLabels(*window)) {
+            std::ostringstream message;
+            message << screen << ": \"" << cut.text << "\" needs " << cut.neededWidth << " points, has " << cut.width;
+            if (reported_.insert(message.str()).second)
+                ADD_FAILURE() << message.str();
+        }
+    }
+
+    // Lists that scroll, shown now.
+    static void collectLists(const std::shared_ptr<ui::View>& view, std::vector<std::shared_ptr<ui::ScrollView>>& lists)
+    {
+        if (view->isHidden() || view->alpha() < 0.01)
+            return;
+        if (auto list = std::dynamic_pointer_cast<ui::ScrollView>(view);
+            list && !list->bounds().isEmpty() && list->maximumContentOffset() != list->minimumContentOffset())
+            lists.push_back(std::move(list));
+        for (const auto& subview : view->subviews())
+            collectLists(subview, lists);
+    }
+
+    std::set<std::string> reported_;
+};
+
+}  // namespace
+
+// Every label of the screens the job passes through shows its whole text, at
+// each phone size: the picker, settings, the editor with each tray, the
+// download list of each kind, crop and share.
+TEST_P(LabelFitTest, EveryLabelShowsItsWholeText)
+{
+    expectWholeTexts("picker");
+    const auto picker = std::dynamic_pointer_cast<KXLibraryViewController>(topScreen());
+    ASSERT_TRUE(picker);
+    tapCentre(*picker->headerViewKX->leftButton());
+    settle(1);
+    expectWholeTexts("settings");
+    t::pressKey(*window, ui::Key::Escape);
+    settle(1);
+    ASSERT_EQ(topScreen(), picker);
+
+    const auto editor = openEditor();
+    ASSERT_TRUE(editor);
+    expectWholeTexts("editor");
+    for (int tab : {0, 2, 3, 4, 5, 6, 7}) {
+        tapTab(*editor, tab);
+        expectWholeTexts("tray " + std::to_string(tab));
+        if (const auto tray = std::dynamic_pointer_cast<KXDoubleTray>(editor->activePopupTray)) {
+            tray->openIAP();
+            settle(1);
+            expectWholeTexts("download list from tray " + std::to_string(tab));
+            t::pressKey(*window, ui::Key::Escape);
+            settle(1);
+            ASSERT_EQ(topScreen(), editor);
+        }
+    }
+    closeTray(*editor);
+    tapTab(*editor, 8);
+    expectWholeTexts("crop");
+    t::pressKey(*window, ui::Key::Escape);
+    settle(1);
+    ASSERT_EQ(topScreen(), editor);
+    tapCentre(*editor->headerViewKX->rightButton());
+    ASSERT_TRUE(settleUntil([&] { return std::dynamic_pointer_cast<KXShareViewController>(topScreen()) != nullptr; }));
+    expectWholeTexts("share");
+}
+
+INSTANTIATE_TEST_SUITE_P(Phones, LabelFitTest, ::testing::Values("iphone4", "iphone6", "iphone6plus"));

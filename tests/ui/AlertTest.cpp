@@ -154,4 +154,34 @@ TEST_F(AlertTest, ActionSheetIndexesAndCancelByTappingOutside)
     EXPECT_EQ(answers->log, (Log{"sheet clicked 4", "sheet didDismiss 4"}));
 }
 
+// Escape is the cancel button of the alert or sheet on screen, over whatever
+// lies under it; one without a cancel button stays up.
+TEST_F(AlertTest, EscapeIsTheCancelButton)
+{
+    auto sheet = ui::ActionSheet::create(std::nullopt, answers, "Cancel", "Delete", {"Keep"});
+    sheet->showInView(*window);
+    t::advance(0.5);
+    t::pressKey(*window, ui::Key::Escape);
+    t::advance(0.5);
+    EXPECT_EQ(answers->log, (Log{"sheet clicked 2", "sheet didDismiss 2"}));
+
+    answers->log.clear();
+    auto alert = ui::AlertView::create("Are you sure?", "", answers, "Cancel", {"Delete"});
+    alert->show();
+    t::advance(0.5);
+    t::pressKey(*window, ui::Key::Escape);
+    t::advance(0.5);
+    EXPECT_EQ(answers->log, (Log{"clicked 0", "willDismiss 0", "didDismiss 0"}));
+
+    answers->log.clear();
+    auto plain = ui::AlertView::create("Saved", "", answers, std::nullopt, {"OK"});
+    plain->show();
+    t::advance(0.5);
+    t::pressKey(*window, ui::Key::Escape);
+    t::advance(0.5);
+    EXPECT_TRUE(answers->log.empty());
+    EXPECT_TRUE(plain->isVisible());
+    plain->dismissWithClickedButtonIndex(0, false);
+}
+
 }  // namespace

@@ -8,6 +8,7 @@
 #include "ui/CollectionViewFlowLayout.h"
 #include "ui/Label.h"
 #include "ui/Nib.h"
+#include "ui/PointerMapper.h"
 #include "ui/TouchDelayGestureRecognizer.h"
 
 using base::Point;
@@ -248,6 +249,37 @@ TEST_F(CollectionViewTest, TapSelectsAfterHighlightingAndDeselectsAnimated)
     t::tap(*window, {50, 150});
     EXPECT_EQ(source->selected.size(), 1u);
     EXPECT_TRUE(view->indexPathsForSelectedItems().empty());
+}
+
+// Ctrl+wheel is a pinch about the pointer, never a tap: whether its two fingers
+// land in the cell under the pointer or in its neighbours, nothing is selected,
+// and a click afterwards selects as ever.
+TEST_F(CollectionViewTest, WheelPinchOverACellSelectsNothing)
+{
+    struct Case {
+        Size item;
+        double steps;
+    };
+    const Case cases[] = {{{300, 300}, 1}, {{300, 300}, -1}, {{60, 60}, 1}, {{60, 60}, -3}};
+    source->counts = {40};
+    show();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.item.width + c.steps);
+        layout->setItemSize(c.item);
+        view->layoutIfNeeded();
+        const Point pointer = view->convertPoint(frameOf(1).center(), nullptr);
+        host->pointer().wheel(pointer, c.steps);
+        t::advance(ui::PointerMapper::kWheelPinchEndDelay + 0.5);
+        EXPECT_TRUE(source->selected.empty());
+        EXPECT_TRUE(view->indexPathsForSelectedItems().empty());
+        for (const auto& cell : view->visibleCells())
+            EXPECT_FALSE(cell->isHighlighted());
+    }
+    const Point pointer = view->convertPoint(frameOf(1).center(), nullptr);
+    host->pointer().press(pointer, false);
+    t::advance(ui::TouchDelayGestureRecognizer::kDelay + t::kFrame);
+    host->pointer().release(pointer);
+    EXPECT_EQ(source->selected, std::vector<IndexPath>{IndexPath::forItem(1, 0)});
 }
 
 TEST_F(CollectionViewTest, CellTemplatesRegisteredByName)

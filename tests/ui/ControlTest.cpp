@@ -8,6 +8,7 @@
 #include "ui/ImageView.h"
 #include "ui/Label.h"
 #include "ui/PanGestureRecognizer.h"
+#include "ui/PointerMapper.h"
 #include "ui/TapGestureRecognizer.h"
 
 using base::Color;
@@ -60,6 +61,21 @@ TEST_F(ControlTest, TouchEvents)
         EXPECT_EQ(events, c.expected);
         t::advance(1);
     }
+}
+
+// A control follows one finger: the wheel's pinch over it, or a second finger
+// put down while one presses it, makes no tap of it.
+TEST_F(ControlTest, SecondFingerMakesNoTap)
+{
+    button->setFrame(Rect(0, 100, 375, 40));
+    host->pointer().wheel({187, 120}, 1);
+    t::advance(ui::PointerMapper::kWheelPinchEndDelay + 0.5);
+    EXPECT_TRUE(events.empty());
+    t::touchDown(*button, 0, {40, 20});
+    t::touchDown(*button, 1, {200, 20});
+    t::touchUp(*button, 0, {40, 20});
+    t::touchUp(*button, 1, {200, 20});
+    EXPECT_EQ(events, (std::vector<std::string>{"down", "cancel"}));
 }
 
 TEST_F(ControlTest, RecognizerTakingTheTouchCancelsTheControl)
@@ -137,6 +153,44 @@ TEST_F(ControlTest, ButtonLaysOutImageAndTitleSideBySide)
     EXPECT_DOUBLE_EQ(image.maxX(), title.minX());
     EXPECT_NEAR(image.minX() - 0, 80 - title.maxX(), 1e-9);
     EXPECT_DOUBLE_EQ(image.midY(), 20);
+}
+
+// A label that shrinks its text to fit draws it small enough to show it whole,
+// however its font's widths round; at its minimum scale a longer text is cut,
+// and the check for cut labels finds it.
+TEST_F(ControlTest, LabelShrinksItsTextUntilItShowsWhole)
+{
+    struct Case {
+        const char* font;
+        const char* text;
+        double width;
+    };
+    const Case cases[] = {{"Impact Label", "Impact Label", 105}, {"Sprinklescolors", "Sprinklescolors", 105},
+                          {"Veggieburger", "Veggieburger", 105}, {"", "Distant Galaxy", 61}};
+    for (const Case& c : cases) {
+        auto label = ui::Label::create(Rect(0, 0, c.width, 30));
+        label->setFont(graphics::Font::namedOrSystemFont(c.font, 18));
+        label->setAdjustsFontSizeToFitWidth(true);
+        label->setText(c.text);
+        window->addSubview(label);
+        label->layoutIfNeeded();
+        EXPECT_LT(label->drawnFontSize(), 18) << c.text;
+        EXPECT_TRUE(ui::testing::cutLabels(*label).empty()) << c.text;
+        label->removeFromSuperview();
+    }
+    auto label = ui::Label::create(Rect(0, 0, 40, 30));
+    label->setFont(graphics::Font::systemFont(18));
+    label->setAdjustsFontSizeToFitWidth(true);
+    label->setMinimumScaleFactor(0.5);
+    label->setText("Distant Galaxy");
+    window->addSubview(label);
+    label->layoutIfNeeded();
+    EXPECT_EQ(label->drawnFontSize(), 9);
+    const auto cut = ui::testing::cutLabels(*window);
+    ASSERT_EQ(cut.size(), 1u);
+    EXPECT_EQ(cut[0].text, "Distant Galaxy");
+    EXPECT_EQ(cut[0].width, 40);
+    EXPECT_GT(cut[0].neededWidth, 40);
 }
 
 TEST_F(ControlTest, LabelMeasuresAndCutsItsLines)

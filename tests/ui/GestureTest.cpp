@@ -161,6 +161,10 @@ TEST_F(GestureTest, DelaysTouchesBeganHoldsTheViewBackUntilFailure)
     pan->setDelaysTouchesBegan(true);
     t::tap(*view, {10, 30});
     EXPECT_EQ(log, (std::vector<std::string>{"touchesBegan", "touchesEnded"}));
+    // Fingers let go together reach the view together, all before any lifts.
+    log.clear();
+    t::tap(*view, {10, 30}, 1, 2);
+    EXPECT_EQ(log, (std::vector<std::string>{"touchesBegan", "touchesEnded"}));
     log.clear();
     t::drag(*view, {10, 30}, {100, 30});
     EXPECT_EQ(count("touchesBegan"), 0);

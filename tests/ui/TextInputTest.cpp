@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <QClipboard>
+#include <QGuiApplication>
+
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -111,6 +115,64 @@ TEST_F(TextInputTest, TypedTextReachesTheFieldThroughItsDelegate)
     EXPECT_EQ(events->log, (Log{"shouldBegin", "didBegin", "change 0,0 'h'", "change 1,0 '\u00e9'", "change 2,0 '!'",
                                 "change 2,1 ''", "change 1,0 'y'", "change 2,0 'z'", "shouldReturn", "shouldEnd",
                                 "didEnd"}));
+}
+
+// Ctrl+A, C, X and V in a field and in a text view: select all, copy, cut and
+// paste through the desktop's clipboard, each change through the delegate.
+TEST_F(TextInputTest, ControlKeysSelectAllCopyCutAndPaste)
+{
+    const auto command = [&](const char* letter) { window->sendKey({ui::Key::Character, letter, false, true}); };
+    const auto clipboard = [] { return QGuiApplication::clipboard()->text().toStdString(); };
+    auto field = ui::TextField::create(Rect(20, 100, 200, 30));
+    auto fieldEvents = std::make_shared<FieldEvents>();
+    field->setDelegate(fieldEvents);
+    auto textView = ui::TextView::create(Rect(20, 200, 200, 100));
+    auto viewEvents = std::make_shared<ViewEvents>();
+    textView->setDelegate(viewEvents);
+    struct Editor {
+        std::shared_ptr<ui::View> view;
+        std::function<std::string()> text;
+        std::shared_ptr<ui::View> selection;
+        Log& log;
+    };
+    const Editor editors[] = {
+        {field, [&] { return field->text(); }, field->selectionView(), fieldEvents->log},
+        {textView, [&] { return textView->text(); }, textView->selectionView(), viewEvents->log},
+    };
+    for (const Editor& e : editors) {
+        window->addSubview(e.view);
+        ASSERT_TRUE(e.view->becomeFirstResponder());
+        QGuiApplication::clipboard()->clear();
+        t::typeText(*window, "Hello");
+        e.log.clear();
+        command("b");  // no command: nothing typed
+        command("c");  // nothing selected: nothing copied
+        EXPECT_EQ(clipboard(), "");
+        command("a");
+        e.view->layoutIfNeeded();
+        EXPECT_FALSE(e.selection->isHidden());
+        EXPECT_GT(e.selection->frame().width(), 20);
+        command("c");
+        EXPECT_EQ(clipboard(), "Hello");
+        t::typeText(*window, "J");  // typing replaces the selection
+        EXPECT_EQ(e.text(), "J");
+        e.view->layoutIfNeeded();
+        EXPECT_TRUE(e.selection->isHidden());
+        command("v");
+        command("v");
+        EXPECT_EQ(e.text(), "JHelloHello");
+        command("a");
+        command("x");
+        EXPECT_EQ(e.text(), "");
+        EXPECT_EQ(clipboard(), "JHelloHello");
+        command("v");
+        EXPECT_EQ(e.text(), "JHelloHello");
+        Log expected{"change 0,5 'J'", "change 1,0 'Hello'", "change 6,0 'Hello'", "change 0,11 ''",
+                     "change 0,0 'JHelloHello'"};
+        std::erase(e.log, "didChange");
+        EXPECT_EQ(e.log, expected);
+        e.view->resignFirstResponder();
+    }
 }
 
 TEST_F(TextInputTest, RangesCountUtf16UnitsAndKeepCharactersWhole)

@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "UiFixture.h"
+#include "ui/Button.h"
 #include "ui/NavigationController.h"
 #include "ui/PageViewController.h"
 #include "ui/Storyboard.h"
@@ -256,6 +258,96 @@ private:
         return -1;
     }
 };
+
+// Escape taps the topmost screen's Cancel, Back or close: its button titled
+// so, else the untitled button at the left of its top bar; hidden and disabled
+// buttons do not count, and a screen with nothing under it has none.
+TEST_F(ViewControllerTest, EscapeTapsTheTopScreensCancelBackOrClose)
+{
+    struct Spec {
+        std::string name;
+        std::optional<std::string> title;
+        Rect frame;
+        bool hidden = false;
+        bool enabled = true;
+    };
+    enum class Shown { Root, Pushed, Presented };
+    struct Case {
+        Shown shown;
+        std::vector<Spec> buttons;
+        std::string tapped;
+    };
+    const Rect topLeft(5, 22, 40, 40), topRight(330, 22, 40, 40);
+    const Case cases[] = {
+        {Shown::Root, {{"menu", std::nullopt, topLeft}}, ""},
+        {Shown::Pushed, {{"share", std::nullopt, topRight}, {"back", std::nullopt, topLeft}}, "back"},
+        {Shown::Presented, {{"close", std::nullopt, topLeft}, {"cancel", "Cancel", {10, 600, 80, 44}}}, "cancel"},
+        {Shown::Presented,
+         {{"hidden", "Cancel", {10, 600, 80, 44}, true}, {"disabled", "Back", {100, 600, 80, 44}, false, false},
+          {"close", std::nullopt, topLeft}},
+         "close"},
+        {Shown::Presented, {{"done", "Done", {10, 600, 80, 44}}, {"low", std::nullopt, {5, 300, 40, 40}}}, ""},
+        {Shown::Pushed, {{"share", std::nullopt, topRight}}, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.tapped);
+        Log tapped;
+        auto screen = ui::ViewController::create();
+        for (const Spec& spec : c.buttons) {
+            auto button = ui::Button::create(ui::ButtonType::Custom, spec.frame);
+            button->setTitle(spec.title);
+            button->setHidden(spec.hidden);
+            button->setEnabled(spec.enabled);
+            button->addTarget(ui::ControlEventTouchUpInside, [&tapped, name = spec.name](ui::Control&) {
+                tapped.push_back(name);
+            });
+            screen->view()->addSubview(button);
+        }
+        auto under = ui::ViewController::create();
+        if (c.shown == Shown::Root) {
+            window->setRootViewController(screen);
+        } else if (c.shown == Shown::Pushed) {
+            auto navigation = ui::NavigationController::create(under);
+            window->setRootViewController(navigation);
+            navigation->pushViewController(screen, false);
+        } else {
+            window->setRootViewController(under);
+            settle();
+            under->presentViewController(screen, false);
+        }
+        settle();
+        t::pressKey(*window, ui::Key::Escape);
+        EXPECT_EQ(tapped, c.tapped.empty() ? Log{} : Log{c.tapped});
+    }
+}
+
+// A screen's own answer comes first; the window asks only the topmost screen.
+TEST_F(ViewControllerTest, EscapeGoesToTheTopmostScreensOwnHandler)
+{
+    class Handler : public ui::ViewController {
+    public:
+        bool handleEscape() override { return ++escapes, handles; }
+        int escapes = 0;
+        bool handles = true;
+    };
+    auto under = std::make_shared<Handler>();
+    auto top = std::make_shared<Handler>();
+    int closed = 0;
+    auto close = ui::Button::create(ui::ButtonType::Custom, {5, 22, 40, 40});
+    close->addTarget(ui::ControlEventTouchUpInside, [&](ui::Control&) { ++closed; });
+    top->view()->addSubview(close);
+    window->setRootViewController(under);
+    settle();
+    under->presentViewController(top, false);
+    settle();
+    t::pressKey(*window, ui::Key::Escape);
+    EXPECT_EQ(top->escapes, 1);
+    EXPECT_EQ(closed, 0);
+    top->handles = false;
+    t::pressKey(*window, ui::Key::Escape);
+    EXPECT_EQ(closed, 0);
+    EXPECT_EQ(under->escapes, 0);
+}
 
 class PageViewTest : public ViewControllerTest {
 protected:

@@ -106,6 +106,26 @@ TEST_F(WindowHostTest, WheelPinchesAboutThePointerAndEnds)
     EXPECT_EQ(states.back(), State::Ended);
 }
 
+// Both fingers of the wheel's pinch belong to the view under the pointer: its
+// pinch sees them, and neither it nor the view the other finger lands on takes a tap.
+TEST_F(WindowHostTest, WheelPinchIsNoTapWhereverItsFingersLand)
+{
+    int taps = 0;
+    double scale = 0;
+    const auto left = ui::View::create(Rect(0, 0, 150, 300));
+    const auto right = ui::View::create(Rect(150, 0, 150, 300));
+    for (const auto& side : {left, right}) {
+        view->addSubview(side);
+        side->addGestureRecognizer(ui::TapGestureRecognizer::create([&](ui::GestureRecognizer&) { ++taps; }));
+    }
+    left->addGestureRecognizer(ui::PinchGestureRecognizer::create(
+        [&](ui::GestureRecognizer& r) { scale = static_cast<ui::PinchGestureRecognizer&>(r).scale(); }));
+    host->pointer().wheel({120, 150}, 1);  // fingers at 70 and 170
+    t::advance(ui::PointerMapper::kWheelPinchEndDelay + 0.5);
+    EXPECT_EQ(taps, 0);
+    EXPECT_NEAR(scale, 1.1, 1e-9);
+}
+
 TEST_F(WindowHostTest, MouseIsOneTouch)
 {
     int taps = 0;
@@ -188,6 +208,27 @@ TEST_F(WindowHostTest, WheelScrollsTheScrollViewUnderThePointer)
     // Nothing under the pointer scrolls: nothing moves.
     host->scrollWheel({150, 100}, {0, 50});
     EXPECT_EQ(outer->contentOffset(), Point(0, 0));
+}
+
+// A list that scrolls only sideways (a tray) takes an up-and-down wheel
+// sideways, down to the right; one that scrolls up and down keeps it that way.
+TEST_F(WindowHostTest, UpAndDownWheelScrollsASidewaysListSideways)
+{
+    auto tray = ui::ScrollView::create(Rect(0, 400, 300, 80));
+    tray->setContentSize({900, 80});
+    window->addSubview(tray);
+    struct Case {
+        double wheel;
+        Point offset;
+    };
+    const Case cases[] = {{120, {120, 0}}, {-50, {70, 0}}, {5000, {600, 0}}, {-5000, {0, 0}}};
+    for (const Case& c : cases) {
+        host->scrollWheel({150, 440}, {0, c.wheel});
+        EXPECT_EQ(tray->contentOffset(), c.offset) << c.wheel;
+    }
+    tray->setContentSize({900, 400});
+    host->scrollWheel({150, 440}, {0, 30});
+    EXPECT_EQ(tray->contentOffset(), Point(0, 30));
 }
 
 }  // namespace
