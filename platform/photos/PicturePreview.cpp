@@ -24,6 +24,13 @@ LongerSideFor atLeastPreviewSide(const LongerSideFor& longerSide)
     };
 }
 
+// Failures that stay until the file changes; a file that could not be read, or
+// a format or decoder that a later build may have, could do better later.
+bool failsForTheFileItself(base::ErrorCode code)
+{
+    return code == base::ErrorCode::Corrupt || code == base::ErrorCode::TooLarge;
+}
+
 }  // namespace
 
 std::shared_ptr<graphics::Image> storedPreview(const Store& store, const AssetRecord& record)
@@ -49,8 +56,11 @@ base::Result<std::shared_ptr<graphics::Image>> loadPictureKeepingPreview(Store& 
                                                                          const LongerSideFor& longerSide)
 {
     auto picture = loadPicture(store, record, atLeastPreviewSide(longerSide));
-    if (!picture)
+    if (!picture) {
+        if (failsForTheFileItself(picture.error().code))
+            store.keepPreview(record, {});
         return picture;
+    }
     const auto& image = *picture;
     if (longerSideOf(*image) == kPreviewSide) {
         if (auto jpeg = graphics::encodeJPEG(*image, kPreviewQuality))
