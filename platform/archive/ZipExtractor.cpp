@@ -26,7 +26,7 @@ struct Placement {
     std::string entry;
     fs::path destination;
     fs::path staged;    // the new file, in the staging folder
-    fs::path setAside;  // the file it replaces, kept in the staging folder until the end
+    fs::path setAside;  // a second name of the file it replaces, in the staging folder
     bool placed = false;
 };
 
@@ -210,8 +210,10 @@ private:
         if (fs::is_directory(status))
             return std::make_error_code(std::errc::is_a_directory);
         error.clear();
+        // A second name rather than a move: the file stays in place until the
+        // new one replaces it, so a kill at any moment leaves one or the other.
         if (fs::exists(status)) {
-            fs::rename(placement.destination, aside, error);
+            fs::create_hard_link(placement.destination, aside, error);
             if (error)
                 return error;
             placement.setAside = aside;
@@ -246,9 +248,11 @@ private:
     {
         std::error_code ignored;
         for (auto placement = placements_.rbegin(); placement != placements_.rend(); ++placement) {
-            if (placement->placed)
+            if (!placement->placed)
+                continue;
+            if (placement->setAside.empty())
                 fs::remove(placement->destination, ignored);
-            if (!placement->setAside.empty())
+            else
                 fs::rename(placement->setAside, placement->destination, ignored);
         }
         for (auto folder = madeFolders_.rbegin(); folder != madeFolders_.rend(); ++folder)
