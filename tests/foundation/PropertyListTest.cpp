@@ -110,6 +110,26 @@ TEST(PropertyList, ReadsAHandWrittenListWithWrappedDataAndNoDoctype)
     EXPECT_EQ(readPropertyList(xml), expected);
 }
 
+// Read to the millisecond, and written back as read.
+TEST(PropertyList, ADatesFractionOfASecondIsReadAndWrittenBack)
+{
+    const struct {
+        const char* read;
+        const char* written;
+    } cases[] = {
+        {"2015-06-01T12:00:00.999Z", "2015-06-01T12:00:00.999Z"},
+        {"1969-12-31T23:59:59.5Z", "1969-12-31T23:59:59.500Z"},
+        {"2015-06-01T12:00:00.9999Z", "2015-06-01T12:00:01Z"},
+    };
+    for (const auto& example : cases) {
+        const auto read = readPropertyList(inPlist(std::string("<date>") + example.read + "</date>"));
+        ASSERT_TRUE(read) << example.read;
+        const std::string written = writePropertyList(*read);
+        EXPECT_NE(written.find(std::string("<date>") + example.written + "</date>"), std::string::npos) << written;
+        EXPECT_EQ(readPropertyList(written), read) << written;
+    }
+}
+
 TEST(PropertyList, DatesAreWrittenInUniversalTimeToTheMillisecond)
 {
     const struct {
