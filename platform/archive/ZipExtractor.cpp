@@ -129,7 +129,20 @@ private:
         }
         if (placements_.empty())
             return Error{ErrorCode::Empty, file_.string() + ": no file to unpack"};
-        return std::nullopt;
+        return checkTotalRatio(total);
+    }
+
+    // Over the whole archive too: many small entries, each below the size whose
+    // ratio is checked, would unpack far more than was downloaded.
+    std::optional<Error> checkTotalRatio(std::uint64_t total) const
+    {
+        std::error_code error;
+        const std::uint64_t archiveSize = fs::file_size(file_, error);
+        if (error || total < limits_.ratioCheckedFrom ||
+            double(total) <= limits_.maximumCompressionRatio * double(archiveSize))
+            return std::nullopt;
+        return Error{ErrorCode::Bomb, file_.string() + ": the entries claim " + std::to_string(total) +
+                                          " bytes from an archive of " + std::to_string(archiveSize)};
     }
 
     // The reader has made sure that each entry's packed bytes are its own and lie

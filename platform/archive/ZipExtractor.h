@@ -14,7 +14,8 @@ struct ExtractLimits {
     ZipLimits reader = {.maximumEntries = 10'000, .maximumEntrySize = std::uint64_t(64) << 20};
     // The sum of the sizes the entries claim.
     std::uint64_t maximumTotalSize = std::uint64_t(512) << 20;
-    // Unpacked size over packed size, for entries large enough to matter.
+    // Unpacked size over packed size, for entries large enough to matter, and
+    // for the whole archive.
     double maximumCompressionRatio = 100;
     std::uint64_t ratioCheckedFrom = 64 << 10;
 };

@@ -94,6 +94,19 @@ Bytes eightEntriesOverOneHeader()
     return zip;
 }
 
+namespace {
+
+// Entries of zeros each just below the size whose own ratio is checked.
+Bytes manySmallBombs()
+{
+    std::vector<Member> members;
+    for (int i = 0; i < 100; ++i)
+        members.push_back({"Small_" + std::to_string(i) + ".png", Bytes(60'000, 0)});
+    return zipBytes(members);
+}
+
+}  // namespace
+
 Bytes claimingPackedBytes(Bytes zip, std::uint32_t claimed)
 {
     const std::size_t record = centralRecords(zip).front();
@@ -123,6 +136,7 @@ std::vector<HostileArchive> hostileArchives()
         {"device.zip", zipBytes({good, {"null.png", {}, true, 0020666}}), ErrorCode::UnsafeEntry},
         {"bomb.zip", zipBytes({good, {"bomb.png", Bytes(8 << 20, 0)}}), ErrorCode::Bomb},
         {"shared-bytes.zip", eightEntriesOverOneHeader(), ErrorCode::Bomb},
+        {"many-small-bombs.zip", manySmallBombs(), ErrorCode::Bomb},
         {"claiming-the-next-entry.zip",
          claimingPackedBytes(zipBytes({{"bomb.png", Bytes(8 << 20, 0)}, {"next.png", noise(300'000), true}}), 200'000),
          ErrorCode::Bomb},
