@@ -14,7 +14,8 @@ struct ExtractLimits {
     ZipLimits reader = {.maximumEntries = 10'000, .maximumEntrySize = std::uint64_t(64) << 20};
     // The sum of the sizes the entries claim.
     std::uint64_t maximumTotalSize = std::uint64_t(512) << 20;
-    // Unpacked size over packed size, for entries large enough to matter.
+    // Unpacked size over packed size, for entries large enough to matter, and
+    // for the whole archive.
     double maximumCompressionRatio = 100;
     std::uint64_t ratioCheckedFrom = 64 << 10;
 };
@@ -22,10 +23,14 @@ struct ExtractLimits {
 // Unpacks the regular files of a zip archive into a folder, overwriting files of
 // the same names, all or nothing: the whole directory is checked before anything
 // is written (no absolute names, no "..", backslashes or drive prefixes, nothing
-// that resolves outside the folder, no links or devices, no duplicate names, sizes
-// and compression ratios within the limits); every file is read and checked
-// against its checksum into a temporary file in the folder, and only when all of
-// them are good are they renamed into place. On failure no new file is left.
+// that resolves outside the folder, no links or devices, no two names for one
+// file, no entries sharing packed bytes, sizes and compression ratios within the
+// limits); every file is read and checked against its checksum into a hidden
+// staging folder inside the folder, and only when all of them are good are they
+// renamed into place. When one cannot be, those placed before it are taken back
+// and the files they replaced restored: a refused or failed archive leaves the
+// folder as it was. Unpackers of one folder, in any process, take turns; each
+// first removes what an unpacker that died left behind.
 class ZipExtractor {
 public:
     // The files put in place, in the archive's order.

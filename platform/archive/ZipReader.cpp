@@ -23,12 +23,13 @@ Error failure(ErrorCode code, const std::filesystem::path& file, const std::stri
 constexpr unsigned long kMadeOnUnix = 3;
 constexpr unsigned long kDosFolderAttribute = 0x10;
 
-// Unix makers keep the file type in the high half of the external attributes.
+// Unix makers keep the file type in the high half of the external attributes;
+// many store permissions alone, which say nothing of the type.
 EntryKind kindOf(const unz_file_info64& info, const std::string& name)
 {
-    const unsigned long mode = info.external_fa >> 16;
-    if ((info.version >> 8) == kMadeOnUnix && mode != 0) {
-        switch (mode & 0170000) {
+    const unsigned long type = (info.external_fa >> 16) & 0170000;
+    if ((info.version >> 8) == kMadeOnUnix && type != 0) {
+        switch (type) {
         case 0100000:
             return EntryKind::File;
         case 0040000:
@@ -84,7 +85,52 @@ struct ZipReader::Archive {
         }
         if (status != UNZ_END_OF_LIST_OF_FILE)
             return failure(ErrorCode::NotAnArchive, file, "the directory is cut short");
+        return checkDataRanges();
+    }
+
+    // Every entry's packed data lies in the file, apart from any other's: a
+    // directory pointing many entries at the same bytes unpacks far more than it
+    // takes. An entry whose header cannot be opened fails when it is read.
+    std::optional<Error> checkDataRanges()
+    {
+        struct Range {
+            std::uint64_t begin, end;
+            std::size_t index;
+        };
+        std::error_code error;
+        const std::uint64_t fileSize = std::filesystem::file_size(file, error);
+        std::vector<Range> ranges;
+        for (std::size_t index = 0; index < entries.size(); ++index) {
+            const auto begin = dataStart(index);
+            if (!begin)
+                continue;
+            const ZipEntry& entry = entries[index];
+            const std::uint64_t end = *begin + entry.compressedSize;
+            if (error || end < *begin || end > fileSize)
+                return failure(ErrorCode::Corrupt, file, quoted(entry.name) + " reaches past the archive's end");
+            ranges.push_back({*begin, end, index});
+        }
+        std::sort(ranges.begin(), ranges.end(), [](const Range& a, const Range& b) { return a.begin < b.begin; });
+        for (std::size_t i = 1; i < ranges.size(); ++i) {
+            const Range& before = ranges[i - 1];
+            if (ranges[i].begin < std::max(before.end, before.begin + 1))
+                return failure(ErrorCode::Bomb, file, quoted(nameOf(ranges[i].index)) + " shares its data with " +
+                                                          quoted(nameOf(before.index)));
+        }
         return std::nullopt;
+    }
+
+    const std::string& nameOf(std::size_t index) const { return entries[index].name; }
+
+    // Where the entry's packed data begins, from its local header.
+    std::optional<std::uint64_t> dataStart(std::size_t index)
+    {
+        auto position = places[index].position;
+        if (unzGoToFilePos64(zip, &position) != UNZ_OK || unzOpenCurrentFile(zip) != UNZ_OK)
+            return std::nullopt;
+        const std::uint64_t start = unzGetCurrentFileZStreamPos64(zip);
+        unzCloseCurrentFile(zip);
+        return start;
     }
 
     std::optional<Error> addCurrentEntry()

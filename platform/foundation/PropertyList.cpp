@@ -32,9 +32,9 @@ using base::Value;
 
 // Deeper lists are refused: the reader recurses, and no real list comes near this.
 constexpr int kMaxDepth = 256;
-// 0001-01-01T00:00:00Z and 9999-12-31T23:59:59Z: the years an ISO 8601 date can spell.
+// 0001-01-01T00:00:00Z and 9999-12-31T23:59:59.999Z: the years an ISO 8601 date can spell.
 constexpr double kEarliestDate = -62135596800.0;
-constexpr double kLatestDate = 253402300799.0;
+constexpr double kLatestDate = 253402300799.999;
 
 QString qstring(const std::string& s) { return QString::fromUtf8(s.data(), qsizetype(s.size())); }
 std::string stdString(const QString& s) { return s.toUtf8().toStdString(); }
@@ -294,10 +294,12 @@ QString realText(double d)
     return QString::fromLatin1(buf, end - buf);
 }
 
+// To the millisecond, as dates are read; whole seconds are written without a fraction.
 QString dateText(const Value::Date& date)
 {
-    const auto seconds = qint64(std::floor(date.secondsSince1970));
-    return QDateTime::fromSecsSinceEpoch(seconds, Qt::UTC).toString(Qt::ISODate);
+    const auto milliseconds = qint64(std::llround(date.secondsSince1970 * 1000));
+    const QDateTime time = QDateTime::fromMSecsSinceEpoch(milliseconds, Qt::UTC);
+    return time.toString(milliseconds % 1000 == 0 ? Qt::ISODate : Qt::ISODateWithMs);
 }
 
 // A raw carriage return would come back as a line feed: XML readers fold line ends.

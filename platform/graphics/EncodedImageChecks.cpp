@@ -34,18 +34,23 @@ std::size_t nextMarkerByte(Bytes b, std::size_t from)
     return found ? std::size_t(static_cast<const std::uint8_t*>(found) - b.data()) : b.size();
 }
 
-// Walks the segments and the entropy-coded data after each scan; whole when the
-// end-of-image marker follows a scan.
-bool jpegEndsWhole(Bytes b)
+struct JpegWalk {
+    bool whole = false;  // the end-of-image marker follows a scan
+    int scans = 0;
+};
+
+// Walks the segments and the entropy-coded data after each scan, up to the
+// end-of-image marker.
+JpegWalk walkJpeg(Bytes b)
 {
+    JpegWalk walk;
     if (b.size() < 4 || b[0] != 0xFF || b[1] != 0xD8)
-        return false;
-    bool scanned = false;
+        return walk;
     std::size_t i = 2;
     while (i + 1 < b.size()) {
         if (b[i] != 0xFF) {
-            if (!scanned)
-                return false;
+            if (walk.scans == 0)
+                return walk;
             i = nextMarkerByte(b, i);  // entropy-coded data
             continue;
         }
@@ -54,17 +59,19 @@ bool jpegEndsWhole(Bytes b)
             i += marker == 0xFF ? 1 : 2;  // stuffed byte, fill byte or restart
             continue;
         }
-        if (marker == 0xD9)
-            return scanned;
+        if (marker == 0xD9) {
+            walk.whole = walk.scans > 0;
+            return walk;
+        }
         if (i + 4 > b.size())
-            return false;
+            return walk;
         const std::uint32_t length = bigEndian16(b, i + 2);
         if (length < 2)
-            return false;
+            return walk;
         i += 2 + length;
-        scanned = scanned || marker == 0xDA;
+        walk.scans += marker == 0xDA ? 1 : 0;
     }
-    return false;
+    return walk;
 }
 
 }  // namespace
@@ -90,6 +97,11 @@ std::optional<JpegHead> walkJpegHead(Bytes b)
             return JpegHead{i, i <= b.size()};
     }
     return JpegHead{i + 4, false};  // a segment's header begins at i
+}
+
+int jpegScanCount(Bytes bytes)
+{
+    return walkJpeg(bytes).scans;
 }
 
 namespace {
@@ -174,7 +186,7 @@ bool xbmEndsWhole(Bytes b)
 bool endsWhole(std::string_view format, std::span<const std::uint8_t> bytes)
 {
     if (format == "jpeg" || format == "jpg")
-        return jpegEndsWhole(bytes);
+        return walkJpeg(bytes).whole;
     if (format == "gif")
         return gifEndsWhole(bytes);
     if (format == "bmp")

@@ -14,6 +14,9 @@ namespace graphics {
 // and XBM decoders would fill the missing part and report success; the other
 // readable formats refuse a cut file themselves.
 bool endsWhole(std::string_view format, std::span<const std::uint8_t> bytes);
+// The scans of a JPEG up to its end-of-image marker, counted by walking its
+// segments without decoding; 0 when the bytes are no JPEG.
+int jpegScanCount(std::span<const std::uint8_t> bytes);
 // How far the head of a JPEG (its segments up to the first scan) reaches in the
 // bytes: past the start-of-scan segment when every segment up to it lies whole in
 // them; otherwise the fewest bytes the head needs to be followed further (beyond

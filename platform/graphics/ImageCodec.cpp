@@ -244,11 +244,35 @@ std::shared_ptr<Bitmap> uprightAtSize(std::shared_ptr<Bitmap> decoded, QSize siz
 
 using BitmapResult = base::Result<std::shared_ptr<Bitmap>>;
 
+// libjpeg reads every scan of a progressive picture over the whole of it before
+// the first row comes out, and holds the whole picture's coefficients meanwhile.
+// Twenty scans over the largest picture allowed take a couple of seconds.
+constexpr std::int64_t kMaxJpegScanPixels = 20 * kMaxBitmapPixels;
+
+// What a JPEG's decoder holds besides the bitmaps (0 for other formats), known
+// from the head; refused when its scans are more work than a decode may take,
+// counted before any is read.
+base::Result<std::int64_t> jpegDecoderBytes(const QImageReader& reader, Bytes bytes, const ImageHeader& header,
+                                            const std::string& what)
+{
+    if (!isJpeg(reader))
+        return std::int64_t(0);
+    const int scans = jpegScanCount(bytes);
+    if (scans > JpegDecoder::kMaxScans)
+        return base::Error::make(ErrorCode::Corrupt, "Could not decode the image %@: it has more than %d scans", what,
+                                 JpegDecoder::kMaxScans);
+    if (scans * pixelCount(header) > kMaxJpegScanPixels)
+        return base::Error::make(ErrorCode::TooLarge,
+                                 "Refused the image %@: %d scans over %d x %d pixels are more work than a decode may take",
+                                 what, scans, header.pixelWidth, header.pixelHeight);
+    return JpegDecoder(bytes, what).coefficientBytes();
+}
+
 // Straight into our bitmap by libjpeg at the size given, then turned upright by
-// the orientation given. None for a JPEG libjpeg cannot give as RGB (CMYK):
-// Qt's reader converts those.
+// the orientation given; the decoder's own bytes are reserved beside the bitmaps.
+// None for a JPEG libjpeg cannot give as RGB (CMYK): Qt's reader converts those.
 std::optional<BitmapResult> decodeJpeg(const QImageReader& reader, Bytes bytes, const std::string& what, QSize size,
-                                       Orientation orientation)
+                                       Orientation orientation, std::int64_t decoderBytes)
 {
     if (!isJpeg(reader))
         return std::nullopt;
@@ -258,7 +282,8 @@ std::optional<BitmapResult> decodeJpeg(const QImageReader& reader, Bytes bytes, 
     jpeg.scaleToCover(size.width(), size.height());
     const bool reworked = QSize(jpeg.width(), jpeg.height()) != size || orientation != Orientation::Up;
     const std::int64_t copies = reworked ? 2 * bitmapBytes(size.width(), size.height()) : 0;
-    const auto reservation = DecodeBudget::shared().reserve(bitmapBytes(jpeg.width(), jpeg.height()) + copies);
+    const auto reservation =
+        DecodeBudget::shared().reserve(bitmapBytes(jpeg.width(), jpeg.height()) + copies + decoderBytes);
     auto bitmap = jpeg.decode();
     if (!bitmap)
         return bitmap.error();
@@ -270,13 +295,17 @@ base::Result<std::shared_ptr<Image>> decodeStored(QImageReader& reader, const st
     const auto header = readHeaderOfWholeImage(reader, what, bytes);
     if (!header)
         return header.error();
-    if (auto jpeg = decodeJpeg(reader, bytes, what, {header->pixelWidth, header->pixelHeight}, Orientation::Up)) {
+    const auto decoderBytes = jpegDecoderBytes(reader, bytes, *header, what);
+    if (!decoderBytes)
+        return decoderBytes.error();
+    if (auto jpeg = decodeJpeg(reader, bytes, what, {header->pixelWidth, header->pixelHeight}, Orientation::Up,
+                               *decoderBytes)) {
         if (!*jpeg)
             return jpeg->error();
         return Image::create(std::move(**jpeg), 1.0, header->orientation);
     }
     const int copies = hasArgb32Layout(reader.imageFormat()) ? 1 : 2;  // decoded, then converted
-    const auto reservation = DecodeBudget::shared().reserve(pixelCount(*header) * 4 * copies);
+    const auto reservation = DecodeBudget::shared().reserve(pixelCount(*header) * 4 * copies + *decoderBytes);
     auto bitmap = decodeIntoBitmap(reader, *header, what);
     if (!bitmap)
         return bitmap.error();
@@ -293,9 +322,19 @@ base::Result<std::shared_ptr<Image>> decodeUprightThumbnail(QImageReader& reader
     const auto header = readHeaderOfWholeImage(reader, what, bytes);
     if (!header)
         return header.error();
+    const auto decoderBytes = jpegDecoderBytes(reader, bytes, *header, what);
+    if (!decoderBytes)
+        return decoderBytes.error();
+    // A decoder holding the whole picture's scans is held to what a whole decode may take.
+    if (*decoderBytes > kMaxWholeDecodeForThumbnail * 4)
+        return base::Error::make(ErrorCode::TooLarge,
+                                 "Refused a thumbnail of the image %@: its decoder would hold all %d x %d pixels' "
+                                 "scans (%lld bytes)",
+                                 what, header->pixelWidth, header->pixelHeight,
+                                 static_cast<long long>(*decoderBytes));
     const QSize stored(header->pixelWidth, header->pixelHeight);
     const QSize target = thumbnailSize(stored, maxPixelSize);
-    if (auto jpeg = decodeJpeg(reader, bytes, what, target, header->orientation)) {
+    if (auto jpeg = decodeJpeg(reader, bytes, what, target, header->orientation, *decoderBytes)) {
         if (!*jpeg)
             return jpeg->error();
         return Image::create(std::move(**jpeg));
@@ -310,7 +349,8 @@ base::Result<std::shared_ptr<Image>> decodeUprightThumbnail(QImageReader& reader
     if (target != stored)
         reader.setScaledSize(target);
     const std::int64_t decoded = reduced ? std::int64_t(target.width()) * target.height() * 4 : pixelCount(*header);
-    const auto reservation = DecodeBudget::shared().reserve(decoded * 4 * 2);  // decoded, then turned upright
+    // Decoded, then turned upright.
+    const auto reservation = DecodeBudget::shared().reserve(decoded * 4 * 2 + *decoderBytes);
     const auto pixels = decodePixels(reader, what);
     if (!pixels)
         return pixels.error();

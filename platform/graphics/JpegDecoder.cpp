@@ -46,16 +46,12 @@ void failOnEarlyEnd(j_common_ptr info, int level)
         failDecode(info);
 }
 
-// A progressive JPEG's picture is worked over once a scan: a crafted file of
-// thousands of tiny scans would hold a thread for minutes. Cameras write about ten.
-constexpr int kMaxScans = 500;
-
 void refuseEndlessScans(j_common_ptr info)
 {
-    if (!info->is_decompressor || reinterpret_cast<j_decompress_ptr>(info)->input_scan_number <= kMaxScans)
+    if (!info->is_decompressor || reinterpret_cast<j_decompress_ptr>(info)->input_scan_number <= JpegDecoder::kMaxScans)
         return;
     ErrorManager& errors = errorManagerOf(info);
-    std::snprintf(errors.message.data(), errors.message.size(), "it has more than %d scans", kMaxScans);
+    std::snprintf(errors.message.data(), errors.message.size(), "it has more than %d scans", JpegDecoder::kMaxScans);
     std::longjmp(errors.jump, 1);
 }
 
@@ -150,6 +146,21 @@ void JpegDecoder::scaleToCover(int width, int height)
         if (this->width() >= wantedWidth && this->height() >= wantedHeight)
             return;
     }
+}
+
+std::int64_t JpegDecoder::coefficientBytes() const
+{
+    auto& info = session_->info;
+    if (!session_->ready || !jpeg_has_multiple_scans(&info))
+        return 0;
+    const auto roundedUp = [](JDIMENSION blocks, int factor) { return (std::int64_t(blocks) + factor - 1) / factor * factor; };
+    std::int64_t blocks = 0;
+    for (int i = 0; i < info.num_components; ++i) {
+        const jpeg_component_info& component = info.comp_info[i];
+        blocks += roundedUp(component.width_in_blocks, component.h_samp_factor) *
+                  roundedUp(component.height_in_blocks, component.v_samp_factor);
+    }
+    return blocks * DCTSIZE2 * std::int64_t(sizeof(JCOEF));
 }
 
 int JpegDecoder::width() const

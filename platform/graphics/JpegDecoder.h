@@ -16,6 +16,10 @@ namespace graphics {
 // before its picture does fails as Corrupt instead of being filled in grey.
 class JpegDecoder {
 public:
+    // A progressive picture is worked over once a scan: a crafted file of
+    // thousands of tiny scans would hold a thread for minutes. Cameras write about ten.
+    static constexpr int kMaxScans = 500;
+
     // Reads the header; the bytes must outlive the decoder.
     JpegDecoder(std::span<const std::uint8_t> bytes, std::string what);
     ~JpegDecoder();
@@ -25,6 +29,11 @@ public:
     // False when the header is unreadable or libjpeg cannot give its colours
     // as RGB (CMYK and YCCK pictures): another decoder has to.
     bool decodesToRgba() const;
+
+    // What libjpeg holds besides the bitmap while it reads a picture of several
+    // scans (a progressive one): the whole picture's coefficients, two bytes each,
+    // 64 a block of each component, at any scale. None for a single scan. Before decode().
+    std::int64_t coefficientBytes() const;
 
     // Each side at least the given one, as far as the stored picture allows.
     void scaleToCover(int width, int height);

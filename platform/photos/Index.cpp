@@ -321,7 +321,7 @@ std::optional<std::vector<std::uint8_t>> Index::preview(const std::string& uuid)
 {
     std::lock_guard lock(mutex_);
     auto statement = db_->query(std::string("SELECT p.picture FROM picture_previews p JOIN assets a ON a.id = p.asset_id") +
-                                    " WHERE a.uuid = ?1 AND a.pending = 0 AND " + kPreviewIsCurrent,
+                                    " WHERE a.uuid = ?1 AND a.pending = 0 AND length(p.picture) > 0 AND " + kPreviewIsCurrent,
                                 uuid);
     if (!statement.step())
         return std::nullopt;

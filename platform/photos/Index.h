@@ -52,14 +52,17 @@ public:
     bool setAdjustmentData(const std::string& uuid, const std::string& data);
     bool setCloudOnly(const std::string& uuid, bool cloudOnly);
 
-    // A small encoded picture of an asset, made from the record's file and edits.
+    // A small encoded picture of an asset, made from the record's file and edits;
+    // none when the picture could not be made from them, so that it is not tried
+    // again until they change.
     struct Preview {
         AssetRecord madeFrom;
         std::vector<std::uint8_t> picture;
     };
     // The asset's preview, only while its file and edits are those it was made from.
     std::optional<std::vector<std::uint8_t>> preview(const std::string& uuid) const;
-    // Assets, oldest first, without a preview for their file and edits as they are now.
+    // Assets, oldest first, without a preview, or a failure to make one, for their
+    // file and edits as they are now.
     std::vector<AssetRecord> assetsWithoutPreview() const;
     // In one transaction; a preview whose asset changed since it was made is left out.
     bool storePreviews(const std::vector<Preview>& previews);

@@ -32,6 +32,13 @@ base::Result<graphics::EncodedData> encodePreview(const graphics::Image& picture
     return graphics::encodeJPEG(picture, kPreviewQuality);
 }
 
+// Failures that stay until the file changes; a file that could not be read, or
+// a format or decoder that a later build may have, could do better later.
+bool failsForTheFileItself(base::ErrorCode code)
+{
+    return code == base::ErrorCode::Corrupt || code == base::ErrorCode::TooLarge;
+}
+
 }  // namespace
 
 std::shared_ptr<graphics::Image> storedPreview(const Store& store, const AssetRecord& record)
@@ -57,8 +64,11 @@ base::Result<std::shared_ptr<graphics::Image>> loadPictureKeepingPreview(Store& 
                                                                          const LongerSideFor& longerSide)
 {
     auto picture = loadPicture(store, record, atLeastPreviewSide(longerSide));
-    if (!picture)
+    if (!picture) {
+        if (failsForTheFileItself(picture.error().code))
+            store.keepPreview(record, {});
         return picture;
+    }
     const auto& image = *picture;
     if (longerSideOf(*image) == kPreviewSide) {
         if (auto encoded = encodePreview(*image))

@@ -24,7 +24,8 @@ std::shared_ptr<graphics::Image> storedPreview(const Store& store, const AssetRe
 std::shared_ptr<graphics::Image> pictureFromPreview(const std::shared_ptr<graphics::Image>& preview,
                                                     const LongerSideFor& longerSide);
 
-// As loadPicture, keeping a preview on the way when the picture asked for is no larger than one.
+// As loadPicture, keeping a preview on the way when the picture asked for is no
+// larger than one, or that none can be made when the photo's file cannot give a picture.
 base::Result<std::shared_ptr<graphics::Image>> loadPictureKeepingPreview(Store& store, const AssetRecord& record,
                                                                          const LongerSideFor& longerSide);
 

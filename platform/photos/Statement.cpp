@@ -43,9 +43,12 @@ void Statement::bind(int index, const std::string& value)
         sqlite3_bind_text(stmt_, index, value.data(), int(value.size()), SQLITE_TRANSIENT);
 }
 
+// SQLite takes a blob without a pointer (an empty vector's) for NULL.
 void Statement::bind(int index, const std::vector<std::uint8_t>& value)
 {
-    if (stmt_)
+    if (stmt_ && value.empty())
+        sqlite3_bind_zeroblob(stmt_, index, 0);
+    else if (stmt_)
         sqlite3_bind_blob64(stmt_, index, value.data(), value.size(), SQLITE_TRANSIENT);
 }
 

@@ -413,8 +413,11 @@ std::optional<graphics::EncodedData> Store::preview(const std::string& uuid) con
 {
     if (auto kept = keptPreview(uuid)) {
         const auto record = index_->asset(uuid);
-        if (record && previewFits(kept->madeFrom, *record))
+        if (record && previewFits(kept->madeFrom, *record)) {
+            if (kept->picture.empty())
+                return std::nullopt;
             return std::move(kept->picture);
+        }
     }
     return index_->preview(uuid);
 }

@@ -111,9 +111,9 @@ public:
     std::optional<graphics::EncodedData> preview(const std::string& uuid) const;
     // Previews are written together a moment after the first one is kept, and at
     // the latest when the store closes; one made from a file or edits that changed
-    // since is dropped.
+    // since is dropped. No bytes keep that no preview can be made from them.
     void keepPreview(const AssetRecord& madeFrom, graphics::EncodedData picture);
-    // Oldest first.
+    // Oldest first; those whose preview failed for their file and edits as they are now are left out.
     std::vector<AssetRecord> assetsWithoutPreview() const;
 
     void setFailures(const Failures& failures);

@@ -91,7 +91,9 @@ TEST_F(IncomingImageTest, ImagesOpenAndOnlyInboxCopiesAreDeleted)
     }
 }
 
-TEST_F(IncomingImageTest, RefusedFilesChangeNothing)
+// The inbox copy of a refused file is removed (a link, not what it points to);
+// a file elsewhere and a folder are not the program's.
+TEST_F(IncomingImageTest, RefusedFilesChangeNothingButLeaveNoInboxCopy)
 {
     const fs::path inbox = foundation::paths::inboxDirectory();
     const fs::path image = elsewhere / "real.jpg";
@@ -99,29 +101,34 @@ TEST_F(IncomingImageTest, RefusedFilesChangeNothing)
     struct Case {
         const char* what;
         std::function<fs::path()> make;
+        bool removed;
     };
     const Case cases[] = {
         {"not an image", [&] {
              photostest::writeFile(inbox / "notes.jpg", {'h', 'e', 'l', 'l', 'o'}, 1);
              return inbox / "notes.jpg";
-         }},
+         }, true},
+        {"not an image, elsewhere", [&] {
+             photostest::writeFile(elsewhere / "notes.jpg", {'h', 'e', 'l', 'l', 'o'}, 1);
+             return elsewhere / "notes.jpg";
+         }, false},
         {"a link to an image", [&] {
              fs::create_symlink(image, inbox / "link.jpg");
              return inbox / "link.jpg";
-         }},
+         }, true},
         {"a folder", [&] {
              fs::create_directories(inbox / "folder.jpg");
              return inbox / "folder.jpg";
-         }},
+         }, false},
         {"over 100 MB", [&] {
              photostest::writeFile(inbox / "huge.jpg", photostest::quadrantJpeg(40, 30, 1), 1);
              fs::resize_file(inbox / "huge.jpg", ui::Inbox::kMaximumFileSize + 1);
              return inbox / "huge.jpg";
-         }},
+         }, true},
         {"too many pixels", [&] {
              photostest::writeFile(inbox / "vast.jpg", jpegClaimingTooManyPixels(), 1);
              return inbox / "vast.jpg";
-         }},
+         }, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -131,7 +138,7 @@ TEST_F(IncomingImageTest, RefusedFilesChangeNothing)
         EXPECT_FALSE(delegate->openURL(url, "org.example.files", {}));
         t::advance(0.5);
         EXPECT_EQ(window->rootViewController(), before);
-        EXPECT_TRUE(fs::exists(fs::symlink_status(file)));
+        EXPECT_EQ(fs::exists(fs::symlink_status(file)), !c.removed);
         EXPECT_FALSE(offered(url));
     }
     EXPECT_TRUE(fs::exists(image));

@@ -1,7 +1,13 @@
+#include <atomic>
 #include <filesystem>
 #include <map>
 #include <string>
+#include <thread>
 #include <vector>
+
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -117,4 +123,109 @@ TEST_F(ZipExtractorTest, AFileThatCannotBePutInPlaceFailsTheWhole)
     EXPECT_EQ(placed.error().code, ErrorCode::WriteFailed);
     EXPECT_NE(placed.error().message.find("Blocked.png"), std::string::npos);
     EXPECT_TRUE(contentsOf(sandbox.path()) == before);
+}
+
+// Files put in place before the one that fails are taken back, new folders
+// removed, and the files they replaced restored.
+TEST_F(ZipExtractorTest, AnArchiveThatFailsHalfWayLeavesTheFolderAsItWas)
+{
+    ASSERT_TRUE(ZipExtractor::extract(archiveOf(zipBytes({{"prev.png", textBytes("an earlier package")}})), documents));
+    const struct {
+        const char* what;
+        std::vector<Member> members;
+    } cases[] = {
+        {"a file where a folder is needed",
+         {{"first.png", noise(100)}, {"new/second.png", noise(100)}, {"x", noise(10)}, {"x/inner.png", noise(100)}}},
+        {"a file named as a folder, after replacing a file",
+         {{"prev.png", textBytes("the newer package")}, {"y/", noise(10), true, 0100644}}},
+    };
+    for (const auto& example : cases) {
+        SCOPED_TRACE(example.what);
+        const fs::path file = archiveOf(zipBytes(example.members));
+        const auto before = contentsOf(sandbox.path());
+        const auto placed = ZipExtractor::extract(file, documents);
+        ASSERT_FALSE(placed);
+        EXPECT_EQ(placed.error().code, ErrorCode::WriteFailed) << placed.error().message;
+        EXPECT_NE(placed.error().message.find("could not be put in place"), std::string::npos)
+            << placed.error().message;
+        EXPECT_TRUE(contentsOf(sandbox.path()) == before);
+    }
+}
+
+TEST_F(ZipExtractorTest, PermissionOnlyModesUnpackAsFilesAndFolders)
+{
+    const std::vector<Member> members = {
+        {"Pack/", {}, true, 0755},
+        {"Pack/Camo.png", noise(500), false, 0644},
+        {"Pack/Script", textBytes("runs nowhere"), true, 0755},
+    };
+    const auto placed = ZipExtractor::extract(archiveOf(zipBytes(members)), documents);
+    ASSERT_TRUE(placed) << placed.error().message;
+    const auto contents = contentsOf(documents);
+    EXPECT_EQ(contents.at("Pack/Camo.png"), members[1].bytes);
+    EXPECT_EQ(contents.at("Pack/Script"), members[2].bytes);
+}
+
+// Left by unpackers killed before they finished.
+TEST_F(ZipExtractorTest, WhatADeadUnpackerLeftIsRemovedByTheNext)
+{
+    // One killed while it unpacks a package of many files.
+    std::vector<Member> many;
+    for (int i = 0; i < 400; ++i)
+        many.push_back({"Many_" + std::to_string(i) + ".png", noise(20'000), true});
+    const fs::path large = sandbox.path() / "large.zip";
+    writeZip(large, many);
+    const pid_t unpacker = fork();
+    ASSERT_GE(unpacker, 0);
+    if (unpacker == 0)
+        _exit(ZipExtractor::extract(large, documents) ? 0 : 1);
+    const auto unpacking = [&] {
+        for (const auto& item : fs::directory_iterator(documents))
+            if (item.path().filename().string().starts_with(".unpacking-"))
+                return true;
+        return false;
+    };
+    int status = 0;
+    while (!unpacking() && waitpid(unpacker, &status, WNOHANG) == 0) {
+    }
+    kill(unpacker, SIGKILL);
+    waitpid(unpacker, &status, 0);
+    // Hidden files beside the package's, as an earlier version left them, and a staging folder.
+    writeBytes(documents / ".unpacking-1234.part", noise(1000));
+    fs::create_directories(documents / ".unpacking-5678");
+    writeBytes(documents / ".unpacking-5678" / "0", noise(1000));
+    writeBytes(documents / ".unpacking-5678" / "replaced-0", noise(1000));
+    writeBytes(documents / "unpacking-1234.part", textBytes("not hidden: not an unpacker's"));
+
+    const auto placed = ZipExtractor::extract(archiveOf(zipBytes({{"Camo_Pack_2.png", noise(300)}})), documents);
+    ASSERT_TRUE(placed) << placed.error().message;
+    for (const auto& [name, bytes] : contentsOf(documents))
+        EXPECT_FALSE(name.starts_with(".unpacking-")) << name;
+    EXPECT_TRUE(fs::exists(documents / "unpacking-1234.part"));
+}
+
+// Each unpacker first clears away what dead ones left: never what a live one is writing.
+TEST_F(ZipExtractorTest, UnpackersOfOneFolderTakeTurns)
+{
+    const auto package = [](const std::string& prefix) {
+        std::vector<Member> members;
+        for (int i = 0; i < 40; ++i)
+            members.push_back({prefix + std::to_string(i) + ".png", noise(5000), true});
+        return zipBytes(members);
+    };
+    const fs::path first = sandbox.path() / "first.zip";
+    const fs::path second = sandbox.path() / "second.zip";
+    writeBytes(first, package("First_"));
+    writeBytes(second, package("Second_"));
+    std::atomic<int> failures{0};
+    const auto unpackRepeatedly = [&](const fs::path& file) {
+        for (int round = 0; round < 20; ++round)
+            if (!ZipExtractor::extract(file, documents))
+                ++failures;
+    };
+    std::thread other(unpackRepeatedly, second);
+    unpackRepeatedly(first);
+    other.join();
+    EXPECT_EQ(failures.load(), 0);
+    EXPECT_EQ(contentsOf(documents).size(), 81u);
 }

@@ -147,3 +147,60 @@ TEST_F(ZipReaderTest, ADamagedEntryIsRefusedWithItsCause)
         EXPECT_NE(bytes.error().message.find("note.txt"), std::string::npos) << bytes.error().message;
     }
 }
+
+// Unix makers store the type above the permissions; many store permissions alone.
+TEST_F(ZipReaderTest, TheKindComesFromTheTypeBitsOrElseTheName)
+{
+    const struct {
+        const char* name;
+        unsigned long unixMode;
+        archive::EntryKind kind;
+    } cases[] = {
+        {"plain.png", 0100644, archive::EntryKind::File},
+        {"permissions-only.png", 0644, archive::EntryKind::File},
+        {"executable-only", 0755, archive::EntryKind::File},
+        {"folder/", 040755, archive::EntryKind::Folder},
+        {"permissions-only-folder/", 0755, archive::EntryKind::Folder},
+        {"no-mode.png", 0, archive::EntryKind::File},
+        {"link.png", 0120777, archive::EntryKind::Link},
+        {"device", 0020666, archive::EntryKind::Special},
+        {"pipe", 0010644, archive::EntryKind::Special},
+    };
+    std::vector<Member> members;
+    for (const auto& example : cases)
+        members.push_back({example.name, {}, true, example.unixMode});
+    auto reader = ZipReader::open(zipOf(members));
+    ASSERT_TRUE(reader) << reader.error().message;
+    const auto& entries = (*reader)->entries();
+    ASSERT_EQ(entries.size(), std::size(cases));
+    for (std::size_t i = 0; i < entries.size(); ++i)
+        EXPECT_EQ(entries[i].kind, cases[i].kind) << cases[i].name;
+}
+
+// The packed bytes a directory claims for an entry must be the entry's own and
+// lie in the file: a ratio over them is a ratio over what was downloaded.
+TEST_F(ZipReaderTest, EntriesWhosePackedBytesAreNotTheirOwnAreRefused)
+{
+    const Bytes single = zipBytes({{"Claim.png", Bytes(1 << 20, 0)}});
+    const struct {
+        const char* what;
+        Bytes zip;
+        ErrorCode code;
+        const char* message;
+    } cases[] = {
+        {"eight entries over one header", eightEntriesOverOneHeader(), ErrorCode::Bomb, "shares its data with"},
+        {"a claim over the next entry",
+         claimingPackedBytes(zipBytes({{"Claim.png", Bytes(1 << 20, 0)}, {"Next.png", noise(50'000), true}}), 30'000),
+         ErrorCode::Bomb, "\"Next.png\" shares its data with \"Claim.png\""},
+        {"a claim past the end", claimingPackedBytes(single, std::uint32_t(single.size() * 4)), ErrorCode::Corrupt,
+         "\"Claim.png\" reaches past the archive's end"},
+    };
+    for (const auto& example : cases) {
+        const fs::path file = folder_.path() / "claims.zip";
+        writeBytes(file, example.zip);
+        const auto reader = ZipReader::open(file);
+        ASSERT_FALSE(reader) << example.what;
+        EXPECT_EQ(reader.error().code, example.code) << example.what;
+        EXPECT_NE(reader.error().message.find(example.message), std::string::npos) << reader.error().message;
+    }
+}

@@ -67,6 +67,55 @@ std::size_t offsetOf(const Bytes& bytes, const Bytes& pattern)
     return std::size_t(found - bytes.begin());
 }
 
+void writeLittleEndian(Bytes& bytes, std::size_t at, std::uint32_t value)
+{
+    for (std::size_t i = 0; i < 4; ++i)
+        bytes[at + i] = std::uint8_t(value >> (8 * i));
+}
+
+std::vector<std::size_t> centralRecords(const Bytes& zip)
+{
+    const Bytes signature = {'P', 'K', 1, 2};
+    std::vector<std::size_t> records;
+    for (auto at = zip.begin(); (at = std::search(at, zip.end(), signature.begin(), signature.end())) != zip.end(); ++at)
+        records.push_back(std::size_t(at - zip.begin()));
+    return records;
+}
+
+Bytes eightEntriesOverOneHeader()
+{
+    const Bytes content = noise(100'000);
+    std::vector<Member> members;
+    for (char n = '1'; n <= '8'; ++n)
+        members.push_back({std::string("Shared_") + n + ".png", content});
+    Bytes zip = zipBytes(members);
+    for (const std::size_t record : centralRecords(zip))
+        writeLittleEndian(zip, record + 42, 0);
+    return zip;
+}
+
+namespace {
+
+// Entries of zeros each just below the size whose own ratio is checked.
+Bytes manySmallBombs()
+{
+    std::vector<Member> members;
+    for (int i = 0; i < 100; ++i)
+        members.push_back({"Small_" + std::to_string(i) + ".png", Bytes(60'000, 0)});
+    return zipBytes(members);
+}
+
+}  // namespace
+
+Bytes claimingPackedBytes(Bytes zip, std::uint32_t claimed)
+{
+    const std::size_t record = centralRecords(zip).front();
+    zip[6] |= 8;
+    zip[record + 8] |= 8;
+    writeLittleEndian(zip, record + 20, claimed);
+    return zip;
+}
+
 std::vector<HostileArchive> hostileArchives()
 {
     using archive::ErrorCode;
@@ -86,6 +135,14 @@ std::vector<HostileArchive> hostileArchives()
          ErrorCode::UnsafeEntry},
         {"device.zip", zipBytes({good, {"null.png", {}, true, 0020666}}), ErrorCode::UnsafeEntry},
         {"bomb.zip", zipBytes({good, {"bomb.png", Bytes(8 << 20, 0)}}), ErrorCode::Bomb},
+        {"shared-bytes.zip", eightEntriesOverOneHeader(), ErrorCode::Bomb},
+        {"many-small-bombs.zip", manySmallBombs(), ErrorCode::Bomb},
+        {"claiming-the-next-entry.zip",
+         claimingPackedBytes(zipBytes({{"bomb.png", Bytes(8 << 20, 0)}, {"next.png", noise(300'000), true}}), 200'000),
+         ErrorCode::Bomb},
+        {"dot-twice.zip", zipBytes({{"a/x.png", picture}, {"a/./x.png", picture}}), ErrorCode::UnsafeEntry},
+        {"slash-twice.zip", zipBytes({{"a/x.png", picture}, {"a//x.png", picture}}), ErrorCode::UnsafeEntry},
+        {"leading-dot-twice.zip", zipBytes({{"a/x.png", picture}, {"./a/x.png", picture}}), ErrorCode::UnsafeEntry},
         {"truncated.zip", Bytes(whole.begin(), whole.begin() + std::ptrdiff_t(whole.size() * 2 / 3)),
          ErrorCode::NotAnArchive},
         {"bad-crc-second.zip", badSecond, ErrorCode::Corrupt},

@@ -110,10 +110,47 @@ TEST(PropertyList, ReadsAHandWrittenListWithWrappedDataAndNoDoctype)
     EXPECT_EQ(readPropertyList(xml), expected);
 }
 
-TEST(PropertyList, DatesAreWrittenInWholeSecondsOfUniversalTime)
+// Read to the millisecond, and written back as read.
+TEST(PropertyList, ADatesFractionOfASecondIsReadAndWrittenBack)
 {
-    const std::string xml = writePropertyList(Value::Date{1767225600.75});
-    EXPECT_NE(xml.find("<date>2026-01-01T00:00:00Z</date>"), std::string::npos) << xml;
+    const struct {
+        const char* read;
+        const char* written;
+    } cases[] = {
+        {"2015-06-01T12:00:00.999Z", "2015-06-01T12:00:00.999Z"},
+        {"1969-12-31T23:59:59.5Z", "1969-12-31T23:59:59.500Z"},
+        {"2015-06-01T12:00:00.9999Z", "2015-06-01T12:00:01Z"},
+    };
+    for (const auto& example : cases) {
+        const auto read = readPropertyList(inPlist(std::string("<date>") + example.read + "</date>"));
+        ASSERT_TRUE(read) << example.read;
+        const std::string written = writePropertyList(*read);
+        EXPECT_NE(written.find(std::string("<date>") + example.written + "</date>"), std::string::npos) << written;
+        EXPECT_EQ(readPropertyList(written), read) << written;
+    }
+}
+
+TEST(PropertyList, DatesAreWrittenInUniversalTimeToTheMillisecond)
+{
+    const struct {
+        double seconds;
+        const char* text;
+    } cases[] = {
+        {1767225600, "2026-01-01T00:00:00Z"},
+        {1767225600.75, "2026-01-01T00:00:00.750Z"},
+        {1433160000.999, "2015-06-01T12:00:00.999Z"},
+        {1433160000.0004, "2015-06-01T12:00:00Z"},
+        {-0.25, "1969-12-31T23:59:59.750Z"},
+        {253402300799.999, "9999-12-31T23:59:59.999Z"},
+    };
+    for (const auto& example : cases) {
+        const std::string xml = writePropertyList(Value::Date{example.seconds});
+        EXPECT_NE(xml.find(std::string("<date>") + example.text + "</date>"), std::string::npos) << xml;
+        const auto read = readPropertyList(xml);
+        ASSERT_TRUE(read) << xml;
+        EXPECT_EQ(writePropertyList(*read), xml);
+        EXPECT_NEAR(read->date()->secondsSince1970, example.seconds, 0.0005) << example.text;
+    }
 }
 
 struct MalformedCase {

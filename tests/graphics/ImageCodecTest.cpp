@@ -331,12 +331,12 @@ void writeBigEndian(EncodedData& data, std::size_t at, std::uint32_t value, int 
         data[at + std::size_t(i)] = std::uint8_t(value >> (8 * (bytes - 1 - i)));
 }
 
-// A real small JPEG whose frame header claims another size.
-EncodedData jpegClaiming(std::uint32_t width, std::uint32_t height)
+// The JPEG with its frame header claiming another size.
+EncodedData withFrameSize(EncodedData jpeg, std::uint32_t width, std::uint32_t height)
 {
-    EncodedData jpeg = halvesJpeg(16, 16);
     for (std::size_t i = 2; i + 8 < jpeg.size(); ++i) {
-        if (jpeg[i] == 0xFF && jpeg[i + 1] == 0xC0) {  // baseline frame: length, precision, height, width
+        // Baseline or progressive frame: length, precision, height, width.
+        if (jpeg[i] == 0xFF && (jpeg[i + 1] == 0xC0 || jpeg[i + 1] == 0xC2)) {
             writeBigEndian(jpeg, i + 5, height, 2);
             writeBigEndian(jpeg, i + 7, width, 2);
             return jpeg;
@@ -344,6 +344,77 @@ EncodedData jpegClaiming(std::uint32_t width, std::uint32_t height)
     }
     ADD_FAILURE() << "no frame header";
     return jpeg;
+}
+
+// A real small JPEG whose frame header claims another size.
+EncodedData jpegClaiming(std::uint32_t width, std::uint32_t height)
+{
+    return withFrameSize(halvesJpeg(16, 16), width, height);
+}
+
+// A small progressive JPEG claiming a large picture, with comment segments
+// after its start so that its size can plausibly hold that many pixels.
+EncodedData progressiveClaiming(std::uint32_t width, std::uint32_t height)
+{
+    EncodedData jpeg = withFrameSize(libjpegEncoded(16, 16, JCS_RGB, 3, 200, true), width, height);
+    const std::size_t padding = std::size_t(std::int64_t(width) * height / 1024);
+    for (std::size_t added = 0; added < padding;) {
+        const std::size_t length = std::min<std::size_t>(padding - added, 60'000) + 2;
+        EncodedData comment = {0xFF, 0xFE, 0, 0};
+        writeBigEndian(comment, 2, std::uint32_t(length), 2);
+        comment.resize(2 + length, ' ');
+        jpeg.insert(jpeg.begin() + 2, comment.begin(), comment.end());
+        added += length - 2;
+    }
+    return jpeg;
+}
+
+// libjpeg keeps a progressive picture's coefficients whole while it reads the
+// scans, two bytes a pixel of each component (one and a half components' worth
+// in 4:2:0), whatever the size made.
+TEST(ImageCodecTest, AProgressiveJpegsCoefficientsAreReservedAndBoundAThumbnail)
+{
+    constexpr int kWidth = 2000, kHeight = 1500;
+    const auto image = graphics::decodeImage(libjpegEncoded(kWidth, kHeight, JCS_RGB, 3, 120, true));
+    ASSERT_TRUE(image) << image.error().message;
+    const std::int64_t bitmap = std::int64_t(kWidth) * kHeight * 4;
+    const std::int64_t coefficients = std::int64_t(kWidth) * kHeight * 3;  // 1.5 components, 2 bytes
+    EXPECT_GE(graphics::DecodeBudget::shared().peak(), bitmap + coefficients);
+
+    // 16384 x 6100: 300 MB of coefficients for a preview of 256 pixels.
+    const auto preview = graphics::decodeThumbnail(progressiveClaiming(16384, 6100), 256);
+    ASSERT_FALSE(preview);
+    EXPECT_EQ(preview.error().code, base::ErrorCode::TooLarge) << preview.error().message;
+    EXPECT_NE(preview.error().message.find("would hold all 16384 x 6100 pixels' scans"), std::string::npos)
+        << preview.error().message;
+}
+
+// Every scan of a progressive picture is read over the whole picture before its
+// first row comes out: too many scans over too many pixels are refused before any is read.
+TEST(ImageCodecTest, AProgressiveJpegOfManyScansOverManyPixelsIsRefused)
+{
+    const EncodedData few = libjpegEncoded(64, 48, JCS_RGB, 3, 200, true);
+    const EncodedData large = libjpegEncoded(2400, 2000, JCS_RGB, 3, 200, true);
+    const struct {
+        const char* what;
+        EncodedData jpeg;
+        base::ErrorCode code;
+        const char* message;
+    } cases[] = {
+        {"499 scans over 4.8 megapixels", withLastScanRepeated(large, 489), base::ErrorCode::TooLarge,
+         "499 scans over 2400 x 2000 pixels are more work than a decode may take"},
+        {"501 scans over 3072 pixels", withLastScanRepeated(few, 491), base::ErrorCode::Corrupt,
+         "more than 500 scans"},
+    };
+    for (const auto& example : cases) {
+        SCOPED_TRACE(example.what);
+        for (const auto& result : {graphics::decodeImage(example.jpeg), graphics::decodeThumbnail(example.jpeg, 256)}) {
+            ASSERT_FALSE(result);
+            EXPECT_EQ(result.error().code, example.code);
+            EXPECT_NE(result.error().message.find(example.message), std::string::npos) << result.error().message;
+        }
+    }
+    EXPECT_TRUE(graphics::decodeThumbnail(withLastScanRepeated(few, 489), 256));
 }
 
 // A real small PNG whose header chunk claims another size, with a correct checksum.
