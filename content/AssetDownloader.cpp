@@ -201,9 +201,13 @@ bool AssetDownloader::startArchiveFile()
     if (archiveFile_)
         std::fclose(archiveFile_);
     archiveFile_ = std::fopen(partialArchivePath().c_str(), "wb");
-    if (!archiveFile_)
+    if (!archiveFile_) {
         base::log("Could not write %@: %@", partialArchivePath().string(), systemError());
-    return archiveFile_ != nullptr;
+        return false;
+    }
+    // The chunks are large; each goes to the file as it comes.
+    std::setvbuf(archiveFile_, nullptr, _IONBF, 0);
+    return true;
 }
 
 bool AssetDownloader::closeArchiveFile()
