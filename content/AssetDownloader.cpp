@@ -134,10 +134,7 @@ bool AssetDownloader::cancel()
 {
     if (!connection_)
         return false;
-    connection_->cancel();
-    connection_.reset();
-    discardArchiveFile();
-    setNetworkActivity(false);
+    endTransfer();
     return true;
 }
 
@@ -180,7 +177,6 @@ void AssetDownloader::postProgress() const
 void AssetDownloader::didFail(const net::Error& error)
 {
     base::log("%@", error.message);
-    connection_.reset();
     stop(failureOfTransfer(error));
 }
 
@@ -232,12 +228,20 @@ void AssetDownloader::discardArchiveFile()
     fs::remove(partialArchivePath(), ignored);
 }
 
+void AssetDownloader::endTransfer()
+{
+    if (connection_) {
+        connection_->cancel();
+        connection_.reset();
+    }
+    discardArchiveFile();
+    setNetworkActivity(false);
+}
+
 // Ends the download as failed, once, whatever was under way.
 void AssetDownloader::stop(Failure failure)
 {
-    cancel();
-    discardArchiveFile();
-    setNetworkActivity(false);
+    endTransfer();
     failure_ = failure;
     report(false);
 }

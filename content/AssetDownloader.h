@@ -3,7 +3,6 @@
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
-#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -69,6 +68,7 @@ private:
     bool startArchiveFile();
     bool closeArchiveFile();
     void discardArchiveFile();
+    void endTransfer();
     void stop(Failure failure);
     void unpackOffTheMainThread();
     void report(bool finished);

@@ -115,8 +115,11 @@ void PurchaseViewController::showDownloadHUD(const foundation::Notification&)
 // not end can always be given up.
 void PurchaseViewController::showCancelButton()
 {
+    const auto hud = ui::ProgressHUD::shared();
+    const base::Rect box = hud->box()->frame();
+    const base::Rect frame(box.maxX() - kCancelSide - kCancelInset, box.minY() + kCancelInset, kCancelSide, kCancelSide);
     if (!cancelButton_) {
-        cancelButton_ = AnimatedFlatButton::create({}, AnimatedFlatButton::kIconClose, kCancelIconScale);
+        cancelButton_ = AnimatedFlatButton::create(frame, AnimatedFlatButton::kIconClose, kCancelIconScale);
         std::weak_ptr<PurchaseViewController> weak =
             std::static_pointer_cast<PurchaseViewController>(sharedController());
         cancelButton_->addTarget(ui::ControlEventTouchUpInside, [weak](ui::Control&) {
@@ -124,10 +127,7 @@ void PurchaseViewController::showCancelButton()
                 self->cancelDownload();
         });
     }
-    const auto hud = ui::ProgressHUD::shared();
-    const base::Rect box = hud->box()->frame();
-    cancelButton_->setFrame(
-        base::Rect(box.maxX() - kCancelSide - kCancelInset, box.minY() + kCancelInset, kCancelSide, kCancelSide));
+    cancelButton_->setFrame(frame);
     hud->addSubview(cancelButton_);
 }
 

@@ -198,7 +198,7 @@ TEST_F(AssetDownloaderTest, TheServersErrorPageIsLoggedOnceAndNotKept)
 TEST_F(AssetDownloaderTest, AnEndlessBodyStreamsToTheSideFileUntilThePackageLimit)
 {
     fixture.server.endless("/kxpackages/Endless_Borders.zip");
-    constexpr std::int64_t limit = std::int64_t(48) << 20;
+    constexpr std::int64_t limit = std::int64_t(32) << 20;
     std::int64_t mismatches = 0;
     std::int64_t lastWritten = 0;
     auto outcome = std::make_shared<Outcome>();

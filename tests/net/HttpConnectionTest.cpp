@@ -175,7 +175,7 @@ TEST_F(HttpConnectionTest, BrokenTransfersFailOnceWithTheirCause)
 TEST_F(HttpConnectionTest, AnEndlessBodyStreamsThroughAFlatBufferUntilItsLimit)
 {
     server.endless("/endless.zip");
-    constexpr std::int64_t limit = std::int64_t(128) << 20;
+    constexpr std::int64_t limit = std::int64_t(64) << 20;
     std::int64_t delivered = 0;
     std::int64_t mostBuffered = 0;
     std::optional<net::Error> error;
