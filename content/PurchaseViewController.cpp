@@ -117,7 +117,8 @@ void PurchaseViewController::showCancelButton()
 {
     const auto hud = ui::ProgressHUD::shared();
     const base::Rect box = hud->box()->frame();
-    const base::Rect frame(box.maxX() - kCancelSide - kCancelInset, box.minY() + kCancelInset, kCancelSide, kCancelSide);
+    const base::Rect frame(box.maxX() - kCancelSide - kCancelInset, box.minY() + kCancelInset, kCancelSide,
+                           kCancelSide);
     if (!cancelButton_) {
         cancelButton_ = AnimatedFlatButton::create(frame, AnimatedFlatButton::kIconClose, kCancelIconScale);
         std::weak_ptr<PurchaseViewController> weak =

@@ -147,15 +147,17 @@ TEST_F(AssetDownloaderTest, BrokenTransfersAndHostileServersFailOnceAndWriteNoth
     server.endless("/kxpackages/Endless_Borders.zip");
     server.endless("/kxpackages/Huge_Borders.zip", std::uint64_t(1) << 40);
     server.serve("/kxpackages/Camo_Borders.zip", archive);
+    // Only the cases that wait for the idle timeout have a short one.
     const Limits quick = {.idle = 300ms};
-    const Limits hurried = {.idle = 300ms, .deadline = 800ms};
-    const Limits small = {.idle = 300ms, .maximumSize = 2 << 20};
+    const Limits patient = {.idle = 10s};
+    const Limits hurried = {.idle = 10s, .deadline = 800ms};
+    const Limits small = {.idle = 10s, .maximumSize = 2 << 20};
     const struct {
         const char* name;
         Limits limits;
         Failure failure;
     } cases[] = {
-        {"Missing_Borders", quick, Failure::Connection},  {"Short_Borders", quick, Failure::Connection},
+        {"Missing_Borders", patient, Failure::Connection}, {"Short_Borders", patient, Failure::Connection},
         {"Stall_Borders", quick, Failure::Connection},    {"Headers_Borders", quick, Failure::Connection},
         {"Moved_Borders", quick, Failure::Connection},    {"Secure_Borders", quick, Failure::Connection},
         {"Trickle_Borders", hurried, Failure::Connection}, {"Endless_Borders", small, Failure::Archive},

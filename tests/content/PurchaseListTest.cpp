@@ -246,7 +246,9 @@ TEST_F(PurchaseListTest, FailedDownloadsSayWhyAndTheNextOneRuns)
     const std::string unsaved = "The package could not be saved. Please check the free space on this device";
     const auto list = open("OVERLAYS");
     const auto page = shownPage(*list);
-    const auto archive = [&](std::size_t row) { return "/kxpackages/" + page->archiveNameOf(*page->packages.at(row)) + ".zip"; };
+    const auto archive = [&](std::size_t row) {
+        return "/kxpackages/" + page->archiveNameOf(*page->packages.at(row)) + ".zip";
+    };
     auto& server = fixture->server;
     server.silence("/silent.zip");
     server.redirect(archive(0), "/silent.zip");
@@ -254,29 +256,32 @@ TEST_F(PurchaseListTest, FailedDownloadsSayWhyAndTheNextOneRuns)
     server.endless(archive(2), std::uint64_t(1) << 40);
     server.serve(archive(3), testsupport::noise(5000));
     server.serve(archive(5), DownloadFixture::builtArchive("Camo_Borders"));
+    const auto nothing = [] {};
+    const auto noSpace = [&] {
+        std::filesystem::create_symlink("/dev/full", fixture->documents() / "tempFile.zip.part");
+    };
+    const auto generous = AssetDownloader::kDeadline;
     const struct {
         std::size_t row;
+        std::chrono::milliseconds idle;
         std::chrono::milliseconds deadline;
         std::function<void()> setUp;
         std::string message;
     } cases[] = {
-        {0, AssetDownloader::kDeadline, [] {}, network},
-        {1, 1s, [] {}, network},
-        {2, AssetDownloader::kDeadline, [] {}, refused},
-        {3, AssetDownloader::kDeadline, [] {}, refused},
-        {4, AssetDownloader::kDeadline, [] {}, network},
-        {5, AssetDownloader::kDeadline,
-         [&] { std::filesystem::create_symlink("/dev/full", fixture->documents() / "tempFile.zip.part"); }, unsaved},
+        {0, 300ms, generous, nothing, network}, {1, 10s, 1s, nothing, network},
+        {2, 10s, generous, nothing, refused},   {3, 10s, generous, nothing, refused},
+        {4, 10s, generous, nothing, network},   {5, 10s, generous, noSpace, unsaved},
     };
-    page->assetDownloader->setIdleTimeout(300ms);
     for (const auto& example : cases) {
         const auto& package = *page->packages.at(example.row);
         example.setUp();
+        page->assetDownloader->setIdleTimeout(example.idle);
         page->assetDownloader->setDeadline(example.deadline);
         tapDownload(*rowOf(*page, package.title()));
         ASSERT_TRUE(page->isDownloading()) << package.title();
         EXPECT_TRUE(ui::ProgressHUD::isVisible());
-        ASSERT_TRUE(dispatch::testing::runMainQueueUntil([&] { return !page->isDownloading(); }, 20s)) << package.title();
+        ASSERT_TRUE(dispatch::testing::runMainQueueUntil([&] { return !page->isDownloading(); }, 20s))
+            << package.title();
         t::advance(1);
         EXPECT_FALSE(ui::ProgressHUD::isVisible()) << package.title();
         EXPECT_FALSE(list->cancelButton()->superview()) << package.title();
@@ -288,7 +293,7 @@ TEST_F(PurchaseListTest, FailedDownloadsSayWhyAndTheNextOneRuns)
         EXPECT_FALSE(package.isPurchased()) << package.title();
     }
     fixture->serveBuiltArchive("Vintage_Overlay");
-    page->assetDownloader->setDeadline(AssetDownloader::kDeadline);
+    page->assetDownloader->setDeadline(generous);
     tapDownload(*rowOf(*page, "Vintage"));
     ASSERT_TRUE(dispatch::testing::runMainQueueUntil([&] { return !page->isDownloading(); }, 20s));
     t::advance(1);

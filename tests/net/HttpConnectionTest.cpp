@@ -134,15 +134,17 @@ TEST_F(HttpConnectionTest, BrokenTransfersFailOnceWithTheirCause)
     server.trickle("/trickle.zip", 100'000, 20ms);
     server.endless("/endless.zip");
     server.endless("/huge.zip", std::uint64_t(1) << 40);
+    // Only the cases that wait for the idle timeout have a short one.
     const net::HttpOptions quick = {.idleTimeout = 300ms, .deadline = 20s};
-    const net::HttpOptions capped = {.idleTimeout = 300ms, .deadline = 20s, .maximumBodySize = 4 << 20};
-    const net::HttpOptions hurried = {.idleTimeout = 300ms, .deadline = 800ms};
+    const net::HttpOptions patient = {.idleTimeout = 10s, .deadline = 20s};
+    const net::HttpOptions capped = {.idleTimeout = 10s, .deadline = 20s, .maximumBodySize = 4 << 20};
+    const net::HttpOptions hurried = {.idleTimeout = 10s, .deadline = 800ms};
     const struct {
         std::string url;
         net::HttpOptions options;
         ErrorCode code;
     } cases[] = {
-        {server.url("/short.zip"), quick, ErrorCode::ShortBody},
+        {server.url("/short.zip"), patient, ErrorCode::ShortBody},
         {server.url("/stall.zip"), quick, ErrorCode::TimedOut},
         {server.url("/headers-only.zip"), quick, ErrorCode::TimedOut},
         {server.url("/silent.zip"), quick, ErrorCode::TimedOut},
@@ -152,9 +154,9 @@ TEST_F(HttpConnectionTest, BrokenTransfersFailOnceWithTheirCause)
         {server.url("/trickle.zip"), hurried, ErrorCode::DeadlineExceeded},
         {server.url("/endless.zip"), capped, ErrorCode::TooLarge},
         {server.url("/huge.zip"), capped, ErrorCode::TooLarge},
-        {HttpTestServer::absentOrigin() + "/kxpackages/Camo_Borders.zip", quick, ErrorCode::ConnectionFailed},
-        {"ftp://127.0.0.1/a.zip", quick, ErrorCode::InvalidURL},
-        {"not an address", quick, ErrorCode::InvalidURL},
+        {HttpTestServer::absentOrigin() + "/kxpackages/Camo_Borders.zip", patient, ErrorCode::ConnectionFailed},
+        {"ftp://127.0.0.1/a.zip", patient, ErrorCode::InvalidURL},
+        {"not an address", patient, ErrorCode::InvalidURL},
     };
     for (const auto& example : cases) {
         const Record record = fetch(example.url, example.options);
