@@ -1,7 +1,7 @@
 #include "content/AssetDownloader.h"
 
 #include <algorithm>
-#include <fstream>
+#include <cerrno>
 #include <mutex>
 #include <optional>
 #include <system_error>
@@ -41,42 +41,49 @@ void setNetworkActivity(bool visible)
     ui::Application::shared().setNetworkActivityIndicatorVisible(visible);
 }
 
-// Written beside the target and renamed over it, so a failed write leaves the
-// previous archive as it was.
-bool writeAtomically(const fs::path& target, const std::vector<std::uint8_t>& bytes)
+fs::path archivePath()
 {
-    const fs::path partial = fs::path(target).concat(".part");
-    {
-        std::ofstream out(partial, std::ios::binary | std::ios::trunc);
-        out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
-        out.close();
-        std::error_code error;
-        if (out && (fs::rename(partial, target, error), !error))
-            return true;
-    }
-    std::error_code ignored;
-    fs::remove(partial, ignored);
-    return false;
+    return foundation::paths::documentsDirectory() / AssetDownloader::kArchiveFileName;
 }
 
-// Runs off the main thread: true when every file of the archive is in place.
-bool storeAndUnpack(const std::vector<std::uint8_t>& bytes)
+// The archive arrives here and replaces "tempFile.zip" only when whole, so a
+// failed download leaves the previous archive as it was.
+fs::path partialArchivePath()
 {
-    const fs::path documents = foundation::paths::documentsDirectory();
-    const fs::path archiveFile = documents / AssetDownloader::kArchiveFileName;
-    if (!writeAtomically(archiveFile, bytes)) {
-        base::log("Could not write %@", archiveFile.string());
-        return false;
+    return fs::path(archivePath()).concat(".part");
+}
+
+std::string systemError()
+{
+    return std::error_code(errno, std::generic_category()).message();
+}
+
+AssetDownloader::Failure failureOfTransfer(const net::Error& error)
+{
+    return error.code == net::ErrorCode::TooLarge ? AssetDownloader::Failure::Archive
+                                                  : AssetDownloader::Failure::Connection;
+}
+
+// Runs off the main thread.
+AssetDownloader::Failure placeAndUnpack()
+{
+    std::error_code renaming;
+    fs::rename(partialArchivePath(), archivePath(), renaming);
+    std::error_code ignored;
+    if (renaming) {
+        base::log("Could not write %@: %@", archivePath().string(), renaming.message());
+        fs::remove(partialArchivePath(), ignored);
+        return AssetDownloader::Failure::Storage;
     }
-    const auto placed = archive::ZipExtractor::extract(archiveFile, documents);
+    const auto placed = archive::ZipExtractor::extract(archivePath(), foundation::paths::documentsDirectory());
     if (placed)
-        return true;
+        return AssetDownloader::Failure::None;
     base::log("Unzip error");
     base::log("%@", placed.error().message);
     // A refused archive is not kept for anything to read later.
-    std::error_code ignored;
-    fs::remove(archiveFile, ignored);
-    return false;
+    fs::remove(archivePath(), ignored);
+    return placed.error().code == archive::ErrorCode::WriteFailed ? AssetDownloader::Failure::Storage
+                                                                  : AssetDownloader::Failure::Archive;
 }
 
 }  // namespace
@@ -86,12 +93,13 @@ std::shared_ptr<AssetDownloader> AssetDownloader::create()
     return std::shared_ptr<AssetDownloader>(new AssetDownloader());
 }
 
+AssetDownloader::AssetDownloader() : maximumSize_(std::int64_t(archive::kMaximumTotalSize))
+{
+}
+
 AssetDownloader::~AssetDownloader()
 {
-    if (connection_) {
-        connection_->cancel();
-        setNetworkActivity(false);
-    }
+    cancel();
 }
 
 void AssetDownloader::downloadFileWithName(const std::string& name)
@@ -102,9 +110,9 @@ void AssetDownloader::downloadFileWithName(const std::string& name)
         base::log("A download runs already; %@ is not started", name);
         return;
     }
-    receivedData_.clear();
+    receivedLength_ = 0;
     expectedLength_ = -1;
-    statusCode_ = 0;
+    failure_ = Failure::None;
     const auto host = packageHost();
     const std::string url = host.value_or("") + "/kxpackages/" + name + ".zip";
     std::weak_ptr<AssetDownloader> weak = weak_from_this();
@@ -115,23 +123,45 @@ void AssetDownloader::downloadFileWithName(const std::string& name)
         };
     };
     setNetworkActivity(true);
-    connection_ = net::HttpConnection::start(url,
-                                             {call(&AssetDownloader::didReceiveResponse),
-                                              call(&AssetDownloader::didReceiveData), call(&AssetDownloader::didFail),
-                                              call(&AssetDownloader::didFinishLoading)},
-                                             {.idleTimeout = idleTimeout_});
+    connection_ = net::HttpConnection::start(
+        url,
+        {call(&AssetDownloader::didReceiveResponse), call(&AssetDownloader::didReceiveData),
+         call(&AssetDownloader::didFail), call(&AssetDownloader::didFinishLoading)},
+        {.idleTimeout = idleTimeout_, .deadline = deadline_, .maximumBodySize = maximumSize_});
 }
 
+bool AssetDownloader::cancel()
+{
+    if (!connection_)
+        return false;
+    endTransfer();
+    return true;
+}
+
+// A redirect answers again and starts the body anew.
 void AssetDownloader::didReceiveResponse(const net::HttpResponse& response)
 {
-    receivedData_.clear();
+    if (!response.isSuccess()) {
+        base::log("The package server answered %d", response.statusCode);
+        stop(Failure::Connection);
+        return;
+    }
+    receivedLength_ = 0;
     expectedLength_ = double(response.expectedContentLength);
-    statusCode_ = response.statusCode;
+    if (!startArchiveFile())
+        stop(Failure::Storage);
 }
 
 void AssetDownloader::didReceiveData(const std::vector<std::uint8_t>& chunk)
 {
-    receivedData_.insert(receivedData_.end(), chunk.begin(), chunk.end());
+    if (!archiveFile_)
+        return;
+    if (std::fwrite(chunk.data(), 1, chunk.size(), archiveFile_) != chunk.size()) {
+        base::log("Could not write %@: %@", partialArchivePath().string(), systemError());
+        stop(Failure::Storage);
+        return;
+    }
+    receivedLength_ += std::int64_t(chunk.size());
     postProgress();
 }
 
@@ -139,7 +169,7 @@ void AssetDownloader::didReceiveData(const std::vector<std::uint8_t>& chunk)
 void AssetDownloader::postProgress() const
 {
     const double fraction =
-        expectedLength_ > 0 ? std::clamp(double(receivedData_.size()) / expectedLength_, 0.0, 1.0) : 0.0;
+        expectedLength_ > 0 ? std::clamp(double(receivedLength_) / expectedLength_, 0.0, 1.0) : 0.0;
     foundation::NotificationCenter::defaultCenter().post(content::kShowDownloadHUDProgressNotification,
                                                          std::make_shared<double>(fraction));
 }
@@ -147,34 +177,86 @@ void AssetDownloader::postProgress() const
 void AssetDownloader::didFail(const net::Error& error)
 {
     base::log("%@", error.message);
-    connection_.reset();
-    setNetworkActivity(false);
-    report(false);
+    stop(failureOfTransfer(error));
 }
 
 void AssetDownloader::didFinishLoading()
 {
     connection_.reset();
-    base::log("Succeeded! Received %d bytes of data", receivedData_.size());
     setNetworkActivity(false);
-    if (statusCode_ < 200 || statusCode_ >= 300) {
-        base::log("The package server answered %d", statusCode_);
-        report(false);
+    if (!closeArchiveFile()) {
+        stop(Failure::Storage);
         return;
     }
+    base::log("Succeeded! Received %d bytes of data", receivedLength_);
     unpackOffTheMainThread();
+}
+
+bool AssetDownloader::startArchiveFile()
+{
+    if (archiveFile_)
+        std::fclose(archiveFile_);
+    archiveFile_ = std::fopen(partialArchivePath().c_str(), "wb");
+    if (!archiveFile_) {
+        base::log("Could not write %@: %@", partialArchivePath().string(), systemError());
+        return false;
+    }
+    // The chunks are large; each goes to the file as it comes.
+    std::setvbuf(archiveFile_, nullptr, _IONBF, 0);
+    return true;
+}
+
+bool AssetDownloader::closeArchiveFile()
+{
+    if (!archiveFile_)
+        return false;
+    const bool written = std::fflush(archiveFile_) == 0;
+    if (!written)
+        base::log("Could not write %@: %@", partialArchivePath().string(), systemError());
+    const bool closed = std::fclose(archiveFile_) == 0;
+    archiveFile_ = nullptr;
+    return written && closed;
+}
+
+void AssetDownloader::discardArchiveFile()
+{
+    if (archiveFile_) {
+        std::fclose(archiveFile_);
+        archiveFile_ = nullptr;
+    }
+    std::error_code ignored;
+    fs::remove(partialArchivePath(), ignored);
+}
+
+void AssetDownloader::endTransfer()
+{
+    if (connection_) {
+        connection_->cancel();
+        connection_.reset();
+    }
+    discardArchiveFile();
+    setNetworkActivity(false);
+}
+
+// Ends the download as failed, once, whatever was under way.
+void AssetDownloader::stop(Failure failure)
+{
+    endTransfer();
+    failure_ = failure;
+    report(false);
 }
 
 void AssetDownloader::unpackOffTheMainThread()
 {
     unpacking_ = true;
     std::weak_ptr<AssetDownloader> weak = weak_from_this();
-    dispatch::async(dispatch::globalQueue(dispatch::Priority::Default), [weak, bytes = receivedData_] {
-        const bool finished = storeAndUnpack(bytes);
-        dispatch::async(dispatch::mainQueue(), [weak, finished] {
+    dispatch::async(dispatch::globalQueue(dispatch::Priority::Default), [weak] {
+        const Failure failure = placeAndUnpack();
+        dispatch::async(dispatch::mainQueue(), [weak, failure] {
             if (const auto self = weak.lock()) {
                 self->unpacking_ = false;
-                self->report(finished);
+                self->failure_ = failure;
+                self->report(failure == Failure::None);
             }
         });
     });

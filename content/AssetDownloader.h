@@ -2,7 +2,7 @@
 
 #include <chrono>
 #include <cstdint>
-#include <filesystem>
+#include <cstdio>
 #include <memory>
 #include <string>
 #include <vector>
@@ -16,13 +16,22 @@ struct Error;
 }  // namespace net
 
 // Fetches one package archive from the package server ("PackageHost" in the
-// configuration, at "/kxpackages/<name>.zip"), keeps it in the Documents folder
-// as "tempFile.zip" and unpacks it there. Progress goes out as
-// "showDownloadHUDProgress" with the fraction received. Writing and unpacking run
-// on a global queue; the delegate hears on the main thread. One download at a
-// time; main thread only.
+// configuration, at "/kxpackages/<name>.zip"), streams it into the Documents
+// folder as it arrives, keeps it there as "tempFile.zip" and unpacks it there.
+// Progress goes out as "showDownloadHUDProgress" with the fraction received. A
+// download ends within its deadline and fails past the largest size a package
+// may have. Unpacking runs on a global queue; the delegate hears on the main
+// thread. One download at a time; main thread only.
 class AssetDownloader : public std::enable_shared_from_this<AssetDownloader> {
 public:
+    // Why the last download failed.
+    enum class Failure {
+        None,
+        Connection,  // no answer, a broken or slow transfer, or an error from the server
+        Archive,     // the archive is too large or was refused by the unpacking
+        Storage,     // the archive or its files could not be written
+    };
+
     static std::shared_ptr<AssetDownloader> create();
     ~AssetDownloader();
 
@@ -30,29 +39,47 @@ public:
 
     // An empty name does nothing. Returns at once; refused while a download runs.
     void downloadFileWithName(const std::string& name);
+    // Stops the transfer; the delegate hears nothing of it. Answers false when no
+    // transfer runs, as while the archive is unpacked: that ends by itself.
+    bool cancel();
     bool isDownloading() const { return connection_ != nullptr || unpacking_; }
-    // The archive's bytes received so far.
-    const std::vector<std::uint8_t>& receivedData() const { return receivedData_; }
+    // The archive's bytes received so far, all of them written to the side file.
+    std::int64_t receivedLength() const { return receivedLength_; }
+    Failure failure() const { return failure_; }
 
     // No byte for this long fails the download.
     void setIdleTimeout(std::chrono::milliseconds timeout) { idleTimeout_ = timeout; }
+    // A download not done this long after its start fails.
+    void setDeadline(std::chrono::milliseconds deadline) { deadline_ = deadline; }
+    // An archive above this many bytes fails the download.
+    void setMaximumSize(std::int64_t bytes) { maximumSize_ = bytes; }
 
     static constexpr const char* kArchiveFileName = "tempFile.zip";
+    // Time enough for the largest package on a slow line.
+    static constexpr std::chrono::minutes kDeadline{15};
 
 private:
-    AssetDownloader() = default;
+    AssetDownloader();
     void didReceiveResponse(const net::HttpResponse& response);
     void didReceiveData(const std::vector<std::uint8_t>& chunk);
     void didFail(const net::Error& error);
     void didFinishLoading();
     void postProgress() const;
+    bool startArchiveFile();
+    bool closeArchiveFile();
+    void discardArchiveFile();
+    void endTransfer();
+    void stop(Failure failure);
     void unpackOffTheMainThread();
     void report(bool finished);
 
     std::shared_ptr<net::HttpConnection> connection_;
-    std::vector<std::uint8_t> receivedData_;
+    std::FILE* archiveFile_ = nullptr;
+    std::int64_t receivedLength_ = 0;
     double expectedLength_ = -1;
-    int statusCode_ = 0;
     bool unpacking_ = false;
+    Failure failure_ = Failure::None;
     std::chrono::milliseconds idleTimeout_ = std::chrono::seconds(60);
+    std::chrono::milliseconds deadline_ = kDeadline;
+    std::int64_t maximumSize_;
 };

@@ -9,11 +9,13 @@
 
 namespace archive {
 
+inline constexpr std::uint64_t kMaximumTotalSize = std::uint64_t(512) << 20;
+
 // What an extraction accepts from an archive, which is outside input.
 struct ExtractLimits {
     ZipLimits reader = {.maximumEntries = 10'000, .maximumEntrySize = std::uint64_t(64) << 20};
     // The sum of the sizes the entries claim.
-    std::uint64_t maximumTotalSize = std::uint64_t(512) << 20;
+    std::uint64_t maximumTotalSize = kMaximumTotalSize;
     // Unpacked size over packed size, for entries large enough to matter, and
     // for the whole archive.
     double maximumCompressionRatio = 100;

@@ -9,6 +9,8 @@ enum class ErrorCode {
     NoEventLoop,       // no application object runs the main thread's events
     ConnectionFailed,  // the host is unknown, unreachable or refuses
     TimedOut,          // no byte arrived for the idle timeout
+    DeadlineExceeded,  // the whole request, redirects included, outlasted its deadline
+    TooLarge,          // the body, or the length the server announced, is above the limit
     ShortBody,         // the body ended before its announced length
     TransferFailed,    // the connection broke or the answer was no valid HTTP
 };

@@ -5,6 +5,7 @@
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QPointer>
+#include <QTimer>
 #include <QUrl>
 
 #include "dispatch/Dispatch.h"
@@ -12,6 +13,12 @@
 namespace net {
 
 namespace {
+
+// How much of the body waits at most in the reply and on the main queue; the
+// reply stops reading the socket while its buffer is full.
+constexpr qint64 kReadBufferSize = 1 << 20;
+constexpr qint64 kChunkSize = 256 << 10;
+constexpr qint64 kMaximumInFlight = 1 << 20;
 
 // One manager per application object, on the main thread; it goes with the application.
 QNetworkAccessManager* manager()
@@ -38,16 +45,14 @@ ErrorCode codeOf(QNetworkReply::NetworkError error)
     case QNetworkReply::TemporaryNetworkFailureError:
     case QNetworkReply::UnknownNetworkError:
         return ErrorCode::ConnectionFailed;
-    // The manager cancels a reply whose transfer timeout ran out.
     case QNetworkReply::TimeoutError:
-    case QNetworkReply::OperationCanceledError:
         return ErrorCode::TimedOut;
     default:
         return ErrorCode::TransferFailed;
     }
 }
 
-QNetworkRequest requestFor(const QUrl& url, const HttpOptions& options)
+QNetworkRequest requestFor(const QUrl& url)
 {
     QNetworkRequest request(url);
     request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
@@ -55,43 +60,92 @@ QNetworkRequest requestFor(const QUrl& url, const HttpOptions& options)
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
     // The announced length then counts the bytes that arrive.
     request.setRawHeader("Accept-Encoding", "identity");
-    request.setTransferTimeout(int(options.idleTimeout.count()));
     return request;
+}
+
+bool isRedirection(int status)
+{
+    return status >= 300 && status < 400;
+}
+
+std::string millisecondsText(std::chrono::milliseconds duration)
+{
+    return std::to_string(duration.count()) + " ms";
 }
 
 }  // namespace
 
 struct HttpConnection::Transfer : std::enable_shared_from_this<Transfer> {
-    Transfer(std::string url, HttpCallbacks callbacks) : url(std::move(url)), callbacks(std::move(callbacks)) {}
-
-    void begin(const QUrl& address, const HttpOptions& options)
+    Transfer(std::string url, HttpCallbacks callbacks, const HttpOptions& options)
+        : url(std::move(url)), callbacks(std::move(callbacks)), options(options)
     {
-        keepAlive = shared_from_this();
-        reply = manager()->get(requestFor(address, options));
-        QObject::connect(reply, &QNetworkReply::redirected, reply, [this](const QUrl&) { responseSent = false; });
-        QObject::connect(reply, &QNetworkReply::readyRead, reply, [this] { deliverBody(); });
-        QObject::connect(reply, &QNetworkReply::finished, reply, [this] { end(); });
     }
 
-    void deliverBody()
+    void begin(const QUrl& address)
+    {
+        keepAlive = shared_from_this();
+        reply = manager()->get(requestFor(address));
+        reply->setReadBufferSize(kReadBufferSize);
+        QObject::connect(reply, &QNetworkReply::redirected, &listener, [this](const QUrl&) {
+            responseSent = false;
+            heardFromServer();
+        });
+        QObject::connect(reply, &QNetworkReply::metaDataChanged, &listener, [this] {
+            heardFromServer();
+            sendResponseOnce();
+        });
+        QObject::connect(reply, &QNetworkReply::readyRead, &listener, [this] {
+            heardFromServer();
+            pump();
+        });
+        QObject::connect(reply, &QNetworkReply::finished, &listener, [this] { end(); });
+        arm(idleTimer, options.idleTimeout, ErrorCode::TimedOut,
+            "no byte arrived for " + millisecondsText(options.idleTimeout));
+        arm(deadlineTimer, options.deadline, ErrorCode::DeadlineExceeded,
+            "not done within " + millisecondsText(options.deadline));
+    }
+
+    // Qt's own transfer timeout stops counting after a redirect; these hold for the whole request.
+    void arm(QTimer& timer, std::chrono::milliseconds interval, ErrorCode code, const std::string& what)
+    {
+        timer.setSingleShot(true);
+        timer.setInterval(interval);
+        QObject::connect(&timer, &QTimer::timeout, &timer, [this, code, what] { stop(code, what); });
+        timer.start();
+    }
+
+    void heardFromServer() { idleTimer.start(); }
+
+    // Hands the body on in chunks while little of it waits on the main queue; the
+    // rest stays in the reply. `drain` takes all of it, as at the end.
+    void pump(bool drain = false)
     {
         sendResponseOnce();
-        const QByteArray bytes = reply->readAll();
-        if (bytes.isEmpty())
-            return;
-        received += bytes.size();
-        post([chunk = std::vector<std::uint8_t>(bytes.begin(), bytes.end())](Transfer& self) {
-            if (self.callbacks.data)
-                self.callbacks.data(chunk);
-        });
+        while (reply && (drain || inFlight < kMaximumInFlight) && reply->bytesAvailable() > 0) {
+            const QByteArray bytes = reply->read(kChunkSize);
+            received += bytes.size();
+            if (received > options.maximumBodySize) {
+                stop(ErrorCode::TooLarge, "the body goes past " + std::to_string(options.maximumBodySize) + " bytes");
+                return;
+            }
+            inFlight += bytes.size();
+            post([chunk = std::vector<std::uint8_t>(bytes.begin(), bytes.end())](Transfer& self) {
+                self.inFlight -= std::int64_t(chunk.size());
+                if (self.callbacks.data)
+                    self.callbacks.data(chunk);
+                if (self.reply)
+                    self.pump();
+            });
+        }
     }
 
     void sendResponseOnce()
     {
-        if (responseSent)
+        if (responseSent || !reply)
             return;
         const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
-        if (!status.isValid())
+        // A redirect being followed is no answer yet.
+        if (!status.isValid() || (isRedirection(status.toInt()) && reply->isRunning()))
             return;
         responseSent = true;
         received = 0;
@@ -103,6 +157,9 @@ struct HttpConnection::Transfer : std::enable_shared_from_this<Transfer> {
             if (self.callbacks.response)
                 self.callbacks.response(head);
         });
+        if (response.expectedContentLength > options.maximumBodySize)
+            stop(ErrorCode::TooLarge, "the server announces " + std::to_string(response.expectedContentLength) +
+                                          " bytes, more than " + std::to_string(options.maximumBodySize));
     }
 
     void end()
@@ -110,7 +167,9 @@ struct HttpConnection::Transfer : std::enable_shared_from_this<Transfer> {
         const auto error = reply->error();
         const bool answered = error == QNetworkReply::NoError || isAnswerFromServer(error);
         if (answered)
-            deliverBody();
+            pump(true);
+        if (!reply)
+            return;
         if (!answered)
             fail(failureCode(error), reply->errorString().toStdString());
         else if (!responseSent)
@@ -143,6 +202,12 @@ struct HttpConnection::Transfer : std::enable_shared_from_this<Transfer> {
                std::to_string(response.expectedContentLength) + " bytes";
     }
 
+    void stop(ErrorCode code, const std::string& what)
+    {
+        fail(code, what);
+        release();
+    }
+
     void fail(ErrorCode code, const std::string& what)
     {
         post([failure = Error{code, url + ": " + what}](Transfer& self) {
@@ -162,8 +227,12 @@ struct HttpConnection::Transfer : std::enable_shared_from_this<Transfer> {
 
     void release()
     {
+        idleTimer.stop();
+        deadlineTimer.stop();
         if (reply) {
-            reply->disconnect();
+            // Only ours: the reply's own links carry the abort to the network thread,
+            // which otherwise keeps the connection and, after six, queues every request.
+            QObject::disconnect(reply, nullptr, &listener, nullptr);
             reply->abort();
             reply->deleteLater();
             reply = nullptr;
@@ -171,12 +240,20 @@ struct HttpConnection::Transfer : std::enable_shared_from_this<Transfer> {
         keepAlive.reset();
     }
 
+    std::int64_t bufferedBytes() const { return inFlight + (reply ? reply->bytesAvailable() : 0); }
+
     const std::string url;
     const HttpCallbacks callbacks;
+    const HttpOptions options;
     QNetworkReply* reply = nullptr;
+    // The receiver of the reply's signals.
+    QObject listener;
+    QTimer idleTimer;
+    QTimer deadlineTimer;
     HttpResponse response;
     bool responseSent = false;
     std::int64_t received = 0;
+    std::int64_t inFlight = 0;
     bool cancelled = false;
     std::shared_ptr<Transfer> keepAlive;
 };
@@ -184,14 +261,14 @@ struct HttpConnection::Transfer : std::enable_shared_from_this<Transfer> {
 std::shared_ptr<HttpConnection> HttpConnection::start(const std::string& url, HttpCallbacks callbacks,
                                                       const HttpOptions& options)
 {
-    auto transfer = std::make_shared<Transfer>(url, std::move(callbacks));
+    auto transfer = std::make_shared<Transfer>(url, std::move(callbacks), options);
     const QUrl address(QString::fromStdString(url), QUrl::StrictMode);
     if (!address.isValid() || (address.scheme() != "http" && address.scheme() != "https") || address.host().isEmpty())
         transfer->fail(ErrorCode::InvalidURL, "not an http address");
     else if (!QCoreApplication::instance())
         transfer->fail(ErrorCode::NoEventLoop, "no application object runs the main thread's events");
     else
-        transfer->begin(address, options);
+        transfer->begin(address);
     return std::shared_ptr<HttpConnection>(new HttpConnection(std::move(transfer)));
 }
 
@@ -210,6 +287,11 @@ void HttpConnection::cancel()
 bool HttpConnection::isRunning() const
 {
     return transfer_->reply != nullptr;
+}
+
+std::int64_t HttpConnection::bufferedBytes() const
+{
+    return transfer_->bufferedBytes();
 }
 
 }  // namespace net

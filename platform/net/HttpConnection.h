@@ -3,6 +3,7 @@
 #include <chrono>
 #include <cstdint>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -23,13 +24,20 @@ struct HttpCallbacks {
 };
 
 struct HttpOptions {
-    // The request fails when no byte arrives for this long.
+    // The request fails when no byte arrives for this long, redirects or not.
     std::chrono::milliseconds idleTimeout = std::chrono::seconds(60);
+    // The request fails when it has not ended this long after its start.
+    std::chrono::milliseconds deadline = std::chrono::minutes(15);
+    // The request fails once its body goes past this many bytes, or at once
+    // when the server announces more.
+    std::int64_t maximumBodySize = std::numeric_limits<std::int64_t>::max();
 };
 
 // One GET request, redirects followed, never answered from or stored in a cache.
 // A status outside 2xx is a response like any other; a body shorter than its
-// announced length is a failure. The connection keeps itself alive until it has
+// announced length is a failure. The body is handed on as it arrives and only a
+// little of it is held meanwhile: the network is read no faster than the main
+// queue takes the chunks. The connection keeps itself alive until it has
 // reported its end, so the caller need not hold it. Main thread only; the
 // application object must run the main thread's events.
 class HttpConnection {
@@ -43,6 +51,8 @@ public:
     // Stops the request; nothing more is reported, not even what is queued.
     void cancel();
     bool isRunning() const;
+    // Body bytes read from the network and not yet handed to the caller.
+    std::int64_t bufferedBytes() const;
 
 private:
     struct Transfer;

@@ -1,3 +1,6 @@
+#include <chrono>
+#include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -12,6 +15,7 @@
 #include "dispatch/Dispatch.h"
 #include "foundation/Bundle.h"
 #include "foundation/UserDefaults.h"
+#include "support/Noise.h"
 #include "ui/AlertView.h"
 #include "ui/ProgressHUD.h"
 #include "ui/Storyboard.h"
@@ -231,4 +235,103 @@ TEST_F(PurchaseListTest, AFailedDownloadAlertsAndFlagsNothing)
     EXPECT_EQ(alert->message(), "Please check your connection");
     EXPECT_FALSE(foundation::UserDefaults::standard().boolForKey(page->packages.at(0)->inAppPurchaseID()));
     EXPECT_FALSE(rowOf(*page, page->packages.at(0)->title())->purchaseButton->isHidden());
+}
+
+// Each ends within its limits and says why in its own words; the indicator goes
+// and the page takes the next download.
+TEST_F(PurchaseListTest, FailedDownloadsSayWhyAndTheNextOneRuns)
+{
+    const std::string network = "Please check your connection";
+    const std::string refused = "The package is damaged or too large and was not installed";
+    const std::string unsaved = "The package could not be saved. Please check the free space on this device";
+    const auto list = open("OVERLAYS");
+    const auto page = shownPage(*list);
+    const auto archive = [&](std::size_t row) {
+        return "/kxpackages/" + page->archiveNameOf(*page->packages.at(row)) + ".zip";
+    };
+    auto& server = fixture->server;
+    server.silence("/silent.zip");
+    server.redirect(archive(0), "/silent.zip");
+    server.trickle(archive(1), 1 << 20, 20ms);
+    server.endless(archive(2), std::uint64_t(1) << 40);
+    server.serve(archive(3), testsupport::noise(5000));
+    server.serve(archive(5), DownloadFixture::builtArchive("Camo_Borders"));
+    const auto nothing = [] {};
+    const auto noSpace = [&] {
+        std::filesystem::create_symlink("/dev/full", fixture->documents() / "tempFile.zip.part");
+    };
+    const auto generous = AssetDownloader::kDeadline;
+    const struct {
+        std::size_t row;
+        std::chrono::milliseconds idle;
+        std::chrono::milliseconds deadline;
+        std::function<void()> setUp;
+        std::string message;
+    } cases[] = {
+        {0, 300ms, generous, nothing, network}, {1, 10s, 1s, nothing, network},
+        {2, 10s, generous, nothing, refused},   {3, 10s, generous, nothing, refused},
+        {4, 10s, generous, nothing, network},   {5, 10s, generous, noSpace, unsaved},
+    };
+    for (const auto& example : cases) {
+        const auto& package = *page->packages.at(example.row);
+        example.setUp();
+        page->assetDownloader->setIdleTimeout(example.idle);
+        page->assetDownloader->setDeadline(example.deadline);
+        tapDownload(*rowOf(*page, package.title()));
+        ASSERT_TRUE(page->isDownloading()) << package.title();
+        EXPECT_TRUE(ui::ProgressHUD::isVisible());
+        ASSERT_TRUE(dispatch::testing::runMainQueueUntil([&] { return !page->isDownloading(); }, 20s))
+            << package.title();
+        t::advance(1);
+        EXPECT_FALSE(ui::ProgressHUD::isVisible()) << package.title();
+        EXPECT_FALSE(list->cancelButton()->superview()) << package.title();
+        const auto alert = ui::AlertView::visibleAlert();
+        ASSERT_TRUE(alert) << package.title();
+        EXPECT_EQ(alert->message(), example.message) << package.title();
+        alert->dismissWithClickedButtonIndex(0, false);
+        t::advance(1);
+        EXPECT_FALSE(package.isPurchased()) << package.title();
+    }
+    fixture->serveBuiltArchive("Vintage_Overlay");
+    page->assetDownloader->setDeadline(generous);
+    tapDownload(*rowOf(*page, "Vintage"));
+    ASSERT_TRUE(dispatch::testing::runMainQueueUntil([&] { return !page->isDownloading(); }, 20s));
+    t::advance(1);
+    EXPECT_EQ(ui::AlertView::visibleAlert(), nullptr);
+    EXPECT_TRUE(foundation::UserDefaults::standard().boolForKey("Vintage"));
+}
+
+TEST_F(PurchaseListTest, TheIndicatorsCloseControlGivesUpTheDownload)
+{
+    const auto list = open("OVERLAYS");
+    const auto page = shownPage(*list);
+    const auto archive = DownloadFixture::builtArchive("Vintage_Overlay");
+    fixture->server.stall("/kxpackages/Vintage_Overlay.zip", archive, archive.size() / 3);
+    tapDownload(*rowOf(*page, "Vintage"));
+    ASSERT_TRUE(dispatch::testing::runMainQueueUntil(
+        [&] { return page->assetDownloader->receivedLength() == std::int64_t(archive.size() / 3); }));
+    t::advance(1);
+    ASSERT_TRUE(ui::ProgressHUD::isVisible());
+    // The mask keeps the list's own close button from the touch.
+    const auto& close = *list->headerViewKX->leftButton();
+    t::tap(close, close.bounds().center());
+    t::advance(1);
+    EXPECT_EQ(dismissal->count, 0);
+    ASSERT_TRUE(list->cancelButton()->window());
+    t::tap(*list->cancelButton(), list->cancelButton()->bounds().center());
+    t::advance(1);
+    EXPECT_FALSE(page->isDownloading());
+    EXPECT_FALSE(ui::ProgressHUD::isVisible());
+    EXPECT_FALSE(list->isShowingHUD());
+    EXPECT_EQ(ui::AlertView::visibleAlert(), nullptr);
+    EXPECT_FALSE(foundation::UserDefaults::standard().boolForKey("Vintage"));
+    EXPECT_FALSE(std::filesystem::exists(fixture->documents() / "tempFile.zip.part"));
+
+    fixture->serveBuiltArchive("Flare_Overlay");
+    tapDownload(*rowOf(*page, "Flare"));
+    ASSERT_TRUE(dispatch::testing::runMainQueueUntil([&] { return !page->isDownloading(); }, 20s));
+    t::advance(1);
+    EXPECT_EQ(ui::AlertView::visibleAlert(), nullptr);
+    EXPECT_TRUE(foundation::UserDefaults::standard().boolForKey("Flare"));
+    EXPECT_FALSE(rowOf(*page, "Flare")->overlayView->isHidden());
 }

@@ -126,25 +126,78 @@ TEST_F(HttpConnectionTest, BrokenTransfersFailOnceWithTheirCause)
     const Bytes body = noise(200'000);
     server.cutShort("/short.zip", body, 120'000);
     server.stall("/stall.zip", body, 1000);
+    server.stall("/headers-only.zip", body, 0);
+    server.silence("/silent.zip");
+    // The idle timeout holds after a redirect, to a silent path or to TLS on a plain port.
+    server.redirect("/moved.zip", "/silent.zip");
+    server.redirect("/secure.zip", "https" + server.origin().substr(4) + "/silent.zip");
+    server.trickle("/trickle.zip", 100'000, 20ms);
+    server.endless("/endless.zip");
+    server.endless("/huge.zip", std::uint64_t(1) << 40);
+    // Only the cases that wait for the idle timeout have a short one.
+    const net::HttpOptions quick = {.idleTimeout = 300ms, .deadline = 20s};
+    const net::HttpOptions patient = {.idleTimeout = 10s, .deadline = 20s};
+    const net::HttpOptions capped = {.idleTimeout = 10s, .deadline = 20s, .maximumBodySize = 4 << 20};
+    const net::HttpOptions hurried = {.idleTimeout = 10s, .deadline = 800ms};
     const struct {
         std::string url;
+        net::HttpOptions options;
         ErrorCode code;
     } cases[] = {
-        {server.url("/short.zip"), ErrorCode::ShortBody},
-        {server.url("/stall.zip"), ErrorCode::TimedOut},
-        {HttpTestServer::absentOrigin() + "/kxpackages/Camo_Borders.zip", ErrorCode::ConnectionFailed},
-        {"ftp://127.0.0.1/a.zip", ErrorCode::InvalidURL},
-        {"not an address", ErrorCode::InvalidURL},
+        {server.url("/short.zip"), patient, ErrorCode::ShortBody},
+        {server.url("/stall.zip"), quick, ErrorCode::TimedOut},
+        {server.url("/headers-only.zip"), quick, ErrorCode::TimedOut},
+        {server.url("/silent.zip"), quick, ErrorCode::TimedOut},
+        {server.url("/moved.zip"), quick, ErrorCode::TimedOut},
+        {server.url("/secure.zip"), quick, ErrorCode::TimedOut},
+        // A byte now and then keeps the idle timeout from firing, never the deadline.
+        {server.url("/trickle.zip"), hurried, ErrorCode::DeadlineExceeded},
+        {server.url("/endless.zip"), capped, ErrorCode::TooLarge},
+        {server.url("/huge.zip"), capped, ErrorCode::TooLarge},
+        {HttpTestServer::absentOrigin() + "/kxpackages/Camo_Borders.zip", patient, ErrorCode::ConnectionFailed},
+        {"ftp://127.0.0.1/a.zip", patient, ErrorCode::InvalidURL},
+        {"not an address", patient, ErrorCode::InvalidURL},
     };
     for (const auto& example : cases) {
-        const Record record = fetch(example.url, {.idleTimeout = 300ms});
+        const Record record = fetch(example.url, example.options);
         ASSERT_TRUE(record.error) << example.url;
         EXPECT_EQ(record.error->code, example.code) << example.url << ": " << record.error->message;
         EXPECT_EQ(record.events.back(), "failure") << example.url;
         EXPECT_EQ(std::count(record.events.begin(), record.events.end(), "failure"), 1) << example.url;
         EXPECT_EQ(std::count(record.events.begin(), record.events.end(), "finish"), 0) << example.url;
+        EXPECT_LE(std::int64_t(record.body.size()), example.options.maximumBodySize) << example.url;
         EXPECT_FALSE(record.offMainQueue);
     }
+    // An announced length above the limit ends the request before any of the body.
+    const Record huge = fetch(server.url("/huge.zip"), capped);
+    EXPECT_EQ(huge.events, (std::vector<std::string>{"response", "failure"}));
+}
+
+// The body goes on far past any buffer; the connection holds only a little of it at a time.
+TEST_F(HttpConnectionTest, AnEndlessBodyStreamsThroughAFlatBufferUntilItsLimit)
+{
+    server.endless("/endless.zip");
+    constexpr std::int64_t limit = std::int64_t(64) << 20;
+    std::int64_t delivered = 0;
+    std::int64_t mostBuffered = 0;
+    std::optional<net::Error> error;
+    std::shared_ptr<HttpConnection> connection;
+    connection = HttpConnection::start(
+        server.url("/endless.zip"),
+        {{},
+         [&](const Bytes& chunk) {
+             delivered += std::int64_t(chunk.size());
+             mostBuffered = std::max(mostBuffered, connection->bufferedBytes());
+         },
+         [&](const net::Error& failure) { error = failure; },
+         {}},
+        {.maximumBodySize = limit});
+    ASSERT_TRUE(dispatch::testing::runMainQueueUntil([&] { return error.has_value(); }, 60s));
+    EXPECT_EQ(error->code, ErrorCode::TooLarge) << error->message;
+    EXPECT_LE(delivered, limit);
+    EXPECT_GT(delivered, limit - (1 << 20));
+    EXPECT_LT(mostBuffered, 4 << 20);
+    EXPECT_EQ(connection->bufferedBytes(), 0);
 }
 
 TEST_F(HttpConnectionTest, ACancelledConnectionReportsNothingMore)

@@ -3,6 +3,7 @@
 #include <QHostAddress>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QTimer>
 
 #include "support/QtApplication.h"
 
@@ -23,10 +24,23 @@ QByteArray bytesOf(const HttpTestServer::Bytes& body, std::size_t count)
     return QByteArray(reinterpret_cast<const char*>(body.data()), qsizetype(std::min(count, body.size())));
 }
 
+std::string lengthField(std::uint64_t length)
+{
+    return "Content-Length: " + std::to_string(length);
+}
+
 std::string lengthField(const HttpTestServer::Bytes& body)
 {
-    return "Content-Length: " + std::to_string(body.size());
+    return lengthField(body.size());
 }
+
+std::vector<std::string> lengthFields(std::optional<std::uint64_t> length)
+{
+    return length ? std::vector{lengthField(*length)} : std::vector<std::string>{};
+}
+
+// What an endless body keeps queued in the socket at most.
+constexpr qint64 kPourQueue = 2 << 20;
 
 }  // namespace
 
@@ -43,27 +57,42 @@ HttpTestServer::~HttpTestServer() = default;
 
 void HttpTestServer::serve(const std::string& path, Bytes body)
 {
-    answers_[path] = {Kind::Whole, std::move(body), 0, {}};
+    answers_[path] = {.kind = Kind::Whole, .body = std::move(body)};
 }
 
 void HttpTestServer::serveWithoutLength(const std::string& path, Bytes body)
 {
-    answers_[path] = {Kind::NoLength, std::move(body), 0, {}};
+    answers_[path] = {.kind = Kind::NoLength, .body = std::move(body)};
 }
 
 void HttpTestServer::cutShort(const std::string& path, Bytes body, std::size_t sent)
 {
-    answers_[path] = {Kind::CutShort, std::move(body), sent, {}};
+    answers_[path] = {.kind = Kind::CutShort, .body = std::move(body), .sent = sent};
 }
 
 void HttpTestServer::stall(const std::string& path, Bytes body, std::size_t sent)
 {
-    answers_[path] = {Kind::Stall, std::move(body), sent, {}};
+    answers_[path] = {.kind = Kind::Stall, .body = std::move(body), .sent = sent};
 }
 
 void HttpTestServer::redirect(const std::string& path, const std::string& target)
 {
-    answers_[path] = {Kind::Redirect, {}, 0, target};
+    answers_[path] = {.kind = Kind::Redirect, .location = target.starts_with("http") ? target : origin() + target};
+}
+
+void HttpTestServer::silence(const std::string& path)
+{
+    answers_[path] = {.kind = Kind::Silence};
+}
+
+void HttpTestServer::trickle(const std::string& path, std::uint64_t declaredLength, std::chrono::milliseconds interval)
+{
+    answers_[path] = {.kind = Kind::Trickle, .declaredLength = declaredLength, .interval = interval};
+}
+
+void HttpTestServer::endless(const std::string& path, std::optional<std::uint64_t> declaredLength)
+{
+    answers_[path] = {.kind = Kind::Endless, .declaredLength = declaredLength};
 }
 
 std::string HttpTestServer::origin() const
@@ -127,10 +156,40 @@ void HttpTestServer::answerWith(QTcpSocket& socket, const Answer& answer)
         socket.write(head("200 OK", {lengthField(body)}) + bytesOf(body, answer.sent));
         return;
     case Kind::Redirect:
-        socket.write(head("302 Found", {"Location: " + origin() + answer.location, "Content-Length: 0"}));
+        socket.write(head("302 Found", {"Location: " + answer.location, "Content-Length: 0"}));
         break;
+    case Kind::Silence:
+        return;
+    case Kind::Trickle:
+        socket.write(head("200 OK", lengthFields(answer.declaredLength)));
+        trickleInto(socket, answer.interval);
+        return;
+    case Kind::Endless:
+        socket.write(head("200 OK", lengthFields(answer.declaredLength)));
+        pourInto(socket);
+        return;
     }
     socket.disconnectFromHost();
+}
+
+void HttpTestServer::trickleInto(QTcpSocket& socket, std::chrono::milliseconds interval)
+{
+    auto* timer = new QTimer(&socket);
+    QObject::connect(timer, &QTimer::timeout, &socket, [&socket] { socket.write("x", 1); });
+    timer->start(interval);
+}
+
+// Tops the socket's queue up as it drains, so the body goes on for ever at the
+// client's pace without piling up here.
+void HttpTestServer::pourInto(QTcpSocket& socket)
+{
+    const QByteArray chunk(256 << 10, 'z');
+    const auto topUp = [&socket, chunk] {
+        while (socket.state() == QAbstractSocket::ConnectedState && socket.bytesToWrite() < kPourQueue)
+            socket.write(chunk);
+    };
+    QObject::connect(&socket, &QTcpSocket::bytesWritten, &socket, topUp);
+    topUp();
 }
 
 }  // namespace testsupport

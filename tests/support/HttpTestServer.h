@@ -1,8 +1,10 @@
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -32,8 +34,15 @@ public:
     void cutShort(const std::string& path, Bytes body, std::size_t sent);
     // Announces the body, sends `sent` bytes of it and then nothing, holding the connection.
     void stall(const std::string& path, Bytes body, std::size_t sent);
-    // 302 to another path of this server.
+    // 302 to another path of this server, or to a whole address.
     void redirect(const std::string& path, const std::string& target);
+    // Reads the request and never answers, holding the connection.
+    void silence(const std::string& path);
+    // Announces `declaredLength` bytes, then sends one byte every `interval`.
+    void trickle(const std::string& path, std::uint64_t declaredLength, std::chrono::milliseconds interval);
+    // Sends bytes without end, as fast as the client takes them, announcing
+    // `declaredLength` when given. The server holds little of them at a time.
+    void endless(const std::string& path, std::optional<std::uint64_t> declaredLength = std::nullopt);
 
     // "http://127.0.0.1:<port>".
     std::string origin() const;
@@ -45,17 +54,21 @@ public:
     static std::string absentOrigin();
 
 private:
-    enum class Kind { Whole, NoLength, CutShort, Stall, Redirect };
+    enum class Kind { Whole, NoLength, CutShort, Stall, Redirect, Silence, Trickle, Endless };
     struct Answer {
         Kind kind;
-        Bytes body;
+        Bytes body = {};
         std::size_t sent = 0;
-        std::string location;
+        std::string location = {};
+        std::optional<std::uint64_t> declaredLength = std::nullopt;
+        std::chrono::milliseconds interval{0};
     };
 
     void accept();
     void answer(QTcpSocket& socket);
     void answerWith(QTcpSocket& socket, const Answer& answer);
+    static void trickleInto(QTcpSocket& socket, std::chrono::milliseconds interval);
+    static void pourInto(QTcpSocket& socket);
 
     std::unique_ptr<QTcpServer> server_;
     std::map<std::string, Answer> answers_;
