@@ -3,7 +3,7 @@
 #include "app/SystemPrompts.h"
 #include "camera/MovieInspector.h"
 #include "graphics/BitmapAllocation.h"
-#include "ui/Application.h"
+#include "systemui/ApplicationMain.h"
 
 int main(int argc, char** argv)
 {

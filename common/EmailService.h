@@ -5,8 +5,8 @@
 #include <optional>
 #include <string>
 
-#include "ui/ComposeSheetViewController.h"
-#include "ui/MailComposeViewController.h"
+#include "systemui/ComposeSheetViewController.h"
+#include "systemui/MailComposeViewController.h"
 #include "ui/ViewController.h"
 
 // Writes e-mail through the mail composer, and text messages through the

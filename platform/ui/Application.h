@@ -87,12 +87,4 @@ private:
     bool statusBarHidden_ = false;
 };
 
-// Runs the program: makes the window with the initial screen of the main
-// storyboard (the Info value "UIMainStoryboardFile"), launches the delegate and
-// runs the event loop.
-// A non-option argument is a file or URL handed to the program at launch; a
-// file is copied into the Inbox and the copy is handed over. One instance runs
-// per user: a second start hands its argument to the running one and exits.
-int applicationMain(int argc, char** argv, const std::function<std::shared_ptr<ApplicationDelegate>()>& makeDelegate);
-
 }  // namespace ui

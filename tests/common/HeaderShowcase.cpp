@@ -7,6 +7,7 @@
 #include "common/AnimatedFlatButton.h"
 #include "common/KXHeaderView.h"
 #include "graphics/NamedImages.h"
+#include "systemui/ApplicationMain.h"
 #include "ui/Application.h"
 #include "ui/Window.h"
 

@@ -9,8 +9,8 @@
 #include "media/CaptureDeviceDiscovery.h"
 #include "media/SteppedClock.h"
 #include "media/SyntheticPattern.h"
-#include "ui/ImagePickerCameraSource.h"
-#include "ui/ImagePickerCameraView.h"
+#include "systemui/ImagePickerCameraSource.h"
+#include "systemui/ImagePickerCameraView.h"
 #include "ui/ProgressHUD.h"
 
 namespace t = ui::testing;

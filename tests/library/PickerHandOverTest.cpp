@@ -5,7 +5,7 @@
 #include "common/KXSizeCommon.h"
 #include "library/AssetCollectionCell.h"
 #include "library/PickerFixture.h"
-#include "ui/ImagePickerController.h"
+#include "systemui/ImagePickerController.h"
 #include "ui/ProgressHUD.h"
 
 using pickertest::EditorProbe;

@@ -18,9 +18,9 @@
 #include "share/HashTagSelectorView.h"
 #include "share/KXShareCell.h"
 #include "share/KXShareViewController.h"
+#include "systemui/ComposeSheetViewController.h"
 #include "ui/AlertView.h"
 #include "ui/Application.h"
-#include "ui/ComposeSheetViewController.h"
 #include "ui/UiFixture.h"
 
 namespace {

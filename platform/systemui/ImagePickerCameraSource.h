@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "ui/ImagePickerController.h"
+#include "systemui/ImagePickerController.h"
 
 namespace ui {
 

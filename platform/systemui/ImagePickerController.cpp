@@ -1,4 +1,4 @@
-#include "ui/ImagePickerController.h"
+#include "systemui/ImagePickerController.h"
 
 #include <map>
 #include <mutex>

@@ -1,4 +1,4 @@
-#include "ui/DocumentInteractionController.h"
+#include "systemui/DocumentInteractionController.h"
 
 #include "base/Log.h"
 #include "ui/View.h"

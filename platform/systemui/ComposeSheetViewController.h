@@ -8,7 +8,7 @@
 
 #include "graphics/Image.h"
 #include "services/Outbox.h"
-#include "ui/OutboxSheetViewController.h"
+#include "systemui/OutboxSheetViewController.h"
 
 namespace ui {
 

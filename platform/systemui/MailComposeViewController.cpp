@@ -1,4 +1,4 @@
-#include "ui/MailComposeViewController.h"
+#include "systemui/MailComposeViewController.h"
 
 #include <sstream>
 

@@ -6,8 +6,8 @@
 
 #include "UiFixture.h"
 #include "services/Outbox.h"
+#include "systemui/ComposeSheetViewController.h"
 #include "ui/AlertView.h"
-#include "ui/ComposeSheetViewController.h"
 
 namespace {
 

@@ -1,9 +1,9 @@
-#include "ui/ImagePickerCameraView.h"
+#include "systemui/ImagePickerCameraView.h"
 
 #include "base/Log.h"
 #include "graphics/ImageCodec.h"
 #include "media/CaptureDeviceDiscovery.h"
-#include "ui/ImagePickerController.h"
+#include "systemui/ImagePickerController.h"
 
 namespace ui {
 

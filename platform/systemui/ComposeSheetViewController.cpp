@@ -1,10 +1,10 @@
-#include "ui/ComposeSheetViewController.h"
+#include "systemui/ComposeSheetViewController.h"
 
 #include "base/Log.h"
 #include "graphics/ImageCodec.h"
+#include "systemui/DocumentInteractionController.h"
 #include "ui/AlertView.h"
 #include "ui/Button.h"
-#include "ui/DocumentInteractionController.h"
 #include "ui/ImageView.h"
 #include "ui/Label.h"
 #include "ui/Screen.h"

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "ui/OutboxSheetViewController.h"
+#include "systemui/OutboxSheetViewController.h"
 
 namespace ui {
 

@@ -7,8 +7,8 @@
 #include "services/MailComposer.h"
 #include "services/Outbox.h"
 #include "services/UrlOpener.h"
+#include "systemui/MailComposeViewController.h"
 #include "ui/AlertView.h"
-#include "ui/MailComposeViewController.h"
 
 using base::Rect;
 namespace t = ui::testing;

@@ -1,4 +1,4 @@
-#include "ui/OutboxSheetViewController.h"
+#include "systemui/OutboxSheetViewController.h"
 
 #include "ui/AlertView.h"
 

@@ -1,7 +1,7 @@
-#include "ui/ImagePickerCameraSource.h"
+#include "systemui/ImagePickerCameraSource.h"
 
 #include "media/CaptureDeviceDiscovery.h"
-#include "ui/ImagePickerCameraView.h"
+#include "systemui/ImagePickerCameraView.h"
 
 namespace ui {
 

@@ -1,3 +1,5 @@
+#include "systemui/ApplicationMain.h"
+
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QUrl>
@@ -6,8 +8,8 @@
 #include "base/Log.h"
 #include "dispatch/Exit.h"
 #include "foundation/Bundle.h"
+#include "systemui/ImagePickerCameraSource.h"
 #include "ui/Application.h"
-#include "ui/ImagePickerCameraSource.h"
 #include "ui/Inbox.h"
 #include "ui/InstanceChannel.h"
 #include "ui/Storyboard.h"
