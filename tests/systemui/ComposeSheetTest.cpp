@@ -4,10 +4,10 @@
 #include <fstream>
 #include <optional>
 
-#include "UiFixture.h"
 #include "services/Outbox.h"
 #include "systemui/ComposeSheetViewController.h"
 #include "ui/AlertView.h"
+#include "ui/UiFixture.h"
 
 namespace {
 

@@ -3,12 +3,12 @@
 #include <filesystem>
 #include <optional>
 
-#include "UiFixture.h"
 #include "services/MailComposer.h"
 #include "services/Outbox.h"
 #include "services/UrlOpener.h"
 #include "systemui/MailComposeViewController.h"
 #include "ui/AlertView.h"
+#include "ui/UiFixture.h"
 
 using base::Rect;
 namespace t = ui::testing;
