@@ -5,6 +5,7 @@
 #include <chrono>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -55,6 +56,10 @@ public:
     // Positive steps turn the wheel towards the user (showing what is below).
     void wheel(int x, int y, int steps);
     void type(const std::string& asciiText);
+    // Asks the window to close as a window manager does: a WM_DELETE_WINDOW message.
+    void closeByWindowManager();
+    // The program's wait status once it has ended; nothing while it still runs at the deadline.
+    std::optional<int> waitForExit(std::chrono::milliseconds deadline);
 
     // Polls until the condition holds or the deadline passes; answers whether it held.
     static bool waitUntil(const std::function<bool()>& condition,
