@@ -3,6 +3,7 @@
 #include "app/SystemPrompts.h"
 #include "camera/MovieInspector.h"
 #include "graphics/BitmapAllocation.h"
+#include "photos/Store.h"
 #include "systemui/ApplicationMain.h"
 
 int main(int argc, char** argv)
@@ -12,5 +13,8 @@ int main(int argc, char** argv)
     installSystemPrompts();
     // Before the photo library first scans, so that its videos have durations and stills.
     MovieInspector::install();
-    return ui::applicationMain(argc, argv, [] { return AppDelegate::create(); });
+    const int status = ui::applicationMain(argc, argv, [] { return AppDelegate::create(); });
+    // The library's index takes the previews still kept and closes before the statics go.
+    photos::Store::setShared(nullptr);
+    return status;
 }

@@ -130,6 +130,12 @@ void MainQueue::runTasksQueuedNow()
     }
 }
 
+bool MainQueue::hasTasks()
+{
+    std::lock_guard lock(mutex_);
+    return !tasks_.empty();
+}
+
 void MainQueue::waitForTask(std::chrono::milliseconds timeout)
 {
     std::unique_lock lock(mutex_);

@@ -32,6 +32,7 @@ public:
     void runPendingTasks();
     // On the main thread: runs the tasks queued now, not those they post.
     void runTasksQueuedNow();
+    bool hasTasks();
     // Returns once a task is waiting or the time ran out.
     void waitForTask(std::chrono::milliseconds timeout);
     std::uint64_t tasksRun() const { return tasksRun_.load(); }

@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "base/Log.h"
+#include "dispatch/PoolWork.h"
 
 namespace dispatch {
 
@@ -39,12 +40,9 @@ ThreadPool& ThreadPool::forPriority(Priority priority)
 
 void ThreadPool::submit(Task job)
 {
-    std::unique_lock lock(mutex_);
-    if (closed_) {
-        lock.unlock();
-        job = nullptr;  // what it captured is released outside the lock
+    if (!PoolWork::shared().enter())
         return;
-    }
+    std::lock_guard lock(mutex_);
     jobs_.push_back(std::move(job));
     if (needsAnotherThread()) {
         if (threads_ < maxThreads_)
@@ -83,18 +81,6 @@ void ThreadPool::warnOnceAtCap()
               name_);
 }
 
-bool ThreadPool::isIdle()
-{
-    std::lock_guard lock(mutex_);
-    return jobs_.empty() && runningJobs_ == 0;
-}
-
-void ThreadPool::close()
-{
-    std::lock_guard lock(mutex_);
-    closed_ = true;
-}
-
 void ThreadPool::workerLoop()
 {
     nameCurrentThread(name_);
@@ -109,12 +95,11 @@ void ThreadPool::workerLoop()
         }
         Task job = std::move(jobs_.front());
         jobs_.pop_front();
-        ++runningJobs_;
         lock.unlock();
         job();
-        job = nullptr;  // what the job captured is released outside the lock
+        job = nullptr;  // what the job captured is released outside the lock, and before it stops counting
+        PoolWork::shared().leave();
         lock.lock();
-        --runningJobs_;
     }
 }
 

@@ -22,13 +22,8 @@ public:
     static ThreadPool& forPriority(Priority priority);
 
     const std::string& name() const { return name_; }
-    // Once closed, jobs are dropped.
+    // Once the pools' work has closed at exit, jobs are dropped.
     void submit(Task job);
-
-    // No job waiting or running.
-    bool isIdle();
-    // At exit, once idle: no job runs any more, so none outlives the process's statics.
-    void close();
 
 private:
     bool needsAnotherThread() const;
@@ -43,8 +38,6 @@ private:
     std::deque<Task> jobs_;
     int threads_ = 0;
     int idleThreads_ = 0;
-    int runningJobs_ = 0;
-    bool closed_ = false;
     bool warnedAtCap_ = false;
 };
 

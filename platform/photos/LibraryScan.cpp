@@ -5,6 +5,7 @@
 
 #include "base/Format.h"
 #include "base/Log.h"
+#include "dispatch/Exit.h"
 #include "photos/AtomicFile.h"
 #include "photos/Index.h"
 #include "photos/MediaFile.h"
@@ -220,7 +221,8 @@ void LibraryScan::enterNewFiles()
 {
     std::erase_if(new_, [&](const AssetRecord& record) { return unreadable_.contains(unreadableKey(record)); });
     MediaPropertyReads reads(root_, std::move(new_), kBatchSize);
-    for (std::size_t b = 0; b < reads.batchCount(); ++b) {
+    // At the program's end the files left wait for the next scan.
+    for (std::size_t b = 0; b < reads.batchCount() && !dispatch::queuesStopping(); ++b) {
         std::vector<AssetRecord> batch;
         for (auto& [record, failure] : reads.takeBatch(b)) {
             if (failure) {

@@ -29,7 +29,8 @@ struct ScanSummary {
 // A root that cannot be read (gone, unmounted) leaves the index alone, and so
 // does a folder under it for what it held.
 // New files are entered in small transactions, newest first, so readers see the
-// index fill with what a grid shows first.
+// index fill with what a grid shows first; once the queues stop at the program's
+// end, the scan enters no further transaction and the next one enters the rest.
 class LibraryScan {
 public:
     // The first transaction's records, told as soon as it is entered, while the rest are still read.

@@ -27,6 +27,7 @@ MediaPropertyReads::MediaPropertyReads(const std::filesystem::path& root, std::v
 
 MediaPropertyReads::~MediaPropertyReads()
 {
+    next_ = reads_.size();  // a scan cut short gives up the reads not yet begun
     readers_.clear();
 }
 

@@ -26,7 +26,7 @@ public:
     };
 
     MediaPropertyReads(const std::filesystem::path& root, std::vector<AssetRecord> records, std::size_t batchSize);
-    // Returns once the readers have stopped.
+    // Gives up the reads not yet begun and returns once the readers have stopped.
     ~MediaPropertyReads();
     MediaPropertyReads(const MediaPropertyReads&) = delete;
     MediaPropertyReads& operator=(const MediaPropertyReads&) = delete;

@@ -60,6 +60,15 @@ void loadMainStoryboard(Window& window)
         base::log("The main storyboard %@ has no initial screen", name->toString());
 }
 
+// The screens and the Qt window they show in belong to the Qt application: they
+// go before it does, not with the process's statics after it.
+void closeScreens(Application& app, std::shared_ptr<ApplicationDelegate>& delegate)
+{
+    delegate->window.reset();
+    app.setDelegate(nullptr);
+    delegate.reset();
+}
+
 // A file goes over as its inbox copy.
 void handOver(Application& app, const std::string& url)
 {
@@ -117,6 +126,7 @@ int applicationMain(int argc, char** argv,
     const int status = qtApp.exec();
     // Background work ends while Qt and the statics it uses are still there.
     dispatch::stopQueues();
+    closeScreens(app, delegate);
     return status;
 }
 

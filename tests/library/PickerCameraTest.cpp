@@ -25,7 +25,8 @@ std::optional<std::int64_t> frameNumberOfPortraitPhoto(const graphics::Image& ph
     const auto landscape = graphics::Image::create(photo.bitmap(), 1.0, graphics::Orientation::Left);
     const auto context = graphics::BitmapContext::create(landscape->size(), true, 1.0);
     context->drawImage(*landscape, {{0, 0}, landscape->size()});
-    const auto& bitmap = *context->makeImage()->bitmap();
+    const auto portrait = context->makeImage();
+    const auto& bitmap = *portrait->bitmap();
     return media::SyntheticPattern::readFrameNumber(bitmap.data(), bitmap.width(), bitmap.height(),
                                                     static_cast<int>(bitmap.bytesPerRow()));
 }

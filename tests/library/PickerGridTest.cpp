@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <deque>
+#include <future>
+#include <set>
+#include <string>
 
 #include "common/KXColorCommon.h"
 #include "library/AlbumTableViewCell.h"
@@ -8,6 +12,7 @@
 #include "library/KXPhoneLibraryManager.h"
 #include "ui/AlertView.h"
 #include "library/PickerFixture.h"
+#include "photos/BusyPictureQueue.h"
 #include "settings/SettingsViewController.h"
 #include "ui/Application.h"
 
@@ -198,6 +203,57 @@ TEST_F(PickerGridTest, OnlyTheLatestAlbumLoadIsShown)
     t::advance(0.1);
     EXPECT_EQ(picker->phLocalItems.size(), std::size_t(photostest::kFixtureAssetCount));
     EXPECT_EQ(gridCount(), std::size_t(photostest::kFixtureAssetCount));
+}
+
+// The photos are large enough for the index to keep a preview of each one decoded: a preview shows a request ran.
+TEST_F(PickerGridTest, AReusedCellCancelsTheRequestOfTheItemThatScrolledAway)
+{
+    constexpr int kCount = 60;
+    std::set<std::string> scrolledAway;
+    {
+        photostest::BusyPictureQueue busy;
+        open("iphone6", [](const std::filesystem::path& root) {
+            for (int i = 0; i < kCount; ++i)
+                photostest::writeFile(root / ("IMG_" + std::to_string(100 + i) + ".jpg"),
+                                      photostest::quadrantJpeg(320, 240, 1), i);
+        });
+        ASSERT_TRUE(settleUntil([&] { return picker->phLocalItems.size() == std::size_t(kCount); }));
+        const auto grid = picker->assetsCollectionView.lock();
+        grid->layoutIfNeeded();
+        for (const auto& indexPath : grid->indexPathsForVisibleItems())
+            scrolledAway.insert(picker->phLocalItems.at(std::size_t(indexPath.item))->record().uuid);
+        ASSERT_FALSE(scrolledAway.empty());
+        grid->setContentOffset({0, grid->contentSize().height - grid->bounds().height()});
+        grid->layoutIfNeeded();
+    }
+    const auto grid = picker->assetsCollectionView.lock();
+    const auto visible = grid->indexPathsForVisibleItems();
+    ASSERT_FALSE(visible.empty());
+    ASSERT_TRUE(settleUntil([&] {
+        for (const auto& indexPath : visible)
+            if (!store->preview(picker->phLocalItems.at(std::size_t(indexPath.item))->record().uuid))
+                return false;
+        return true;
+    }));
+    for (const auto& indexPath : visible)
+        EXPECT_FALSE(scrolledAway.contains(picker->phLocalItems.at(std::size_t(indexPath.item))->record().uuid));
+
+    // Every request has left the queue once a background job runs, and has ended once the queue can be held again;
+    // a preview kept after them is written after theirs.
+    std::promise<void> requestsTaken;
+    photos::PictureQueue::shared().submit(photos::PictureQueue::Level::Background,
+                                          [&](const photos::PictureQueue::CancelFlag&) { requestsTaken.set_value(); });
+    requestsTaken.get_future().wait();
+    photostest::BusyPictureQueue().release();
+    const auto marker = std::find_if(picker->phLocalItems.begin(), picker->phLocalItems.end(), [&](const auto& asset) {
+        return !scrolledAway.contains(asset->record().uuid) && !store->preview(asset->record().uuid);
+    });
+    ASSERT_NE(marker, picker->phLocalItems.end());
+    const auto markerRecord = *store->asset((*marker)->record().uuid);
+    store->keepPreview(markerRecord, graphics::encodeJPEG(*photostest::quadrantImage(8, 8), 1).value());
+    ASSERT_TRUE(settleUntil([&] { return store->preview(markerRecord.uuid).has_value(); }));
+    for (const auto& uuid : scrolledAway)
+        EXPECT_FALSE(store->preview(uuid)) << "a picture was made for an item that scrolled away";
 }
 
 // A desktop has no privacy settings screen: the message says what gives access back.

@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <future>
+#include <memory>
 #include <thread>
 
 #include "photos/PictureQueue.h"
@@ -9,18 +10,20 @@
 namespace photostest {
 
 // Holds every thread of the shared picture queue until let go, so that the
-// pictures asked for meanwhile wait in the queue.
+// pictures asked for meanwhile wait in the queue. Its jobs hold what they wait
+// on themselves: one may reach its wait after the holder is gone.
 class BusyPictureQueue {
 public:
     BusyPictureQueue()
     {
         auto& queue = photos::PictureQueue::shared();
         for (int i = 0; i < queue.threads(); ++i)
-            queue.submit(photos::PictureQueue::Level::Request, [this](const photos::PictureQueue::CancelFlag&) {
-                ++running_;
-                gate_.wait();
-            });
-        while (running_ < queue.threads())
+            queue.submit(photos::PictureQueue::Level::Request,
+                         [gate = gate_, running = running_](const photos::PictureQueue::CancelFlag&) {
+                             ++*running;
+                             gate.wait();
+                         });
+        while (*running_ < queue.threads())
             std::this_thread::yield();
     }
     ~BusyPictureQueue() { release(); }
@@ -36,7 +39,7 @@ public:
 private:
     std::promise<void> open_;
     std::shared_future<void> gate_ = open_.get_future().share();
-    std::atomic<int> running_ = 0;
+    std::shared_ptr<std::atomic<int>> running_ = std::make_shared<std::atomic<int>>(0);
     std::atomic<bool> released_ = false;
 };
 

@@ -24,6 +24,7 @@
 #include "foundation/ScopedEnvironment.h"
 #include "photos/LibraryRoot.h"
 #include "device/Device.h"
+#include "dispatch/Exit.h"
 
 namespace {
 
@@ -447,6 +448,21 @@ TEST_F(StoreTest, NewFilesAreEnteredNewestFirstAndTheNewestToldOnce)
 
     EXPECT_EQ(scan().added, 0);  // nothing new: nothing told
     EXPECT_EQ(told.size(), 1u);
+}
+
+// A scan still going when the program ends enters nothing more (a large folder
+// would hold the exit for minutes); the next scan enters what it left.
+TEST_F(StoreTest, AScanAtTheProgramsEndLeavesTheNewFilesToTheNextScan)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            dispatch::stopQueues();
+            const auto store = photos::Store::open(folder_.root(), folder_.indexFile()).value();
+            std::exit(store->refreshNow().added);
+        },
+        testing::ExitedWithCode(0), "");
+    EXPECT_EQ(folder_.openScanned()->assets().size(), std::size_t(photostest::kFixtureAssetCount));
 }
 
 // A transaction whose commit is not synced commits and rolls back as any other, and leaves the next ones synced.

@@ -324,6 +324,29 @@ void RealWindow::pressKey(const std::string& keyName)
     XFlush(display_);
 }
 
+void RealWindow::closeByWindowManager()
+{
+    XEvent event{};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = window_;
+    event.xclient.message_type = XInternAtom(display_, "WM_PROTOCOLS", False);
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = long(XInternAtom(display_, "WM_DELETE_WINDOW", False));
+    event.xclient.data.l[1] = CurrentTime;
+    XSendEvent(display_, window_, False, NoEventMask, &event);
+    XFlush(display_);
+}
+
+std::optional<int> RealWindow::waitForExit(std::chrono::milliseconds deadline)
+{
+    int status = 0;
+    const bool ended = programPid_ > 0 && waitUntil([&] { return waitpid(programPid_, &status, WNOHANG) == programPid_; }, deadline);
+    if (!ended)
+        return std::nullopt;
+    programPid_ = 0;  // reaped: nothing is left to stop
+    return status;
+}
+
 bool RealWindow::waitUntil(const std::function<bool()>& condition, std::chrono::milliseconds deadline)
 {
     const auto end = std::chrono::steady_clock::now() + deadline;

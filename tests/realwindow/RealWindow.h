@@ -5,6 +5,7 @@
 #include <chrono>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -57,6 +58,10 @@ public:
     void type(const std::string& asciiText);
     // One press and release of the key with the X key name ("Escape").
     void pressKey(const std::string& keyName);
+    // Asks the window to close as a window manager does: a WM_DELETE_WINDOW message.
+    void closeByWindowManager();
+    // The program's wait status once it has ended; nothing while it still runs at the deadline.
+    std::optional<int> waitForExit(std::chrono::milliseconds deadline);
 
     // Polls until the condition holds or the deadline passes; answers whether it held.
     static bool waitUntil(const std::function<bool()>& condition,
