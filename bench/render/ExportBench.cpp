@@ -84,9 +84,10 @@ double peakResidentMB()
     return NAN;
 }
 
+// From what the process holds now: one export follows another in a running editor, so
+// nothing is trimmed or dropped between them.
 void resetPeakResident()
 {
-    malloc_trim(0);
     std::ofstream("/proc/self/clear_refs") << "5";
 }
 
@@ -98,7 +99,6 @@ struct Holding {
 
 Holding holdingNow()
 {
-    malloc_trim(0);
     std::ifstream status("/proc/self/status");
     double residentKB = NAN;
     for (std::string line; std::getline(status, line);) {
@@ -365,18 +365,22 @@ private:
         const double r = edge / KXSizeCommon::screenWidth();
         std::string command = base::format("MAGICK_CONFIGURE_PATH=%@ %@ -size %dx%d xc:white", path("").string(),
                                            bench::kMagick, edge, edge);
+        // Each photo is decoded at the size its picture needs: the background as Kadrix fetches
+        // it (fitted into the square, then stretched to fill it), a cell's photo filling its cell.
+        const int fittedHeight = edge * kPhotoHeight / kPhotoWidth;
         command += base::format(" \\( -define jpeg:size=%dx%d %@ -resize %dx%d^ -gravity center -extent %dx%d \\)"
                                 " -gravity northwest -compose over -composite",
-                                edge, edge, photoFiles_[4].string(), edge, edge, edge, edge);
-        const double cap = edge * KXRenderer::zoomFactorForCellCount(4);
+                                edge, fittedHeight, photoFiles_[4].string(), edge, edge, edge, edge);
         for (std::size_t i = 0; i < 4; ++i) {
             const base::Rect cell = collage_->cells()[i]->cellFrameInParentFrame(square, true).integral();
             const int w = int(cell.width()), h = int(cell.height());
+            const int fillWidth = std::max(w, h * kPhotoWidth / kPhotoHeight);
             command += base::format(
                 " \\( -define jpeg:size=%dx%d %@ -resize %dx%d^ -gravity center -extent %dx%d %@ -clut"
                 " \\( %@ -resize %dx%d! \\) -compose overlay -composite %@ \\)"
                 " -gravity northwest -geometry +%d+%d -compose over -composite",
-                int(cap), int(cap), photoFiles_[i].string(), w, h, w, h, path("curves.ppm").string(),
+                fillWidth, fillWidth * kPhotoHeight / kPhotoWidth, photoFiles_[i].string(), w, h, w, h,
+                path("curves.ppm").string(),
                 path("overlay.png").string(), w, h, kMagickAdjustments, int(cell.minX()), int(cell.minY()));
         }
         const auto& stickers = manager_->addedStickers();
@@ -401,7 +405,8 @@ private:
                              textColors_[i], degrees, degrees, int(box.center().x * r - edge / 2.0),
                              int(box.center().y * r - edge / 2.0), box.textView()->text());
         }
-        command += base::format(" -quality %d %@", int(kJpegQuality * 100),
+        // Kadrix writes 4:2:0; at quality 90 ImageMagick would write 4:4:4, a larger file and more work.
+        command += base::format(" -sampling-factor 4:2:0 -quality %d %@", int(kJpegQuality * 100),
                                 path(base::format("magick-%d.jpg", edge)).string());
         return command;
     }
