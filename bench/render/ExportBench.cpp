@@ -208,7 +208,7 @@ public:
         const auto encodeStart = std::chrono::steady_clock::now();
         const auto jpeg = graphics::encodeJPEG(*exported_, kJpegQuality);
         const auto end = std::chrono::steady_clock::now();
-        writeBytes(path(base::format("kadrix-%d.jpg", edge)), *jpeg);
+        writeBytes(exportedFile("kadrix", edge), *jpeg);
         KXRenderer::setStageObserver(nullptr);
         stageTimes().add(edge, kEncodeStage, std::chrono::duration<double, std::milli>(end - encodeStart).count());
         const double ms = std::chrono::duration<double, std::milli>(end - start).count();
@@ -216,6 +216,8 @@ public:
     }
 
     const Holding& beforeFirstExport() const { return beforeFirstExport_; }
+
+    fs::path exportedFile(const char* who, int edge) const { return path(base::format("%@-%d.jpg", who, edge)); }
 
     Cost exportWithMagick(int edge) { return runCommand(magickCommand(edge), path("magick-peak.txt")); }
 
@@ -407,7 +409,7 @@ private:
         }
         // Kadrix writes 4:2:0; at quality 90 ImageMagick would write 4:4:4, a larger file and more work.
         command += base::format(" -sampling-factor 4:2:0 -quality %d %@", int(kJpegQuality * 100),
-                                path(base::format("magick-%d.jpg", edge)).string());
+                                exportedFile("magick", edge).string());
         return command;
     }
 
@@ -506,6 +508,12 @@ void printTable(const bench::CollectingReporter& reporter)
         const double ourTime = reporter.milliseconds(ours), theirTime = reporter.milliseconds(theirs);
         std::printf("%6d | %10.0f %9.0f | %10.0f %9.0f | %6.2fx %6.2fx\n", edge, ourTime, peak(ours), theirTime,
                     peak(theirs), theirTime / ourTime, peak(theirs) / peak(ours));
+    }
+    std::printf("\nThe files written, as ImageMagick reads them:\n");
+    for (int edge : kSizes) {
+        for (const char* who : {"kadrix", "magick"})
+            std::printf("%-7s %d: %s\n", who, edge,
+                        bench::describeJpeg(Composition::shared().exportedFile(who, edge)).c_str());
     }
     const Holding& held = Composition::shared().beforeFirstExport();
     std::printf("\nBefore the first export: %.0f MB resident, %.0f MB of it in use by malloc\n", held.residentMB,
