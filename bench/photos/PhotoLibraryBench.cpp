@@ -256,8 +256,8 @@ void printComparison(const bench::CollectingReporter& reporter)
     const std::vector<bench::PeerRuns> stored = {{"", ""}, {"", ""}, {"", ""}, {"vipsStoredGrid", ""}};
     bench::printComparison(
         {base::format("Photo library, cold: %d distinct photos of %dx%d out of the page cache, the first %zu grid "
-                      "thumbnails from the program's start (vips: one command, and one per core; magick: one command; "
-                      "vips stored: vips reading the 60 thumbnails vipsthumbnail stored earlier)",
+                      "thumbnails from the library's opening (vips: one command, and one per core; magick: one "
+                      "command; vips stored: vips reading the 60 thumbnails vipsthumbnail stored earlier)",
                       photoCount(), kPhotoWidth, kPhotoHeight, kGridCount),
          {"vips", "vips -P", "magick", "vips stored"},
          {{"open and index the library", "kadrixOpenAndIndex", "", {}},
