@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "graphics/Bitmap.h"
+#include "graphics/BitmapAllocation.h"
 
 using graphics::Bitmap;
 
@@ -17,10 +18,12 @@ bool allBytesAre(const Bitmap& bitmap, std::uint8_t value)
     return true;
 }
 
-// Memory given back by a written bitmap is handed out again; a transparent one must
-// not show what was there, small or large (the large ones come from huge pages).
+// Memory given back by a written bitmap is handed out again, large bitmaps included
+// once kept on the heap as the program keeps them; a transparent one must not show
+// what was there.
 TEST(BitmapTest, ATransparentBitmapIsClearEvenOverReusedMemory)
 {
+    graphics::keepLargeBitmapsOnTheHeap();
     for (const int side : {16, 1024, 3072}) {
         SCOPED_TRACE(side);
         for (int round = 0; round < 3; ++round) {
@@ -28,6 +31,7 @@ TEST(BitmapTest, ATransparentBitmapIsClearEvenOverReusedMemory)
                 Bitmap written(side, side, Bitmap::Initial::Unset);
                 ASSERT_FALSE(written.isEmpty());
                 std::memset(written.data(), 0xA5, written.byteCount());
+                ASSERT_TRUE(allBytesAre(written, 0xA5));
             }
             const Bitmap transparent(side, side);
             ASSERT_EQ(transparent.byteCount(), std::size_t(side) * side * 4);
