@@ -5,8 +5,10 @@
 // ImageMagick makes the same picture from the same files in one command
 // (resize, colour lookup, overlay blend, modulate and sharpen, composite,
 // text, JPEG). Wall time and peak resident memory of each, the median of five
-// runs interleaved with the other rows'; the table gives their ratios (above 1:
-// Kadrix is faster or smaller). A second table breaks Kadrix's time down by stage.
+// runs interleaved with the other rows', each export following the last as in a
+// running editor; the table gives their ratios (above 1:
+// Kadrix is faster or smaller), then the written files' formats as ImageMagick reads
+// them. A second table breaks Kadrix's time down by stage.
 
 #include <sys/resource.h>
 #include <sys/wait.h>
