@@ -22,7 +22,7 @@ base::Rect fullRect(base::Size size)
 // The square of edge `edge` starting at (x, y) in the bitmap's own pixels.
 std::shared_ptr<graphics::Bitmap> copySquare(const graphics::Bitmap& source, int x, int y, int edge)
 {
-    auto square = std::make_shared<graphics::Bitmap>(edge, edge);
+    auto square = std::make_shared<graphics::Bitmap>(edge, edge, graphics::Bitmap::Initial::Unset);
     const std::size_t rowBytes = square->bytesPerRow();
     for (int row = 0; row < edge; ++row)
         std::memcpy(square->row(row), source.pixel(x, y + row), rowBytes);

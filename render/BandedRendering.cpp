@@ -40,13 +40,13 @@ std::shared_ptr<graphics::Image> renderInBands(ui::Layer& layer, const ui::Rende
         return ui::Renderer::render(layer, options);
     // Laid out and displayed here, once, so that the bands only read the tree.
     layer.prepareTreeForRendering();
-    auto bitmap = std::make_shared<graphics::Bitmap>(width, height);
+    auto bitmap = std::make_shared<graphics::Bitmap>(width, height, graphics::Bitmap::Initial::Unset);
     dispatch::Group group;
     const auto queue = dispatch::globalQueue(dispatch::Priority::High);
     for (int band = 0; band < bands; ++band) {
         group.async(queue, [&, band] {
             const int top = height * band / bands, bottom = height * (band + 1) / bands;
-            graphics::Bitmap strip(width, std::min(kStripRows, bottom - top));
+            graphics::Bitmap strip(width, std::min(kStripRows, bottom - top), graphics::Bitmap::Initial::Unset);
             for (int y = top; y < bottom; y += strip.height()) {
                 const int rows = std::min(strip.height(), bottom - y);
                 std::memset(strip.data(), 0, strip.byteCount());  // a drawing that is not opaque starts clear

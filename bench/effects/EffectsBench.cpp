@@ -317,9 +317,11 @@ const std::vector<PresetRow>& presetRows()
         {"Original_13", "Tokyo lookup", [](int s) { return magickOnRaw(s, hald("lookup_miss_etikate.png")); }, none},
         {"Original_14", "Paris lookup+glow",
          [](int s) {
+             // As Kadrix makes the glow: averaged over boxes of 3 x 3, blurred there by the deviation
+             // left (10 in full-size pixels), enlarged again.
              return magickOnRaw(s, hald("lookup_soft_elegance_1.png")
-                                       + " \\( +clone -blur 0x10 \\) -compose blend -define compose:args=14 "
-                                         "-composite "
+                                       + base::format(" \\( +clone -scale 33.333%% -blur 0x3.31 -resize %dx%d! \\)", s, s)
+                                       + " -compose blend -define compose:args=14 -composite "
                                        + hald("lookup_soft_elegance_2.png"));
          },
          none},

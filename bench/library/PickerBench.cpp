@@ -4,7 +4,11 @@
 // empty) over the index an earlier run left and over an empty index, and
 // thumbnails drawn per second while the grid scrolls on, screen after screen;
 // beside vipsthumbnail (one command, and one per core) making the same 60
-// thumbnails from the same cold files in the same run.
+// thumbnails from the same cold files in the same run, and, with the index kept,
+// beside vips reading the 60 thumbnails vipsthumbnail stored earlier. A second
+// pair of rows counts from the program's start: the benchmark starts itself again
+// as a new process that opens the library, builds the picker and draws its first
+// screen, and reports when it is complete.
 //
 // KADRIX_BENCH_PHOTOS sets the number of photos (default 2000): distinct photos
 // made once into the build tree's benchmark cache (see bench::PhotoLibrary). The
@@ -14,8 +18,11 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <set>
+#include <string_view>
 
 #include <benchmark/benchmark.h>
 
@@ -23,6 +30,7 @@
 #include "base/Format.h"
 #include "dispatch/Dispatch.h"
 #include "dispatch/Exit.h"
+#include "graphics/BitmapAllocation.h"
 #include "library/AssetCollectionCell.h"
 #include "library/KXLibraryViewController.h"
 #include "photos/PictureQueue.h"
@@ -30,6 +38,7 @@
 #include "support/BenchSupport.h"
 #include "support/CollectingReporter.h"
 #include "support/PhotoLibrary.h"
+#include "support/StoredThumbnails.h"
 #include "support/Workspace.h"
 #include "ui/NavigationController.h"
 #include "ui/OffscreenHost.h"
@@ -56,6 +65,17 @@ int photoCount()
 
 enum class IndexKind { Kept, Empty };
 
+// What makes the benchmark's process the program's first screen alone; then the library's folder and index.
+constexpr std::string_view kFirstScreenChild = "--first-screen-of";
+
+// As the program opens its library: the picker's listing waits for the scan.
+void openLibrary(const std::filesystem::path& root, const std::filesystem::path& index)
+{
+    const auto store = photos::Store::open(root, index).value();
+    store->refresh();
+    photos::Store::setShared(store);
+}
+
 class Library {
 public:
     static Library& shared()
@@ -64,6 +84,7 @@ public:
         return library;
     }
     const bench::PhotoLibrary& photos() const { return photos_; }
+    const bench::StoredThumbnails& stored() const { return stored_; }
     const std::filesystem::path& output() const { return output_; }
 
     // The photo files and the kept index out of the page cache; the library
@@ -74,27 +95,24 @@ public:
         photos::Store::setShared(nullptr);
         photos::PictureQueue::shared().waitForForegroundJobs();
         photos_.dropFromPageCache();
+        stored_.dropFromPageCache();
         for (const char* suffix : {"", "-wal", "-shm"}) {
             bench::PhotoLibrary::dropFromPageCache(indexFile(IndexKind::Kept).string() + suffix);
             std::filesystem::remove(indexFile(IndexKind::Empty).string() + suffix);
         }
     }
-    void open(IndexKind kind) const
+    void open(IndexKind kind) const { openLibrary(photos_.root(), indexFile(kind)); }
+
+    // The new process that shows the first screen over the library, with the index of that kind.
+    std::string firstScreenCommand(IndexKind kind) const
     {
-        // As the program opens its library: the picker's listing waits for the scan.
-        const auto store = photos::Store::open(photos_.root(), indexFile(kind)).value();
-        store->refresh();
-        photos::Store::setShared(store);
+        return base::format("%@ %@ %@ %@", bench::shellQuoted(std::filesystem::read_symlink("/proc/self/exe")),
+                            kFirstScreenChild, bench::shellQuoted(photos_.root()),
+                            bench::shellQuoted(indexFile(kind)));
     }
 
 private:
-    Library()
-        : workspace_("picker-bench"), photos_(photoCount(), kPhotoWidth, kPhotoHeight),
-          output_(workspace_.path("thumbnails"))
-    {
-        std::filesystem::create_directories(output_);
-        registerMainStoryboard();
-    }
+    Library();
     std::filesystem::path indexFile(IndexKind kind) const
     {
         return workspace_.path(kind == IndexKind::Kept ? "kept-index.sqlite" : "empty-index.sqlite");
@@ -102,6 +120,7 @@ private:
 
     bench::Workspace workspace_;
     bench::PhotoLibrary photos_;
+    bench::StoredThumbnails stored_;
     std::filesystem::path output_;
 };
 
@@ -150,6 +169,64 @@ private:
     std::set<int> drawn_;
 };
 
+void drawFirstScreen()
+{
+    FirstScreen screen;
+    while (screen.drawn() < kFirstCount)
+        screen.drawScreenAndScroll();
+}
+
+// The kept index is the one an earlier run of the program left, after it had shown the grid.
+Library::Library()
+    : workspace_("picker-bench"), photos_(photoCount(), kPhotoWidth, kPhotoHeight),
+      stored_(photos_, kFirstCount, 122, workspace_.path("stored")), output_(workspace_.path("thumbnails"))
+{
+    std::filesystem::create_directories(output_);
+    registerMainStoryboard();
+    open(IndexKind::Kept);
+    drawFirstScreen();
+    photos::Store::shared()->waitForRefreshes();
+    photos::Store::setShared(nullptr);
+    photos::PictureQueue::shared().waitForForegroundJobs();
+}
+
+// In the process started for it, as the program starts: the library opened, the
+// picker built and its first screen drawn; prints when that was done.
+int showFirstScreenAsTheProgram(const std::filesystem::path& root, const std::filesystem::path& index)
+{
+    graphics::keepLargeBitmapsOnTheHeap();
+    ui::testing::setUp();
+    registerMainStoryboard();
+    openLibrary(root, index);
+    drawFirstScreen();
+    const auto done = Clock::now().time_since_epoch();
+    std::printf("%lld\n", static_cast<long long>(std::chrono::duration_cast<std::chrono::nanoseconds>(done).count()));
+    std::fflush(stdout);
+    // Timed and told: how this process ends is not what is measured.
+    std::_Exit(0);
+}
+
+// Argument: the IndexKind. From just before the new process is started (its shell
+// included, as for the peers' commands) to its complete first screen.
+void kadrixStartToFirstScreen(benchmark::State& state)
+{
+    const auto& library = Library::shared();
+    const std::string command = library.firstScreenCommand(IndexKind(state.range(0)));
+    for (auto _ : state) {
+        library.makeCold();
+        const auto start = Clock::now();
+        FILE* child = popen(command.c_str(), "r");
+        long long doneNs = 0;
+        const bool told = child && std::fscanf(child, "%lld", &doneNs) == 1;
+        if (!child || pclose(child) != 0 || !told) {
+            state.SkipWithError(("failed: " + command).c_str());
+            return;
+        }
+        const Clock::time_point done{std::chrono::duration_cast<Clock::duration>(std::chrono::nanoseconds(doneNs))};
+        state.SetIterationTime(std::chrono::duration<double>(done - start).count());
+    }
+}
+
 // Argument: the IndexKind.
 void kadrixPickerFirst60(benchmark::State& state)
 {
@@ -181,6 +258,12 @@ void vipsFirst60(benchmark::State& state)
                        [&library] { library.makeCold(); });
 }
 
+void vipsStoredGrid(benchmark::State& state)
+{
+    const auto& library = Library::shared();
+    bench::timeCommand(state, library.stored().gridCommand(), [&library] { library.makeCold(); });
+}
+
 void cold(benchmark::internal::Benchmark* family)
 {
     bench::reportMedianOf(family->UseManualTime()->Iterations(1), kRepetitions);
@@ -189,22 +272,32 @@ void cold(benchmark::internal::Benchmark* family)
 }  // namespace
 
 BENCHMARK(kadrixPickerFirst60)->Arg(int(IndexKind::Kept))->Arg(int(IndexKind::Empty))->Apply(cold);
+BENCHMARK(kadrixStartToFirstScreen)->Arg(int(IndexKind::Kept))->Arg(int(IndexKind::Empty))->Apply(cold);
 BENCHMARK(vipsFirst60)->Arg(0)->Arg(1)->Apply(cold);
+BENCHMARK(vipsStoredGrid)->Apply(cold);
 
 namespace {
 
 void printComparison(const bench::CollectingReporter& reporter)
 {
-    const std::vector<bench::PeerRuns> peers = {{"vipsFirst60/0", ""}, {"vipsFirst60/1", ""}};
+    // Kept indexes beside thumbnails the peer kept; empty ones beside the peers' cold decodes.
+    const std::vector<bench::PeerRuns> decoding = {{"vipsFirst60/0", ""}, {"vipsFirst60/1", ""}, {"", ""}};
+    const std::vector<bench::PeerRuns> stored = {{"", ""}, {"", ""}, {"vipsStoredGrid", ""}};
+    const auto row = [](const char* label, const char* benchmark, IndexKind kind,
+                        const std::vector<bench::PeerRuns>& peers) {
+        return bench::ComparisonRow{label, benchmark + std::to_string(int(kind)), "", peers};
+    };
     bench::printComparison(
         {base::format("Picker, cold: %d distinct photos of %dx%d out of the page cache, the first %zu thumbnails "
-                      "drawn from the library's opening (vips: one command, and one per core, for the same files)",
+                      "drawn (vips: one command, and one per core, for the same files; vips stored: vips reading "
+                      "the thumbnails vipsthumbnail stored earlier; each peer from its process's start)",
                       photoCount(), kPhotoWidth, kPhotoHeight, kFirstCount),
-         {"vips", "vips -P"},
-         {{"first 60 thumbnails, the index kept", "kadrixPickerFirst60/" + std::to_string(int(IndexKind::Kept)), "",
-           peers},
-          {"first 60 thumbnails, from an empty index", "kadrixPickerFirst60/" + std::to_string(int(IndexKind::Empty)),
-           "", peers}}},
+         {"vips", "vips -P", "vips stored"},
+         {row("from the library's opening, the index kept", "kadrixPickerFirst60/", IndexKind::Kept, stored),
+          row("from the library's opening, an empty index", "kadrixPickerFirst60/", IndexKind::Empty, decoding),
+          row("from the program's start, the index kept", "kadrixStartToFirstScreen/", IndexKind::Kept, stored),
+          row("from the program's start, an empty index", "kadrixStartToFirstScreen/", IndexKind::Empty,
+              decoding)}},
         reporter);
 }
 
@@ -215,6 +308,8 @@ int main(int argc, char** argv)
     // The benchmark's own library: access is not the user's to give here.
     setenv("KADRIX_PHOTOS_PERMISSION", "authorized", 1);
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    if (argc == 4 && argv[1] == kFirstScreenChild)
+        return showFirstScreenAsTheProgram(argv[2], argv[3]);
     ui::testing::setUp();
     const int status = bench::run(argc, argv, printComparison);
     photos::Store::setShared(nullptr);

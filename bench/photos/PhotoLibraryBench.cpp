@@ -3,7 +3,8 @@
 // grid thumbnails, with the index a previous run left, with the index once every
 // photo has its preview, and from an empty index;
 // against vipsthumbnail (one command, and one per core) and ImageMagick making
-// the same 60 thumbnails from the same cold files in the same run.
+// the same 60 thumbnails from the same cold files in the same run; with an index
+// kept, against vips reading the 60 thumbnails vipsthumbnail stored earlier.
 //
 // KADRIX_BENCH_PHOTOS sets the number of photos (default 2000): distinct 12-MP
 // JPEGs made once into the build tree's benchmark cache (see bench::PhotoLibrary).
@@ -35,6 +36,7 @@
 #include "support/BenchSupport.h"
 #include "support/CollectingReporter.h"
 #include "support/PhotoLibrary.h"
+#include "support/StoredThumbnails.h"
 #include "support/Workspace.h"
 
 namespace {
@@ -66,6 +68,7 @@ public:
     }
 
     const bench::PhotoLibrary& photos() const { return photos_; }
+    const bench::StoredThumbnails& stored() const { return stored_; }
     const std::filesystem::path& output() const { return output_; }
 
     // The photo files and the kept index out of the page cache; a new empty index;
@@ -74,6 +77,7 @@ public:
     {
         photos::PictureQueue::shared().waitForForegroundJobs();
         photos_.dropFromPageCache();
+        stored_.dropFromPageCache();
         for (const char* suffix : {"", "-wal", "-shm"}) {
             for (const auto kept : {IndexKind::Kept, IndexKind::Previewed})
                 bench::PhotoLibrary::dropFromPageCache(indexFile(kept).string() + suffix);
@@ -128,7 +132,7 @@ public:
 private:
     Library()
         : workspace_("photos-bench"), photos_(photoCount(), kPhotoWidth, kPhotoHeight),
-          output_(workspace_.path("thumbnails"))
+          stored_(photos_, kGridCount, 122, workspace_.path("stored")), output_(workspace_.path("thumbnails"))
     {
         std::filesystem::create_directories(output_);
         // The kept index is the one an earlier run of the program left, after it had shown the grid.
@@ -167,6 +171,7 @@ private:
 
     bench::Workspace workspace_;
     bench::PhotoLibrary photos_;
+    bench::StoredThumbnails stored_;
     std::filesystem::path output_;
 };
 
@@ -219,6 +224,11 @@ void magickSerial(benchmark::State& state)
                             bench::shellQuoted((library.output() / "magick-%02d.jpg").string()));
 }
 
+void vipsStoredGrid(benchmark::State& state)
+{
+    timeColdPeer(state, Library::shared().stored().gridCommand());
+}
+
 void cold(benchmark::internal::Benchmark* family)
 {
     bench::reportMedianOf(family->UseManualTime()->Iterations(1), kRepetitions);
@@ -234,23 +244,28 @@ BENCHMARK(kadrixFirstScreen)
     ->Apply(cold);
 BENCHMARK(vipsThumbnails)->Arg(0)->Arg(1)->Apply(cold);
 BENCHMARK(magickSerial)->Apply(cold);
+BENCHMARK(vipsStoredGrid)->Apply(cold);
 
 namespace {
 
 void printComparison(const bench::CollectingReporter& reporter)
 {
-    const std::vector<bench::PeerRuns> peers = {{"vipsThumbnails/0", ""}, {"vipsThumbnails/1", ""}, {"magickSerial", ""}};
+    // Kept indexes beside thumbnails the peer kept; an empty index beside the peers' cold decodes.
+    const std::vector<bench::PeerRuns> decoding = {
+        {"vipsThumbnails/0", ""}, {"vipsThumbnails/1", ""}, {"magickSerial", ""}, {"", ""}};
+    const std::vector<bench::PeerRuns> stored = {{"", ""}, {"", ""}, {"", ""}, {"vipsStoredGrid", ""}};
     bench::printComparison(
         {base::format("Photo library, cold: %d distinct photos of %dx%d out of the page cache, the first %zu grid "
-                      "thumbnails from the program's start (vips: one command, and one per core; magick: one command)",
+                      "thumbnails from the library's opening (vips: one command, and one per core; magick: one "
+                      "command; vips stored: vips reading the 60 thumbnails vipsthumbnail stored earlier)",
                       photoCount(), kPhotoWidth, kPhotoHeight, kGridCount),
-         {"vips", "vips -P", "magick"},
+         {"vips", "vips -P", "magick", "vips stored"},
          {{"open and index the library", "kadrixOpenAndIndex", "", {}},
-          {"first screen, the index kept", "kadrixFirstScreen/" + std::to_string(int(IndexKind::Kept)), "", peers},
+          {"first screen, the index kept", "kadrixFirstScreen/" + std::to_string(int(IndexKind::Kept)), "", stored},
           {"first screen, the index with every preview", "kadrixFirstScreen/" + std::to_string(int(IndexKind::Previewed)),
-           "", peers},
+           "", stored},
           {"first screen, from an empty index", "kadrixFirstScreen/" + std::to_string(int(IndexKind::Empty)), "",
-           peers}}},
+           decoding}}},
         reporter);
 }
 

@@ -5,8 +5,10 @@
 // ImageMagick makes the same picture from the same files in one command
 // (resize, colour lookup, overlay blend, modulate and sharpen, composite,
 // text, JPEG). Wall time and peak resident memory of each, the median of five
-// runs interleaved with the other rows'; the table gives their ratios (above 1:
-// Kadrix is faster or smaller). A second table breaks Kadrix's time down by stage.
+// runs interleaved with the other rows', each export following the last as in a
+// running editor; the table gives their ratios (above 1:
+// Kadrix is faster or smaller), then the written files' formats as ImageMagick reads
+// them. A second table breaks Kadrix's time down by stage.
 
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -84,9 +86,10 @@ double peakResidentMB()
     return NAN;
 }
 
+// From what the process holds now: one export follows another in a running editor, so
+// nothing is trimmed or dropped between them.
 void resetPeakResident()
 {
-    malloc_trim(0);
     std::ofstream("/proc/self/clear_refs") << "5";
 }
 
@@ -98,7 +101,6 @@ struct Holding {
 
 Holding holdingNow()
 {
-    malloc_trim(0);
     std::ifstream status("/proc/self/status");
     double residentKB = NAN;
     for (std::string line; std::getline(status, line);) {
@@ -208,7 +210,7 @@ public:
         const auto encodeStart = std::chrono::steady_clock::now();
         const auto jpeg = graphics::encodeJPEG(*exported_, kJpegQuality);
         const auto end = std::chrono::steady_clock::now();
-        writeBytes(path(base::format("kadrix-%d.jpg", edge)), *jpeg);
+        writeBytes(exportedFile("kadrix", edge), *jpeg);
         KXRenderer::setStageObserver(nullptr);
         stageTimes().add(edge, kEncodeStage, std::chrono::duration<double, std::milli>(end - encodeStart).count());
         const double ms = std::chrono::duration<double, std::milli>(end - start).count();
@@ -216,6 +218,8 @@ public:
     }
 
     const Holding& beforeFirstExport() const { return beforeFirstExport_; }
+
+    fs::path exportedFile(const char* who, int edge) const { return path(base::format("%@-%d.jpg", who, edge)); }
 
     Cost exportWithMagick(int edge) { return runCommand(magickCommand(edge), path("magick-peak.txt")); }
 
@@ -365,18 +369,22 @@ private:
         const double r = edge / KXSizeCommon::screenWidth();
         std::string command = base::format("MAGICK_CONFIGURE_PATH=%@ %@ -size %dx%d xc:white", path("").string(),
                                            bench::kMagick, edge, edge);
+        // Each photo is decoded at the size its picture needs: the background as Kadrix fetches
+        // it (fitted into the square, then stretched to fill it), a cell's photo filling its cell.
+        const int fittedHeight = edge * kPhotoHeight / kPhotoWidth;
         command += base::format(" \\( -define jpeg:size=%dx%d %@ -resize %dx%d^ -gravity center -extent %dx%d \\)"
                                 " -gravity northwest -compose over -composite",
-                                edge, edge, photoFiles_[4].string(), edge, edge, edge, edge);
-        const double cap = edge * KXRenderer::zoomFactorForCellCount(4);
+                                edge, fittedHeight, photoFiles_[4].string(), edge, edge, edge, edge);
         for (std::size_t i = 0; i < 4; ++i) {
             const base::Rect cell = collage_->cells()[i]->cellFrameInParentFrame(square, true).integral();
             const int w = int(cell.width()), h = int(cell.height());
+            const int fillWidth = std::max(w, h * kPhotoWidth / kPhotoHeight);
             command += base::format(
                 " \\( -define jpeg:size=%dx%d %@ -resize %dx%d^ -gravity center -extent %dx%d %@ -clut"
                 " \\( %@ -resize %dx%d! \\) -compose overlay -composite %@ \\)"
                 " -gravity northwest -geometry +%d+%d -compose over -composite",
-                int(cap), int(cap), photoFiles_[i].string(), w, h, w, h, path("curves.ppm").string(),
+                fillWidth, fillWidth * kPhotoHeight / kPhotoWidth, photoFiles_[i].string(), w, h, w, h,
+                path("curves.ppm").string(),
                 path("overlay.png").string(), w, h, kMagickAdjustments, int(cell.minX()), int(cell.minY()));
         }
         const auto& stickers = manager_->addedStickers();
@@ -401,8 +409,9 @@ private:
                              textColors_[i], degrees, degrees, int(box.center().x * r - edge / 2.0),
                              int(box.center().y * r - edge / 2.0), box.textView()->text());
         }
-        command += base::format(" -quality %d %@", int(kJpegQuality * 100),
-                                path(base::format("magick-%d.jpg", edge)).string());
+        // Kadrix writes 4:2:0; at quality 90 ImageMagick would write 4:4:4, a larger file and more work.
+        command += base::format(" -sampling-factor 4:2:0 -quality %d %@", int(kJpegQuality * 100),
+                                exportedFile("magick", edge).string());
         return command;
     }
 
@@ -501,6 +510,12 @@ void printTable(const bench::CollectingReporter& reporter)
         const double ourTime = reporter.milliseconds(ours), theirTime = reporter.milliseconds(theirs);
         std::printf("%6d | %10.0f %9.0f | %10.0f %9.0f | %6.2fx %6.2fx\n", edge, ourTime, peak(ours), theirTime,
                     peak(theirs), theirTime / ourTime, peak(theirs) / peak(ours));
+    }
+    std::printf("\nThe files written, as ImageMagick reads them:\n");
+    for (int edge : kSizes) {
+        for (const char* who : {"kadrix", "magick"})
+            std::printf("%-7s %d: %s\n", who, edge,
+                        bench::describeJpeg(Composition::shared().exportedFile(who, edge)).c_str());
     }
     const Holding& held = Composition::shared().beforeFirstExport();
     std::printf("\nBefore the first export: %.0f MB resident, %.0f MB of it in use by malloc\n", held.residentMB,

@@ -1,6 +1,7 @@
 #include "BenchSupport.h"
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -115,6 +116,19 @@ std::string shellQuoted(const std::string& text)
     for (char c : text)
         quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
     return quoted + "'";
+}
+
+std::string describeJpeg(const std::filesystem::path& file)
+{
+    const std::string command = std::string(kIdentify) + " -format '%wx%h %[jpeg:sampling-factor] quality %Q' " +
+                                shellQuoted(file.string());
+    FILE* output = popen(command.c_str(), "r");
+    if (!output)
+        return "unknown";
+    std::array<char, 256> line{};
+    const bool read = std::fgets(line.data(), int(line.size()), output) != nullptr;
+    pclose(output);
+    return read ? std::string(line.data()) : "unknown";
 }
 
 void timeCommand(benchmark::State& state, const std::string& command, const std::function<void()>& beforeEachRun)

@@ -18,6 +18,10 @@ class CollectingReporter;
 
 // The ImageMagick the peer commands run.
 inline constexpr const char* kMagick = "convert-im6.q16";
+inline constexpr const char* kIdentify = "identify-im6.q16";
+
+// A written JPEG's size, chroma subsampling and quality, as ImageMagick reads them from the file.
+std::string describeJpeg(const std::filesystem::path& file);
 
 void writeBytes(const std::filesystem::path& path, const void* data, std::size_t size);
 

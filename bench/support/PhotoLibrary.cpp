@@ -46,26 +46,35 @@ void makePhoto(const std::filesystem::path& file, int number, int width, int hei
 
 }  // namespace
 
-PhotoLibrary::PhotoLibrary(int count, int width, int height) : root_(cacheFolder(width, height))
+PhotoLibrary::PhotoLibrary(int count, int width, int height)
+    : root_(cacheFolder(width, height).string() + "-first-" + std::to_string(count))
 {
-    std::filesystem::create_directories(root_);
+    const std::filesystem::path made = cacheFolder(width, height);
+    std::filesystem::create_directories(made);
     std::vector<int> missing;
     for (int number = 0; number < count; ++number) {
-        files_.push_back(root_ / photoName(number));
-        if (!std::filesystem::exists(files_.back()))
+        if (!std::filesystem::exists(made / photoName(number)))
             missing.push_back(number);
     }
-    if (missing.empty())
-        return;
-    std::fprintf(stderr, "Making %zu of %d distinct photos of %dx%d in %s (kept for later runs)...\n", missing.size(),
-                 count, width, height, root_.c_str());
-    std::atomic<std::size_t> next = 0;
-    std::vector<std::jthread> makers;
-    for (unsigned i = 0; i < std::max(1u, std::thread::hardware_concurrency()); ++i)
-        makers.emplace_back([&] {
-            for (std::size_t m = next++; m < missing.size(); m = next++)
-                makePhoto(files_[std::size_t(missing[m])], missing[m], width, height);
-        });
+    if (!missing.empty()) {
+        std::fprintf(stderr, "Making %zu of %d distinct photos of %dx%d in %s (kept for later runs)...\n",
+                     missing.size(), count, width, height, made.c_str());
+        std::atomic<std::size_t> next = 0;
+        std::vector<std::jthread> makers;
+        for (unsigned i = 0; i < std::max(1u, std::thread::hardware_concurrency()); ++i)
+            makers.emplace_back([&] {
+                for (std::size_t m = next++; m < missing.size(); m = next++)
+                    makePhoto(made / photoName(missing[m]), missing[m], width, height);
+            });
+    }
+    // The cache may hold more photos than asked for: the library is the first `count`
+    // alone, linked (the same files, so dropping them from the page cache drops both).
+    std::filesystem::remove_all(root_);
+    std::filesystem::create_directories(root_);
+    for (int number = 0; number < count; ++number) {
+        files_.push_back(root_ / photoName(number));
+        std::filesystem::create_hard_link(made / photoName(number), files_.back());
+    }
 }
 
 std::string PhotoLibrary::newestFileArguments(std::size_t count) const

@@ -10,7 +10,8 @@ namespace bench {
 // shared under two names), made once into the build tree's benchmark cache and
 // kept between runs, since thousands of 12-megapixel photos take minutes to make.
 // IMG_00000.JPG is the oldest; each later file is modified a second after the one
-// before, so "newest first" is the reverse of the names.
+// before, so "newest first" is the reverse of the names. The library's folder holds
+// the first `count` photos of the cache and nothing else.
 class PhotoLibrary {
 public:
     // Makes the photos missing from the cache, several at a time.

@@ -85,7 +85,7 @@ std::shared_ptr<graphics::Bitmap> ChannelTableImage::renderBitmap() const
     }
     const int width = bitmap_->width();
     const int height = bitmap_->height();
-    auto output = std::make_shared<graphics::Bitmap>(width, height);
+    auto output = std::make_shared<graphics::Bitmap>(width, height, graphics::Bitmap::Initial::Unset);
     const int bands = (height + kRowsPerBand - 1) / kRowsPerBand;
     WorkerPool& pool = WorkerPool::shared();
     pool.parallelFor(std::size_t(bands), pool.concurrency(), [&](std::size_t band) {

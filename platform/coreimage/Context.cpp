@@ -88,7 +88,7 @@ base::Result<std::shared_ptr<graphics::Bitmap>> Context::render(const Image& ima
     const auto whole = renderablePixels(rect);
     if (!whole)
         return whole.error();
-    auto bitmap = std::make_shared<graphics::Bitmap>(whole->width, whole->height);
+    auto bitmap = std::make_shared<graphics::Bitmap>(whole->width, whole->height, graphics::Bitmap::Initial::Unset);
     const int columns = (whole->width + kTileWidth - 1) / kTileWidth;
     const int rows = (whole->height + kTileHeight - 1) / kTileHeight;
     WorkerPool& pool = WorkerPool::shared();

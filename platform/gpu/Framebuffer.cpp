@@ -221,7 +221,7 @@ base::Result<std::shared_ptr<graphics::Image>> Framebuffer::readImage()
         return computeImage();
     if (auto bound = bindAsTarget(); !bound)
         return bound.error();
-    auto bitmap = std::make_shared<graphics::Bitmap>(width_, height_);
+    auto bitmap = std::make_shared<graphics::Bitmap>(width_, height_, graphics::Bitmap::Initial::Unset);
     glPixelStorei(GL_PACK_ALIGNMENT, 4);
     glReadPixels(0, 0, width_, height_, GL_RGBA, GL_UNSIGNED_BYTE, bitmap->data());
     if (const GLenum error = glGetError(); error != GL_NO_ERROR)

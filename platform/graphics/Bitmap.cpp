@@ -1,10 +1,15 @@
 #include "graphics/Bitmap.h"
 
+#include <cstdlib>
+#include <cstring>
+#include <new>
+#include <utility>
+
 #include "base/Log.h"
 
 namespace graphics {
 
-Bitmap::Bitmap(int width, int height)
+Bitmap::Bitmap(int width, int height, Initial initial)
 {
     if (width < 1 || height < 1)
         return;
@@ -13,15 +18,52 @@ Bitmap::Bitmap(int width, int height)
                   static_cast<long long>(kMaxBitmapPixels));
         return;
     }
+    const std::size_t bytes = std::size_t(width) * std::size_t(height) * 4;
+    void* pixels = initial == Initial::Transparent ? std::calloc(bytes, 1) : std::malloc(bytes);
+    if (!pixels)
+        throw std::bad_alloc();
+    pixels_.reset(static_cast<std::uint8_t*>(pixels));
     width_ = width;
     height_ = height;
-    pixels_.resize(std::size_t(width) * std::size_t(height) * 4);
+}
+
+Bitmap::Bitmap(const Bitmap& other) : Bitmap(other.width_, other.height_, Initial::Unset)
+{
+    if (!other.isEmpty())
+        std::memcpy(data(), other.data(), byteCount());
+}
+
+Bitmap& Bitmap::operator=(const Bitmap& other)
+{
+    if (this != &other)
+        *this = Bitmap(other);
+    return *this;
+}
+
+Bitmap::Bitmap(Bitmap&& other) noexcept
+    : width_(std::exchange(other.width_, 0)), height_(std::exchange(other.height_, 0)),
+      pixels_(std::move(other.pixels_))
+{
+}
+
+Bitmap& Bitmap::operator=(Bitmap&& other) noexcept
+{
+    width_ = std::exchange(other.width_, 0);
+    height_ = std::exchange(other.height_, 0);
+    pixels_ = std::move(other.pixels_);
+    return *this;
+}
+
+void Bitmap::FreePixels::operator()(std::uint8_t* pixels) const
+{
+    std::free(pixels);
 }
 
 bool Bitmap::isOpaque() const
 {
-    for (std::size_t i = 3; i < pixels_.size(); i += 4) {
-        if (pixels_[i] != 255)
+    const std::uint8_t* pixels = data();
+    for (std::size_t i = 3; i < byteCount(); i += 4) {
+        if (pixels[i] != 255)
             return false;
     }
     return true;

@@ -17,20 +17,27 @@ bool withinBitmapLimits(std::int64_t width, std::int64_t height);
 // no padding between rows.
 class Bitmap {
 public:
-    // Zero-filled (transparent black). Sizes below 1 give an empty bitmap, and so
-    // do more than kMaxBitmapPixels (with a log line) rather than exhausting memory.
-    Bitmap(int width, int height);
+    // Unset leaves the pixels as the memory held them: only for a writer that sets every pixel.
+    enum class Initial { Transparent, Unset };
+
+    // Transparent black unless told otherwise. Sizes below 1 give an empty bitmap, and
+    // so do more than kMaxBitmapPixels (with a log line) rather than exhausting memory.
+    Bitmap(int width, int height, Initial initial = Initial::Transparent);
+    Bitmap(const Bitmap& other);
+    Bitmap& operator=(const Bitmap& other);
+    Bitmap(Bitmap&& other) noexcept;
+    Bitmap& operator=(Bitmap&& other) noexcept;
 
     int width() const { return width_; }
     int height() const { return height_; }
     bool isEmpty() const { return width_ == 0 || height_ == 0; }
     std::size_t bytesPerRow() const { return std::size_t(width_) * 4; }
-    std::size_t byteCount() const { return pixels_.size(); }
+    std::size_t byteCount() const { return std::size_t(width_) * std::size_t(height_) * 4; }
 
-    std::uint8_t* data() { return pixels_.data(); }
-    const std::uint8_t* data() const { return pixels_.data(); }
-    std::uint8_t* row(int y) { return pixels_.data() + std::size_t(y) * bytesPerRow(); }
-    const std::uint8_t* row(int y) const { return pixels_.data() + std::size_t(y) * bytesPerRow(); }
+    std::uint8_t* data() { return pixels_.get(); }
+    const std::uint8_t* data() const { return pixels_.get(); }
+    std::uint8_t* row(int y) { return data() + std::size_t(y) * bytesPerRow(); }
+    const std::uint8_t* row(int y) const { return data() + std::size_t(y) * bytesPerRow(); }
     std::uint8_t* pixel(int x, int y) { return row(y) + std::size_t(x) * 4; }
     const std::uint8_t* pixel(int x, int y) const { return row(y) + std::size_t(x) * 4; }
 
@@ -38,9 +45,13 @@ public:
     bool isOpaque() const;
 
 private:
+    struct FreePixels {
+        void operator()(std::uint8_t* pixels) const;
+    };
+
     int width_ = 0;
     int height_ = 0;
-    std::vector<std::uint8_t> pixels_;
+    std::unique_ptr<std::uint8_t[], FreePixels> pixels_;
 };
 
 }  // namespace graphics

@@ -142,7 +142,9 @@ void JpegDecoder::scaleToCover(int width, int height)
     const jpeg_decompress_struct& info = session_->info;
     const int wantedWidth = std::min(width, int(info.image_width));
     const int wantedHeight = std::min(height, int(info.image_height));
-    for (session_->eighths = 1; session_->eighths < 8; ++session_->eighths) {
+    // The other eighths go through libjpeg's plain scaled transforms: a 12-MP photo takes
+    // longer at 5/8 or 7/8 than whole, and a whole decode then resized beats them.
+    for (session_->eighths = 1; session_->eighths < 8; session_->eighths *= 2) {
         if (this->width() >= wantedWidth && this->height() >= wantedHeight)
             return;
     }
@@ -181,7 +183,8 @@ base::Result<std::shared_ptr<Bitmap>> JpegDecoder::decode()
     };
     if (!session_->ready || !session_->start())
         return failure();
-    auto bitmap = std::make_shared<Bitmap>(int(session_->info.output_width), int(session_->info.output_height));
+    auto bitmap = std::make_shared<Bitmap>(int(session_->info.output_width), int(session_->info.output_height),
+                                           Bitmap::Initial::Unset);
     if (bitmap->isEmpty())
         return base::Error::make(base::ErrorCode::TooLarge, "Could not decode the image %@: no bitmap of %d x %d",
                                  what_, int(session_->info.output_width), int(session_->info.output_height));

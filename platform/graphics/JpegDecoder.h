@@ -11,8 +11,8 @@
 namespace graphics {
 
 // A JPEG decoded by libjpeg straight into a bitmap, at the smallest of the
-// decoder's DCT scales (n/8) that covers the size wanted, so that no larger
-// picture is made first and no format conversion follows. Data that ends
+// decoder's fast DCT scales that covers the size wanted, so that no larger
+// picture is made first than that and no format conversion follows. Data that ends
 // before its picture does fails as Corrupt instead of being filled in grey.
 class JpegDecoder {
 public:
@@ -35,7 +35,8 @@ public:
     // 64 a block of each component, at any scale. None for a single scan. Before decode().
     std::int64_t coefficientBytes() const;
 
-    // Each side at least the given one, as far as the stored picture allows.
+    // Each side at least the given one, as far as the stored picture allows, at the
+    // smallest of the scales libjpeg decodes fast (1/8, 1/4, 1/2 and whole).
     void scaleToCover(int width, int height);
     // What decode() makes at the chosen scale.
     int width() const;

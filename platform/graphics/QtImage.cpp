@@ -80,7 +80,7 @@ std::shared_ptr<Bitmap> bitmapFromQImage(const QImage& image)
     const QImage source = image.format() == QImage::Format_RGBA8888_Premultiplied || rewrite
                               ? image
                               : image.convertToFormat(QImage::Format_RGBA8888_Premultiplied);
-    auto bitmap = std::make_shared<Bitmap>(source.width(), source.height());
+    auto bitmap = std::make_shared<Bitmap>(source.width(), source.height(), Bitmap::Initial::Unset);
     const std::size_t rowBytes = bitmap->bytesPerRow();
     if (std::size_t(source.bytesPerLine()) == rowBytes) {
         std::memcpy(bitmap->data(), source.constBits(), rowBytes * std::size_t(bitmap->height()));
