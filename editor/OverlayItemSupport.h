@@ -40,9 +40,9 @@ void moveRecognizersTo(ui::View* canvas, std::initializer_list<std::shared_ptr<u
 
 // Turns the item by the rotation's change since its last update.
 void rotationStep(ui::View& item, ui::RotationGestureRecognizer& recognizer, double& lastRotation);
-// At the start of a drag selects the item and remembers its centre; then moves
-// the centre with the pan's translation in the canvas.
+// At the start of a drag selects the item (when told how) and remembers its
+// centre; then moves the centre with the pan's translation in the canvas.
 void dragStep(ui::View& item, ui::PanGestureRecognizer& recognizer, const ui::View* canvas, base::Point& startCenter,
-              const std::function<void()>& select);
+              const std::function<void()>& select = {});
 
 }  // namespace overlayitem

@@ -6,6 +6,7 @@
 #include "common/Common.h"
 #include "dispatch/Dispatch.h"
 #include "editor/EditorNotifications.h"
+#include "editor/OverlayItemSupport.h"
 #include "effects/AdjustManager.h"
 #include "effects/ImageFilterManager.h"
 #include "gpu/BrightnessFilter.h"
@@ -219,21 +220,12 @@ void LayoutCell::scale(ui::PinchGestureRecognizer& recognizer)
 
 void LayoutCell::rotate(ui::RotationGestureRecognizer& recognizer)
 {
-    const auto state = recognizer.state();
-    if (state != ui::GestureRecognizerState::Began && state != ui::GestureRecognizerState::Changed) {
-        lastRotation_ = 0;
-        return;
-    }
-    managedImageView_->setTransform(managedImageView_->transform().rotated(recognizer.rotation() - lastRotation_));
-    lastRotation_ = recognizer.rotation();
+    overlayitem::rotationStep(*managedImageView_, recognizer, lastRotation_);
 }
 
 void LayoutCell::move(ui::PanGestureRecognizer& recognizer)
 {
-    if (recognizer.state() == ui::GestureRecognizerState::Began)
-        panStartCenter_ = managedImageView_->center();
-    const base::Point translation = recognizer.translationInView(containerView_.get());
-    managedImageView_->setCenter({panStartCenter_.x + translation.x, panStartCenter_.y + translation.y});
+    overlayitem::dragStep(*managedImageView_, recognizer, containerView_.get(), panStartCenter_);
     rememberImageCenter();
 }
 
