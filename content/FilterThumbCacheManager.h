@@ -27,7 +27,8 @@ public:
     void backgroundFilterLoadWithCleanThumb(const std::shared_ptr<graphics::Image>& cleanThumb);
 
 protected:
-    std::shared_ptr<graphics::Image> draw(const Filter& filter, const std::shared_ptr<graphics::Image>& source) override;
+    std::shared_ptr<graphics::Image> draw(const Filter& filter,
+                                          const std::shared_ptr<graphics::Image>& source) override;
     std::vector<std::shared_ptr<Filter>> usableItems() const override;
 
 private:

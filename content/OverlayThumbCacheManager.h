@@ -20,6 +20,7 @@ public:
     void backgroundOverlayLoadWithCleanThumb(const std::shared_ptr<graphics::Image>& cleanThumb);
 
 protected:
-    std::shared_ptr<graphics::Image> draw(const Overlay& overlay, const std::shared_ptr<graphics::Image>& source) override;
+    std::shared_ptr<graphics::Image> draw(const Overlay& overlay,
+                                          const std::shared_ptr<graphics::Image>& source) override;
     std::vector<std::shared_ptr<Overlay>> usableItems() const override;
 };
