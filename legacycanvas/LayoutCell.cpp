@@ -94,18 +94,9 @@ void LayoutCell::setupUIWithinBounds(const base::Rect& rect)
 void LayoutCell::addImageManipuationGestures()
 {
     std::weak_ptr<LayoutCell> weak = std::static_pointer_cast<LayoutCell>(sharedView());
-    pinch_ = ui::PinchGestureRecognizer::create([weak](ui::GestureRecognizer& recognizer) {
-        if (const auto cell = weak.lock())
-            cell->scale(static_cast<ui::PinchGestureRecognizer&>(recognizer));
-    });
-    rotation_ = ui::RotationGestureRecognizer::create([weak](ui::GestureRecognizer& recognizer) {
-        if (const auto cell = weak.lock())
-            cell->rotate(static_cast<ui::RotationGestureRecognizer&>(recognizer));
-    });
-    pan_ = ui::PanGestureRecognizer::create([weak](ui::GestureRecognizer& recognizer) {
-        if (const auto cell = weak.lock())
-            cell->move(static_cast<ui::PanGestureRecognizer&>(recognizer));
-    });
+    pinch_ = overlayitem::recognizerCalling(weak, &LayoutCell::scale);
+    rotation_ = overlayitem::recognizerCalling(weak, &LayoutCell::rotate);
+    pan_ = overlayitem::recognizerCalling(weak, &LayoutCell::move);
     pan_->setMinimumNumberOfTouches(1);
     pan_->setMaximumNumberOfTouches(1);
     containerView_->addGestureRecognizer(pinch_);
