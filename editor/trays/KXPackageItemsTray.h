@@ -12,7 +12,7 @@
 // A levels tray over a catalogue's packages: each item of a package is shown
 // with its name and colour and previewed on the current photo, and the
 // delegate hears which item was chosen and at what intensity. The filters and
-// overlays trays differ only in their catalogue and what their delegate is told.
+// overlays trays add their catalogue, their look and what their delegate is told.
 template <class Package, class Item, const std::vector<std::shared_ptr<Item>>& (Package::*Items)() const,
           class Delegate>
 class KXPackageItemsTray : public KXCatalogueTray<KXDoubleTrayWLevelsSlider, Package, Item, Items, Delegate> {
