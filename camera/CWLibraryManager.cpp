@@ -16,21 +16,12 @@ CWAlbum albumOf(const photos::AssetsGroup& group)
             group.posterImage()};
 }
 
-// The request's block while it is still the stored one; none once a newer
-// request of its kind has replaced it.
-template <class Block>
-std::shared_ptr<Block> current(const std::weak_ptr<Block>& block)
-{
-    auto strong = block.lock();
-    return strong && *strong ? strong : nullptr;
-}
-
 // Answers (false, none) when the library refuses the enumeration.
 template <class Block>
 photos::AssetsLibrary::FailureBlock refusal(const std::weak_ptr<Block>& block)
 {
     return [block](const photos::Error&) {
-        if (const auto answer = current(block))
+        if (const auto answer = photos::stillLatest(block))
             (*answer)(false, {});
     };
 }
@@ -70,12 +61,11 @@ std::shared_ptr<photos::AssetsLibrary> CWLibraryManager::defaultAssetsLibrary()
 
 void CWLibraryManager::loadGroupsWithBlock(GroupsCompletionBlock block)
 {
-    groupsCompletionBlock_ = std::make_shared<GroupsCompletionBlock>(std::move(block));
-    std::weak_ptr<GroupsCompletionBlock> weakBlock = groupsCompletionBlock_;
+    const auto weakBlock = groupsRequest_.replace(std::move(block));
     defaultAssetsLibrary()->enumerateGroupsWithTypes(
         photos::AssetsGroupAll,
         [weakBlock](const std::shared_ptr<photos::AssetsGroup>& group, bool*) {
-            if (const auto answer = current(weakBlock); answer && group)
+            if (const auto answer = photos::stillLatest(weakBlock); answer && group)
                 (*answer)(true, albumOf(*group));
         },
         refusal(weakBlock));
@@ -83,12 +73,11 @@ void CWLibraryManager::loadGroupsWithBlock(GroupsCompletionBlock block)
 
 void CWLibraryManager::loadLastItemWithBlock(LastItemCompletionBlock block)
 {
-    lastItemCompletionBlock_ = std::make_shared<LastItemCompletionBlock>(std::move(block));
-    std::weak_ptr<LastItemCompletionBlock> weakBlock = lastItemCompletionBlock_;
+    const auto weakBlock = lastItemRequest_.replace(std::move(block));
     defaultAssetsLibrary()->enumerateGroupsWithTypes(
         photos::AssetsGroupSavedPhotos,
         [weakBlock](const std::shared_ptr<photos::AssetsGroup>& group, bool*) {
-            const auto answer = current(weakBlock);
+            const auto answer = photos::stillLatest(weakBlock);
             if (!group || !answer)
                 return;
             const auto lastPhoto = contentsOf(*group).lastPhoto;
@@ -102,12 +91,11 @@ void CWLibraryManager::loadLastItemWithBlock(LastItemCompletionBlock block)
 
 void CWLibraryManager::loadAssetsForAlbumName(const std::string& albumName, ItemsCompletionBlock block)
 {
-    itemsCompletionBlock_ = std::make_shared<ItemsCompletionBlock>(std::move(block));
-    std::weak_ptr<ItemsCompletionBlock> weakBlock = itemsCompletionBlock_;
+    const auto weakBlock = itemsRequest_.replace(std::move(block));
     defaultAssetsLibrary()->enumerateGroupsWithTypes(
         photos::AssetsGroupAll,
         [weakBlock, albumName](const std::shared_ptr<photos::AssetsGroup>& group, bool* stop) {
-            const auto answer = current(weakBlock);
+            const auto answer = photos::stillLatest(weakBlock);
             // The end of the list without the album: no album has that name.
             if (!group) {
                 if (answer)

@@ -10,6 +10,7 @@
 #include "graphics/Image.h"
 #include "photos/AssetURL.h"
 #include "photos/AssetsLibrary.h"
+#include "photos/LatestRequest.h"
 
 // The camera's access to the photo library: the album list, the last photo of
 // the camera roll as a rounded thumbnail, and the items of one album. Used on
@@ -38,7 +39,7 @@ public:
 private:
     CWLibraryManager() = default;
 
-    std::shared_ptr<GroupsCompletionBlock> groupsCompletionBlock_;
-    std::shared_ptr<ItemsCompletionBlock> itemsCompletionBlock_;
-    std::shared_ptr<LastItemCompletionBlock> lastItemCompletionBlock_;
+    photos::LatestRequest<GroupsCompletionBlock> groupsRequest_;
+    photos::LatestRequest<ItemsCompletionBlock> itemsRequest_;
+    photos::LatestRequest<LastItemCompletionBlock> lastItemRequest_;
 };

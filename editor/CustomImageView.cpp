@@ -84,22 +84,10 @@ void CustomImageView::setGestureRecognizers()
 
     const std::weak_ptr<CustomImageView> weak = std::static_pointer_cast<CustomImageView>(sharedView());
     const std::weak_ptr<ui::GestureRecognizerDelegate> asDelegate = weak.lock();
-    tap_ = ui::TapGestureRecognizer::create([weak](ui::GestureRecognizer& r) {
-        if (const auto self = weak.lock(); self && r.state() == ui::kGestureRecognized)
-            self->enableGestures();
-    });
-    pinch_ = ui::PinchGestureRecognizer::create([weak](ui::GestureRecognizer& r) {
-        if (const auto self = weak.lock())
-            self->scale(static_cast<ui::PinchGestureRecognizer&>(r));
-    });
-    rotation_ = ui::RotationGestureRecognizer::create([weak](ui::GestureRecognizer& r) {
-        if (const auto self = weak.lock())
-            self->rotate(static_cast<ui::RotationGestureRecognizer&>(r));
-    });
-    pan_ = ui::PanGestureRecognizer::create([weak](ui::GestureRecognizer& r) {
-        if (const auto self = weak.lock())
-            self->move(static_cast<ui::PanGestureRecognizer&>(r));
-    });
+    tap_ = overlayitem::tapCalling(weak, &CustomImageView::enableGestures);
+    pinch_ = overlayitem::recognizerCalling(weak, &CustomImageView::scale);
+    rotation_ = overlayitem::recognizerCalling(weak, &CustomImageView::rotate);
+    pan_ = overlayitem::recognizerCalling(weak, &CustomImageView::move);
     pan_->setMinimumNumberOfTouches(1);
     pan_->setMaximumNumberOfTouches(2);
     pinch_->setDelegate(asDelegate);

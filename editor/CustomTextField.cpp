@@ -112,33 +112,16 @@ void CustomTextField::setGestureRecognizers()
 
     const std::weak_ptr<CustomTextField> weak = std::static_pointer_cast<CustomTextField>(sharedView());
     const std::weak_ptr<ui::GestureRecognizerDelegate> asDelegate = weak.lock();
-    doubleTap_ = ui::TapGestureRecognizer::create([weak](ui::GestureRecognizer& r) {
-        if (const auto self = weak.lock(); self && r.state() == ui::kGestureRecognized)
-            self->doubleTap();
-    });
+    doubleTap_ = overlayitem::tapCalling(weak, &CustomTextField::doubleTap);
     doubleTap_->setNumberOfTapsRequired(2);
     doubleTap_->setNumberOfTouchesRequired(1);
-    singleTap_ = ui::TapGestureRecognizer::create([weak](ui::GestureRecognizer& r) {
-        if (const auto self = weak.lock(); self && r.state() == ui::kGestureRecognized)
-            self->singleTap();
-    });
+    singleTap_ = overlayitem::tapCalling(weak, &CustomTextField::singleTap);
     singleTap_->setNumberOfTapsRequired(1);
     singleTap_->setNumberOfTouchesRequired(1);
     singleTap_->requireGestureRecognizerToFail(doubleTap_);
-    pinch_ = ui::PinchGestureRecognizer::create([weak](ui::GestureRecognizer& r) {
-        if (const auto self = weak.lock())
-            self->scale(static_cast<ui::PinchGestureRecognizer&>(r));
-    });
-    rotation_ = ui::RotationGestureRecognizer::create([weak](ui::GestureRecognizer& r) {
-        if (const auto self = weak.lock())
-            overlayitem::rotationStep(*self, static_cast<ui::RotationGestureRecognizer&>(r), self->lastRotation_);
-    });
-    pan_ = ui::PanGestureRecognizer::create([weak](ui::GestureRecognizer& r) {
-        if (const auto self = weak.lock()) {
-            overlayitem::dragStep(*self, static_cast<ui::PanGestureRecognizer&>(r), self->canvas().get(),
-                                  self->dragStartCenter_, [&self] { self->enableGestures(); });
-        }
-    });
+    pinch_ = overlayitem::recognizerCalling(weak, &CustomTextField::scale);
+    rotation_ = overlayitem::recognizerCalling(weak, &CustomTextField::rotate);
+    pan_ = overlayitem::recognizerCalling(weak, &CustomTextField::move);
     pan_->setMinimumNumberOfTouches(1);
     pan_->setMaximumNumberOfTouches(1);
     pinch_->setDelegate(asDelegate);
@@ -150,6 +133,16 @@ void CustomTextField::setGestureRecognizers()
     attachRecognizersToCanvas();
     addGestureRecognizer(pan_);
     disableGestures();
+}
+
+void CustomTextField::rotate(ui::RotationGestureRecognizer& recognizer)
+{
+    overlayitem::rotationStep(*this, recognizer, lastRotation_);
+}
+
+void CustomTextField::move(ui::PanGestureRecognizer& recognizer)
+{
+    overlayitem::dragStep(*this, recognizer, canvas().get(), dragStartCenter_, [this] { enableGestures(); });
 }
 
 void CustomTextField::singleTap()

@@ -85,6 +85,8 @@ private:
     void observeSelection();
     void attachRecognizersToCanvas();
     void scale(ui::PinchGestureRecognizer& recognizer);
+    void rotate(ui::RotationGestureRecognizer& recognizer);
+    void move(ui::PanGestureRecognizer& recognizer);
     void deselectAndEndEditing();
     void selectedTextField(const foundation::Notification& notification);
     void deletePressed();

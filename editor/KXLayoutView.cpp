@@ -34,25 +34,13 @@ void KXLayoutView::installGestureRecognizers()
     const std::weak_ptr<ui::GestureRecognizerDelegate> asDelegate =
         std::static_pointer_cast<KXLayoutView>(sharedView());
 
-    doubleTap_ = ui::TapGestureRecognizer::create([weak](ui::GestureRecognizer& r) {
-        if (const auto self = weak.lock(); self && r.state() == ui::kGestureRecognized)
-            self->handleDoubleTap();
-    });
+    doubleTap_ = overlayitem::tapCalling(weak, &KXLayoutView::handleDoubleTap);
     doubleTap_->setNumberOfTapsRequired(2);
     doubleTap_->setNumberOfTouchesRequired(1);
 
-    pinch_ = ui::PinchGestureRecognizer::create([weak](ui::GestureRecognizer& r) {
-        if (const auto self = weak.lock())
-            self->handlePinch(static_cast<ui::PinchGestureRecognizer&>(r));
-    });
-    rotation_ = ui::RotationGestureRecognizer::create([weak](ui::GestureRecognizer& r) {
-        if (const auto self = weak.lock())
-            self->handleRotation(static_cast<ui::RotationGestureRecognizer&>(r));
-    });
-    pan_ = ui::PanGestureRecognizer::create([weak](ui::GestureRecognizer& r) {
-        if (const auto self = weak.lock())
-            self->handlePan(static_cast<ui::PanGestureRecognizer&>(r));
-    });
+    pinch_ = overlayitem::recognizerCalling(weak, &KXLayoutView::handlePinch);
+    rotation_ = overlayitem::recognizerCalling(weak, &KXLayoutView::handleRotation);
+    pan_ = overlayitem::recognizerCalling(weak, &KXLayoutView::handlePan);
     pan_->setMinimumNumberOfTouches(1);
     pan_->setMaximumNumberOfTouches(1);
 

@@ -73,7 +73,8 @@ void dragStep(ui::View& item, ui::PanGestureRecognizer& recognizer, const ui::Vi
               const std::function<void()>& select)
 {
     if (recognizer.state() == ui::GestureRecognizerState::Began) {
-        select();
+        if (select)
+            select();
         startCenter = item.center();
     }
     const base::Point t = recognizer.translationInView(canvas);

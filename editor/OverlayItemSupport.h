@@ -13,10 +13,11 @@
 #include "ui/Layer.h"
 #include "ui/PanGestureRecognizer.h"
 #include "ui/RotationGestureRecognizer.h"
+#include "ui/TapGestureRecognizer.h"
 #include "ui/View.h"
 
-// What stickers and text boxes share: the selection border, their
-// notifications, and the drag and rotation steps of their gestures.
+// What stickers, text boxes and the canvases' photos share: the selection
+// border, their notifications, and their gestures.
 namespace overlayitem {
 
 // The selection border: 1 point of white with corners of 5, or none.
@@ -40,9 +41,29 @@ void moveRecognizersTo(ui::View* canvas, std::initializer_list<std::shared_ptr<u
 
 // Turns the item by the rotation's change since its last update.
 void rotationStep(ui::View& item, ui::RotationGestureRecognizer& recognizer, double& lastRotation);
-// At the start of a drag selects the item and remembers its centre; then moves
-// the centre with the pan's translation in the canvas.
+// At the start of a drag selects the item (when told how) and remembers its
+// centre; then moves the centre with the pan's translation in the canvas.
 void dragStep(ui::View& item, ui::PanGestureRecognizer& recognizer, const ui::View* canvas, base::Point& startCenter,
-              const std::function<void()>& select);
+              const std::function<void()>& select = {});
+
+// A recogniser whose every action goes to the item's step, while the item lives.
+template <class Recognizer, class Item>
+std::shared_ptr<Recognizer> recognizerCalling(const std::weak_ptr<Item>& item, void (Item::*step)(Recognizer&))
+{
+    return Recognizer::create([item, step](ui::GestureRecognizer& recognizer) {
+        if (const auto self = item.lock())
+            ((*self).*step)(static_cast<Recognizer&>(recognizer));
+    });
+}
+
+// A tap recogniser that calls the item's action once the tap is recognised, while the item lives.
+template <class Item>
+std::shared_ptr<ui::TapGestureRecognizer> tapCalling(const std::weak_ptr<Item>& item, void (Item::*action)())
+{
+    return ui::TapGestureRecognizer::create([item, action](ui::GestureRecognizer& recognizer) {
+        if (const auto self = item.lock(); self && recognizer.state() == ui::kGestureRecognized)
+            ((*self).*action)();
+    });
+}
 
 }  // namespace overlayitem

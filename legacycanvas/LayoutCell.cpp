@@ -6,6 +6,7 @@
 #include "common/Common.h"
 #include "dispatch/Dispatch.h"
 #include "editor/EditorNotifications.h"
+#include "editor/OverlayItemSupport.h"
 #include "effects/AdjustManager.h"
 #include "effects/ImageFilterManager.h"
 #include "gpu/BrightnessFilter.h"
@@ -93,18 +94,9 @@ void LayoutCell::setupUIWithinBounds(const base::Rect& rect)
 void LayoutCell::addImageManipuationGestures()
 {
     std::weak_ptr<LayoutCell> weak = std::static_pointer_cast<LayoutCell>(sharedView());
-    pinch_ = ui::PinchGestureRecognizer::create([weak](ui::GestureRecognizer& recognizer) {
-        if (const auto cell = weak.lock())
-            cell->scale(static_cast<ui::PinchGestureRecognizer&>(recognizer));
-    });
-    rotation_ = ui::RotationGestureRecognizer::create([weak](ui::GestureRecognizer& recognizer) {
-        if (const auto cell = weak.lock())
-            cell->rotate(static_cast<ui::RotationGestureRecognizer&>(recognizer));
-    });
-    pan_ = ui::PanGestureRecognizer::create([weak](ui::GestureRecognizer& recognizer) {
-        if (const auto cell = weak.lock())
-            cell->move(static_cast<ui::PanGestureRecognizer&>(recognizer));
-    });
+    pinch_ = overlayitem::recognizerCalling(weak, &LayoutCell::scale);
+    rotation_ = overlayitem::recognizerCalling(weak, &LayoutCell::rotate);
+    pan_ = overlayitem::recognizerCalling(weak, &LayoutCell::move);
     pan_->setMinimumNumberOfTouches(1);
     pan_->setMaximumNumberOfTouches(1);
     containerView_->addGestureRecognizer(pinch_);
@@ -219,21 +211,12 @@ void LayoutCell::scale(ui::PinchGestureRecognizer& recognizer)
 
 void LayoutCell::rotate(ui::RotationGestureRecognizer& recognizer)
 {
-    const auto state = recognizer.state();
-    if (state != ui::GestureRecognizerState::Began && state != ui::GestureRecognizerState::Changed) {
-        lastRotation_ = 0;
-        return;
-    }
-    managedImageView_->setTransform(managedImageView_->transform().rotated(recognizer.rotation() - lastRotation_));
-    lastRotation_ = recognizer.rotation();
+    overlayitem::rotationStep(*managedImageView_, recognizer, lastRotation_);
 }
 
 void LayoutCell::move(ui::PanGestureRecognizer& recognizer)
 {
-    if (recognizer.state() == ui::GestureRecognizerState::Began)
-        panStartCenter_ = managedImageView_->center();
-    const base::Point translation = recognizer.translationInView(containerView_.get());
-    managedImageView_->setCenter({panStartCenter_.x + translation.x, panStartCenter_.y + translation.y});
+    overlayitem::dragStep(*managedImageView_, recognizer, containerView_.get(), panStartCenter_);
     rememberImageCenter();
 }
 

@@ -14,6 +14,16 @@ base::Value::Dictionary albumDictionary(const photos::AssetsGroup& group)
             {"NUMBER", base::format("%d", (long long)group.numberOfAssets())}};
 }
 
+// Answers the failure to the request while it is the latest of its kind.
+template <class Block>
+photos::AssetsLibrary::FailureBlock refusal(const std::weak_ptr<Block>& request)
+{
+    return [request](const photos::Error& error) {
+        if (const auto block = photos::stillLatest(request))
+            (*block)(false, std::nullopt, error);
+    };
+}
+
 // The photo addresses of one group, answered once: at its last asset, or at the
 // closing call of an empty group.
 struct PhotoList {
@@ -37,21 +47,16 @@ std::shared_ptr<photos::AssetsLibrary> KXPhoneLibraryManager::defaultAssetsLibra
 
 void KXPhoneLibraryManager::loadGroupsWithBlock(GroupsCompletionBlock block)
 {
-    groupsCompletionBlock_ = std::make_shared<GroupsCompletionBlock>(std::move(block));
-    std::weak_ptr<GroupsCompletionBlock> weakBlock = groupsCompletionBlock_;
-    defaultAssetsLibrary()->enumerateGroupsWithTypes(photos::AssetsGroupAll, assetAlbumEnumerator(),
-                                                     [weakBlock](const photos::Error& error) {
-                                                         if (const auto block = weakBlock.lock(); block && *block)
-                                                             (*block)(false, std::nullopt, error);
-                                                     });
+    const auto request = groupsRequest_.replace(std::move(block));
+    defaultAssetsLibrary()->enumerateGroupsWithTypes(photos::AssetsGroupAll, assetAlbumEnumerator(), refusal(request));
 }
 
 photos::AssetsLibrary::GroupBlock KXPhoneLibraryManager::assetAlbumEnumerator()
 {
-    std::weak_ptr<GroupsCompletionBlock> weakBlock = groupsCompletionBlock_;
-    return [weakBlock](const std::shared_ptr<photos::AssetsGroup>& group, bool*) {
-        const auto block = weakBlock.lock();
-        if (!block || !*block)
+    const auto request = groupsRequest_.latest();
+    return [request](const std::shared_ptr<photos::AssetsGroup>& group, bool*) {
+        const auto block = photos::stillLatest(request);
+        if (!block)
             return;
         if (!group)
             return (*block)(true, std::nullopt, std::nullopt);
@@ -63,25 +68,21 @@ photos::AssetsLibrary::GroupBlock KXPhoneLibraryManager::assetAlbumEnumerator()
 void KXPhoneLibraryManager::loadAssetsForAlbumName(const std::string& albumName, ItemsCompletionBlock block)
 {
     albumName_ = albumName;
-    itemsCompletionBlock_ = std::make_shared<ItemsCompletionBlock>(std::move(block));
-    std::weak_ptr<ItemsCompletionBlock> weakBlock = itemsCompletionBlock_;
+    const auto request = itemsRequest_.replace(std::move(block));
     defaultAssetsLibrary()->enumerateGroupsWithTypes(photos::AssetsGroupAll, assetGroupEnumerator(),
-                                                     [weakBlock](const photos::Error& error) {
-                                                         if (const auto block = weakBlock.lock(); block && *block)
-                                                             (*block)(false, std::nullopt, error);
-                                                     });
+                                                     refusal(request));
 }
 
 // Answers once, with the first album of the name; when no album has it (any
 // more), the end of the list answers an empty list.
 photos::AssetsLibrary::GroupBlock KXPhoneLibraryManager::assetGroupEnumerator()
 {
-    std::weak_ptr<ItemsCompletionBlock> weakBlock = itemsCompletionBlock_;
     auto list = std::make_shared<PhotoList>();
-    return [this, weakBlock, list](const std::shared_ptr<photos::AssetsGroup>& group, bool* stopGroups) {
+    const auto request = itemsRequest_.latest();
+    return [this, request, list](const std::shared_ptr<photos::AssetsGroup>& group, bool* stopGroups) {
         const auto answer = [&] {
             list->finished = true;
-            if (const auto block = weakBlock.lock(); block && *block)
+            if (const auto block = photos::stillLatest(request))
                 (*block)(true, std::move(list->addresses), std::nullopt);
             list->addresses.clear();
         };

@@ -9,6 +9,7 @@
 #include "base/Value.h"
 #include "photos/AssetURL.h"
 #include "photos/AssetsLibrary.h"
+#include "photos/LatestRequest.h"
 #include "photos/Types.h"
 
 // The picker's access to the assets library before system 8: the process's one
@@ -44,7 +45,7 @@ public:
 private:
     KXPhoneLibraryManager() = default;
 
-    std::shared_ptr<GroupsCompletionBlock> groupsCompletionBlock_;
+    photos::LatestRequest<GroupsCompletionBlock> groupsRequest_;
     std::string albumName_;
-    std::shared_ptr<ItemsCompletionBlock> itemsCompletionBlock_;
+    photos::LatestRequest<ItemsCompletionBlock> itemsRequest_;
 };

@@ -23,7 +23,7 @@ std::shared_ptr<KXBackgroundsTray> KXBackgroundsTray::create(const base::Rect& f
     return built(std::shared_ptr<KXBackgroundsTray>(new KXBackgroundsTray(frame)));
 }
 
-KXBackgroundsTray::KXBackgroundsTray(const base::Rect& frame) : IDDoubleTrayWSelection(frame) {}
+KXBackgroundsTray::KXBackgroundsTray(const base::Rect& frame) : KXCatalogueTray(frame) {}
 
 void KXBackgroundsTray::initWithFrame()
 {
@@ -39,19 +39,9 @@ void KXBackgroundsTray::initData()
     setBottomItems(BackgroundManager::availablePackagesIn(packages), packages);
 }
 
-int KXBackgroundsTray::cellsForTopSection(int section)
-{
-    return itemCountAt<BackgroundPackage>(section);
-}
-
-std::shared_ptr<Background> KXBackgroundsTray::backgroundAt(const ui::IndexPath& indexPath) const
-{
-    return itemAt(indexPath, &BackgroundPackage::backgrounds);
-}
-
 std::shared_ptr<ui::CollectionViewCell> KXBackgroundsTray::topCellForItemAtIndexPath(const ui::IndexPath& indexPath)
 {
-    const auto background = backgroundAt(indexPath);
+    const auto background = itemAtIndexPath(indexPath);
     if (!background)
         return IDDoubleTrayWSelection::topCellForItemAtIndexPath(indexPath);
     auto cell = namedCellForItemAtIndexPath(TopTrayCellWName::kNibName, indexPath, background->name(),
@@ -96,7 +86,7 @@ void KXBackgroundsTray::selectCustomBorder()
 void KXBackgroundsTray::selectedTopItemAtIndexPath(const ui::IndexPath& indexPath)
 {
     IDDoubleTrayWSelection::selectedTopItemAtIndexPath(indexPath);
-    const auto background = backgroundAt(indexPath);
+    const auto background = itemAtIndexPath(indexPath);
     if (!background)
         return;
     if (!background->image()) {

@@ -4,6 +4,7 @@
 
 #include "content/BackgroundPackage.h"
 #include "editor/trays/IDDoubleTrayWSelection.h"
+#include "editor/trays/KXCatalogueTray.h"
 #include "graphics/Image.h"
 
 class KXBackgroundsTray;
@@ -17,14 +18,13 @@ public:
 
 // The backgrounds tray: background packages below, after the "CUSTOM" button,
 // and their backgrounds above; the tapped one stays lifted.
-class KXBackgroundsTray : public IDDoubleTrayWSelection {
+class KXBackgroundsTray
+    : public KXCatalogueTray<IDDoubleTrayWSelection, BackgroundPackage, Background, &BackgroundPackage::backgrounds,
+                             KXBackgroundsTrayDelegate> {
 public:
     static constexpr int kThumbnailMargin = 10;
 
     static std::shared_ptr<KXBackgroundsTray> create(const base::Rect& frame);
-
-    std::shared_ptr<KXBackgroundsTrayDelegate> delegate() const { return delegate_.lock(); }
-    void setDelegate(std::weak_ptr<KXBackgroundsTrayDelegate> delegate) { delegate_ = std::move(delegate); }
 
     void selectCustomBorder();
     // The thumbnail without a 10-pixel margin on every side; the thumbnail itself
@@ -35,16 +35,9 @@ protected:
     explicit KXBackgroundsTray(const base::Rect& frame);
     void initWithFrame() override;
     void initData() override;
-    int cellsForTopSection(int section) override;
     std::shared_ptr<ui::CollectionViewCell> topCellForItemAtIndexPath(const ui::IndexPath& indexPath) override;
     std::shared_ptr<ui::CollectionReusableView> headerForCollection(ui::CollectionView& collectionView,
                                                                     const ui::IndexPath& indexPath) override;
     void selectedTopItemAtIndexPath(const ui::IndexPath& indexPath) override;
     std::optional<FooterButton> footerButton() const override;
-    std::shared_ptr<KXDoubleTrayDelegate> doubleTrayDelegate() const override { return delegate(); }
-
-private:
-    std::shared_ptr<Background> backgroundAt(const ui::IndexPath& indexPath) const;
-
-    std::weak_ptr<KXBackgroundsTrayDelegate> delegate_;
 };

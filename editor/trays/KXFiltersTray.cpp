@@ -9,7 +9,7 @@ std::shared_ptr<KXFiltersTray> KXFiltersTray::create(const base::Rect& frame)
     return built(std::shared_ptr<KXFiltersTray>(new KXFiltersTray(frame)));
 }
 
-KXFiltersTray::KXFiltersTray(const base::Rect& frame) : KXDoubleTrayWLevelsSlider(frame) {}
+KXFiltersTray::KXFiltersTray(const base::Rect& frame) : KXPackageItemsTray(frame, &thumbForFilter) {}
 
 void KXFiltersTray::initWithFrame()
 {
@@ -33,30 +33,6 @@ void KXFiltersTray::initData()
     setBottomItems(FilterManager::availablePackagesIn(packages), packages);
 }
 
-int KXFiltersTray::cellsForTopSection(int section)
-{
-    return itemCountAt<FilterPackage>(section);
-}
-
-std::shared_ptr<Filter> KXFiltersTray::filterAt(const ui::IndexPath& indexPath) const
-{
-    return itemAt(indexPath, &FilterPackage::filters);
-}
-
-std::optional<KXDoubleTrayWLevelsSlider::ItemLook> KXFiltersTray::itemLookAtIndexPath(const ui::IndexPath& indexPath) const
-{
-    const auto filter = filterAt(indexPath);
-    if (!filter)
-        return std::nullopt;
-    return ItemLook{filter->name(), filter->color()};
-}
-
-std::string KXFiltersTray::itemKeyAtIndexPath(const ui::IndexPath& indexPath) const
-{
-    const auto filter = filterAt(indexPath);
-    return filter ? filter->keyname() : std::string();
-}
-
 std::uint64_t KXFiltersTray::currentThumbCacheGeneration() const
 {
     return KXCacheManager::sharedManager().filterThumbCache()->generation();
@@ -69,47 +45,24 @@ std::shared_ptr<graphics::Image> KXFiltersTray::thumbForFilter(const std::shared
                                                                                 thumb.cacheGeneration);
 }
 
-KXDoubleTrayWLevelsSlider::PreviewMaker KXFiltersTray::previewMakerForItemAtIndexPath(const ui::IndexPath& indexPath,
-                                                                                       const TrayThumb& thumb)
-{
-    auto filter = filterAt(indexPath);
-    if (!filter || !thumb.image)
-        return {};
-    return [filter = std::move(filter), thumb] { return thumbForFilter(filter, thumb); };
-}
-
 void KXFiltersTray::reloadFiltersThumbs(std::shared_ptr<graphics::Image> cleanThumb)
 {
     reloadTopCollectionWithThumb(std::move(cleanThumb));
 }
 
-void KXFiltersTray::resetWasChosen()
+void KXFiltersTray::tellReset(KXFiltersTrayDelegate& owner)
 {
-    if (const auto owner = delegate())
-        owner->filtersTrayWantsResetFilters(*this);
+    owner.filtersTrayWantsResetFilters(*this);
 }
 
-void KXFiltersTray::itemWasChosenAtIndexPath(const ui::IndexPath& indexPath)
+void KXFiltersTray::tellChosen(KXFiltersTrayDelegate& owner, std::shared_ptr<Filter> filter)
 {
-    const auto filter = filterAt(indexPath);
-    const auto owner = delegate();
-    if (filter && owner)
-        owner->filtersTrayDidChooseFilter(*this, filter, 1.0f);
+    owner.filtersTrayDidChooseFilter(*this, std::move(filter), 1.0f);
 }
 
-void KXFiltersTray::selectedIntensity(float intensity)
+void KXFiltersTray::tellIntensity(KXFiltersTrayDelegate& owner, float intensity, std::shared_ptr<Filter> filter)
 {
-    const auto filter = topSelectedIndexPath() ? filterAt(*topSelectedIndexPath()) : nullptr;
-    const auto owner = delegate();
-    if (filter && owner)
-        owner->filtersTrayChangeIntesity(*this, intensity, filter);
-}
-
-void KXFiltersTray::showLevelTray()
-{
-    KXDoubleTrayWLevelsSlider::showLevelTray();
-    if (const auto owner = delegate())
-        owner->trayIsShowingLevels(*this);
+    owner.filtersTrayChangeIntesity(*this, intensity, std::move(filter));
 }
 
 std::optional<KXDoubleTray::FooterButton> KXFiltersTray::footerButton() const

@@ -4,7 +4,7 @@
 
 #include "content/Filter.h"
 #include "content/FilterPackage.h"
-#include "editor/trays/KXDoubleTrayWLevelsSlider.h"
+#include "editor/trays/KXPackageItemsTray.h"
 
 class KXFiltersTray;
 
@@ -17,39 +17,26 @@ public:
 
 // The filters tray: every usable preset as a preview of the current photo, in
 // one row (the package row is hidden). The first item resets the filter.
-class KXFiltersTray : public KXDoubleTrayWLevelsSlider {
+class KXFiltersTray
+    : public KXPackageItemsTray<FilterPackage, Filter, &FilterPackage::filters, KXFiltersTrayDelegate> {
 public:
     // How much shorter than its base the tray is, with the package row hidden.
     static constexpr double kHiddenRowHeight = 35;
 
     static std::shared_ptr<KXFiltersTray> create(const base::Rect& frame);
 
-    std::shared_ptr<KXFiltersTrayDelegate> delegate() const { return delegate_.lock(); }
-    void setDelegate(std::weak_ptr<KXFiltersTrayDelegate> delegate) { delegate_ = std::move(delegate); }
-
     // The preview of the filter on the thumb; safe off the main thread.
     static std::shared_ptr<graphics::Image> thumbForFilter(const std::shared_ptr<Filter>& filter, const TrayThumb& thumb);
     // "UpdateFilterThumbs": the photo changed.
     void reloadFiltersThumbs(std::shared_ptr<graphics::Image> cleanThumb);
-    void showLevelTray() override;
 
 protected:
     explicit KXFiltersTray(const base::Rect& frame);
     void initWithFrame() override;
     void initData() override;
-    int cellsForTopSection(int section) override;
-    void resetWasChosen() override;
-    void itemWasChosenAtIndexPath(const ui::IndexPath& indexPath) override;
-    void selectedIntensity(float intensity) override;
-    std::optional<ItemLook> itemLookAtIndexPath(const ui::IndexPath& indexPath) const override;
     std::optional<FooterButton> footerButton() const override;
-    std::shared_ptr<KXDoubleTrayDelegate> doubleTrayDelegate() const override { return delegate(); }
-    std::string itemKeyAtIndexPath(const ui::IndexPath& indexPath) const override;
     std::uint64_t currentThumbCacheGeneration() const override;
-    PreviewMaker previewMakerForItemAtIndexPath(const ui::IndexPath& indexPath, const TrayThumb& thumb) override;
-
-private:
-    std::shared_ptr<Filter> filterAt(const ui::IndexPath& indexPath) const;
-
-    std::weak_ptr<KXFiltersTrayDelegate> delegate_;
+    void tellReset(KXFiltersTrayDelegate& owner) override;
+    void tellChosen(KXFiltersTrayDelegate& owner, std::shared_ptr<Filter> filter) override;
+    void tellIntensity(KXFiltersTrayDelegate& owner, float intensity, std::shared_ptr<Filter> filter) override;
 };

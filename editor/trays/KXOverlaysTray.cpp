@@ -10,7 +10,7 @@ std::shared_ptr<KXOverlaysTray> KXOverlaysTray::create(const base::Rect& frame)
     return built(std::shared_ptr<KXOverlaysTray>(new KXOverlaysTray(frame)));
 }
 
-KXOverlaysTray::KXOverlaysTray(const base::Rect& frame) : KXDoubleTrayWLevelsSlider(frame) {}
+KXOverlaysTray::KXOverlaysTray(const base::Rect& frame) : KXPackageItemsTray(frame, &thumbForOverlay) {}
 
 void KXOverlaysTray::initWithFrame()
 {
@@ -26,49 +26,16 @@ void KXOverlaysTray::initData()
     setBottomItems(OverlayManager::availablePackagesIn(packages), packages);
 }
 
-int KXOverlaysTray::cellsForTopSection(int section)
-{
-    return itemCountAt<OverlayPackage>(section);
-}
-
-std::shared_ptr<Overlay> KXOverlaysTray::overlayAt(const ui::IndexPath& indexPath) const
-{
-    return itemAt(indexPath, &OverlayPackage::overlays);
-}
-
-std::optional<KXDoubleTrayWLevelsSlider::ItemLook> KXOverlaysTray::itemLookAtIndexPath(const ui::IndexPath& indexPath) const
-{
-    const auto overlay = overlayAt(indexPath);
-    if (!overlay)
-        return std::nullopt;
-    return ItemLook{overlay->name(), overlay->color()};
-}
-
-std::string KXOverlaysTray::itemKeyAtIndexPath(const ui::IndexPath& indexPath) const
-{
-    const auto overlay = overlayAt(indexPath);
-    return overlay ? overlay->keyname() : std::string();
-}
-
 std::uint64_t KXOverlaysTray::currentThumbCacheGeneration() const
 {
     return KXCacheManager::sharedManager().overlayThumbCache()->generation();
 }
 
 std::shared_ptr<graphics::Image> KXOverlaysTray::thumbForOverlay(const std::shared_ptr<Overlay>& overlay,
-                                                               const TrayThumb& thumb)
+                                                                 const TrayThumb& thumb)
 {
     return KXCacheManager::sharedManager().overlayTCacheManager()->thumbForImage(thumb.image, overlay,
-                                                                                thumb.cacheGeneration);
-}
-
-KXDoubleTrayWLevelsSlider::PreviewMaker KXOverlaysTray::previewMakerForItemAtIndexPath(const ui::IndexPath& indexPath,
-                                                                                       const TrayThumb& thumb)
-{
-    auto overlay = overlayAt(indexPath);
-    if (!overlay || !thumb.image)
-        return {};
-    return [overlay = std::move(overlay), thumb] { return thumbForOverlay(overlay, thumb); };
+                                                                                 thumb.cacheGeneration);
 }
 
 void KXOverlaysTray::reloadOverlaysThumbs(std::shared_ptr<graphics::Image> cleanThumb)
@@ -76,33 +43,19 @@ void KXOverlaysTray::reloadOverlaysThumbs(std::shared_ptr<graphics::Image> clean
     reloadTopCollectionWithThumb(std::move(cleanThumb));
 }
 
-void KXOverlaysTray::resetWasChosen()
+void KXOverlaysTray::tellReset(KXOverlaysTrayDelegate& owner)
 {
-    if (const auto owner = delegate())
-        owner->overlayTrayWantsResetOverlay(*this);
+    owner.overlayTrayWantsResetOverlay(*this);
 }
 
-void KXOverlaysTray::itemWasChosenAtIndexPath(const ui::IndexPath& indexPath)
+void KXOverlaysTray::tellChosen(KXOverlaysTrayDelegate& owner, std::shared_ptr<Overlay> overlay)
 {
-    const auto overlay = overlayAt(indexPath);
-    const auto owner = delegate();
-    if (overlay && owner)
-        owner->overlayTrayDidChooseOverlay(*this, overlay, 1.0f);
+    owner.overlayTrayDidChooseOverlay(*this, std::move(overlay), 1.0f);
 }
 
-void KXOverlaysTray::selectedIntensity(float intensity)
+void KXOverlaysTray::tellIntensity(KXOverlaysTrayDelegate& owner, float intensity, std::shared_ptr<Overlay> overlay)
 {
-    const auto overlay = topSelectedIndexPath() ? overlayAt(*topSelectedIndexPath()) : nullptr;
-    const auto owner = delegate();
-    if (overlay && owner)
-        owner->overlayTrayChangeIntesity(*this, intensity, overlay);
-}
-
-void KXOverlaysTray::showLevelTray()
-{
-    KXDoubleTrayWLevelsSlider::showLevelTray();
-    if (const auto owner = delegate())
-        owner->trayIsShowingLevels(*this);
+    owner.overlayTrayChangeIntesity(*this, intensity, std::move(overlay));
 }
 
 std::optional<KXDoubleTray::FooterButton> KXOverlaysTray::footerButton() const

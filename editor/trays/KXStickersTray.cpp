@@ -17,7 +17,7 @@ std::shared_ptr<KXStickersTray> KXStickersTray::create(const base::Rect& frame)
     return built(std::shared_ptr<KXStickersTray>(new KXStickersTray(frame)));
 }
 
-KXStickersTray::KXStickersTray(const base::Rect& frame) : KXDoubleTray(frame) {}
+KXStickersTray::KXStickersTray(const base::Rect& frame) : KXCatalogueTray(frame) {}
 
 void KXStickersTray::initWithFrame()
 {
@@ -33,16 +33,6 @@ void KXStickersTray::initData()
     setBottomItems(StickerManager::availablePackagesIn(packages), packages);
 }
 
-int KXStickersTray::cellsForTopSection(int section)
-{
-    return itemCountAt<StickerPackage>(section);
-}
-
-std::shared_ptr<Sticker> KXStickersTray::stickerAt(const ui::IndexPath& indexPath) const
-{
-    return itemAt(indexPath, &StickerPackage::stickers);
-}
-
 std::shared_ptr<ui::CollectionViewCell> KXStickersTray::topCellForItemAtIndexPath(const ui::IndexPath& indexPath)
 {
     auto cell = KXDoubleTray::topCellForItemAtIndexPath(indexPath);
@@ -54,7 +44,7 @@ std::shared_ptr<ui::CollectionViewCell> KXStickersTray::topCellForItemAtIndexPat
         picture = topCellImage(nullptr);
         cell->addSubview(picture);
     }
-    const auto sticker = stickerAt(indexPath);
+    const auto sticker = itemAtIndexPath(indexPath);
     picture->setImage(sticker ? sticker->thumbnail() : nullptr);
     cell->setBackgroundColor(base::Color::white());
     return cell;
@@ -90,7 +80,7 @@ std::shared_ptr<ui::ImageView> KXStickersTray::headerImage(std::shared_ptr<const
 void KXStickersTray::selectedTopItemAtIndexPath(const ui::IndexPath& indexPath)
 {
     KXDoubleTray::selectedTopItemAtIndexPath(indexPath);
-    const auto sticker = stickerAt(indexPath);
+    const auto sticker = itemAtIndexPath(indexPath);
     if (!sticker)
         return;
     auto image = sticker->image();

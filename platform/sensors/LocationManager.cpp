@@ -6,41 +6,22 @@
 #include "dispatch/Dispatch.h"
 #include "foundation/Configuration.h"
 #include "sensors/QtLocationSource.h"
-#include "sensors/SensorConfiguration.h"
+#include "sensors/SourceChoice.h"
 
 namespace sensors {
 namespace {
 
-struct ScriptOverride {
-    std::mutex mutex;
-    std::optional<LocationScript> script;
-};
-
-ScriptOverride& scriptOverride()
+SourceChoice<LocationScript>& sourceChoice()
 {
-    static ScriptOverride* const override = new ScriptOverride;
-    return *override;
-}
-
-std::shared_ptr<LocationSource> configuredSource()
-{
-    {
-        ScriptOverride& o = scriptOverride();
-        std::lock_guard lock(o.mutex);
-        if (o.script)
-            return std::make_shared<ScriptedLocationSource>(*o.script);
-    }
-    if (!scriptedSensorsRequested())
-        if (auto real = QtLocationSource::createIfPresent())
-            return real;
-    return std::make_shared<ScriptedLocationSource>(LocationScript{});
+    static auto* const choice = new SourceChoice<LocationScript>;
+    return *choice;
 }
 
 }  // namespace
 
 std::shared_ptr<LocationManager> LocationManager::create()
 {
-    return create(configuredSource());
+    return create(sourceChoice().configuredSource<LocationSource, ScriptedLocationSource, QtLocationSource>());
 }
 
 std::shared_ptr<LocationManager> LocationManager::create(std::shared_ptr<LocationSource> source)
@@ -50,9 +31,7 @@ std::shared_ptr<LocationManager> LocationManager::create(std::shared_ptr<Locatio
 
 void LocationManager::useScript(std::optional<LocationScript> script)
 {
-    ScriptOverride& o = scriptOverride();
-    std::lock_guard lock(o.mutex);
-    o.script = std::move(script);
+    sourceChoice().useScript(std::move(script));
 }
 
 AuthorizationStatus LocationManager::authorizationStatus()

@@ -1,7 +1,7 @@
 #include "sensors/MotionManager.h"
 
 #include "sensors/QtAccelerometer.h"
-#include "sensors/SensorConfiguration.h"
+#include "sensors/SourceChoice.h"
 
 namespace sensors {
 namespace {
@@ -9,36 +9,17 @@ namespace {
 // Samples a hair early still count as on time.
 constexpr double kIntervalTolerance = 1e-9;
 
-struct ScriptOverride {
-    std::mutex mutex;
-    std::optional<AccelerometerScript> script;
-};
-
-ScriptOverride& scriptOverride()
+SourceChoice<AccelerometerScript>& sourceChoice()
 {
-    static ScriptOverride* const override = new ScriptOverride;
-    return *override;
-}
-
-std::shared_ptr<AccelerometerSource> configuredSource()
-{
-    {
-        ScriptOverride& o = scriptOverride();
-        std::lock_guard lock(o.mutex);
-        if (o.script)
-            return std::make_shared<ScriptedAccelerometer>(*o.script);
-    }
-    if (!scriptedSensorsRequested())
-        if (auto real = QtAccelerometer::createIfPresent())
-            return real;
-    return std::make_shared<ScriptedAccelerometer>(AccelerometerScript{});
+    static auto* const choice = new SourceChoice<AccelerometerScript>;
+    return *choice;
 }
 
 }  // namespace
 
 std::shared_ptr<MotionManager> MotionManager::create()
 {
-    return create(configuredSource());
+    return create(sourceChoice().configuredSource<AccelerometerSource, ScriptedAccelerometer, QtAccelerometer>());
 }
 
 std::shared_ptr<MotionManager> MotionManager::create(std::shared_ptr<AccelerometerSource> source)
@@ -48,9 +29,7 @@ std::shared_ptr<MotionManager> MotionManager::create(std::shared_ptr<Acceleromet
 
 void MotionManager::useScript(std::optional<AccelerometerScript> script)
 {
-    ScriptOverride& o = scriptOverride();
-    std::lock_guard lock(o.mutex);
-    o.script = std::move(script);
+    sourceChoice().useScript(std::move(script));
 }
 
 MotionManager::MotionManager(std::shared_ptr<AccelerometerSource> source) : source_(std::move(source)) {}

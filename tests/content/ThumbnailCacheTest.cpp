@@ -9,6 +9,7 @@
 #include "common/ImageUtilities.h"
 #include "content/FilterManager.h"
 #include "content/KXCacheManager.h"
+#include "content/ThumbFills.h"
 #include "content/OverlayManager.h"
 #include "device/Device.h"
 #include "dispatch/Dispatch.h"
@@ -68,15 +69,7 @@ protected:
         waitForFills();
         device::setApplicationState(device::ApplicationState::Active);
     }
-    void waitForFills()
-    {
-        ASSERT_TRUE(dispatch::testing::runMainQueueUntil(
-            [&] {
-                return caches.filterThumbCache()->fillsRunning() == 0 &&
-                    caches.overlayThumbCache()->fillsRunning() == 0;
-            },
-            std::chrono::seconds(120)));
-    }
+    void waitForFills() { contenttest::waitForThumbFills(caches); }
 
     KXCacheManager& caches = KXCacheManager::sharedManager();
 };

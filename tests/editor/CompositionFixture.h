@@ -14,6 +14,7 @@
 #include "editor/KXLayoutManager.h"
 #include "effects/AdjustManager.h"
 #include "graphics/Bitmap.h"
+#include "support/SamePixels.h"
 #include "ui/UiFixture.h"
 
 namespace editortest {
@@ -54,18 +55,7 @@ inline std::shared_ptr<graphics::Image> gradientImage(int width, int height)
     return graphics::Image::create(bitmap);
 }
 
-// Largest difference of any channel between two images of the same pixel size; 255 when the sizes differ.
-inline int maxDifference(const graphics::Image& a, const graphics::Image& b)
-{
-    if (!a.bitmap() || !b.bitmap() || a.pixelWidth() != b.pixelWidth() || a.pixelHeight() != b.pixelHeight())
-        return 255;
-    int worst = 0;
-    const auto& ba = *a.bitmap();
-    const auto& bb = *b.bitmap();
-    for (std::size_t i = 0; i < ba.byteCount(); ++i)
-        worst = std::max(worst, std::abs(int(ba.data()[i]) - int(bb.data()[i])));
-    return worst;
-}
+using testpixels::maxDifference;
 
 // A composition controller with its canvas in a window, on a 320-point screen, GPU runs allowed.
 class CompositionTest : public UiTest {

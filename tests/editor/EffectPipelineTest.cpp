@@ -9,6 +9,7 @@
 #include "effects/Adjustment.h"
 #include "effects/ImageFilterManager.h"
 #include "foundation/NotificationCenter.h"
+#include "support/SamePixels.h"
 
 using editortest::CompositionTest;
 using editortest::gradientImage;
@@ -29,13 +30,6 @@ std::shared_ptr<graphics::Image> overlaid(const std::shared_ptr<graphics::Image>
 {
     return ImageUtilities::applyOverlay(overlay, image, 1.0f);
 }
-
-#define EXPECT_SAME_PIXELS(actual, expected)                                                                           \
-    do {                                                                                                               \
-        ASSERT_TRUE(actual);                                                                                           \
-        ASSERT_TRUE(expected);                                                                                         \
-        EXPECT_LE(maxDifference(*(actual), *(expected)), 1);                                                           \
-    } while (0)
 
 class EffectPipelineTest : public CompositionTest {
 protected:

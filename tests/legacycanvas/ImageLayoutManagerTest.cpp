@@ -8,6 +8,7 @@
 #include "legacycanvas/ImageMetadataHelper.h"
 #include "legacycanvas/LegacyCanvasFixture.h"
 #include "support/HeldQueue.h"
+#include "support/SamePixels.h"
 #include "services/Analytics.h"
 #include "services/AnalyticsEvents.h"
 
@@ -36,13 +37,6 @@ std::shared_ptr<graphics::Image> overlaid(const std::shared_ptr<graphics::Image>
 // When, during a pass, the test steps in: before the pass computes, or after
 // it has computed but before its results reach the main queue.
 enum class Moment { BeforeCompute, BeforeApply };
-
-#define EXPECT_SAME_PIXELS(actual, expected)                                                                           \
-    do {                                                                                                               \
-        ASSERT_TRUE(actual);                                                                                           \
-        ASSERT_TRUE(expected);                                                                                         \
-        EXPECT_LE(maxDifference(*(actual), *(expected)), 1);                                                           \
-    } while (0)
 
 class CanvasEffectsTest : public LegacyCanvasTest {
 protected:

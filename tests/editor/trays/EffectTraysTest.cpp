@@ -9,6 +9,7 @@
 #include "common/ImageUtilities.h"
 #include "content/FilterManager.h"
 #include "content/KXCacheManager.h"
+#include "content/ThumbFills.h"
 #include "dispatch/Dispatch.h"
 #include "editor/trays/TrayFixture.h"
 #include "effects/ImageFilterManager.h"
@@ -85,15 +86,7 @@ protected:
         caches.clearThumb();
         TrayTest::TearDown();
     }
-    void waitForFills()
-    {
-        ASSERT_TRUE(dispatch::testing::runMainQueueUntil(
-            [&] {
-                return caches.filterThumbCache()->fillsRunning() == 0 &&
-                    caches.overlayThumbCache()->fillsRunning() == 0;
-            },
-            std::chrono::seconds(120)));
-    }
+    void waitForFills() { contenttest::waitForThumbFills(caches); }
     // Waits until every cell the row shows has its preview.
     void waitForPreviews(KXDoubleTrayWLevelsSlider& tray)
     {
