@@ -135,6 +135,39 @@ TEST_F(CameraControllerTest, ATapSavesOneGeotaggedPhotoIntoTheCameraRoll)
         << "the photo shows as the library's thumbnail";
 }
 
+// Photos the controller encodes anew keep the moment they were taken.
+TEST_F(CameraControllerTest, ProcessedPhotosKeepTheirCaptureDate)
+{
+    openCamera();
+    const struct {
+        const char* what;
+        bool front, square;
+    } cases[] = {{"back, square", false, true}, {"front", true, false}, {"front, square", true, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (controller->isFrontFacingCamera() != c.front)
+            controller->switchCamera();
+        controller->squareCropImage(c.square);
+        const auto before = cameraRoll().size();
+        controller->cameraViewStartRecording();
+        capture(0.2);
+        ASSERT_TRUE(waitForCameraRoll(before + 1));
+        dispatch::testing::runMainQueueUntil([&] { return !controller->isProcessingPhoto(); });
+
+        const auto file = fileOf(cameraRoll().back());
+        const auto saved = graphics::decodeImage(file);
+        ASSERT_TRUE(saved.ok());
+        EXPECT_EQ((*saved)->size().width == (*saved)->size().height, c.square);
+        const auto metadata = graphics::readImageMetadata(file);
+        ASSERT_TRUE(metadata.ok());
+        ASSERT_TRUE(metadata->dateTimeOriginal);
+        EXPECT_EQ(metadata->dateTimeOriginal->dateTime.size(), 19u) << metadata->dateTimeOriginal->dateTime;
+        EXPECT_EQ(metadata->dateTimeOriginal->subsecond.size(), 3u);
+        EXPECT_EQ(metadata->dateTimeOriginal->utcOffset.size(), 6u);
+        EXPECT_EQ(metadata->dateTimeDigitized, metadata->dateTimeOriginal);
+    }
+}
+
 TEST_F(CameraControllerTest, StillsAreMirroredForTheFrontCameraAndCroppedToTheCentredSquare)
 {
     openCamera();
