@@ -337,7 +337,6 @@ TEST_F(VideoPreviewTest, NextSavesOnceAndShowsVideoSavedForOneSecond)
     play(0.3);
     EXPECT_DOUBLE_EQ(preview->loadingView()->alpha(), 1.0);
     EXPECT_TRUE(isPlaying()) << "the video plays on under the message";
-    saveSnapshot("video-preview-saving.png");
 
     tapButton(*preview->nextButton());
     EXPECT_EQ(camera->saves, 1) << "Next waits for the save under way";
@@ -350,6 +349,7 @@ TEST_F(VideoPreviewTest, NextSavesOnceAndShowsVideoSavedForOneSecond)
     preview->videoSaveProgress(0.42);
     EXPECT_DOUBLE_EQ(ring->fraction(), 0.42);
     EXPECT_EQ(message(), "Please wait");
+    saveSnapshot("video-preview-saving.png");
 
     preview->videoSaved();
     EXPECT_EQ(message(), "Video saved!");
