@@ -167,9 +167,11 @@ TEST_F(CustomCameraLayoutTest, ThumbnailOfAPhotoTakenJustBeforeVideoModeWaitsFor
     const auto& thumbnail = camera->photoLibraryButton();
     enterVideoMode();
     const auto photo = solidImage(40, 40, base::Color::rgb(0, 0, 1));
+    // The library, asked before the photo came, answers whenever its thread gets
+    // there: the photo shown since wins either way.
+    camera->updateLibraryImage();
     camera->hideLibraryIcon();
     camera->updateLibraryWithImage(photo);
-    camera->updateLibraryImage();
     ui::testing::advance(0.5);
     EXPECT_EQ(thumbnail->alpha(), 0);
     EXPECT_EQ(camera->cancelVideoButton()->alpha(), 1);
