@@ -165,22 +165,39 @@ const std::shared_ptr<ui::ImageView>& CustomCamera::grid()
     return grid_;
 }
 
+const std::shared_ptr<ui::ImageView>& CustomCamera::squareMask(std::shared_ptr<ui::ImageView>& mask,
+                                                               std::size_t index)
+{
+    if (!mask) {
+        mask = stripImage("camera_top_rectangle", squareMaskFrames()[index], true);
+        mask->setAlpha(0);
+    }
+    return mask;
+}
+
 const std::shared_ptr<ui::ImageView>& CustomCamera::squareTop()
 {
-    if (!squareTop_) {
-        squareTop_ = stripImage("camera_top_rectangle", squareMaskFrames().first, true);
-        squareTop_->setAlpha(0);
-    }
-    return squareTop_;
+    return squareMask(squareTop_, 0);
 }
 
 const std::shared_ptr<ui::ImageView>& CustomCamera::squareBottom()
 {
-    if (!squareBottom_) {
-        squareBottom_ = stripImage("camera_top_rectangle", squareMaskFrames().second, true);
-        squareBottom_->setAlpha(0);
-    }
-    return squareBottom_;
+    return squareMask(squareBottom_, 1);
+}
+
+const std::shared_ptr<ui::ImageView>& CustomCamera::squareLeft()
+{
+    return squareMask(squareLeft_, 2);
+}
+
+const std::shared_ptr<ui::ImageView>& CustomCamera::squareRight()
+{
+    return squareMask(squareRight_, 3);
+}
+
+std::array<std::shared_ptr<ui::ImageView>, 4> CustomCamera::squareMasks()
+{
+    return {squareTop(), squareBottom(), squareLeft(), squareRight()};
 }
 
 double CustomCamera::optionCenterX(int index) const
@@ -213,14 +230,43 @@ base::Rect CustomCamera::savedSquareFrame() const
     return {center.x - side / 2, center.y - side / 2, side, side};
 }
 
-std::pair<base::Rect, base::Rect> CustomCamera::squareMaskFrames() const
+std::array<base::Rect, 4> CustomCamera::squareMaskFrames() const
 {
     const base::Rect square = savedSquareFrame();
     const double width = bounds().width();
     const double top = kTopStripHeight, bottom = bounds().height() - kBottomStripHeight;
     const double upper = std::clamp(square.minY(), top, bottom);
     const double lower = std::clamp(square.maxY(), upper, bottom);
-    return {{0, top, width, upper - top}, {0, lower, width, bottom - lower}};
+    const double left = std::clamp(square.minX(), 0.0, width);
+    const double right = std::clamp(square.maxX(), left, width);
+    return {base::Rect{0, top, width, upper - top}, base::Rect{0, lower, width, bottom - lower},
+            base::Rect{0, upper, left, lower - upper}, base::Rect{right, upper, width - right, lower - upper}};
+}
+
+std::optional<base::Size> CustomCamera::pictureSize() const
+{
+    const auto contents = previewLayer()->contents();
+    return contents ? std::optional(contents->size()) : std::nullopt;
+}
+
+void CustomCamera::layoutSquareMasks()
+{
+    maskedPictureSize_ = pictureSize();
+    const auto frames = squareMaskFrames();
+    const auto masks = squareMasks();
+    ui::View::performWithoutAnimation([&] {
+        for (std::size_t i = 0; i < masks.size(); ++i)
+            masks[i]->setFrame(frames[i]);
+    });
+}
+
+void CustomCamera::layoutSubviews()
+{
+    CWCameraView::layoutSubviews();
+    if (squareButton_ && squareButton_->isSelected() && pictureSize() != maskedPictureSize_) {
+        layoutSquareMasks();
+        grid()->setFrame(squareGridFrame(true));
+    }
 }
 
 const std::shared_ptr<ui::ImageView>& CustomCamera::triggerButtonCamera()
@@ -445,7 +491,8 @@ void CustomCamera::buildInterface()
     for (const std::shared_ptr<ui::View>& view :
          {std::shared_ptr<ui::View>(blurView()), std::shared_ptr<ui::View>(topContainerBar()),
           std::shared_ptr<ui::View>(bottomBar()), bottomContainerBar(), std::shared_ptr<ui::View>(squareTop()),
-          std::shared_ptr<ui::View>(squareBottom()), std::shared_ptr<ui::View>(flashButton()),
+          std::shared_ptr<ui::View>(squareBottom()), std::shared_ptr<ui::View>(squareLeft()),
+          std::shared_ptr<ui::View>(squareRight()), std::shared_ptr<ui::View>(flashButton()),
           std::shared_ptr<ui::View>(rotateButton()), std::shared_ptr<ui::View>(closeButton()),
           std::shared_ptr<ui::View>(grid()), std::shared_ptr<ui::View>(burstModeCounter())})
         addSubview(view);
@@ -990,10 +1037,9 @@ void CustomCamera::setVideoControls(bool video)
     const double strips = video ? 0.3 : 1;
     topContainerBar()->setAlpha(strips);
     bottomBar()->setAlpha(strips);
-    if (squareButton()->isSelected()) {
-        squareTop()->setAlpha(strips);
-        squareBottom()->setAlpha(strips);
-    }
+    if (squareButton()->isSelected())
+        for (const auto& mask : squareMasks())
+            mask->setAlpha(strips);
     auto delegate = this->delegate();
     if (delegate)
         video ? delegate->cameraViewStartVideoMode() : delegate->cameraViewStopVideoMode();
@@ -1094,25 +1140,27 @@ void CustomCamera::changeCamera(ui::Button& button)
         delegate->switchCamera();
 }
 
+// Between the masks when square, else between the strips.
+base::Rect CustomCamera::squareGridFrame(bool square)
+{
+    const double top = kTopStripHeight, bottom = bounds().height() - kBottomStripHeight;
+    if (!square)
+        return {0, top, bounds().width(), bottom - top};
+    const base::Rect left = squareLeft()->frame(), right = squareRight()->frame();
+    return {left.maxX(), left.minY(), right.minX() - left.maxX(), left.height()};
+}
+
 void CustomCamera::squareAction(ui::Button& button)
 {
     button.setSelected(!button.isSelected());
     const bool square = button.isSelected();
     if (square)
-        ui::View::performWithoutAnimation([this] {
-            const auto [upperFrame, lowerFrame] = squareMaskFrames();
-            squareTop()->setFrame(upperFrame);
-            squareBottom()->setFrame(lowerFrame);
-        });
-    const double top = topContainerBar()->frame().height(), height = bounds().height(), width = bounds().width();
-    const double upper = squareTop()->frame().height(), lower = squareBottom()->frame().height();
-    const base::Rect gridFrame = square ? base::Rect(0, top + upper, width,
-                                                     height - top - upper - lower - kBottomStripHeight)
-                                        : base::Rect(0, top, width, height - top - kBottomStripHeight);
+        layoutSquareMasks();
+    const base::Rect gridFrame = squareGridFrame(square);
     ui::View::animate(kOptionAnimation, [&] {
-        const double masks = square ? (inVideoMode_ ? 0.3 : 1) : 0;
-        squareTop()->setAlpha(masks);
-        squareBottom()->setAlpha(masks);
+        const double alpha = square ? (inVideoMode_ ? 0.3 : 1) : 0;
+        for (const auto& mask : squareMasks())
+            mask->setAlpha(alpha);
         ui::View::animate(0.1, [&] { grid()->setFrame(gridFrame); });
         if (auto delegate = this->delegate())
             delegate->squareCropImage(square);

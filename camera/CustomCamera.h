@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <memory>
 #include <optional>
 #include <string>
@@ -40,6 +41,9 @@ public:
     const std::shared_ptr<ui::ImageView>& grid();
     const std::shared_ptr<ui::ImageView>& squareTop();
     const std::shared_ptr<ui::ImageView>& squareBottom();
+    // The side masks, for a picture wider than it is high.
+    const std::shared_ptr<ui::ImageView>& squareLeft();
+    const std::shared_ptr<ui::ImageView>& squareRight();
     const std::shared_ptr<ui::ImageView>& triggerButtonCamera();
     const std::shared_ptr<ui::Button>& photoLibraryButton();
     const std::shared_ptr<ui::Button>& cameraButton();
@@ -78,6 +82,9 @@ public:
     const std::shared_ptr<media::SystemSound>& startBurstSound() const { return startBurstSound_; }
     const std::shared_ptr<media::SystemSound>& burstSound() const { return burstSound_; }
     const std::shared_ptr<media::SystemSound>& endBurstSound() const { return endBurstSound_; }
+
+    // A new picture shape (another camera) while square: the masks follow it.
+    void layoutSubviews() override;
 
     // Hooks of the camera view.
     void viewDidAppear() override;
@@ -152,8 +159,13 @@ private:
     double optionRowShift() const;
     double optionCenterX(int index) const;
     base::Rect bottomStripFrame() const;
-    // The upper and lower masks around the saved square, between the strips.
-    std::pair<base::Rect, base::Rect> squareMaskFrames() const;
+    // The masks around the saved square, between the strips: upper, lower, left, right.
+    std::array<base::Rect, 4> squareMaskFrames() const;
+    std::array<std::shared_ptr<ui::ImageView>, 4> squareMasks();
+    const std::shared_ptr<ui::ImageView>& squareMask(std::shared_ptr<ui::ImageView>& mask, std::size_t index);
+    void layoutSquareMasks();
+    base::Rect squareGridFrame(bool square);
+    std::optional<base::Size> pictureSize() const;
 
     // Recording looks.
     void startRecordingAnimation();
@@ -198,6 +210,10 @@ private:
     std::shared_ptr<ui::ImageView> grid_;
     std::shared_ptr<ui::ImageView> squareTop_;
     std::shared_ptr<ui::ImageView> squareBottom_;
+    std::shared_ptr<ui::ImageView> squareLeft_;
+    std::shared_ptr<ui::ImageView> squareRight_;
+    // The picture size the masks were laid out for.
+    std::optional<base::Size> maskedPictureSize_;
     std::shared_ptr<ui::ImageView> triggerButtonCamera_;
     std::shared_ptr<ui::Button> photoLibraryButton_;
     std::shared_ptr<ui::Button> cameraButton_;

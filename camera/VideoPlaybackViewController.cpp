@@ -18,6 +18,8 @@ constexpr double kMessageOffset = 20;
 constexpr double kMessageHeight = 40;
 constexpr double kMessageFontSize = 24;
 constexpr double kDimmingAlpha = 0.5;
+// Around the spinner while a save reports how far it is.
+constexpr double kSaveRingSide = 56;
 constexpr double kButtonBarAlpha = 0.4;
 
 }  // namespace
@@ -195,7 +197,22 @@ void VideoPlaybackViewController::nextAction()
         return;
     setSaving(true);
     showLoadingViewWithMessage(foundation::localized("please wait"));
+    addSaveProgressRing();
     saver->saveVideo();
+}
+
+void VideoPlaybackViewController::addSaveProgressRing()
+{
+    const base::Rect bounds = loadingView_->bounds();
+    saveProgressRing_ = ui::ProgressRingView::create({0, 0, kSaveRingSide, kSaveRingSide});
+    saveProgressRing_->setCenter({bounds.midX(), bounds.midY() - kMessageOffset});
+    loadingView_->addSubview(saveProgressRing_);
+}
+
+void VideoPlaybackViewController::videoSaveProgress(double fraction)
+{
+    if (saveProgressRing_)
+        saveProgressRing_->setFraction(fraction);
 }
 
 void VideoPlaybackViewController::setSaving(bool saving)
@@ -268,6 +285,8 @@ void VideoPlaybackViewController::removeLoadingView(const std::shared_ptr<ui::Vi
     if (!view)
         return;
     view->removeFromSuperview();
+    if (saveProgressRing_ && saveProgressRing_->superview() == view)
+        saveProgressRing_.reset();
     if (view == loadingView_)
         loadingView_.reset();
 }

@@ -57,7 +57,11 @@ base::Value::Dictionary stillAttachments(int width, int height, const CaptureDev
                                  {kExifPixelYDimension, height},
                                  {kExifFlash, device.flashMode() == FlashMode::On ? 1 : 0},
                                  {kExifDateTimeOriginal, taken.dateTime},
-                                 {kExifDateTimeDigitized, taken.dateTime}};
+                                 {kExifSubsecTimeOriginal, taken.subsecond},
+                                 {kExifOffsetTimeOriginal, taken.utcOffset},
+                                 {kExifDateTimeDigitized, taken.dateTime},
+                                 {kExifSubsecTimeDigitized, taken.subsecond},
+                                 {kExifOffsetTimeDigitized, taken.utcOffset}};
     return {{kImagePropertyOrientation, 1},
             {kImagePropertyPixelWidth, width},
             {kImagePropertyPixelHeight, height},

@@ -16,5 +16,10 @@ inline constexpr const char* kExifFlash = "Flash";  // 1 when the flash fired
 // Local "yyyy:MM:dd HH:mm:ss" of the moment the picture was taken and stored.
 inline constexpr const char* kExifDateTimeOriginal = "DateTimeOriginal";
 inline constexpr const char* kExifDateTimeDigitized = "DateTimeDigitized";
+// Its fraction of a second as digits, and its offset from UTC ("+02:00").
+inline constexpr const char* kExifSubsecTimeOriginal = "SubsecTimeOriginal";
+inline constexpr const char* kExifSubsecTimeDigitized = "SubsecTimeDigitized";
+inline constexpr const char* kExifOffsetTimeOriginal = "OffsetTimeOriginal";
+inline constexpr const char* kExifOffsetTimeDigitized = "OffsetTimeDigitized";
 
 }  // namespace media

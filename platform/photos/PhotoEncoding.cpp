@@ -8,6 +8,22 @@ namespace {
 
 constexpr double kJPEGQuality = 0.92;
 
+std::string textOf(const base::Value::Dictionary& dictionary, const char* key)
+{
+    const auto it = dictionary.find(key);
+    const std::string* text = it != dictionary.end() ? it->second.string() : nullptr;
+    return text ? *text : std::string();
+}
+
+std::optional<graphics::ExifDateTime> dateTimeOf(const base::Value::Dictionary& exif, const char* dateKey,
+                                                 const char* subsecondKey, const char* offsetKey)
+{
+    std::string dateTime = textOf(exif, dateKey);
+    if (dateTime.empty())
+        return std::nullopt;
+    return graphics::ExifDateTime{std::move(dateTime), textOf(exif, subsecondKey), textOf(exif, offsetKey)};
+}
+
 graphics::ImageMetadata metadataFields(const base::Value::Dictionary& metadata)
 {
     graphics::ImageMetadata fields;
@@ -15,6 +31,13 @@ graphics::ImageMetadata metadataFields(const base::Value::Dictionary& metadata)
         fields.orientation = int(it->second.toInteger());
     if (const auto it = metadata.find(kImagePropertyGPSDictionary); it != metadata.end() && it->second.dictionary())
         fields.gps = *it->second.dictionary();
+    if (const auto it = metadata.find(kImagePropertyExifDictionary); it != metadata.end() && it->second.dictionary()) {
+        const auto& exif = *it->second.dictionary();
+        fields.dateTimeOriginal =
+            dateTimeOf(exif, kExifDateTimeOriginal, kExifSubsecTimeOriginal, kExifOffsetTimeOriginal);
+        fields.dateTimeDigitized =
+            dateTimeOf(exif, kExifDateTimeDigitized, kExifSubsecTimeDigitized, kExifOffsetTimeDigitized);
+    }
     return fields;
 }
 
@@ -45,7 +68,7 @@ std::optional<graphics::EncodedData> withMetadata(const graphics::EncodedData& d
                                                   const base::Value::Dictionary& metadata, Error* error)
 {
     const graphics::ImageMetadata fields = metadataFields(metadata);
-    if (!fields.orientation && !fields.gps)
+    if (fields == graphics::ImageMetadata{})
         return data;
     auto written = graphics::writeImageMetadata(data, fields);
     if (!written) {

@@ -10,13 +10,14 @@
 namespace photos {
 
 // A photo for the library: the bitmap as it is, as JPEG, with the metadata's
-// orientation ("Orientation") and GPS dictionary ("{GPS}") written into it, as
-// the phone stores a picture with its orientation rather than turning it.
+// orientation ("Orientation"), GPS dictionary ("{GPS}") and capture dates (in
+// "{Exif}") written into it, as the phone stores a picture with its orientation
+// rather than turning it.
 std::optional<graphics::EncodedData> encodePhoto(const graphics::Image& image,
                                                  const base::Value::Dictionary& metadata, Error* error);
 
-// Encoded image data with the metadata's orientation and GPS dictionary
-// written into it; the rest of its metadata kept.
+// Encoded image data with the metadata's orientation, GPS dictionary and capture
+// dates written into it; the rest of its metadata kept.
 std::optional<graphics::EncodedData> withMetadata(const graphics::EncodedData& data,
                                                   const base::Value::Dictionary& metadata, Error* error);
 

@@ -52,10 +52,15 @@ void CaptureVideoPreviewLayer::showFrame(const CapturePreviewOutput::Frame& fram
     if (!image)
         return;
     // A live picture replaces its frames outright; a cross-fade would blur motion.
+    const auto before = contents();
     Transaction::begin();
     Transaction::setDisableActions(true);
     setContents(graphics::Image::create(image->bitmap(), 1.0, frame.orientation));
     Transaction::commit();
+    // What lies over the picture may follow its shape (another camera, a turned connection).
+    const auto owner = superlayer();
+    if (owner && (!before || before->size() != contents()->size()))
+        owner->setNeedsLayout();
 }
 
 }  // namespace ui

@@ -11,7 +11,8 @@ namespace ui {
 
 // A layer showing the live picture of a capture session's camera: the newest
 // frame, turned upright for its connection's orientation, in the layer's video gravity.
-// Frames arrive on the main queue; older ones waiting are skipped. Main thread only.
+// Frames arrive on the main queue; older ones waiting are skipped. A frame of a
+// new shape asks the layer above to lay out again. Main thread only.
 class CaptureVideoPreviewLayer : public Layer {
 public:
     // With no session the layer shows nothing until one is set.

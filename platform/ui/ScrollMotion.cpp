@@ -15,6 +15,15 @@ constexpr double kRestVelocity = 5;
 // twelfth of a second of the velocity, settling in half a second.
 constexpr double kSpringFrequency = 12;
 constexpr double kLongestSpring = 3;
+// However fast the content meets an edge, it goes at most this far past it: a
+// critically damped spring starting at v goes v / (w e) out.
+constexpr double kLongestOvershoot = 120;
+constexpr double kFastestIntoSpring = kLongestOvershoot * kSpringFrequency * std::numbers::e;
+
+double resisted(double velocity)
+{
+    return std::clamp(velocity, -kFastestIntoSpring, kFastestIntoSpring);
+}
 
 // Seconds for a decay at `rate` to cover all but `remaining` of `distance`.
 double decayTime(double distance, double remaining, double rate)
@@ -54,7 +63,7 @@ ScrollMotion ScrollMotion::decayBouncing(double from, double target, double rate
     const double tc = decayTime(target - from, std::abs(target - edge), rate);
     const double velocity = (target - edge) * 1000 * std::log(1 / rate);
     motion.first_.end = tc;
-    motion.second_ = Phase{Kind::Spring, tc, edge, edge, velocity, 0, tc + springEnd(0, velocity)};
+    motion.second_ = Phase{Kind::Spring, tc, edge, edge, resisted(velocity), 0, tc + springEnd(0, resisted(velocity))};
     motion.end_ = motion.second_->end;
     return motion;
 }
@@ -75,6 +84,7 @@ double ScrollMotion::springEnd(double offset, double velocity)
 ScrollMotion ScrollMotion::spring(double from, double velocity, double edge)
 {
     ScrollMotion motion;
+    velocity = resisted(velocity);
     motion.first_ = {Kind::Spring, 0, from, edge, velocity, 0, springEnd(from - edge, velocity)};
     motion.end_ = motion.first_.end;
     return motion;

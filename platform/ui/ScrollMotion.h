@@ -9,7 +9,8 @@ namespace ui {
 //  - decay: slows down as the phone's scroll views do, the velocity falling by
 //    the rate each millisecond, and comes to rest at the target;
 //  - spring: from beyond an edge (or from the edge with a velocity out of it)
-//    out and back to rest at the edge, critically damped;
+//    out and back to rest at the edge, critically damped; however fast it
+//    starts, it goes only a bounded way further out;
 //  - ease: from one offset to another in a set time, easing in and out.
 class ScrollMotion {
 public:

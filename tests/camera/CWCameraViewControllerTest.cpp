@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <fstream>
@@ -133,6 +134,39 @@ TEST_F(CameraControllerTest, ATapSavesOneGeotaggedPhotoIntoTheCameraRoll)
     EXPECT_TRUE(dispatch::testing::runMainQueueUntil(
         [&] { return thumbnail->backgroundImageForState(ui::ControlStateNormal) != nullptr; }))
         << "the photo shows as the library's thumbnail";
+}
+
+// Photos the controller encodes anew keep the moment they were taken.
+TEST_F(CameraControllerTest, ProcessedPhotosKeepTheirCaptureDate)
+{
+    openCamera();
+    const struct {
+        const char* what;
+        bool front, square;
+    } cases[] = {{"back, square", false, true}, {"front", true, false}, {"front, square", true, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (controller->isFrontFacingCamera() != c.front)
+            controller->switchCamera();
+        controller->squareCropImage(c.square);
+        const auto before = cameraRoll().size();
+        controller->cameraViewStartRecording();
+        capture(0.2);
+        ASSERT_TRUE(waitForCameraRoll(before + 1));
+        dispatch::testing::runMainQueueUntil([&] { return !controller->isProcessingPhoto(); });
+
+        const auto file = fileOf(cameraRoll().back());
+        const auto saved = graphics::decodeImage(file);
+        ASSERT_TRUE(saved.ok());
+        EXPECT_EQ((*saved)->size().width == (*saved)->size().height, c.square);
+        const auto metadata = graphics::readImageMetadata(file);
+        ASSERT_TRUE(metadata.ok());
+        ASSERT_TRUE(metadata->dateTimeOriginal);
+        EXPECT_EQ(metadata->dateTimeOriginal->dateTime.size(), 19u) << metadata->dateTimeOriginal->dateTime;
+        EXPECT_EQ(metadata->dateTimeOriginal->subsecond.size(), 3u);
+        EXPECT_EQ(metadata->dateTimeOriginal->utcOffset.size(), 6u);
+        EXPECT_EQ(metadata->dateTimeDigitized, metadata->dateTimeOriginal);
+    }
 }
 
 TEST_F(CameraControllerTest, StillsAreMirroredForTheFrontCameraAndCroppedToTheCentredSquare)
@@ -323,8 +357,20 @@ TEST_F(CameraRecordingTest, ScenesGoThroughThePreviewIntoOneMovieInTheCameraRoll
 {
     const double recorded = recordTwoScenes();
     EXPECT_NEAR(recorded, 2.5, 0.1);
-    saveFromThePreview();
-    ASSERT_TRUE(dispatch::testing::runMainQueueUntil([&] { return !opener->videos.empty(); }, std::chrono::seconds(60)));
+    const auto preview = saveFromThePreview();
+    // The ring over the preview follows the export as it goes.
+    std::vector<double> shown;
+    ASSERT_TRUE(dispatch::testing::runMainQueueUntil(
+        [&] {
+            if (const auto ring = preview->saveProgressRing(); ring && (shown.empty() || ring->fraction() != shown.back()))
+                shown.push_back(ring->fraction());
+            return !opener->videos.empty();
+        },
+        std::chrono::seconds(60)));
+    ASSERT_FALSE(shown.empty());
+    EXPECT_GT(shown.back(), 0);
+    EXPECT_TRUE(std::is_sorted(shown.begin(), shown.end()));
+    EXPECT_EQ(preview->saveProgressRing(), nullptr) << "gone with \"please wait\"";
     EXPECT_EQ(opener->videos, std::vector<std::string>{Common::getFinalVideoFilePath()});
     EXPECT_NEAR(controller->mixComposition()->duration().seconds(), recorded, 1.0 / 30);
     ASSERT_TRUE(waitForCameraRoll(1));

@@ -25,7 +25,7 @@ TEST_F(CustomCameraLayoutTest, ControlsLieInTheirOrderAndPlaces)
     const std::vector<const ui::View*> screen{
         camera->blurView().get(),  camera->topContainerBar().get(), camera->bottomBar().get(),
         camera->bottomContainerBar().get(), camera->squareTop().get(), camera->squareBottom().get(),
-        camera->flashButton().get(), camera->rotateButton().get(), camera->closeButton().get(),
+        camera->squareLeft().get(), camera->squareRight().get(), camera->flashButton().get(), camera->rotateButton().get(), camera->closeButton().get(),
         camera->grid().get(), camera->burstModeCounter().get()};
     EXPECT_EQ(pointers(camera->subviews()), screen);
     const std::vector<const ui::View*> strip{
@@ -167,9 +167,11 @@ TEST_F(CustomCameraLayoutTest, ThumbnailOfAPhotoTakenJustBeforeVideoModeWaitsFor
     const auto& thumbnail = camera->photoLibraryButton();
     enterVideoMode();
     const auto photo = solidImage(40, 40, base::Color::rgb(0, 0, 1));
+    // The library, asked before the photo came, answers whenever its thread gets
+    // there: the photo shown since wins either way.
+    camera->updateLibraryImage();
     camera->hideLibraryIcon();
     camera->updateLibraryWithImage(photo);
-    camera->updateLibraryImage();
     ui::testing::advance(0.5);
     EXPECT_EQ(thumbnail->alpha(), 0);
     EXPECT_EQ(camera->cancelVideoButton()->alpha(), 1);
@@ -226,19 +228,38 @@ TEST_F(CustomCameraLayoutTest, ShutterBlinkCoversThePreviewAndGoes)
     EXPECT_EQ(camera->previewLayer()->sublayers().size(), before);
 }
 
-// At every screen the part of the picture the masks leave between the strips is
-// exactly the square a photo of that picture keeps.
+// At every screen, for the synthetic camera's portrait picture and a webcam's
+// landscape one, the part of the picture the masks leave is exactly the square
+// a photo of that picture keeps, also when the picture changes shape while square.
 TEST(CustomCameraScreensTest, MasksFrameTheSavedSquareOnEveryScreen)
 {
     const auto original = device::current();
-    // A frame as the camera shows it, 9:16, each pixel naming its column and row.
-    const auto frame = graphics::Image::create(graphicstest::makeBitmap(
-        144, 256, [](int x, int y) { return graphicstest::Rgba{x, y, 200, 255}; }));
-    const base::Rect saved = ImageCrop::centredSquare(*frame);
-    for (const char* name : {"iphone4", "iphone6", "iphone6plus"}) {
-        SCOPED_TRACE(name);
+    // Frames as a camera shows them, each pixel naming its column and row.
+    const auto frameOf = [](base::Size size) {
+        return graphics::Image::create(graphicstest::makeBitmap(
+            int(size.width), int(size.height), [](int x, int y) { return graphicstest::Rgba{x, y, 200, 255}; }));
+    };
+    const base::Size portrait{144, 256}, landscape{256, 144};
+    const struct {
+        const char* screen;
+        base::Size picture;
+        // The picture shown when the square is turned on.
+        base::Size before;
+    } cases[] = {
+        {"iphone4", portrait, portrait},
+        {"iphone6", portrait, portrait},
+        {"iphone6plus", portrait, portrait},
+        {"iphone6", landscape, landscape},
+        {"iphone6", landscape, portrait},
+        {"iphone6", portrait, landscape},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.screen) + " " + std::to_string(int(c.before.width)) + " to " +
+                     std::to_string(int(c.picture.width)));
+        const auto frame = frameOf(c.picture);
+        const base::Rect saved = ImageCrop::centredSquare(*frame);
         auto profile = original;
-        profile.screen = device::DeviceProfile::presetScreen(name);
+        profile.screen = device::DeviceProfile::presetScreen(c.screen);
         device::setCurrent(profile);
         ui::testing::setUp();
         auto window = ui::Window::create();
@@ -250,44 +271,60 @@ TEST(CustomCameraScreensTest, MasksFrameTheSavedSquareOnEveryScreen)
         camera->previewLayer()->setContents(frame);
         ui::testing::advance(0.5);
         const auto open = ui::testing::snapshot(*camera, 1);
+        camera->previewLayer()->setContents(frameOf(c.before));
         camera->squareAction(*camera->squareButton());
+        ui::testing::advance(0.5);
+        // A frame of a new shape asks the screen to lay out again.
+        camera->previewLayer()->setContents(frame);
+        camera->setNeedsLayout();
         ui::testing::advance(0.5);
         const auto masked = ui::testing::snapshot(*camera, 1);
 
-        // Rows between the strips that the masks leave alone, down a column.
+        // The picture shows unmasked where it is as without masks and its blue is whole.
         const auto& shot = *masked->bitmap();
-        const int width = shot.width(), middle = width / 2;
+        const int width = shot.width();
         const int top = 41, bottom = int(ui::Screen::bounds().height()) - int(CustomCamera::kBottomStripHeight);
-        const auto unmaskedRows = [&](int x) {
+        const auto shown = [&](int x, int y) {
+            const auto pixel = graphicstest::pixelAt(shot, x, y);
+            return pixel.b > 150 && graphicstest::near(graphicstest::pixelAt(*open->bitmap(), x, y), pixel, 2);
+        };
+        const auto shownRows = [&](int x) {
             std::vector<int> rows;
             for (int y = top; y < bottom; ++y)
-                if (graphicstest::near(graphicstest::pixelAt(*open->bitmap(), x, y), graphicstest::pixelAt(shot, x, y), 2))
+                if (shown(x, y))
                     rows.push_back(y);
             return rows;
         };
-        const auto unmasked = unmaskedRows(middle);
-        ASSERT_FALSE(unmasked.empty());
-        EXPECT_EQ(unmasked.back() - unmasked.front() + 1, int(unmasked.size())) << "one band";
-        const auto first = graphicstest::pixelAt(shot, middle, unmasked.front());
-        const auto last = graphicstest::pixelAt(shot, middle, unmasked.back());
-        EXPECT_NEAR(first.g, saved.minY(), 1.5);
-        EXPECT_NEAR(last.g, saved.maxY() - 1, 1.5);
-        // Across, the band shows the picture from its first column to its last,
-        // and the masks reach both of its sides.
-        const int row = (unmasked.front() + unmasked.back()) / 2;
-        int left = 0, right = width - 1;
-        while (left < width && graphicstest::pixelAt(shot, left, row).b < 100)
-            ++left;
-        while (right > 0 && graphicstest::pixelAt(shot, right, row).b < 100)
-            --right;
-        EXPECT_NEAR(graphicstest::pixelAt(shot, left, row).r, saved.minX(), 1.5);
-        EXPECT_NEAR(graphicstest::pixelAt(shot, right, row).r, saved.maxX() - 1, 1.5);
-        EXPECT_EQ(unmaskedRows(left + 1), unmasked);
-        EXPECT_EQ(unmaskedRows(right - 1), unmasked);
+        const auto shownColumns = [&](int y) {
+            std::vector<int> columns;
+            for (int x = 0; x < width; ++x)
+                if (shown(x, y))
+                    columns.push_back(x);
+            return columns;
+        };
+        const auto rows = shownRows(width / 2);
+        ASSERT_FALSE(rows.empty());
+        EXPECT_EQ(rows.back() - rows.front() + 1, int(rows.size())) << "one band down";
+        const int row = (rows.front() + rows.back()) / 2;
+        const auto columns = shownColumns(row);
+        ASSERT_FALSE(columns.empty());
+        EXPECT_EQ(columns.back() - columns.front() + 1, int(columns.size())) << "one band across";
+        const int column = (columns.front() + columns.back()) / 2;
+        // The band runs from the square's first row and column of the picture to its last...
+        EXPECT_NEAR(graphicstest::pixelAt(shot, column, rows.front()).g, saved.minY(), 1.5);
+        EXPECT_NEAR(graphicstest::pixelAt(shot, column, rows.back()).g, saved.maxY() - 1, 1.5);
+        EXPECT_NEAR(graphicstest::pixelAt(shot, columns.front(), row).r, saved.minX(), 1.5);
+        EXPECT_NEAR(graphicstest::pixelAt(shot, columns.back(), row).r, saved.maxX() - 1, 1.5);
+        // ...and is the same along its edges: the masks reach all four sides.
+        EXPECT_EQ(shownRows(columns.front() + 1), rows);
+        EXPECT_EQ(shownRows(columns.back() - 1), rows);
+        EXPECT_EQ(shownColumns(rows.front() + 1), columns);
+        EXPECT_EQ(shownColumns(rows.back() - 1), columns);
 
         const auto folder = std::filesystem::path(KADRIX_TEST_OUTPUT_DIR);
         std::filesystem::create_directories(folder);
-        EXPECT_TRUE(ui::testing::writePNG(*camera, folder / (std::string("camera-square-") + name + ".png")));
+        const std::string shape = c.picture.width > c.picture.height ? "-landscape" : "";
+        EXPECT_TRUE(ui::testing::writePNG(*camera, folder / ("camera-square-" + std::string(c.screen) + shape + ".png")));
         camera->removeFromSuperview();
         ui::testing::advance(1);
     }

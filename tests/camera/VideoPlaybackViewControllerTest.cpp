@@ -337,13 +337,25 @@ TEST_F(VideoPreviewTest, NextSavesOnceAndShowsVideoSavedForOneSecond)
     play(0.3);
     EXPECT_DOUBLE_EQ(preview->loadingView()->alpha(), 1.0);
     EXPECT_TRUE(isPlaying()) << "the video plays on under the message";
-    saveSnapshot("video-preview-saving.png");
 
     tapButton(*preview->nextButton());
     EXPECT_EQ(camera->saves, 1) << "Next waits for the save under way";
 
+    // The ring around the spinner fills as the save goes on.
+    const auto ring = preview->saveProgressRing();
+    ASSERT_TRUE(ring);
+    EXPECT_EQ(ring->superview(), preview->loadingView());
+    EXPECT_EQ(ring->fraction(), 0);
+    preview->videoSaveProgress(0.42);
+    EXPECT_DOUBLE_EQ(ring->fraction(), 0.42);
+    EXPECT_EQ(message(), "Please wait");
+    saveSnapshot("video-preview-saving.png");
+
     preview->videoSaved();
     EXPECT_EQ(message(), "Video saved!");
+    EXPECT_EQ(preview->saveProgressRing(), nullptr);
+    preview->videoSaveProgress(1);
+    EXPECT_EQ(preview->saveProgressRing(), nullptr) << "a late report of the save shows nothing";
     EXPECT_EQ(preview->view()->subviews().size(), 4u) << "the buttons' bar, the buttons and one message";
     EXPECT_TRUE(preview->nextButton()->isEnabled());
     play(0.9);
@@ -361,8 +373,10 @@ TEST_F(VideoPreviewTest, AFailedSaveTakesAwayPleaseWaitAndShowsTheError)
     ASSERT_EQ(message(), "Please wait");
 
     preview->videoSaveFailed("The disk is full.");
+    preview->videoSaveProgress(0.5);
     t::advance(0.5);
     EXPECT_EQ(preview->loadingView(), nullptr);
+    EXPECT_EQ(preview->saveProgressRing(), nullptr);
     EXPECT_EQ(preview->view()->subviews().size(), 3u) << "only the buttons and their bar";
     const auto alert = ui::AlertView::visibleAlert();
     ASSERT_TRUE(alert);

@@ -351,6 +351,8 @@ TEST_F(CaptureSessionTest, AStillCarriesTheMomentItWasTakenAsACameraWritesIt)
     EXPECT_EQ(metadata->dateTimeOriginal->subsecond.size(), 3u);
     const auto exif = (*result)->attachments().at(kImagePropertyExifDictionary);
     EXPECT_EQ(exif.find(kExifDateTimeOriginal)->toString(), metadata->dateTimeOriginal->dateTime);
+    EXPECT_EQ(exif.find(kExifSubsecTimeOriginal)->toString(), metadata->dateTimeOriginal->subsecond);
+    EXPECT_EQ(exif.find(kExifOffsetTimeOriginal)->toString(), metadata->dateTimeOriginal->utcOffset);
 }
 
 TEST_F(CaptureSessionTest, APhotoStartedFromThePreviousPhotosCompletionIsANewCapture)

@@ -114,6 +114,20 @@ TEST_F(CaptureVideoPreviewLayerTest, FollowsTheConnectionsOrientationAcrossACame
     step(0.04);
     dispatch::testing::runMainQueueUntilIdle();
     EXPECT_EQ(layer->contents()->orientation(), Orientation::Up);
+
+    // The layer above lays out again only when the picture changes shape.
+    const auto above = ui::Layer::create();
+    above->addSublayer(layer);
+    for (const auto& [orientation, changesShape] :
+         {std::pair{CaptureVideoOrientation::LandscapeLeft, false}, std::pair{CaptureVideoOrientation::Portrait, true},
+          std::pair{CaptureVideoOrientation::PortraitUpsideDown, false}}) {
+        SCOPED_TRACE(int(orientation));
+        above->layoutIfNeeded();
+        layer->connection()->setVideoOrientation(orientation);
+        step(0.04);
+        dispatch::testing::runMainQueueUntilIdle();
+        EXPECT_EQ(above->needsLayout(), changesShape);
+    }
 }
 
 TEST_F(CaptureVideoPreviewLayerTest, NothingReachesALayerThatIsGoneOrDetached)

@@ -98,6 +98,34 @@ TEST_F(ScrollViewTest, FlickPastTheEndOvershootsThenRestsAtTheEdge)
     EXPECT_EQ(scroll->contentOffset().y, 1600);
 }
 
+// A strip like the editor's tab bar, flicked towards its end at speeds up to an
+// instant jump: past the end it resists, and it comes back to it within a second or so.
+TEST_F(ScrollViewTest, AFlickOfAnySpeedStaysNearTheContentAndSettles)
+{
+    scroll->setFrame(Rect(0, 100, 300, 50));
+    scroll->setContentSize({1200, 50});
+    const double end = 900;
+    // Seconds for the finger's 200 points: a slow flick, about 8000 points a second, a single frame, at once.
+    for (double duration : {0.2, 0.025, t::kFrame, 0.001}) {
+        SCOPED_TRACE(duration);
+        scroll->setContentOffset({700, 0});
+        t::touchDown(*window, 0, {250, 125});
+        t::advance(t::kFrame);
+        t::touchMove(*window, 0, {240, 125});
+        t::advance(duration);
+        t::touchMove(*window, 0, {40, 125});
+        t::touchUp(*window, 0, {40, 125});
+        double furthest = scroll->contentOffset().x;
+        for (double time = 0; time < 1.5; time += t::kFrame) {
+            t::advance(t::kFrame);
+            furthest = std::max(furthest, scroll->contentOffset().x);
+        }
+        EXPECT_LT(furthest - end, 150);
+        EXPECT_FALSE(scroll->isDecelerating());
+        EXPECT_EQ(scroll->contentOffset().x, end);
+    }
+}
+
 TEST_F(ScrollViewTest, PagingSnapsToWholePages)
 {
     scroll->setPagingEnabled(true);
@@ -219,6 +247,42 @@ TEST(ScrollMotionTest, DecayComesToRestAtTheTargetAndBouncesOffEdges)
     EXPECT_GT(furthest, 100);
     EXPECT_EQ(bouncing.finalPosition(), 100);
     EXPECT_EQ(bouncing.position(5), 100);
+}
+
+// However fast the content meets an edge, or leaves it from beyond it, it goes a
+// bounded way out and is back within a bounded time.
+TEST(ScrollMotionTest, AnEdgeHoldsOvershootAndSettlingBoundedAtAnySpeed)
+{
+    const double low = 0, high = 100;
+    for (double speed : {3000.0, 8000.0, 60000.0, 1e7}) {
+        for (double direction : {-1.0, 1.0}) {
+            const double edge = direction > 0 ? high : low;
+            const double velocity = direction * speed;
+            const struct {
+                const char* what;
+                ui::ScrollMotion motion;
+                double startPast;  // how far past the edge it starts
+            } motions[] = {
+                {"flicked from inside",
+                 ui::ScrollMotion::decayBouncing(
+                     50, ui::ScrollMotion::restingOffset(50, velocity, ui::ScrollMotion::kNormalRate),
+                     ui::ScrollMotion::kNormalRate, low, high),
+                 0},
+                {"flicked outwards from past the edge", ui::ScrollMotion::spring(edge + direction * 40, velocity, edge),
+                 40},
+            };
+            for (const auto& m : motions) {
+                SCOPED_TRACE(std::string(m.what) + " at " + std::to_string(velocity));
+                double furthest = 0;
+                for (double time = 0; time < 5; time += 1.0 / 240)
+                    furthest = std::max(furthest, direction * (m.motion.position(time) - edge));
+                EXPECT_LE(furthest, m.startPast + 120 + 1e-6);
+                EXPECT_GT(furthest, m.startPast) << "it still gives past the edge";
+                EXPECT_TRUE(m.motion.isFinished(1.5));
+                EXPECT_EQ(m.motion.position(1.5), edge);
+            }
+        }
+    }
 }
 
 }  // namespace
