@@ -9,6 +9,7 @@
 #include <fstream>
 
 #include "CollectingReporter.h"
+#include "Workspace.h"
 #include "graphics/Bitmap.h"
 #include "graphics/BitmapAllocation.h"
 #include "graphics/Image.h"
@@ -73,6 +74,16 @@ void printCell(const Column& column, double value)
         std::printf(" %6.2fx", value);
     else
         std::printf(" %9.1f", value);
+}
+
+// The program's settings and data go to folders of the run's own, never the user's.
+void useOwnHome()
+{
+    static Workspace home("bench-home");
+    for (const char* variable : {"HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME"}) {
+        std::filesystem::create_directories(home.path(variable));
+        setenv(variable, home.path(variable).c_str(), 1);
+    }
 }
 
 }  // namespace
@@ -159,6 +170,7 @@ void reportMedianOf(benchmark::internal::Benchmark* family, int repetitions)
 int run(int argc, char** argv, const std::function<void(const CollectingReporter&)>& report)
 {
     graphics::keepLargeBitmapsOnTheHeap();
+    useOwnHome();
     // The program's own arguments come after the default, so they win.
     std::vector<char*> arguments{argv[0], const_cast<char*>("--benchmark_enable_random_interleaving=true")};
     arguments.insert(arguments.end(), argv + 1, argv + argc);
