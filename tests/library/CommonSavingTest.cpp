@@ -5,6 +5,7 @@
 
 #include "base/Log.h"
 #include "common/Common.h"
+#include "dispatch/Testing.h"
 #include "graphics/Metadata.h"
 #include "library/LibraryTestSupport.h"
 #include "photos/AssetCollection.h"

@@ -8,6 +8,7 @@
 
 #include "base/Log.h"
 #include "dispatch/Dispatch.h"
+#include "dispatch/Testing.h"
 #include "foundation/Paths.h"
 #include "foundation/PropertyList.h"
 #include "photos/Asset.h"
