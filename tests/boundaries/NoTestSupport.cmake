@@ -1,7 +1,7 @@
 # cmake -DNM=<nm> -DBINARY=<file> -P NoTestSupport.cmake
 # Fails when the binary holds a symbol of the test support: the program must link none of it.
 cmake_minimum_required(VERSION 3.25)
-set(test_support "(ui|dispatch)::testing::")
+set(test_support "(ui|dispatch)::testing::|photostest::")
 
 execute_process(COMMAND "${NM}" -C "${BINARY}" OUTPUT_VARIABLE symbols RESULT_VARIABLE result)
 if(NOT result EQUAL 0)

@@ -23,6 +23,7 @@
 #include "photos/PhotoLibrary.h"
 #include "photos/PicturePreview.h"
 #include "photos/SharedFixtureLibrary.h"
+#include "photos/StoreFailures.h"
 
 namespace {
 
@@ -438,7 +439,7 @@ TEST_F(PhotosFacadeTest, CloudPhotosNeedNetworkAccessAndReportAFailedDownload)
         {false, false, true, false, std::nullopt},  // downloaded now
     };
     for (const auto& c : cases) {
-        shared_.store()->setFailures({.failCloudDownloads = c.downloadFails});
+        photostest::setFailures(*shared_.store(), {.failCloudDownloads = c.downloadFails});
         ImageRequestOptions options;
         options.networkAccessAllowed = c.network;
         ImageResultInfo info;
