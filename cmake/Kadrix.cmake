@@ -64,8 +64,12 @@ function(kadrix_library name)
 endfunction()
 
 # kadrix_test(<name> SOURCES ... DEPS ...)
+# A test of views gets the view test helpers with the view toolkit.
 function(kadrix_test name)
   cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
+  if(kadrix_ui IN_LIST ARG_DEPS)
+    list(APPEND ARG_DEPS kadrix_ui_testing)
+  endif()
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} kadrix_test_support GTest::gtest GTest::gmock kadrix_warnings)
   add_dependencies(${name} kadrix_bundle)

@@ -21,6 +21,7 @@
 #include "common/ImageUtilities.h"
 #include "content/KXCacheManager.h"
 #include "dispatch/Dispatch.h"
+#include "dispatch/Testing.h"
 #include "editor/trays/KXFiltersTray.h"
 #include "graphics/Image.h"
 #include "support/BenchSupport.h"

@@ -30,6 +30,7 @@
 #include "base/Format.h"
 #include "dispatch/Dispatch.h"
 #include "dispatch/Exit.h"
+#include "dispatch/Testing.h"
 #include "graphics/BitmapAllocation.h"
 #include "library/AssetCollectionCell.h"
 #include "library/KXLibraryViewController.h"

@@ -26,6 +26,7 @@
 #include "base/Format.h"
 #include "dispatch/Dispatch.h"
 #include "dispatch/Exit.h"
+#include "dispatch/Testing.h"
 #include "graphics/Image.h"
 #include "photos/Asset.h"
 #include "photos/AssetCollection.h"

@@ -29,6 +29,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include "dispatch/Testing.h"
 #include "support/BenchSupport.h"
 #include "support/CollectingReporter.h"
 #include "support/Workspace.h"

@@ -32,7 +32,7 @@ protected:
 };
 
 // The queue of the main thread: its tasks run on the Qt event loop when one
-// runs, and in tests through `testing::runMainQueueUntilIdle()`.
+// runs, and in tests through `testing::runMainQueueUntilIdle()` (dispatch/Testing.h).
 std::shared_ptr<Queue> mainQueue();
 std::shared_ptr<Queue> globalQueue(Priority priority);
 
@@ -88,14 +88,5 @@ private:
     struct State;
     std::shared_ptr<State> state_;
 };
-
-namespace testing {
-// Runs main-queue tasks on the calling (main) thread until none is left,
-// including tasks those tasks post. Answers how many ran.
-int runMainQueueUntilIdle();
-// Runs main-queue tasks until the predicate holds or the time runs out.
-bool runMainQueueUntil(const std::function<bool()>& done,
-                       std::chrono::milliseconds timeout = std::chrono::seconds(10));
-}  // namespace testing
 
 }  // namespace dispatch

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <chrono>
-#include <cstdlib>
 #include <ctime>
 
 #include "base/Format.h"
@@ -198,19 +197,18 @@ std::vector<AssetRecord> Store::assetsInAlbum(const AlbumRecord& album) const
 
 bool Store::writesRefused(Error* error) const
 {
-    std::lock_guard lock(failuresMutex_);
-    if (!failures_.refuseWrites)
+    if (!faults()->refusesWrites())
         return false;
     if (error)
         *error = makeError(ErrorCode::WriteFailed, "The photo library refused the write");
     return true;
 }
 
-void Store::crashIfAsked(CrashPoint point) const
+std::shared_ptr<const StoreFaults> Store::faults() const
 {
-    std::lock_guard lock(failuresMutex_);
-    if (failures_.crashPoint == point)
-        std::_Exit(kCrashExitCode);
+    static const auto none = std::make_shared<const StoreFaults>();
+    std::lock_guard lock(faultsMutex_);
+    return faults_ ? faults_ : none;
 }
 
 std::string Store::freeFileName(const std::filesystem::path& folder, const std::string& stem,
@@ -246,7 +244,7 @@ std::optional<AssetRecord> Store::addFile(AssetRecord record, const std::string&
         return fail(ErrorCode::WriteFailed,
                     "The file " + record.path + " could not be written: " + written.error().message);
     }
-    crashIfAsked(CrashPoint::AfterFileBeforeIndex);
+    faults()->afterFileBeforeIndex();
     const bool entered = readFileStamp(file, record) && index_->transaction([&] {
         return index_->updateAssetFile(record) && index_->completeAsset(record.id);
     });
@@ -395,12 +393,7 @@ bool Store::downloadIfNeeded(const AssetRecord& record, bool networkAccessAllowe
         return true;
     if (!networkAccessAllowed)
         return false;
-    bool failing = false;
-    {
-        std::lock_guard lock(failuresMutex_);
-        failing = failures_.failCloudDownloads;
-    }
-    if (failing) {
+    if (faults()->failsCloudDownloads()) {
         if (error)
             *error = makeError(ErrorCode::NetworkFailed, "The photo could not be downloaded");
         return false;
@@ -461,10 +454,10 @@ void Store::writeKeptPreviews()
         base::log("Photo library index: %lu previews could not be kept", static_cast<unsigned long>(previews.size()));
 }
 
-void Store::setFailures(const Failures& failures)
+void Store::setFaults(std::shared_ptr<const StoreFaults> faults)
 {
-    std::lock_guard lock(failuresMutex_);
-    failures_ = failures;
+    std::lock_guard lock(faultsMutex_);
+    faults_ = std::move(faults);
 }
 
 }  // namespace photos

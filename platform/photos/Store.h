@@ -16,6 +16,7 @@
 #include "photos/Index.h"
 #include "photos/LibraryLock.h"
 #include "photos/LibraryScan.h"
+#include "photos/StoreFaults.h"
 #include "photos/Types.h"
 
 namespace dispatch {
@@ -39,17 +40,6 @@ namespace photos {
 // the index, and a scan keeps every row whose file it finds.
 class Store : public std::enable_shared_from_this<Store> {
 public:
-    // Where a test stops the process to stand for a crash.
-    enum class CrashPoint { None, AfterFileBeforeIndex };
-    static constexpr int kCrashExitCode = 86;
-
-    // Failures the tests ask for.
-    struct Failures {
-        bool refuseWrites = false;
-        bool failCloudDownloads = false;
-        CrashPoint crashPoint = CrashPoint::None;
-    };
-
     // Opens (or makes) the index and settles pending rows; no scan yet.
     // Fails as Index::open does when the index cannot be opened.
     static base::Result<std::shared_ptr<Store>> open(const std::filesystem::path& root,
@@ -116,13 +106,14 @@ public:
     // Oldest first; those whose preview failed for their file and edits as they are now are left out.
     std::vector<AssetRecord> assetsWithoutPreview() const;
 
-    void setFailures(const Failures& failures);
+    // None puts back the default, which injects nothing.
+    void setFaults(std::shared_ptr<const StoreFaults> faults);
 
 private:
     Store(std::filesystem::path root, std::unique_ptr<Index> index, std::unique_ptr<LibraryLock> libraryLock);
     void settlePendingRows();
     bool writesRefused(Error* error) const;
-    void crashIfAsked(CrashPoint point) const;
+    std::shared_ptr<const StoreFaults> faults() const;
     std::string freeFileName(const std::filesystem::path& folder, const std::string& stem,
                              const std::string& extension) const;
     std::optional<AssetRecord> addFile(AssetRecord record, const std::string& extension,
@@ -142,8 +133,8 @@ private:
 
     mutable std::mutex previewsMutex_;
     std::vector<Index::Preview> keptPreviews_;
-    mutable std::mutex failuresMutex_;
-    Failures failures_;
+    mutable std::mutex faultsMutex_;
+    std::shared_ptr<const StoreFaults> faults_;
 };
 
 }  // namespace photos

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "base/Log.h"
-#include "dispatch/Dispatch.h"
+#include "dispatch/Testing.h"
 #include "graphics/ImageCodec.h"
 #include "graphics/TextLayout.h"
 #include "ui/AnimationClock.h"

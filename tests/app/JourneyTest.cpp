@@ -15,6 +15,7 @@
 #include "app/MainStoryboard.h"
 #include "common/Common.h"
 #include "collage/CellBorderManager.h"
+#include "dispatch/Testing.h"
 #include "editor/ColorSelectorView.h"
 #include "editor/CustomImageView.h"
 #include "editor/CustomTextField.h"

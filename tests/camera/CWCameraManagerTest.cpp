@@ -9,6 +9,7 @@
 #include "common/Common.h"
 #include "device/Device.h"
 #include "dispatch/Dispatch.h"
+#include "dispatch/Testing.h"
 #include "foundation/NotificationCenter.h"
 #include "graphics/ImageCodec.h"
 #include "graphics/Metadata.h"

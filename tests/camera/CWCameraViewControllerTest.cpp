@@ -11,6 +11,7 @@
 #include "camera/CWCameraLibrary.h"
 #include "camera/ImageCrop.h"
 #include "common/Common.h"
+#include "dispatch/Testing.h"
 #include "graphics/ImageCodec.h"
 #include "graphics/Metadata.h"
 #include "media/MovieAsset.h"

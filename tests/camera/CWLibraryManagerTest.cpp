@@ -7,6 +7,7 @@
 #include "camera/CameraLibrary.h"
 #include "camera/CWLibraryManager.h"
 #include "dispatch/Dispatch.h"
+#include "dispatch/Testing.h"
 #include "graphics/ImageCodec.h"
 #include "photos/AssetsGroup.h"
 #include "photos/LibraryFixture.h"

@@ -16,6 +16,7 @@
 #include "camera/MovieInspector.h"
 #include "common/Common.h"
 #include "dispatch/Dispatch.h"
+#include "dispatch/Testing.h"
 #include "media/SyntheticScene.h"
 #include "ui/AlertView.h"
 #include "ui/Application.h"

@@ -11,6 +11,7 @@
 #include "camera/CustomCamera.h"
 #include "device/Device.h"
 #include "dispatch/Dispatch.h"
+#include "dispatch/Testing.h"
 #include "media/CaptureDeviceDiscovery.h"
 #include "media/SteppedClock.h"
 #include "photos/LibraryFixture.h"

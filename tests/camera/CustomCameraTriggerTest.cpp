@@ -2,6 +2,7 @@
 
 #include "CameraScreenFixture.h"
 #include "dispatch/Dispatch.h"
+#include "dispatch/Testing.h"
 #include "ui/AlertView.h"
 
 namespace {

@@ -2,6 +2,7 @@
 
 #include "camera/LocationHelper.h"
 #include "dispatch/Dispatch.h"
+#include "dispatch/Testing.h"
 #include "foundation/Configuration.h"
 
 namespace {

@@ -9,6 +9,7 @@
 #include "camera/VideoPlaybackViewController.h"
 #include "device/Device.h"
 #include "dispatch/Dispatch.h"
+#include "dispatch/Testing.h"
 #include "media/SilentAudioOutput.h"
 #include "media/SyntheticScene.h"
 #include "support/TemporaryDirectory.h"

@@ -5,6 +5,7 @@
 
 #include "common/EffectPassQueue.h"
 #include "dispatch/Dispatch.h"
+#include "dispatch/Testing.h"
 #include "support/HeldQueue.h"
 
 namespace {

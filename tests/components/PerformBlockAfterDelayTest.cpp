@@ -6,6 +6,7 @@
 
 #include "components/PerformBlockAfterDelay.h"
 #include "dispatch/Dispatch.h"
+#include "dispatch/Testing.h"
 
 using namespace std::chrono_literals;
 

@@ -15,6 +15,7 @@
 #include "content/ContentNotifications.h"
 #include "content/DownloadFixture.h"
 #include "dispatch/Dispatch.h"
+#include "dispatch/Testing.h"
 #include "foundation/Configuration.h"
 #include "foundation/NotificationCenter.h"
 #include "ui/Application.h"

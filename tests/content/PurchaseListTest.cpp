@@ -13,6 +13,7 @@
 #include "content/PurchaseTableViewController.h"
 #include "content/PurchaseViewController.h"
 #include "dispatch/Dispatch.h"
+#include "dispatch/Testing.h"
 #include "foundation/Bundle.h"
 #include "foundation/UserDefaults.h"
 #include "support/Noise.h"

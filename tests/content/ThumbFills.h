@@ -6,6 +6,7 @@
 
 #include "content/KXCacheManager.h"
 #include "dispatch/Dispatch.h"
+#include "dispatch/Testing.h"
 
 namespace contenttest {
 

@@ -16,6 +16,7 @@
 
 #include "base/Log.h"
 #include "dispatch/Dispatch.h"
+#include "dispatch/Testing.h"
 
 namespace dispatch {
 namespace {

@@ -10,6 +10,7 @@
 #include "content/KXCacheManager.h"
 #include "device/Device.h"
 #include "dispatch/Dispatch.h"
+#include "dispatch/Testing.h"
 #include "editor/EditorTestSupport.h"
 #include "editor/KXLayoutManager.h"
 #include "effects/AdjustManager.h"

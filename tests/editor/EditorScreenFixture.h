@@ -13,6 +13,7 @@
 #include "device/Device.h"
 #include "dispatch/Dispatch.h"
 #include "collage/CellBorderManager.h"
+#include "dispatch/Testing.h"
 #include "editor/EditorTestSupport.h"
 #include "editor/ImageLayoutViewController.h"
 #include "editor/KXCropScreen.h"

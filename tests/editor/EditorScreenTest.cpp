@@ -5,6 +5,7 @@
 #include "common/AnalyticsHelper.h"
 #include "common/Common.h"
 #include "common/KXSizeCommon.h"
+#include "dispatch/Testing.h"
 #include "editor/CustomImageView.h"
 #include "editor/CustomTextField.h"
 #include "editor/EditorScreenFixture.h"

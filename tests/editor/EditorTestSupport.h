@@ -14,6 +14,7 @@
 #include "device/Device.h"
 #include "dispatch/Dispatch.h"
 #include "collage/KXCollage.h"
+#include "dispatch/Testing.h"
 #include "ui/AlertView.h"
 #include "ui/Testing.h"
 #include "ui/Window.h"

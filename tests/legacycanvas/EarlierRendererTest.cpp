@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "content/KXCacheManager.h"
+#include "dispatch/Testing.h"
 #include "legacycanvas/ImageMetadataHelper.h"
 #include "legacycanvas/ImageRenderer.h"
 #include "legacycanvas/LUTCacheManager.h"

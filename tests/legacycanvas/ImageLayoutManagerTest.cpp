@@ -4,6 +4,7 @@
 #include "common/AnalyticsHelper.h"
 #include "common/ImageUtilities.h"
 #include "content/TestEffectItems.h"
+#include "dispatch/Testing.h"
 #include "effects/ImageFilterManager.h"
 #include "legacycanvas/ImageMetadataHelper.h"
 #include "legacycanvas/LegacyCanvasFixture.h"

@@ -10,6 +10,7 @@
 #include "device/Device.h"
 #include "dispatch/Dispatch.h"
 #include "collage/CellBorderManager.h"
+#include "dispatch/Testing.h"
 #include "editor/CompositionFixture.h"
 #include "effects/AdjustManager.h"
 #include "legacycanvas/ImageLayoutManager.h"

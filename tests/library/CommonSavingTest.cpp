@@ -5,10 +5,12 @@
 
 #include "base/Log.h"
 #include "common/Common.h"
+#include "dispatch/Testing.h"
 #include "graphics/Metadata.h"
 #include "library/LibraryTestSupport.h"
 #include "photos/AssetCollection.h"
 #include "photos/MetadataKeys.h"
+#include "photos/StoreFailures.h"
 
 namespace {
 
@@ -52,7 +54,7 @@ TEST_F(CommonSavingTest, PlainSaveAnswersTheNewPhotosIdentifierOfEachKindOrNothi
 {
     for (const double version : {8.4, 7.1}) {
         library_.setSystemVersion(version);
-        library_.store()->setFailures({});
+        photostest::setFailures(*library_.store(), {});
         const auto identifier = offMainThread([] { return Common::saveToGallery(photo()); });
         ASSERT_TRUE(identifier) << version;
         std::string uuid;
@@ -64,7 +66,7 @@ TEST_F(CommonSavingTest, PlainSaveAnswersTheNewPhotosIdentifierOfEachKindOrNothi
         ASSERT_TRUE(saved) << version;
         EXPECT_EQ(saved->orientation, 6);
 
-        library_.store()->setFailures({.refuseWrites = true});
+        photostest::setFailures(*library_.store(), {.refuseWrites = true});
         const std::size_t before = assetCount();
         EXPECT_FALSE(offMainThread([] { return Common::saveToGallery(photo()); })) << version;
         EXPECT_EQ(assetCount(), before);

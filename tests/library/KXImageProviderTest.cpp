@@ -4,6 +4,7 @@
 #include "common/KXSizeCommon.h"
 #include "coreimage/Filter.h"
 #include "coreimage/StoredEdits.h"
+#include "dispatch/Testing.h"
 #include "library/KXImageProvider.h"
 #include "library/LibraryTestSupport.h"
 #include "library/OrientationFix.h"

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "dispatch/Testing.h"
 #include "library/KXPhoneLibraryManager.h"
 #include "library/LibraryTestSupport.h"
 #include "photos/Authorization.h"

@@ -6,6 +6,7 @@
 
 #include "device/Device.h"
 #include "dispatch/Dispatch.h"
+#include "dispatch/Testing.h"
 #include "photos/LibraryFixture.h"
 #include "photos/SharedFixtureLibrary.h"
 #include "photos/Store.h"

@@ -9,6 +9,7 @@
 #include "app/MainStoryboard.h"
 #include "device/Device.h"
 #include "dispatch/Dispatch.h"
+#include "dispatch/Testing.h"
 #include "foundation/ScopedEnvironment.h"
 #include "library/KXInitialImageReceiver.h"
 #include "library/KXLibraryViewController.h"

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "common/KXColorCommon.h"
+#include "dispatch/Testing.h"
 #include "library/AlbumTableViewCell.h"
 #include "library/AssetCollectionCell.h"
 #include "library/KXPhoneLibraryManager.h"

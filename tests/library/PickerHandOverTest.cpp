@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "common/KXSizeCommon.h"
+#include "dispatch/Testing.h"
 #include "library/AssetCollectionCell.h"
 #include "library/PickerFixture.h"
 #include "systemui/ImagePickerController.h"

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "dispatch/Dispatch.h"
+#include "dispatch/Testing.h"
 #include "foundation/NotificationCenter.h"
 #include "media/Player.h"
 #include "media/SyntheticScene.h"

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "dispatch/Dispatch.h"
+#include "dispatch/Testing.h"
 #include "net/HttpConnection.h"
 #include "support/HttpTestServer.h"
 #include "support/Noise.h"

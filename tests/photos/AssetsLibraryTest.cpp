@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "dispatch/Dispatch.h"
+#include "dispatch/Testing.h"
 #include "graphics/Metadata.h"
 #include "photos/AssetsGroup.h"
 #include "photos/AssetsLibrary.h"

@@ -8,6 +8,7 @@
 
 #include "base/Log.h"
 #include "dispatch/Dispatch.h"
+#include "dispatch/Testing.h"
 #include "foundation/Paths.h"
 #include "foundation/PropertyList.h"
 #include "photos/Asset.h"
@@ -22,6 +23,7 @@
 #include "photos/PhotoLibrary.h"
 #include "photos/PicturePreview.h"
 #include "photos/SharedFixtureLibrary.h"
+#include "photos/StoreFailures.h"
 
 namespace {
 
@@ -437,7 +439,7 @@ TEST_F(PhotosFacadeTest, CloudPhotosNeedNetworkAccessAndReportAFailedDownload)
         {false, false, true, false, std::nullopt},  // downloaded now
     };
     for (const auto& c : cases) {
-        shared_.store()->setFailures({.failCloudDownloads = c.downloadFails});
+        photostest::setFailures(*shared_.store(), {.failCloudDownloads = c.downloadFails});
         ImageRequestOptions options;
         options.networkAccessAllowed = c.network;
         ImageResultInfo info;

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "dispatch/Dispatch.h"
+#include "dispatch/Testing.h"
 #include "photos/LibraryFixture.h"
 #include "photos/PicturePreview.h"
 

@@ -1,6 +1,7 @@
 #include "photos/SharedFixtureLibrary.h"
 
 #include "dispatch/Dispatch.h"
+#include "dispatch/Testing.h"
 
 namespace photostest {
 

@@ -25,6 +25,7 @@
 #include "photos/LibraryRoot.h"
 #include "device/Device.h"
 #include "dispatch/Exit.h"
+#include "photos/StoreFailures.h"
 
 namespace {
 
@@ -274,7 +275,7 @@ TEST_F(StoreTest, RefusedOrUnreadableWritesLeaveTheLibraryAsItWas)
         {false, graphics::EncodedData{'n', 'o', 't'}, photos::ErrorCode::InvalidData},
     };
     for (const auto& c : cases) {
-        store->setFailures({.refuseWrites = c.refuse});
+        photostest::setFailures(*store, {.refuseWrites = c.refuse});
         photos::Error error;
         EXPECT_FALSE(store->addImageData(c.data, "JPG", "REFUSED", &error));
         EXPECT_EQ(error.code, c.expected);
@@ -290,10 +291,10 @@ TEST_F(StoreTest, CrashBetweenFileAndIndexLeavesAConsistentLibrary)
     EXPECT_EXIT(
         {
             const auto store = photos::Store::open(folder_.root(), folder_.indexFile()).value();
-            store->setFailures({.crashPoint = photos::Store::CrashPoint::AfterFileBeforeIndex});
+            photostest::setFailures(*store, {.crashAfterFileBeforeIndex = true});
             store->addImageData(photostest::quadrantJpeg(8, 8, 1), "JPG", "CRASHED-UUID", nullptr);
         },
-        testing::ExitedWithCode(photos::Store::kCrashExitCode), "");
+        testing::ExitedWithCode(photostest::kCrashExitCode), "");
 
     // A crash inside the file write leaves only a temporary file, named after a writer
     // that is gone (no process has the largest pid).

@@ -9,6 +9,7 @@
 
 #include "common/Common.h"
 #include "common/KXSizeCommon.h"
+#include "dispatch/Testing.h"
 #include "editor/CompositionFixture.h"
 #include "foundation/ScopedEnvironment.h"
 #include "graphics/ImageCodec.h"

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "dispatch/Dispatch.h"
+#include "dispatch/Testing.h"
 #include "foundation/Configuration.h"
 #include "sensors/LocationManager.h"
 #include "sensors/MotionManager.h"

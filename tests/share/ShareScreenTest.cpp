@@ -12,6 +12,7 @@
 #include "foundation/UserDefaults.h"
 #include "graphics/ImageCodec.h"
 #include "photos/SharedFixtureLibrary.h"
+#include "photos/StoreFailures.h"
 #include "support/ScreenSettling.h"
 #include "services/Analytics.h"
 #include "services/Outbox.h"
@@ -340,7 +341,7 @@ TEST_F(AlbumShareTest, SavedOnlyAfterTheSaveAndNotSavedWhenItFails)
         {false, foundation::localized("SAVED"), 1, true},
     };
     for (const auto& c : cases) {
-        library_.store()->setFailures({.refuseWrites = c.refuseWrites});
+        photostest::setFailures(*library_.store(), {.refuseWrites = c.refuseWrites});
         const std::size_t before = inAlbum();
         controller->shareTo(KXShareCellTypeGallery);
         EXPECT_FALSE(ui::AlertView::visibleAlert()) << "no answer before the save has one";

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "dispatch/Dispatch.h"
+#include "dispatch/Testing.h"
 #include "media/CaptureDeviceDiscovery.h"
 #include "media/CaptureSession.h"
 #include "media/SteppedClock.h"

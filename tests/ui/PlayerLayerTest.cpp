@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "dispatch/Dispatch.h"
+#include "dispatch/Testing.h"
 #include "media/SilentAudioOutput.h"
 #include "media/SyntheticPattern.h"
 #include "media/SyntheticScene.h"

@@ -11,6 +11,7 @@
 #include "content/KXCacheManager.h"
 #include "content/ThumbFills.h"
 #include "dispatch/Dispatch.h"
+#include "dispatch/Testing.h"
 #include "editor/trays/TrayFixture.h"
 #include "effects/ImageFilterManager.h"
 #include "graphics/Bitmap.h"

@@ -9,6 +9,7 @@
 #include "common/KXColorCommon.h"
 #include "content/KXCacheManager.h"
 #include "dispatch/Dispatch.h"
+#include "dispatch/Testing.h"
 #include "editor/trays/TrayFixture.h"
 #include "synthetic/SyntheticPhoto.h"
 #include "ui/ImageView.h"

@@ -1,0 +1,16 @@
+# cmake -DNM=<nm> -DBINARY=<file> -P NoTestSupport.cmake
+# Fails when the binary holds a symbol of the test support: the program must link none of it.
+cmake_minimum_required(VERSION 3.25)
+set(test_support "(ui|dispatch)::testing::|photostest::")
+
+execute_process(COMMAND "${NM}" -C "${BINARY}" OUTPUT_VARIABLE symbols RESULT_VARIABLE result)
+if(NOT result EQUAL 0)
+  message(FATAL_ERROR "${NM} could not read ${BINARY}")
+endif()
+string(REGEX MATCHALL "[^\n]*${test_support}[^\n]*" found "${symbols}")
+if(found)
+  list(LENGTH found count)
+  list(SUBLIST found 0 5 shown)
+  list(JOIN shown "\n  " shown)
+  message(FATAL_ERROR "${BINARY} links test support (${count} symbols), among them:\n  ${shown}")
+endif()

@@ -1,0 +1,20 @@
+#pragma once
+
+#include "photos/Store.h"
+
+namespace photostest {
+
+// The exit code of a process stopped where the store stands for a crash.
+inline constexpr int kCrashExitCode = 86;
+
+struct StoreFailures {
+    bool refuseWrites = false;
+    bool failCloudDownloads = false;
+    // Ends the process with kCrashExitCode once a new file is in place and before the index knows it.
+    bool crashAfterFileBeforeIndex = false;
+};
+
+// The store fails as asked from now on; no failures puts it back as it was.
+void setFailures(photos::Store& store, const StoreFailures& failures);
+
+}  // namespace photostest
