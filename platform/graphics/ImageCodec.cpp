@@ -36,6 +36,19 @@ void raiseQtAllocationLimit()
     });
 }
 
+// Qt makes its image-format plugins on the thread that first looks for one and ties
+// them to that thread's data; made on a queue's thread, they outlive it and corrupt
+// the heap as they are unloaded at exit. Asking every plugin about some bytes while
+// the process starts makes them on the main thread.
+bool loadImagePlugins()
+{
+    QByteArray bytes("not a picture");
+    QBuffer buffer(&bytes);
+    return QImageReader(&buffer).canRead();
+}
+
+[[maybe_unused]] const bool imagePluginsLoadedAtStartup = loadImagePlugins();
+
 Orientation orientationFromQt(QImageIOHandler::Transformations transformation)
 {
     // EXIF number for each of Qt's eight transformations, in Qt's numbering.
