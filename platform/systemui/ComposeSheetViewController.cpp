@@ -4,7 +4,6 @@
 #include "graphics/ImageCodec.h"
 #include "systemui/DocumentInteractionController.h"
 #include "ui/AlertView.h"
-#include "ui/Button.h"
 #include "ui/ImageView.h"
 #include "ui/Label.h"
 #include "ui/Screen.h"
@@ -19,7 +18,6 @@ constexpr double kButtonWidth = 80;
 constexpr double kTextHeight = 120;
 constexpr double kPictureSide = 180;
 const base::Color kBarColor = base::Color::grey(0.97);
-const base::Color kActionColor = base::Color::rgb(0, 122 / 255.0, 1);
 
 }  // namespace
 
@@ -80,19 +78,14 @@ void ComposeSheetViewController::loadView()
     bar->addSubview(title);
     const std::weak_ptr<ComposeSheetViewController> weak =
         std::static_pointer_cast<ComposeSheetViewController>(sharedController());
-    const auto addAction = [&](const char* name, double x, bool bold, void (ComposeSheetViewController::*action)()) {
-        auto button = Button::create(ButtonType::Custom, base::Rect(x, Screen::kStatusBarHeight, kButtonWidth, 44));
-        button->setTitle(std::string(name));
-        button->setTitleColor(kActionColor);
-        button->titleLabel()->setFont(bold ? graphics::Font::boldSystemFont(17) : graphics::Font::systemFont(17));
-        button->addTarget(ControlEventTouchUpInside, [weak, action](Control&) {
+    const auto calling = [weak](void (ComposeSheetViewController::*action)()) {
+        return [weak, action] {
             if (const auto self = weak.lock())
                 ((*self).*action)();
-        });
-        bar->addSubview(button);
+        };
     };
-    addAction("Cancel", 0, false, &ComposeSheetViewController::cancel);
-    addAction("Post", bounds.width() - kButtonWidth, true, &ComposeSheetViewController::post);
+    addBarButton(*bar, "Cancel", 0, kButtonWidth, false, calling(&ComposeSheetViewController::cancel));
+    addBarButton(*bar, "Post", bounds.width() - kButtonWidth, kButtonWidth, true, calling(&ComposeSheetViewController::post));
     root->addSubview(bar);
 
     textView_ = TextView::create(base::Rect(0, kBarHeight, bounds.width(), kTextHeight));

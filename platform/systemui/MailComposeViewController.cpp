@@ -4,7 +4,6 @@
 
 #include "services/MailComposer.h"
 #include "ui/AlertView.h"
-#include "ui/Button.h"
 #include "ui/Label.h"
 #include "ui/Screen.h"
 #include "ui/TextField.h"
@@ -19,7 +18,6 @@ constexpr double kCaptionWidth = 70;
 const base::Color kBarColor = base::Color::grey(0.97);
 const base::Color kHairlineColor = base::Color::grey(0.8);
 const base::Color kCaptionColor = base::Color::grey(0.56);
-const base::Color kActionColor = base::Color::rgb(0, 122 / 255.0, 1);
 
 std::vector<std::string> splitRecipients(const std::string& text)
 {
@@ -143,19 +141,14 @@ void MailComposeViewController::loadView()
     bar->addSubview(title);
     std::weak_ptr<MailComposeViewController> weak =
         std::static_pointer_cast<MailComposeViewController>(sharedController());
-    const auto makeAction = [&](const char* text, double x, bool bold, void (MailComposeViewController::*action)()) {
-        auto button = Button::create(ButtonType::Custom, base::Rect(x, Screen::kStatusBarHeight, 80, 44));
-        button->setTitle(std::string(text));
-        button->setTitleColor(kActionColor);
-        button->titleLabel()->setFont(bold ? graphics::Font::boldSystemFont(17) : graphics::Font::systemFont(17));
-        button->addTarget(ControlEventTouchUpInside, [weak, action](Control&) {
+    const auto calling = [weak](void (MailComposeViewController::*action)()) {
+        return [weak, action] {
             if (const auto self = weak.lock())
                 ((*self).*action)();
-        });
-        bar->addSubview(button);
+        };
     };
-    makeAction("Cancel", 0, false, &MailComposeViewController::cancel);
-    makeAction("Send", bounds.width() - 80, true, &MailComposeViewController::send);
+    addBarButton(*bar, "Cancel", 0, 80, false, calling(&MailComposeViewController::cancel));
+    addBarButton(*bar, "Send", bounds.width() - 80, 80, true, calling(&MailComposeViewController::send));
     root->addSubview(bar);
 
     double y = kBarHeight;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <string>
 
 #include "ui/Application.h"
@@ -20,6 +21,9 @@ protected:
     OutboxSheetViewController() = default;
     // "Saved to Outbox": why nothing was sent, then the message's file.
     static void showSavedToOutbox(const std::string& reason, const std::filesystem::path& file);
+    // One of the top bar's text buttons (Cancel, Send, Post), 44 points high under the status bar.
+    static void addBarButton(View& bar, const std::string& title, double x, double width, bool bold,
+                             std::function<void()> action);
 
 private:
     StatusBarStyle presenterStatusBar_ = StatusBarStyle::Default;

@@ -13,21 +13,31 @@
 
 namespace {
 
+// A player, on virtual time and without sound, of a half-second scene recorded a
+// quarter turn from upright whose frames are numbered from the given one.
+std::shared_ptr<media::Player> playerOfATurnedScene(const std::filesystem::path& dir, std::int64_t firstFrame)
+{
+    const auto scene = dir / "RecordedMovie_0.m4v";
+    mediatest::SyntheticSceneOptions options;
+    options.seconds = 0.5;
+    options.firstFrame = firstFrame;
+    options.transform = base::AffineTransform::makeRotation(std::numbers::pi / 2);
+    if (!mediatest::writeSyntheticScene(scene, options))
+        return nullptr;
+    auto composition = mediatest::composeScenes({scene});
+    if (!composition)
+        return nullptr;
+    return media::Player::create(media::PlayerItem::create(*composition), std::make_shared<media::VirtualClock>(),
+                                 [](media::SampleBuffer::AudioFormat) {
+                                     return std::make_unique<media::SilentAudioOutput>();
+                                 });
+}
+
 TEST(PlayerLayer, ShowsThePlayersFrameUprightInItsGravity)
 {
     testsupport::TemporaryDirectory dir;
-    const auto scene = dir.path() / "RecordedMovie_0.m4v";
-    mediatest::SyntheticSceneOptions options;
-    options.seconds = 0.5;
-    options.transform = base::AffineTransform::makeRotation(std::numbers::pi / 2);
-    ASSERT_TRUE(mediatest::writeSyntheticScene(scene, options));
-    auto composition = mediatest::composeScenes({scene});
-    ASSERT_TRUE(composition);
-    auto player = media::Player::create(media::PlayerItem::create(*composition),
-                                        std::make_shared<media::VirtualClock>(),
-                                        [](media::SampleBuffer::AudioFormat) {
-                                            return std::make_unique<media::SilentAudioOutput>();
-                                        });
+    const auto player = playerOfATurnedScene(dir.path(), 0);
+    ASSERT_TRUE(player);
     auto layer = ui::PlayerLayer::create(player);
     EXPECT_FALSE(layer->isReadyForDisplay());
     EXPECT_EQ(layer->contentsGravity(), ui::ContentsGravity::ResizeAspect);
@@ -55,19 +65,8 @@ TEST(PlayerLayer, ShowsThePlayersFrameUprightInItsGravity)
 TEST(PlayerLayer, ShowsTheFirstFrameBeforeThePlayerPlays)
 {
     testsupport::TemporaryDirectory dir;
-    const auto scene = dir.path() / "RecordedMovie_0.m4v";
-    mediatest::SyntheticSceneOptions options;
-    options.seconds = 0.5;
-    options.firstFrame = 7;
-    options.transform = base::AffineTransform::makeRotation(std::numbers::pi / 2);
-    ASSERT_TRUE(mediatest::writeSyntheticScene(scene, options));
-    auto composition = mediatest::composeScenes({scene});
-    ASSERT_TRUE(composition);
-    auto player = media::Player::create(media::PlayerItem::create(*composition),
-                                        std::make_shared<media::VirtualClock>(),
-                                        [](media::SampleBuffer::AudioFormat) {
-                                            return std::make_unique<media::SilentAudioOutput>();
-                                        });
+    const auto player = playerOfATurnedScene(dir.path(), 7);
+    ASSERT_TRUE(player);
     auto layer = ui::PlayerLayer::create(player);
     ASSERT_TRUE(dispatch::testing::runMainQueueUntil([&] { return layer->isReadyForDisplay(); }));
     EXPECT_EQ(player->rate(), 0);
