@@ -147,9 +147,7 @@ TEST_F(CameraControllerTest, ProcessedPhotosKeepTheirCaptureDate)
     } cases[] = {{"back, square", false, true}, {"front", true, false}, {"front, square", true, true}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        if (controller->isFrontFacingCamera() != c.front)
-            controller->switchCamera();
-        controller->squareCropImage(c.square);
+        useCamera(c.front, c.square);
         const auto before = cameraRoll().size();
         controller->cameraViewStartRecording();
         capture(0.2);
@@ -189,9 +187,7 @@ TEST_F(CameraControllerTest, StillsAreMirroredForTheFrontCameraAndCroppedToTheCe
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        if (controller->isFrontFacingCamera() != c.front)
-            controller->switchCamera();
-        controller->squareCropImage(c.square);
+        useCamera(c.front, c.square);
         const auto before = cameraRoll().size();
         const auto jpeg = c.exifOrientation == 1 ? photostest::quadrantJpeg(30, 40, 1) : photostest::quadrantJpeg(40, 30, 6);
         controller->captureImageDataDidFinish(jpeg, {});

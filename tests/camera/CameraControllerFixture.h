@@ -86,6 +86,14 @@ protected:
         show(controller, streams);
     }
 
+    // The front or back camera, with or without the square crop.
+    void useCamera(bool front, bool square)
+    {
+        if (controller->isFrontFacingCamera() != front)
+            controller->switchCamera();
+        controller->squareCropImage(square);
+    }
+
     // The container as the window's screen, the camera shown in it.
     void openContainer()
     {
