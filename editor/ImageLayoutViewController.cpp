@@ -461,15 +461,19 @@ std::shared_ptr<ui::AlertView> ImageLayoutViewController::startOverAlert()
 void ImageLayoutViewController::alertViewClickedButtonAtIndex(ui::AlertView& alertView, int buttonIndex)
 {
     const bool startOver = buttonIndex == kStartOverButton;
-    if (&alertView == replaceWorkAlert_.lock().get()) {
-        replaceWorkAlert_.reset();
-        const auto answer = std::exchange(replaceWorkAnswer_, nullptr);
-        if (startOver)
-            cacheManager_->clearThumb();
-        answer(startOver);
-    } else if (startOver) {
-        _cancelAndReset();
-    }
+    const bool outsideQuestion = &alertView == replaceWorkAlert_.lock().get();
+    if (!outsideQuestion && !startOver)
+        return;
+    if (!replaceWorkAnswer_)
+        return _cancelAndReset();
+    // Outside work waiting for its question takes this edit's place once the user agrees
+    // to start over, whichever question that was: asking again would lose it.
+    if (const auto waiting = replaceWorkAlert_.lock(); waiting && !outsideQuestion)
+        waiting->withdraw();
+    replaceWorkAlert_.reset();
+    if (startOver)
+        cacheManager_->clearThumb();
+    std::exchange(replaceWorkAnswer_, nullptr)(startOver);
 }
 
 void ImageLayoutViewController::_cancelAndReset()

@@ -131,6 +131,7 @@ public:
     void askForCancelAndReset();
     // The same question for work that replaces this one from outside: "YES" clears the
     // previews and answers true in place of going back to the picker, "NO" answers false.
+    // A "YES" to the header's question asked before answers true as well.
     void askForCancelAndReset(std::function<void(bool startOver)> answer);
     void alertViewClickedButtonAtIndex(ui::AlertView& alertView, int buttonIndex) override;
     void _cancelAndReset();

@@ -1,5 +1,6 @@
 #include "ui/AlertView.h"
 
+#include <algorithm>
 #include <deque>
 
 #include "base/Log.h"
@@ -75,6 +76,16 @@ void AlertView::show()
     }
     queue().shown = self;
     presentIn(*window);
+}
+
+void AlertView::withdraw()
+{
+    auto& waiting = queue().waiting;
+    const auto self = std::static_pointer_cast<AlertView>(sharedView());
+    if (const auto it = std::find(waiting.begin(), waiting.end(), self); it != waiting.end())
+        waiting.erase(it);
+    else
+        dismissWithClickedButtonIndex(cancelButtonIndex(), false);
 }
 
 void AlertView::layOutBox(const base::Size& windowSize)

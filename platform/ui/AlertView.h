@@ -40,6 +40,9 @@ public:
 
     // In the key window; logged and not shown when there is none.
     void show();
+    // Takes an alert waiting for another out of the line, or one on screen away as by its cancel
+    // button; its delegate hears of no click.
+    void withdraw();
     // The alert on screen, if any.
     static std::shared_ptr<AlertView> visibleAlert();
 

@@ -455,6 +455,48 @@ TEST_F(JourneyTest, AHandedOverPhotoReplacesAnEditOnlyWhenTheUserAgrees)
     }
 }
 
+// A photo handed over while the editor's own start-over question is open waits
+// for it: "YES" there starts over with the photo at once, "NO" asks for the photo.
+TEST_F(JourneyTest, AHandedOverPhotoWaitingBehindTheStartOverQuestionIsNotLost)
+{
+    struct Case {
+        const char* headerAnswer;
+        bool askedAgain;
+    };
+    auto editor = openEditor();
+    ASSERT_TRUE(editor);
+    for (const Case& c : {Case{"YES", false}, Case{"NO", true}}) {
+        SCOPED_TRACE(c.headerAnswer);
+        editor->askForCancelAndReset();
+        settle(1);
+        const auto header = ui::AlertView::visibleAlert();
+        ASSERT_TRUE(header);
+
+        const fs::path file = foundation::paths::inboxDirectory() / "waiting.jpg";
+        photostest::writeFile(file, photoJpeg(9, 480, 640), 1);
+        delegate_->openURL(foundation::url::fileURL(file), "org.example.files", {});
+        settle(1);
+        EXPECT_EQ(ui::AlertView::visibleAlert(), header) << "the photo's question waits";
+
+        ASSERT_TRUE(editortest::tapAlertButton(*window, foundation::localized(c.headerAnswer)));
+        settle(1);
+        const auto next = ui::AlertView::visibleAlert();
+        EXPECT_EQ(next != nullptr, c.askedAgain);
+        if (next) {
+            ASSERT_TRUE(editortest::tapAlertButton(*window, foundation::localized("YES")));
+        }
+        ASSERT_TRUE(settleUntil([&] {
+            const auto shown = std::dynamic_pointer_cast<ImageLayoutViewController>(topScreen());
+            return shown && shown != editor && shown->layoutManager->getImageForCellAtIndex(0);
+        }));
+        settle(1);
+        const auto shown = std::dynamic_pointer_cast<ImageLayoutViewController>(topScreen());
+        EXPECT_EQ(shown->layoutManager->getImageForCellAtIndex(0)->pixelWidth(), 480) << "the handed-over photo";
+        EXPECT_FALSE(ui::AlertView::visibleAlert());
+        editor = shown;
+    }
+}
+
 namespace {
 
 class LabelFitTest : public JourneyTest, public ::testing::WithParamInterface<const char*> {
