@@ -38,10 +38,12 @@ protected:
     }
     void TearDown() override
     {
-        // The engine hears every session's notifications, so none may outlive its test.
+        // The engine hears every session's notifications, so none may outlive its test. A photo
+        // still being handed over holds the session until its block on the output's queue ends.
         const std::weak_ptr<media::CaptureSession> session = manager->captureSession();
         manager.reset();
-        EXPECT_TRUE(session.expired()) << "the engine's session outlives it";
+        EXPECT_TRUE(dispatch::testing::runMainQueueUntil([&] { return session.expired(); }))
+            << "the engine's session outlives it";
         media::CaptureDeviceDiscovery::useSyntheticDevices({});
         device::setCurrent(device::DeviceProfile{});
     }

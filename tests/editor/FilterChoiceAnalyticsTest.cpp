@@ -14,27 +14,28 @@ namespace {
 struct PresetRow {
     const char* key;
     bool (AnalyticsHelper::*flag)() const;
+    void (AnalyticsHelper::*setFlag)(bool);
     const char* event;
 };
 
 const PresetRow kPresetRows[] = {
-    {"Original_1", &AnalyticsHelper::filterOriginal, "filter_original"},
-    {"Original_2", &AnalyticsHelper::filter1989, "filter_1989"},
-    {"Original_3", &AnalyticsHelper::filterWasatch, "filter_wasatch"},
-    {"Original_4", &AnalyticsHelper::filterOrganic, "filter_organic"},
-    {"Original_5", &AnalyticsHelper::filterLuna, "filter_luna"},
-    {"Original_6", &AnalyticsHelper::filterNewport, "filter_newport"},
-    {"Original_7", &AnalyticsHelper::filterAspen, "filter_aspen"},
-    {"Original_8", &AnalyticsHelper::filterSahara, "filter_sahara"},
-    {"Original_9", &AnalyticsHelper::filterRio, "filter_rio"},
-    {"Original_10", &AnalyticsHelper::filterMoscow, "filter_moscow"},
-    {"Original_11", &AnalyticsHelper::filterSeoul, "filter_seoul"},
-    {"Original_12", &AnalyticsHelper::filterMadrid, "filter_madrid"},
-    {"Original_13", &AnalyticsHelper::filterTokyo, "filter_tokyo"},
-    {"Original_14", &AnalyticsHelper::filterParis, "filter_paris"},
-    {"Original_15", &AnalyticsHelper::filterHavana, "filter_havana"},
-    {"Original_16", &AnalyticsHelper::filterCanvas, "filter_canvas"},
-    {"Original_17", &AnalyticsHelper::filterVignette, "filter_vignette"},
+    {"Original_1", &AnalyticsHelper::filterOriginal, &AnalyticsHelper::setFilterOriginal, "filter_original"},
+    {"Original_2", &AnalyticsHelper::filter1989, &AnalyticsHelper::setFilter1989, "filter_1989"},
+    {"Original_3", &AnalyticsHelper::filterWasatch, &AnalyticsHelper::setFilterWasatch, "filter_wasatch"},
+    {"Original_4", &AnalyticsHelper::filterOrganic, &AnalyticsHelper::setFilterOrganic, "filter_organic"},
+    {"Original_5", &AnalyticsHelper::filterLuna, &AnalyticsHelper::setFilterLuna, "filter_luna"},
+    {"Original_6", &AnalyticsHelper::filterNewport, &AnalyticsHelper::setFilterNewport, "filter_newport"},
+    {"Original_7", &AnalyticsHelper::filterAspen, &AnalyticsHelper::setFilterAspen, "filter_aspen"},
+    {"Original_8", &AnalyticsHelper::filterSahara, &AnalyticsHelper::setFilterSahara, "filter_sahara"},
+    {"Original_9", &AnalyticsHelper::filterRio, &AnalyticsHelper::setFilterRio, "filter_rio"},
+    {"Original_10", &AnalyticsHelper::filterMoscow, &AnalyticsHelper::setFilterMoscow, "filter_moscow"},
+    {"Original_11", &AnalyticsHelper::filterSeoul, &AnalyticsHelper::setFilterSeoul, "filter_seoul"},
+    {"Original_12", &AnalyticsHelper::filterMadrid, &AnalyticsHelper::setFilterMadrid, "filter_madrid"},
+    {"Original_13", &AnalyticsHelper::filterTokyo, &AnalyticsHelper::setFilterTokyo, "filter_tokyo"},
+    {"Original_14", &AnalyticsHelper::filterParis, &AnalyticsHelper::setFilterParis, "filter_paris"},
+    {"Original_15", &AnalyticsHelper::filterHavana, &AnalyticsHelper::setFilterHavana, "filter_havana"},
+    {"Original_16", &AnalyticsHelper::filterCanvas, &AnalyticsHelper::setFilterCanvas, "filter_canvas"},
+    {"Original_17", &AnalyticsHelper::filterVignette, &AnalyticsHelper::setFilterVignette, "filter_vignette"},
 };
 
 std::vector<bool> filterFlags()
@@ -54,6 +55,9 @@ class FilterChoiceAnalytics : public testing::Test {
 protected:
     void SetUp() override
     {
+        // The flags belong to the process: an earlier test may have chosen a preset.
+        for (const PresetRow& row : kPresetRows)
+            (AnalyticsHelper::sharedInstance().*row.setFlag)(false);
         services::Analytics::shared().reset();
         services::Analytics::shared().startSession("filter-choice-test");
     }
