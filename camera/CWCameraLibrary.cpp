@@ -146,11 +146,13 @@ void CWCameraLibrary::viewDidAppear(bool /*animated*/)
 {
     CWLibraryManager::sharedInstance().loadAssetsForAlbumName(
         album.name, [weak = weakSelf()](bool success, const std::optional<std::vector<photos::AssetURL>>& albumItems) {
-            const auto self = weak.lock();
-            if (!self || !success || !albumItems)
+            if (!success || !albumItems)
                 return;
-            // The library answers on the main queue; the screen is changed only there.
-            dispatch::async(dispatch::mainQueue(), [self, items = *albumItems] { self->showItems(items); });
+            // The library answers on the main queue; the screen is changed only there, if it is still there.
+            dispatch::async(dispatch::mainQueue(), [weak, items = *albumItems] {
+                if (const auto self = weak.lock())
+                    self->showItems(items);
+            });
         });
 }
 

@@ -10,6 +10,7 @@
 #include "camera/CWCameraLibraryList.h"
 #include "camera/CWCameraLocalizedString.h"
 #include "camera/CustomCamera.h"
+#include "common/ClosedScreenMemory.h"
 #include "device/Device.h"
 #include "photos/AssetsLibrary.h"
 #include "ui/AlertView.h"
@@ -62,6 +63,7 @@ CWCameraViewController::~CWCameraViewController()
     stopBurstTimer();
     if (mManager_)
         mManager_->stopAccelerometerUpdates();
+    releaseClosedScreenMemory();
 }
 
 std::weak_ptr<CWCameraViewController> CWCameraViewController::weakSelf()
@@ -166,6 +168,8 @@ void CWCameraViewController::observeApplication()
 void CWCameraViewController::viewWillAppear(bool /*animated*/)
 {
     ui::Application::shared().setStatusBarHidden(true);
+    // Back from the preview, which is never shown again: its player and decoder go.
+    videoPlayback_.reset();
 }
 
 void CWCameraViewController::viewDidAppear(bool /*animated*/)

@@ -272,7 +272,11 @@ void CWCameraViewController::exportFinished(const media::AssetExportSession& ses
                 return;
             }
             base::log("Finished saving video at: %@", path);
-            dispatch::async(dispatch::mainQueue(), [self, path] {
+            // A camera closed meanwhile has gone, and its opener is not told.
+            dispatch::async(dispatch::mainQueue(), [weak, path] {
+                const auto self = weak.lock();
+                if (!self)
+                    return;
                 if (self->videoPlayback_)
                     self->videoPlayback_->videoSaved();
                 if (const auto owner = self->delegate.lock())

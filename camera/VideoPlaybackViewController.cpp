@@ -1,6 +1,7 @@
 #include "camera/VideoPlaybackViewController.h"
 
 #include "base/Log.h"
+#include "common/ClosedScreenMemory.h"
 #include "device/Device.h"
 #include "foundation/Bundle.h"
 #include "graphics/Font.h"
@@ -42,6 +43,7 @@ VideoPlaybackViewController::~VideoPlaybackViewController()
     center.removeObserver(endObserver_);
     for (const auto token : applicationObservers_)
         center.removeObserver(token);
+    releaseClosedScreenMemory();
 }
 
 std::weak_ptr<VideoPlaybackViewController> VideoPlaybackViewController::weakSelf()

@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "common/ClosedScreenMemory.h"
 #include "common/KXColorCommon.h"
 #include "common/KXSizeCommon.h"
 #include "content/KXCacheManager.h"
@@ -17,6 +18,7 @@
 #include "editor/trays/KXStickersTray.h"
 #include "editor/trays/KXStitchesTray.h"
 #include "effects/AdjustManager.h"
+#include "effects/ImageFilterManager.h"
 #include "foundation/Bundle.h"
 #include "foundation/UserDefaults.h"
 #include "graphics/NamedImages.h"
@@ -82,6 +84,8 @@ ImageLayoutViewController::~ImageLayoutViewController()
 {
     for (const auto token : observers_)
         foundation::NotificationCenter::defaultCenter().removeObserver(token);
+    ImageFilterManager::forgetKeptLookups();
+    releaseClosedScreenMemory();
 }
 
 std::shared_ptr<ImageLayoutViewController> ImageLayoutViewController::sharedSelf()

@@ -157,6 +157,11 @@ std::shared_ptr<dispatch::Queue> ImageFilterManager::filterSerialQueue()
     return queue;
 }
 
+void ImageFilterManager::forgetKeptLookups()
+{
+    gpu::LookupFilter::forgetKeptGrids();
+}
+
 std::shared_ptr<graphics::Image> ImageFilterManager::filterImage(const std::shared_ptr<graphics::Image>& image,
                                                                  const FilterDescription& filter)
 {

@@ -23,6 +23,8 @@ class ImageFilterManager {
 public:
     // "filterSerialQueue", made once and kept for the process.
     static std::shared_ptr<dispatch::Queue> filterSerialQueue();
+    // The colour-lookup grids kept between runs go, once no screen shows filters.
+    static void forgetKeptLookups();
 
     // None for no image; the image itself for a GPU filter without a key.
     std::shared_ptr<graphics::Image> filterImage(const std::shared_ptr<graphics::Image>& image,

@@ -147,33 +147,57 @@ Recipe LookupFilter::cpuRecipe(const std::vector<Recipe>& inputs) const
     });
 }
 
-std::shared_ptr<const LookupFilter::Grid> LookupFilter::gridFor(const std::shared_ptr<const graphics::Image>& lookupImage)
-{
-    // The grids of the lookups used last, as many as one preset uses at once: the
-    // filters tray's thumbnails run every lookup preset, and the grids of those not
-    // in use would otherwise stay, 4 MB each. A filter keeps its own grid meanwhile.
-    constexpr std::size_t gridsKept = 2;
+// The grids of the lookups used last, as many as one preset uses at once: the
+// filters tray's thumbnails run every lookup preset, and the grids of those not
+// in use would otherwise stay, 4 MB each. A filter keeps its own grid meanwhile.
+struct LookupFilter::KeptGrids {
     struct Kept {
         std::weak_ptr<const graphics::Image> image;
         std::shared_ptr<const Grid> grid;
         std::uint64_t lastUse = 0;
     };
-    static std::mutex mutex;
-    static std::map<const graphics::Image*, Kept> kept;
-    static std::uint64_t uses = 0;
-    const std::lock_guard lock(mutex);
-    std::erase_if(kept, [](const auto& entry) { return entry.second.image.expired(); });
-    Kept& entry = kept[lookupImage.get()];
+    static constexpr std::size_t count = 2;
+    std::mutex mutex;
+    std::map<const graphics::Image*, Kept> grids;
+    std::uint64_t uses = 0;
+
+    static KeptGrids& shared()
+    {
+        static KeptGrids kept;
+        return kept;
+    }
+};
+
+std::shared_ptr<const LookupFilter::Grid> LookupFilter::gridFor(const std::shared_ptr<const graphics::Image>& lookupImage)
+{
+    KeptGrids& kept = KeptGrids::shared();
+    const std::lock_guard lock(kept.mutex);
+    std::erase_if(kept.grids, [](const auto& entry) { return entry.second.image.expired(); });
+    auto& entry = kept.grids[lookupImage.get()];
     if (!entry.grid)
         entry = {lookupImage, std::make_shared<const Grid>(Grid{lookupGrid(*lookupImage)})};
-    entry.lastUse = ++uses;
+    entry.lastUse = ++kept.uses;
     auto grid = entry.grid;
-    while (kept.size() > gridsKept) {
-        kept.erase(std::min_element(kept.begin(), kept.end(), [](const auto& a, const auto& b) {
+    while (kept.grids.size() > KeptGrids::count) {
+        kept.grids.erase(std::min_element(kept.grids.begin(), kept.grids.end(), [](const auto& a, const auto& b) {
             return a.second.lastUse < b.second.lastUse;
         }));
     }
     return grid;
+}
+
+void LookupFilter::forgetKeptGrids()
+{
+    KeptGrids& kept = KeptGrids::shared();
+    const std::lock_guard lock(kept.mutex);
+    kept.grids.clear();
+}
+
+std::size_t LookupFilter::keptGridCount()
+{
+    KeptGrids& kept = KeptGrids::shared();
+    const std::lock_guard lock(kept.mutex);
+    return kept.grids.size();
 }
 
 void LookupFilter::setIntensity(float intensity)

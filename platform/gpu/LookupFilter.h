@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <memory>
 #include <string>
 
@@ -22,6 +23,11 @@ public:
     static std::shared_ptr<LookupFilter> create(std::shared_ptr<const graphics::Image> lookupImage,
                                                 const std::string& name, float intensity = 1.0f);
 
+    // Grids are kept between runs, since presets are built anew for every run;
+    // once no screen shows filters they can go. Filters keep their own meanwhile.
+    static void forgetKeptGrids();
+    static std::size_t keptGridCount();
+
     bool hasLookupImage() const { return hasLookupImage_; }
     float intensity() const { return intensity_; }
     void setIntensity(float intensity);
@@ -35,8 +41,8 @@ private:
     std::shared_ptr<const graphics::Image> lookupImage_;
     // The lookup image as the CPU kernel reads it, made on its first run.
     struct Grid;
-    // One grid per lookup image for as long as the image lives: presets are
-    // built anew for every run.
+    struct KeptGrids;
+    // One grid per lookup image, among the grids kept.
     static std::shared_ptr<const Grid> gridFor(const std::shared_ptr<const graphics::Image>& lookupImage);
 
     mutable std::shared_ptr<const Grid> grid_;

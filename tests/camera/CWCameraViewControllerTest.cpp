@@ -377,6 +377,25 @@ TEST_F(CameraRecordingTest, ScenesGoThroughThePreviewIntoOneMovieInTheCameraRoll
     EXPECT_EQ(cameraRoll()[0].mediaType, photos::MediaType::Video);
 }
 
+// A preview is never shown again once the camera is back: its player and the
+// decoder in it go with it.
+TEST_F(CameraRecordingTest, BackFromThePreviewLetsGoOfItsPlayer)
+{
+    recordTwoScenes();
+    controller->renderVideo();
+    ui::testing::advance(CWCameraContainer::kTransitionDuration + 0.1);
+    const std::weak_ptr<VideoPlaybackViewController> preview = controller->videoPlayback();
+    ASSERT_FALSE(preview.expired());
+    const std::weak_ptr<media::Player> player = preview.lock()->avPlayer();
+    ASSERT_FALSE(player.expired());
+    preview.lock()->backAction();
+    ui::testing::advance(CWCameraContainer::kTransitionDuration + 0.1);
+    dispatch::testing::runMainQueueUntilIdle();
+    ASSERT_EQ(container->childViewControllers(), (std::vector<std::shared_ptr<ui::ViewController>>{controller}));
+    EXPECT_TRUE(preview.expired());
+    EXPECT_TRUE(player.expired());
+}
+
 TEST_F(CameraRecordingTest, ClosingOverARecordingAsksFirst)
 {
     recordTwoScenes();

@@ -3,11 +3,13 @@
 #include "base/Log.h"
 #include "camera/CWCameraContainer.h"
 #include "camera/CustomCamera.h"
+#include "dispatch/Testing.h"
 #include "editor/EditorScreenFixture.h"
 #include "foundation/Bundle.h"
 #include "media/CaptureDeviceDiscovery.h"
 #include "sensors/LocationManager.h"
 #include "sensors/MotionManager.h"
+#include "ui/AlertView.h"
 #include "ui/Testing.h"
 #include "ui/Window.h"
 
@@ -84,6 +86,36 @@ TEST_F(EditorCameraTest, TheCloseControlAndEscapeBringBackTheEditor)
         EXPECT_FALSE(navigation->presentedViewController()) << way.way;
         EXPECT_EQ(navigation->topViewController(), editor) << way.way;
     }
+}
+
+// Closed in the middle of a recording, the camera keeps nothing alive: its
+// controller, the engine with its frame buffers and scene recorder, and the
+// session that ran the camera and the microphone.
+TEST_F(EditorCameraTest, ClosingTheCameraDuringARecordingLetsGoOfItsSessionAndEngine)
+{
+    auto container = openCamera();
+    ASSERT_TRUE(container);
+    auto camera = container->defaultCameraViewController();
+    const auto& engine = camera->cameraManager();
+    ASSERT_TRUE(dispatch::testing::runMainQueueUntil([&] { return engine->captureSession()->isRunning(); }));
+    camera->cameraViewStartVideoMode();
+    ASSERT_TRUE(camera->cameraViewStartRecordingVideo());
+    ASSERT_TRUE(dispatch::testing::runMainQueueUntil([&] { return camera->hasRecordedScenes(); }));
+    const std::vector<std::weak_ptr<const void>> held = {
+        container, camera, engine, engine->captureSession(), engine->videoInput(), engine->audioInput(),
+        engine->videoOutput(), engine->audioOutput(), engine->stillImageOutput()};
+
+    camera->closeCamera();
+    const auto alert = ui::AlertView::visibleAlert();
+    ASSERT_TRUE(alert) << "the recording is given up only when the user agrees";
+    camera->alertViewClickedButtonAtIndex(*alert, 1);
+    alert->dismissWithClickedButtonIndex(1, false);
+    container.reset();
+    camera.reset();
+    ui::testing::advance(1);
+    EXPECT_FALSE(navigation->presentedViewController());
+    for (std::size_t i = 0; i < held.size(); ++i)
+        EXPECT_TRUE(dispatch::testing::runMainQueueUntil([&] { return held[i].expired(); })) << "object " << i;
 }
 
 // Escape steps back from a screen the camera opened inside itself, as its own back control does.

@@ -14,6 +14,7 @@
 #include "editor/trays/KXDoubleTrayWLevelsSlider.h"
 #include "editor/trays/TopTrayCellWName.h"
 #include "foundation/Bundle.h"
+#include "gpu/LookupFilter.h"
 #include "graphics/Bitmap.h"
 #include "graphics/NamedImages.h"
 #include "ui/Testing.h"
@@ -290,6 +291,26 @@ TEST_F(EditorScreenTest, StartOverAsksFirstAndYesReturnsToThePicker)
     tapAlertButton(foundation::localized("YES"));
     EXPECT_EQ(navigation->topViewController(), picker);
     EXPECT_FALSE(KXCacheManager::sharedManager().cleanThumb());
+}
+
+// The colour-lookup grids the tray's previews ran are kept between runs while
+// the editor is open; closed, it leaves none behind.
+TEST_F(EditorScreenTest, StartingOverDropsTheLookupGridsOfTheTrayPreviews)
+{
+    open();
+    const auto& previews = *KXCacheManager::sharedManager().filterThumbCache();
+    ASSERT_TRUE(dispatch::testing::runMainQueueUntil(
+        [&] { return gpu::LookupFilter::keptGridCount() > 0 && previews.fillsRunning() == 0; },
+        std::chrono::seconds(60)))
+        << "the previews ran lookup presets";
+    const std::weak_ptr<ImageLayoutViewController> closed = editor;
+    tapHeaderLeft();
+    t::advance(1);
+    tapAlertButton(foundation::localized("YES"));
+    editor.reset();
+    dispatch::testing::runMainQueueUntilIdle();
+    ASSERT_TRUE(closed.expired());
+    EXPECT_EQ(gpu::LookupFilter::keptGridCount(), 0u);
 }
 
 // ---------------------------------------------------------------------------

@@ -3,6 +3,7 @@
 // camera roll and handed to the editor upright; and a cancel.
 #include <gtest/gtest.h>
 
+#include "dispatch/Testing.h"
 #include "graphics/Bitmap.h"
 #include "graphics/BitmapContext.h"
 #include "library/PickerFixture.h"
@@ -110,6 +111,21 @@ TEST_F(PickerCameraTest, CancelClosesTheCameraWithNothingSaved)
     EXPECT_FALSE(camera->previewLayer()->session()->isRunning());
     EXPECT_EQ(store->assets().size(), before);
     EXPECT_FALSE(editor());
+}
+
+// Closed, the camera screen keeps nothing alive: neither itself nor the
+// session that ran the camera.
+TEST_F(PickerCameraTest, ClosingTheCameraLetsGoOfItsScreenAndSession)
+{
+    auto camera = openCamera();
+    ASSERT_TRUE(camera);
+    const std::weak_ptr<ui::ImagePickerCameraView> screen = camera;
+    const std::weak_ptr<media::CaptureSession> session = camera->previewLayer()->session();
+    ASSERT_TRUE(t::tap(*camera->cancelButton(), camera->cancelButton()->bounds().center()));
+    camera.reset();
+    t::advance(1);
+    ASSERT_FALSE(picker->presentedViewController());
+    EXPECT_TRUE(dispatch::testing::runMainQueueUntil([&] { return screen.expired() && session.expired(); }));
 }
 
 TEST_F(PickerCameraTest, ACameraThatCannotBeOpenedCancelsThePicker)
