@@ -20,6 +20,7 @@
 #include "graphics/DecodeBudget.h"
 #include "graphics/EncodedImageChecks.h"
 #include "graphics/JpegDecoder.h"
+#include "graphics/JpegEncoder.h"
 #include "graphics/QtImage.h"
 
 namespace graphics {
@@ -485,8 +486,10 @@ base::Result<EncodedData> encodeJPEG(const Image& image, double quality)
     const auto upright = uprightPixels(image, "JPEG");
     if (!upright)
         return upright.error();
-    const int percent = std::clamp(int(std::lround(quality * 100)), 0, 100);
-    return write(ignoringAlpha(*upright).convertToFormat(QImage::Format_RGB888), "jpeg", percent);
+    // Premultiplied RGBA with its alpha byte ignored: colours as if laid over black.
+    const QImage& pixels = *upright;
+    return encodeRgbxAsJpeg(pixels.constBits(), std::size_t(pixels.bytesPerLine()), pixels.width(), pixels.height(),
+                            int(std::lround(quality * 100)));
 }
 
 base::Result<EncodedData> encodePNG(const Image& image)

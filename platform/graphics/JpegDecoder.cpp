@@ -6,7 +6,8 @@
 #include <cstdio>
 
 #include <jerror.h>
-#include <jpeglib.h>
+
+#include "graphics/JpegErrors.h"
 
 #if !defined(JCS_ALPHA_EXTENSIONS)
 #error "libjpeg-turbo's RGBA output is needed"
@@ -16,41 +17,20 @@ namespace graphics {
 
 namespace {
 
-// libjpeg reports a fatal error by calling error_exit, which must not return:
-// it jumps back to the setjmp of the call in progress. The functions that set
-// it hold no object with a destructor, so the jump skips none.
-struct ErrorManager {
-    jpeg_error_mgr manager;  // first: libjpeg hands back a pointer to it
-    std::jmp_buf jump;
-    std::array<char, JMSG_LENGTH_MAX> message;
-};
-
-ErrorManager& errorManagerOf(j_common_ptr info)
-{
-    return *reinterpret_cast<ErrorManager*>(info->err);
-}
-
-[[noreturn]] void failDecode(j_common_ptr info)
-{
-    ErrorManager& errors = errorManagerOf(info);
-    errors.manager.format_message(info, errors.message.data());
-    std::longjmp(errors.jump, 1);
-}
-
 // libjpeg only warns when the data ends early, and fills the rest of the
 // picture in grey: a cut file. Other warnings pass, as they always have.
 void failOnEarlyEnd(j_common_ptr info, int level)
 {
     const int code = info->err->msg_code;
     if (level < 0 && (code == JWRN_JPEG_EOF || code == JWRN_HIT_MARKER))
-        failDecode(info);
+        info->err->error_exit(info);
 }
 
 void refuseEndlessScans(j_common_ptr info)
 {
     if (!info->is_decompressor || reinterpret_cast<j_decompress_ptr>(info)->input_scan_number <= JpegDecoder::kMaxScans)
         return;
-    ErrorManager& errors = errorManagerOf(info);
+    JpegErrors& errors = JpegErrors::of(info);
     std::snprintf(errors.message.data(), errors.message.size(), "it has more than %d scans", JpegDecoder::kMaxScans);
     std::longjmp(errors.jump, 1);
 }
@@ -62,15 +42,14 @@ constexpr int kRowsPerRead = 16;
 
 struct JpegDecoder::Session {
     jpeg_decompress_struct info{};
-    ErrorManager errors{};
+    JpegErrors errors{};
     jpeg_progress_mgr progress{};
     bool ready = false;
     unsigned eighths = 8;
 
     Session()
     {
-        info.err = jpeg_std_error(&errors.manager);
-        errors.manager.error_exit = failDecode;
+        info.err = errors.jumpingManager();
         errors.manager.emit_message = failOnEarlyEnd;
         progress.progress_monitor = refuseEndlessScans;
     }
