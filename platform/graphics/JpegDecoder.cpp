@@ -45,6 +45,7 @@ struct JpegDecoder::Session {
     JpegErrors errors{};
     jpeg_progress_mgr progress{};
     bool ready = false;
+    bool started = false;
     unsigned eighths = 8;
 
     Session()
@@ -78,23 +79,27 @@ struct JpegDecoder::Session {
         info.scale_denom = 8;
         info.out_color_space = JCS_EXT_RGBA;
         jpeg_start_decompress(&info);
+        started = true;
         return true;
     }
 
-    bool readInto(Bitmap& bitmap)
+    // The next `count` rows; after the last row, the data is read to its end.
+    bool readRows(std::uint8_t* firstRow, std::size_t bytesPerRow, int count)
     {
         if (setjmp(errors.jump))
             return false;
-        const int height = bitmap.height();
-        while (int(info.output_scanline) < height) {
+        const int end = std::min(int(info.output_scanline) + count, int(info.output_height));
+        const int begin = int(info.output_scanline);
+        while (int(info.output_scanline) < end) {
             const int first = int(info.output_scanline);
-            const int count = std::min(kRowsPerRead, height - first);
+            const int rowsNow = std::min(kRowsPerRead, end - first);
             std::array<JSAMPROW, kRowsPerRead> rows;
-            for (int i = 0; i < count; ++i)
-                rows[std::size_t(i)] = bitmap.row(first + i);
-            jpeg_read_scanlines(&info, rows.data(), JDIMENSION(count));
+            for (int i = 0; i < rowsNow; ++i)
+                rows[std::size_t(i)] = firstRow + std::size_t(first - begin + i) * bytesPerRow;
+            jpeg_read_scanlines(&info, rows.data(), JDIMENSION(rowsNow));
         }
-        jpeg_finish_decompress(&info);
+        if (info.output_scanline == info.output_height)
+            jpeg_finish_decompress(&info);
         return true;
     }
 
@@ -154,12 +159,14 @@ int JpegDecoder::height() const
     return session_->scaled(session_->info.image_height);
 }
 
+base::Error JpegDecoder::failure() const
+{
+    return base::Error::make(base::ErrorCode::Corrupt, "Could not decode the image %@: %s", what_,
+                             session_->errors.message.data());
+}
+
 base::Result<std::shared_ptr<Bitmap>> JpegDecoder::decode()
 {
-    const auto failure = [&] {
-        return base::Error::make(base::ErrorCode::Corrupt, "Could not decode the image %@: %s", what_,
-                                 session_->errors.message.data());
-    };
     if (!session_->ready || !session_->start())
         return failure();
     auto bitmap = std::make_shared<Bitmap>(int(session_->info.output_width), int(session_->info.output_height),
@@ -167,9 +174,16 @@ base::Result<std::shared_ptr<Bitmap>> JpegDecoder::decode()
     if (bitmap->isEmpty())
         return base::Error::make(base::ErrorCode::TooLarge, "Could not decode the image %@: no bitmap of %d x %d",
                                  what_, int(session_->info.output_width), int(session_->info.output_height));
-    if (!session_->readInto(*bitmap))
+    if (!session_->readRows(bitmap->data(), bitmap->bytesPerRow(), bitmap->height()))
         return failure();
     return bitmap;
+}
+
+std::optional<base::Error> JpegDecoder::readRows(std::uint8_t* firstRow, std::size_t bytesPerRow, int count)
+{
+    if (!session_->ready || (!session_->started && !session_->start()) || !session_->readRows(firstRow, bytesPerRow, count))
+        return failure();
+    return std::nullopt;
 }
 
 }  // namespace graphics
