@@ -10,9 +10,9 @@ namespace graphics {
 
 namespace {
 
-// Fewer, taller strips: each is one resize call, and a strip of this many rows of a
-// 12-megapixel photo is 2 MB against the photo's 48.
-constexpr int kLeastStripRows = 128;
+// Tall enough for Qt to share each strip's resize among its threads as it shares the
+// whole picture's; a strip of a 12-megapixel photo is then 8 MB against the photo's 48.
+constexpr int kLeastStripRows = 512;
 
 struct StripHeights {
     int source;

@@ -50,9 +50,9 @@ TEST(ResizeInStripsTest, GivesTheWholePicturesResizeExactly)
         bool inStrips;
     };
     const Case cases[] = {
-        {{1000, 750}, {512, 384}, true},    // a 4:3 photo halved and a bit: 125 rows to 64
-        {{1003, 750}, {511, 384}, true},    // odd widths
-        {{301, 300}, {150, 300}, true},     // the width alone reduced
+        {{2000, 1500}, {1024, 768}, true},  // a 4:3 photo halved and a bit: 125 rows to 64
+        {{2003, 1500}, {1023, 768}, true},  // odd widths
+        {{301, 1200}, {150, 1200}, true},   // the width alone reduced
         {{1000, 750}, {674, 506}, false},   // a step 16.16 fixed point cannot hold
         {{997, 751}, {500, 376}, false},    // heights with no common strip
         {{100, 80}, {150, 120}, false},     // enlarged
@@ -78,9 +78,9 @@ TEST(ResizeInStripsTest, GivesTheWholePicturesResizeExactly)
 
 TEST(ResizeInStripsTest, AStripThatCannotBeReadEndsTheResizeWithItsError)
 {
-    const QImage picture = detailedPicture(1000, 750);
+    const QImage picture = detailedPicture(2000, 1500);
     RowSource rows{picture};
-    const auto resized = graphics::resizedInStrips({1000, 750}, {512, 384}, [&](std::uint8_t* first, std::size_t bytesPerRow, int count) {
+    const auto resized = graphics::resizedInStrips({2000, 1500}, {1024, 768}, [&](std::uint8_t* first, std::size_t bytesPerRow, int count) {
         if (rows.strips == 2)
             return std::optional(base::Error{base::ErrorCode::Corrupt, "cut"});
         return rows(first, bytesPerRow, count);
