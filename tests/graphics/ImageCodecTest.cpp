@@ -741,6 +741,23 @@ TEST(ImageCodecTest, JpegIsWrittenUprightInEachOrientation)
     }
 }
 
+// Noise at the best quality writes far more than the encoder's first output buffer holds.
+TEST(ImageCodecTest, AJpegOfManyMegabytesIsWrittenWhole)
+{
+    const auto noise = graphicstest::makeBitmap(900, 700, [](int x, int y) {
+        const unsigned h = unsigned(x) * 2654435761u ^ unsigned(y) * 40503u;
+        return Rgba{int(h & 0xFF), int((h >> 8) & 0xFF), int((h >> 16) & 0xFF), 255};
+    });
+    const auto jpeg = graphics::encodeJPEG(*Image::create(noise), 1.0);
+    ASSERT_TRUE(jpeg) << jpeg.error().message;
+    EXPECT_GT(jpeg->size(), std::size_t(1) << 20);
+    // A decode refuses data that ends before its picture does.
+    const auto decoded = graphics::decodeImage(*jpeg);
+    ASSERT_TRUE(decoded) << decoded.error().message;
+    EXPECT_EQ((*decoded)->bitmap()->width(), 900);
+    EXPECT_EQ((*decoded)->bitmap()->height(), 700);
+}
+
 // What the export's peers are compared by: a baseline JPEG with halved chroma both ways.
 TEST(ImageCodecTest, JpegIsBaselineWithChromaHalvedBothWays)
 {
