@@ -518,6 +518,9 @@ void printTable(const bench::CollectingReporter& reporter)
             std::printf("%-7s %d: %s\n", who, edge,
                         bench::describeJpeg(Composition::shared().exportedFile(who, edge)).c_str());
     }
+    std::printf("\nThe peaks come from one process exporting at both sizes: glibc keeps what an export freed for the "
+                "next, so a smaller export's peak includes what the larger one left (run one size alone, "
+                "--benchmark_filter=kadrix/export/2048, for an editor set to that size).\n");
     const Holding& held = Composition::shared().beforeFirstExport();
     std::printf("\nBefore the first export: %.0f MB resident, %.0f MB of it in use by malloc\n", held.residentMB,
                 held.mallocInUseMB);

@@ -20,7 +20,9 @@
 #include "graphics/DecodeBudget.h"
 #include "graphics/EncodedImageChecks.h"
 #include "graphics/JpegDecoder.h"
+#include "graphics/JpegEncoder.h"
 #include "graphics/QtImage.h"
+#include "graphics/ResizeInStrips.h"
 
 namespace graphics {
 
@@ -241,17 +243,13 @@ std::int64_t bitmapBytes(std::int64_t width, std::int64_t height)
     return width * height * 4;
 }
 
-// The decoded bitmap itself when it already has the size and stands upright;
-// otherwise each step's copy replaces the one before, so at most two are held.
-std::shared_ptr<Bitmap> uprightAtSize(std::shared_ptr<Bitmap> decoded, QSize size, Orientation orientation)
+// The bitmap itself when it stands upright; otherwise its upright copy.
+std::shared_ptr<Bitmap> upright(std::shared_ptr<Bitmap> bitmap, Orientation orientation)
 {
-    QImage pixels = toQImage(*decoded);
-    if (pixels.size() == size && orientation == Orientation::Up)
-        return decoded;
-    if (pixels.size() != size)
-        pixels = pixels.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-    pixels = uprightQImage(pixels, orientation);
-    decoded.reset();  // no longer seen through pixels
+    if (orientation == Orientation::Up)
+        return bitmap;
+    const QImage pixels = uprightQImage(toQImage(*bitmap), orientation);
+    bitmap.reset();  // no longer seen through pixels
     return bitmapFromQImage(pixels);
 }
 
@@ -293,14 +291,19 @@ std::optional<BitmapResult> decodeJpeg(const QImageReader& reader, Bytes bytes, 
     if (!jpeg.decodesToRgba())
         return std::nullopt;
     jpeg.scaleToCover(size.width(), size.height());
-    const bool reworked = QSize(jpeg.width(), jpeg.height()) != size || orientation != Orientation::Up;
+    const QSize decoded(jpeg.width(), jpeg.height());
+    const bool reworked = decoded != size || orientation != Orientation::Up;
     const std::int64_t copies = reworked ? 2 * bitmapBytes(size.width(), size.height()) : 0;
+    // A resize holds one strip of the decoded rows at a time, at most all of them.
     const auto reservation =
-        DecodeBudget::shared().reserve(bitmapBytes(jpeg.width(), jpeg.height()) + copies + decoderBytes);
-    auto bitmap = jpeg.decode();
+        DecodeBudget::shared().reserve(bitmapBytes(decoded.width(), decoded.height()) + copies + decoderBytes);
+    const auto readRows = [&](std::uint8_t* rows, std::size_t bytesPerRow, int count) {
+        return jpeg.readRows(rows, bytesPerRow, count);
+    };
+    auto bitmap = decoded == size ? jpeg.decode() : resizedInStrips(decoded, size, readRows);
     if (!bitmap)
         return bitmap.error();
-    return uprightAtSize(std::move(*bitmap), size, orientation);
+    return upright(std::move(*bitmap), orientation);
 }
 
 base::Result<std::shared_ptr<Image>> decodeStored(QImageReader& reader, const std::string& what, Bytes bytes)
@@ -485,8 +488,10 @@ base::Result<EncodedData> encodeJPEG(const Image& image, double quality)
     const auto upright = uprightPixels(image, "JPEG");
     if (!upright)
         return upright.error();
-    const int percent = std::clamp(int(std::lround(quality * 100)), 0, 100);
-    return write(ignoringAlpha(*upright).convertToFormat(QImage::Format_RGB888), "jpeg", percent);
+    // Premultiplied RGBA with its alpha byte ignored: colours as if laid over black.
+    const QImage& pixels = *upright;
+    return encodeRgbxAsJpeg(pixels.constBits(), std::size_t(pixels.bytesPerLine()), pixels.width(), pixels.height(),
+                            int(std::lround(quality * 100)));
 }
 
 base::Result<EncodedData> encodePNG(const Image& image)

@@ -6,7 +6,8 @@
 #include <cstdio>
 
 #include <jerror.h>
-#include <jpeglib.h>
+
+#include "graphics/JpegErrors.h"
 
 #if !defined(JCS_ALPHA_EXTENSIONS)
 #error "libjpeg-turbo's RGBA output is needed"
@@ -16,41 +17,20 @@ namespace graphics {
 
 namespace {
 
-// libjpeg reports a fatal error by calling error_exit, which must not return:
-// it jumps back to the setjmp of the call in progress. The functions that set
-// it hold no object with a destructor, so the jump skips none.
-struct ErrorManager {
-    jpeg_error_mgr manager;  // first: libjpeg hands back a pointer to it
-    std::jmp_buf jump;
-    std::array<char, JMSG_LENGTH_MAX> message;
-};
-
-ErrorManager& errorManagerOf(j_common_ptr info)
-{
-    return *reinterpret_cast<ErrorManager*>(info->err);
-}
-
-[[noreturn]] void failDecode(j_common_ptr info)
-{
-    ErrorManager& errors = errorManagerOf(info);
-    errors.manager.format_message(info, errors.message.data());
-    std::longjmp(errors.jump, 1);
-}
-
 // libjpeg only warns when the data ends early, and fills the rest of the
 // picture in grey: a cut file. Other warnings pass, as they always have.
 void failOnEarlyEnd(j_common_ptr info, int level)
 {
     const int code = info->err->msg_code;
     if (level < 0 && (code == JWRN_JPEG_EOF || code == JWRN_HIT_MARKER))
-        failDecode(info);
+        info->err->error_exit(info);
 }
 
 void refuseEndlessScans(j_common_ptr info)
 {
     if (!info->is_decompressor || reinterpret_cast<j_decompress_ptr>(info)->input_scan_number <= JpegDecoder::kMaxScans)
         return;
-    ErrorManager& errors = errorManagerOf(info);
+    JpegErrors& errors = JpegErrors::of(info);
     std::snprintf(errors.message.data(), errors.message.size(), "it has more than %d scans", JpegDecoder::kMaxScans);
     std::longjmp(errors.jump, 1);
 }
@@ -62,15 +42,15 @@ constexpr int kRowsPerRead = 16;
 
 struct JpegDecoder::Session {
     jpeg_decompress_struct info{};
-    ErrorManager errors{};
+    JpegErrors errors{};
     jpeg_progress_mgr progress{};
     bool ready = false;
+    bool started = false;
     unsigned eighths = 8;
 
     Session()
     {
-        info.err = jpeg_std_error(&errors.manager);
-        errors.manager.error_exit = failDecode;
+        info.err = errors.jumpingManager();
         errors.manager.emit_message = failOnEarlyEnd;
         progress.progress_monitor = refuseEndlessScans;
     }
@@ -99,23 +79,27 @@ struct JpegDecoder::Session {
         info.scale_denom = 8;
         info.out_color_space = JCS_EXT_RGBA;
         jpeg_start_decompress(&info);
+        started = true;
         return true;
     }
 
-    bool readInto(Bitmap& bitmap)
+    // The next `count` rows; after the last row, the data is read to its end.
+    bool readRows(std::uint8_t* firstRow, std::size_t bytesPerRow, int count)
     {
         if (setjmp(errors.jump))
             return false;
-        const int height = bitmap.height();
-        while (int(info.output_scanline) < height) {
+        const int end = std::min(int(info.output_scanline) + count, int(info.output_height));
+        const int begin = int(info.output_scanline);
+        while (int(info.output_scanline) < end) {
             const int first = int(info.output_scanline);
-            const int count = std::min(kRowsPerRead, height - first);
+            const int rowsNow = std::min(kRowsPerRead, end - first);
             std::array<JSAMPROW, kRowsPerRead> rows;
-            for (int i = 0; i < count; ++i)
-                rows[std::size_t(i)] = bitmap.row(first + i);
-            jpeg_read_scanlines(&info, rows.data(), JDIMENSION(count));
+            for (int i = 0; i < rowsNow; ++i)
+                rows[std::size_t(i)] = firstRow + std::size_t(first - begin + i) * bytesPerRow;
+            jpeg_read_scanlines(&info, rows.data(), JDIMENSION(rowsNow));
         }
-        jpeg_finish_decompress(&info);
+        if (info.output_scanline == info.output_height)
+            jpeg_finish_decompress(&info);
         return true;
     }
 
@@ -175,12 +159,14 @@ int JpegDecoder::height() const
     return session_->scaled(session_->info.image_height);
 }
 
+base::Error JpegDecoder::failure() const
+{
+    return base::Error::make(base::ErrorCode::Corrupt, "Could not decode the image %@: %s", what_,
+                             session_->errors.message.data());
+}
+
 base::Result<std::shared_ptr<Bitmap>> JpegDecoder::decode()
 {
-    const auto failure = [&] {
-        return base::Error::make(base::ErrorCode::Corrupt, "Could not decode the image %@: %s", what_,
-                                 session_->errors.message.data());
-    };
     if (!session_->ready || !session_->start())
         return failure();
     auto bitmap = std::make_shared<Bitmap>(int(session_->info.output_width), int(session_->info.output_height),
@@ -188,9 +174,16 @@ base::Result<std::shared_ptr<Bitmap>> JpegDecoder::decode()
     if (bitmap->isEmpty())
         return base::Error::make(base::ErrorCode::TooLarge, "Could not decode the image %@: no bitmap of %d x %d",
                                  what_, int(session_->info.output_width), int(session_->info.output_height));
-    if (!session_->readInto(*bitmap))
+    if (!session_->readRows(bitmap->data(), bitmap->bytesPerRow(), bitmap->height()))
         return failure();
     return bitmap;
+}
+
+std::optional<base::Error> JpegDecoder::readRows(std::uint8_t* firstRow, std::size_t bytesPerRow, int count)
+{
+    if (!session_->ready || (!session_->started && !session_->start()) || !session_->readRows(firstRow, bytesPerRow, count))
+        return failure();
+    return std::nullopt;
 }
 
 }  // namespace graphics

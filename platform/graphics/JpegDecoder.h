@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 
@@ -43,8 +44,13 @@ public:
     int height() const;
 
     base::Result<std::shared_ptr<Bitmap>> decode();
+    // Instead of decode(), for a caller that works through the picture a strip at a
+    // time: the next `count` rows (fewer at the end) into rows bytesPerRow apart.
+    std::optional<base::Error> readRows(std::uint8_t* firstRow, std::size_t bytesPerRow, int count);
 
 private:
+    base::Error failure() const;
+
     struct Session;
     std::unique_ptr<Session> session_;
     std::string what_;

@@ -710,6 +710,70 @@ TEST(ImageCodecTest, EncodingAppliesTheOrientation)
     }
 }
 
+// Each letter a block of 13 x 13 pixels, so that the sides are odd and the chroma's
+// halving does not blur the block's middle.
+TEST(ImageCodecTest, JpegIsWrittenUprightInEachOrientation)
+{
+    constexpr int kBlock = 13;
+    const std::string stored[] = {"abc", "def"};
+    const auto bitmap = graphicstest::makeBitmap(3 * kBlock, 2 * kBlock, [&](int x, int y) {
+        return graphicstest::letterColour(stored[std::size_t(y / kBlock)][std::size_t(x / kBlock)]);
+    });
+    for (const auto& c : graphicstest::kUprightLetters) {
+        SCOPED_TRACE(c.upright);
+        const auto decoded = graphics::decodeImage(*graphics::encodeJPEG(*Image::create(bitmap, 1.0, c.orientation), 1.0));
+        ASSERT_TRUE(decoded) << decoded.error().message;
+        const graphics::Bitmap& pixels = *(*decoded)->bitmap();
+        std::string letters;
+        for (int y = kBlock / 2; y < pixels.height(); y += kBlock) {
+            if (!letters.empty())
+                letters += '/';
+            for (int x = kBlock / 2; x < pixels.width(); x += kBlock) {
+                char found = '?';
+                for (char letter : std::string("abcdef")) {
+                    if (graphicstest::near(graphicstest::pixelAt(pixels, x, y), graphicstest::letterColour(letter), 24))
+                        found = letter;
+                }
+                letters += found;
+            }
+        }
+        EXPECT_EQ(letters, c.upright);
+    }
+}
+
+// Noise at the best quality writes far more than the encoder's first output buffer holds.
+TEST(ImageCodecTest, AJpegOfManyMegabytesIsWrittenWhole)
+{
+    const auto noise = graphicstest::makeBitmap(900, 700, [](int x, int y) {
+        const unsigned h = unsigned(x) * 2654435761u ^ unsigned(y) * 40503u;
+        return Rgba{int(h & 0xFF), int((h >> 8) & 0xFF), int((h >> 16) & 0xFF), 255};
+    });
+    const auto jpeg = graphics::encodeJPEG(*Image::create(noise), 1.0);
+    ASSERT_TRUE(jpeg) << jpeg.error().message;
+    EXPECT_GT(jpeg->size(), std::size_t(1) << 20);
+    // A decode refuses data that ends before its picture does.
+    const auto decoded = graphics::decodeImage(*jpeg);
+    ASSERT_TRUE(decoded) << decoded.error().message;
+    EXPECT_EQ((*decoded)->bitmap()->width(), 900);
+    EXPECT_EQ((*decoded)->bitmap()->height(), 700);
+}
+
+// What the export's peers are compared by: a baseline JPEG with halved chroma both ways.
+TEST(ImageCodecTest, JpegIsBaselineWithChromaHalvedBothWays)
+{
+    const auto jpeg = *graphics::encodeJPEG(*graphicstest::solidImage(33, 17, {10, 120, 230, 255}), 0.9);
+    const std::uint8_t startOfFrame[] = {0xFF, 0xC0};
+    const auto frame = std::search(jpeg.begin(), jpeg.end(), std::begin(startOfFrame), std::end(startOfFrame));
+    ASSERT_GT(std::distance(frame, jpeg.end()), 19);
+    // Length, precision, height, width, three components of (id, sampling, table).
+    EXPECT_EQ((frame[5] << 8) | frame[6], 17);
+    EXPECT_EQ((frame[7] << 8) | frame[8], 33);
+    EXPECT_EQ(frame[9], 3);
+    EXPECT_EQ(frame[11], 0x22);
+    EXPECT_EQ(frame[14], 0x11);
+    EXPECT_EQ(frame[17], 0x11);
+}
+
 TEST(ImageCodecTest, JpegLaysTranslucentPixelsOverBlack)
 {
     const auto decoded =
