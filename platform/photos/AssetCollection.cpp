@@ -116,7 +116,7 @@ FetchResult<AssetCollection> AssetCollection::fetchAssetCollectionsWithType(Asse
                                                                             AssetCollectionSubtype subtype,
                                                                             const FetchOptions* options)
 {
-    const auto store = storeForReading();
+    const auto store = storeForFetching(options);
     if (!store)
         return {};
     std::vector<std::shared_ptr<AssetCollection>> found;
@@ -140,7 +140,7 @@ FetchResult<AssetCollection> AssetCollection::fetchAssetCollectionsWithType(Asse
 FetchResult<AssetCollection> AssetCollection::fetchAssetCollectionsWithLocalIdentifiers(
     const std::vector<std::string>& identifiers, const FetchOptions* options)
 {
-    const auto store = storeForReading();
+    const auto store = storeForFetching(options);
     if (!store)
         return {};
     std::vector<std::shared_ptr<AssetCollection>> found;

@@ -238,6 +238,13 @@ std::vector<AssetRecord> Index::assets() const
     return selectAssets(statement);
 }
 
+bool Index::holdsAssets() const
+{
+    std::lock_guard lock(mutex_);
+    auto statement = db_->query("SELECT 1 FROM assets WHERE pending = 0 LIMIT 1");
+    return statement.step();
+}
+
 std::optional<AssetRecord> Index::asset(const std::string& uuid) const
 {
     std::lock_guard lock(mutex_);

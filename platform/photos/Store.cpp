@@ -148,10 +148,38 @@ void Store::settlePendingRows()
 
 void Store::refresh()
 {
-    dispatch::async(queue_, [self = shared_from_this()] {
-        self->scan([&self](const std::vector<AssetRecord>& newest) { BackgroundPreviews::makeForNewest(self, newest); });
+    std::uint64_t refresh = 0;
+    {
+        std::lock_guard lock(listingMutex_);
+        refresh = ++refreshesAsked_;
+    }
+    dispatch::async(queue_, [self = shared_from_this(), refresh] {
+        if (self->index_->holdsAssets())
+            self->markNewestListed(refresh);
+        self->scan([&self, refresh](const std::vector<AssetRecord>& newest) {
+            self->markNewestListed(refresh);
+            BackgroundPreviews::makeForNewest(self, newest);
+            self->faults()->afterNewestEntered();
+        });
+        self->markNewestListed(refresh);
         BackgroundPreviews::makeMissing(self);
     });
+}
+
+void Store::markNewestListed(std::uint64_t refresh)
+{
+    std::lock_guard lock(listingMutex_);
+    if (refresh <= refreshesListed_)
+        return;
+    refreshesListed_ = refresh;
+    newestListed_.notify_all();
+}
+
+void Store::waitForNewestListed()
+{
+    std::unique_lock lock(listingMutex_);
+    const std::uint64_t asked = refreshesAsked_;
+    newestListed_.wait(lock, [&] { return refreshesListed_ >= asked; });
 }
 
 ScanSummary Store::refreshNow()
