@@ -14,6 +14,7 @@
 #include "photos/Index.h"
 #include "photos/LibraryRoot.h"
 #include "photos/MediaFile.h"
+#include "photos/PictureQueue.h"
 #include "photos/Uuid.h"
 
 namespace photos {
@@ -160,6 +161,8 @@ void Store::refresh()
             self->markNewestListed(refresh);
             BackgroundPreviews::makeForNewest(self, newest);
             self->faults()->afterNewestEntered();
+            // The rest of the folder is read once the first screen's pictures are made: both want the processor.
+            PictureQueue::shared().waitForForegroundJobs();
         });
         self->markNewestListed(refresh);
         BackgroundPreviews::makeMissing(self);
