@@ -206,6 +206,11 @@ std::vector<AssetRecord> Store::assets() const
     return index_->assets();
 }
 
+std::vector<AssetRecord> Store::assetsCreatedBetween(double from, double to) const
+{
+    return index_->assetsCreatedBetween(from, to);
+}
+
 std::optional<AssetRecord> Store::asset(const std::string& uuid) const
 {
     return index_->asset(uuid);

@@ -74,6 +74,7 @@ public:
     void waitForNewestListed();
 
     std::vector<AssetRecord> assets() const;
+    std::vector<AssetRecord> assetsCreatedBetween(double from, double to) const;
     std::optional<AssetRecord> asset(const std::string& uuid) const;
     std::vector<AlbumRecord> albums() const;
     std::optional<AlbumRecord> album(const std::string& uuid) const;
