@@ -40,24 +40,29 @@ void configureMessageLabel(ui::Label& label, const std::string& text, const grap
     label.setTextColor(base::Color::rgb255(kMessageGrey, kMessageGrey, kMessageGrey));
 }
 
-photos::FetchOptions sortedBy(photos::SortKey key)
+photos::FetchOptions sortedBy(photos::SortKey key, bool beforeScanEnds)
 {
     photos::FetchOptions options;
     options.sortDescriptors.push_back({key, false});
+    options.beforeScanEnds = beforeScanEnds;
     return options;
 }
 
 // Every regular user album, listed under "All Photos".
-photos::FetchResult<photos::AssetCollection> fetchUserAlbums()
+photos::FetchResult<photos::AssetCollection> fetchUserAlbums(bool beforeScanEnds)
 {
+    photos::FetchOptions options;
+    options.beforeScanEnds = beforeScanEnds;
     return photos::AssetCollection::fetchAssetCollectionsWithType(
-        photos::AssetCollectionType::Album, photos::AssetCollectionSubtype::AlbumRegular, nullptr);
+        photos::AssetCollectionType::Album, photos::AssetCollectionSubtype::AlbumRegular, &options);
 }
 
-// The photos of an album, or of every moment for "All Photos", newest first.
-std::vector<std::shared_ptr<photos::Asset>> fetchAlbumAssets(const std::shared_ptr<photos::AssetCollection>& album)
+// The photos of an album, or of every moment for "All Photos", newest first;
+// before a scan under way ends, what the library knows first.
+std::vector<std::shared_ptr<photos::Asset>> fetchAlbumAssets(const std::shared_ptr<photos::AssetCollection>& album,
+                                                             bool beforeScanEnds)
 {
-    const auto byModification = sortedBy(photos::SortKey::ModificationDate);
+    const auto byModification = sortedBy(photos::SortKey::ModificationDate, beforeScanEnds);
     std::vector<std::shared_ptr<photos::Asset>> assets;
     const auto append = [&](const photos::AssetCollection& collection) {
         for (const auto& asset : photos::Asset::fetchAssetsInAssetCollection(collection, &byModification))
@@ -67,7 +72,7 @@ std::vector<std::shared_ptr<photos::Asset>> fetchAlbumAssets(const std::shared_p
         append(*album);
         return assets;
     }
-    const auto byEnd = sortedBy(photos::SortKey::EndDate);
+    const auto byEnd = sortedBy(photos::SortKey::EndDate, beforeScanEnds);
     for (const auto& moment : photos::AssetCollection::fetchMomentsWithOptions(&byEnd))
         append(*moment);
     return assets;
@@ -80,6 +85,17 @@ std::string howToAllowAccess()
     if (const auto setting = photos::Authorization::decidingSetting())
         return base::format("Access is turned off by the setting\n%@:\nchange it and start Kadrix again\n", *setting);
     return "To allow access, quit Kadrix,\nstart it again and choose OK\nwhen it asks for your photos\n";
+}
+
+// The same photos in the same order, each with the same file and edits.
+bool sameAssets(const std::vector<std::shared_ptr<photos::Asset>>& a, const std::vector<std::shared_ptr<photos::Asset>>& b)
+{
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](const auto& x, const auto& y) {
+        const auto& r = x->record();
+        const auto& s = y->record();
+        return r.uuid == s.uuid && r.fileSize == s.fileSize && r.fileModified == s.fileModified &&
+               r.adjustmentData == s.adjustmentData && r.modificationDate == s.modificationDate;
+    });
 }
 
 std::string albumName(const base::Value::Dictionary& album)
@@ -398,7 +414,8 @@ void KXLibraryViewController::photosFrameworkReloadSelectedAlbum()
 
 // The album list is read off the main thread with the photos, where a read waits
 // for a scan under way: a library opened just now (the first start, access just
-// granted) has not entered its folders yet.
+// granted) has not entered its folders yet. The grid shows what the library knows
+// first (a kept index, or the newest new photos) while the scan goes on.
 void KXLibraryViewController::photosFrameworkLoad(bool withAlbumList)
 {
     if (showingNoPicturesMessage)
@@ -409,19 +426,23 @@ void KXLibraryViewController::photosFrameworkLoad(bool withAlbumList)
     std::weak_ptr<KXLibraryViewController> weak = sharedSelf();
     const auto queue = libraryQueue_ ? libraryQueue_ : dispatch::globalQueue(dispatch::Priority::High);
     dispatch::async(queue, [weak, album, generation, listGeneration] {
-        std::optional<photos::FetchResult<photos::AssetCollection>> albums;
-        if (listGeneration)
-            albums = fetchUserAlbums();
-        auto assets = fetchAlbumAssets(album);
-        dispatch::async(dispatch::mainQueue(), [weak, generation, listGeneration, albums = std::move(albums),
-                                                assets = std::move(assets)]() mutable {
-            const auto self = weak.lock();
-            if (!self)
-                return;
-            if (albums)
-                self->installAlbumList(listGeneration, std::move(*albums));
-            self->installAlbumAssets(generation, std::move(assets));
-        });
+        const auto answer = [&](bool beforeScanEnds) {
+            std::optional<photos::FetchResult<photos::AssetCollection>> albums;
+            if (listGeneration)
+                albums = fetchUserAlbums(beforeScanEnds);
+            auto assets = fetchAlbumAssets(album, beforeScanEnds);
+            dispatch::async(dispatch::mainQueue(), [weak, generation, listGeneration, beforeScanEnds,
+                                                    albums = std::move(albums), assets = std::move(assets)]() mutable {
+                const auto self = weak.lock();
+                if (!self)
+                    return;
+                if (albums)
+                    self->installAlbumList(listGeneration, std::move(*albums));
+                self->installAlbumAssets(generation, std::move(assets), beforeScanEnds);
+            });
+        };
+        answer(true);
+        answer(false);
     });
 }
 
@@ -435,11 +456,21 @@ void KXLibraryViewController::installAlbumList(std::uint64_t generation,
     updateAlbumViewHeight();
 }
 
+// What the library knows before its scan ends shows at once; the scan's answer
+// often matches it.
 void KXLibraryViewController::installAlbumAssets(std::uint64_t generation,
-                                                 std::vector<std::shared_ptr<photos::Asset>> assets)
+                                                 std::vector<std::shared_ptr<photos::Asset>> assets,
+                                                 bool beforeScanEnds)
 {
     if (generation != albumLoadGeneration_)
         return;
+    if (beforeScanEnds) {
+        if (assets.empty())
+            return;  // the scan may yet find photos
+        knownAssetsShown_ = generation;
+    } else if (generation == knownAssetsShown_ && sameAssets(phLocalItems, assets)) {
+        return;
+    }
     phLocalItems = std::move(assets);
     if (phLocalItems.empty())
         showNoPicturesMessage();

@@ -177,7 +177,8 @@ private:
     void avAssetReloadSelectedAlbum();
     void photosFrameworkLoad(bool withAlbumList);
     void installAlbumList(std::uint64_t generation, photos::FetchResult<photos::AssetCollection> albums);
-    void installAlbumAssets(std::uint64_t generation, std::vector<std::shared_ptr<photos::Asset>> assets);
+    void installAlbumAssets(std::uint64_t generation, std::vector<std::shared_ptr<photos::Asset>> assets,
+                            bool beforeScanEnds);
     void installAlbumItems(std::uint64_t generation, std::vector<photos::AssetURL> addresses);
     void selectAlbumRow(int row);
 
@@ -195,5 +196,7 @@ private:
     std::uint64_t albumLoadGeneration_ = 0;
     // Counts album list loads, likewise.
     std::uint64_t albumListGeneration_ = 0;
+    // The load whose photos were shown before its scan ended.
+    std::uint64_t knownAssetsShown_ = 0;
     foundation::ObserverToken foregroundObserver_{};
 };

@@ -8,7 +8,9 @@
 // beside vips reading the 60 thumbnails vipsthumbnail stored earlier. A second
 // pair of rows counts from the program's start: the benchmark starts itself again
 // as a new process that opens the library, builds the picker and draws its first
-// screen, and reports when it is complete.
+// screen, and reports when it is complete. The floor under those: the same process
+// over an empty library, done once its window shows the picker's empty grid
+// (starting the process, Qt, the window and the library's opening).
 //
 // KADRIX_BENCH_PHOTOS sets the number of photos (default 2000): distinct photos
 // made once into the build tree's benchmark cache (see bench::PhotoLibrary). The
@@ -69,7 +71,7 @@ enum class IndexKind { Kept, Empty };
 // What makes the benchmark's process the program's first screen alone; then the library's folder and index.
 constexpr std::string_view kFirstScreenChild = "--first-screen-of";
 
-// As the program opens its library: the picker's listing waits for the scan.
+// As the program opens its library: the picker lists what the index knows while the scan goes on.
 void openLibrary(const std::filesystem::path& root, const std::filesystem::path& index)
 {
     const auto store = photos::Store::open(root, index).value();
@@ -105,15 +107,20 @@ public:
     void open(IndexKind kind) const { openLibrary(photos_.root(), indexFile(kind)); }
 
     // The new process that shows the first screen over the library, with the index of that kind.
-    std::string firstScreenCommand(IndexKind kind) const
+    std::string firstScreenCommand(IndexKind kind) const { return childCommand(photos_.root(), indexFile(kind)); }
+    // The same over a library without photos.
+    std::string emptyLibraryCommand() const
     {
-        return base::format("%@ %@ %@ %@", bench::shellQuoted(std::filesystem::read_symlink("/proc/self/exe")),
-                            kFirstScreenChild, bench::shellQuoted(photos_.root()),
-                            bench::shellQuoted(indexFile(kind)));
+        return childCommand(workspace_.path("empty-library"), workspace_.path("empty-library-index.sqlite"));
     }
 
 private:
     Library();
+    static std::string childCommand(const std::filesystem::path& root, const std::filesystem::path& index)
+    {
+        return base::format("%@ %@ %@ %@", bench::shellQuoted(std::filesystem::read_symlink("/proc/self/exe")),
+                            kFirstScreenChild, bench::shellQuoted(root), bench::shellQuoted(index));
+    }
     std::filesystem::path indexFile(IndexKind kind) const
     {
         return workspace_.path(kind == IndexKind::Kept ? "kept-index.sqlite" : "empty-index.sqlite");
@@ -138,7 +145,9 @@ public:
         window_->makeKeyAndVisible();
         ui::testing::advance(0);
         grid_ = picker_->assetsCollectionView.lock();
-        dispatch::testing::runMainQueueUntil([&] { return !picker_->phLocalItems.empty(); }, std::chrono::minutes(1));
+        dispatch::testing::runMainQueueUntil(
+            [&] { return !picker_->phLocalItems.empty() || picker_->showingNoPicturesMessage; },
+            std::chrono::minutes(1));
     }
 
     std::size_t drawn() const { return drawn_.size(); }
@@ -170,11 +179,13 @@ private:
     std::set<int> drawn_;
 };
 
+// An empty library's first screen is drawn once.
 void drawFirstScreen()
 {
     FirstScreen screen;
-    while (screen.drawn() < kFirstCount)
+    do
         screen.drawScreenAndScroll();
+    while (screen.drawn() > 0 && screen.drawn() < kFirstCount);
 }
 
 // The kept index is the one an earlier run of the program left, after it had shown the grid.
@@ -207,12 +218,11 @@ int showFirstScreenAsTheProgram(const std::filesystem::path& root, const std::fi
     std::_Exit(0);
 }
 
-// Argument: the IndexKind. From just before the new process is started (its shell
-// included, as for the peers' commands) to its complete first screen.
-void kadrixStartToFirstScreen(benchmark::State& state)
+// From just before the new process is started (its shell included, as for the
+// peers' commands) to its complete first screen.
+void timeChild(benchmark::State& state, const std::string& command)
 {
     const auto& library = Library::shared();
-    const std::string command = library.firstScreenCommand(IndexKind(state.range(0)));
     for (auto _ : state) {
         library.makeCold();
         const auto start = Clock::now();
@@ -226,6 +236,17 @@ void kadrixStartToFirstScreen(benchmark::State& state)
         const Clock::time_point done{std::chrono::duration_cast<Clock::duration>(std::chrono::nanoseconds(doneNs))};
         state.SetIterationTime(std::chrono::duration<double>(done - start).count());
     }
+}
+
+// Argument: the IndexKind.
+void kadrixStartToFirstScreen(benchmark::State& state)
+{
+    timeChild(state, Library::shared().firstScreenCommand(IndexKind(state.range(0))));
+}
+
+void kadrixStartToEmptyLibrary(benchmark::State& state)
+{
+    timeChild(state, Library::shared().emptyLibraryCommand());
 }
 
 // Argument: the IndexKind.
@@ -246,6 +267,8 @@ void kadrixPickerFirst60(benchmark::State& state)
         while (screen.drawn() < before + kScrolledCount)
             screen.drawScreenAndScroll();
         scrollingRate = double(screen.drawn() - before) / std::chrono::duration<double>(Clock::now() - first).count();
+        // The next run starts with no scan of this one going on.
+        photos::Store::shared()->waitForRefreshes();
     }
     state.counters["thumbnails_per_s_scrolling"] = scrollingRate;
 }
@@ -274,6 +297,7 @@ void cold(benchmark::internal::Benchmark* family)
 
 BENCHMARK(kadrixPickerFirst60)->Arg(int(IndexKind::Kept))->Arg(int(IndexKind::Empty))->Apply(cold);
 BENCHMARK(kadrixStartToFirstScreen)->Arg(int(IndexKind::Kept))->Arg(int(IndexKind::Empty))->Apply(cold);
+BENCHMARK(kadrixStartToEmptyLibrary)->Apply(cold);
 BENCHMARK(vipsFirst60)->Arg(0)->Arg(1)->Apply(cold);
 BENCHMARK(vipsStoredGrid)->Apply(cold);
 
@@ -298,7 +322,8 @@ void printComparison(const bench::CollectingReporter& reporter)
           row("from the library's opening, an empty index", "kadrixPickerFirst60/", IndexKind::Empty, decoding),
           row("from the program's start, the index kept", "kadrixStartToFirstScreen/", IndexKind::Kept, stored),
           row("from the program's start, an empty index", "kadrixStartToFirstScreen/", IndexKind::Empty,
-              decoding)}},
+              decoding),
+          {"from the program's start to an empty library's picker (the floor)", "kadrixStartToEmptyLibrary", "", {}}}},
         reporter);
 }
 

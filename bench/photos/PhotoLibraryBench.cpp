@@ -101,14 +101,15 @@ public:
 
     // What the program does from its start: open the library (its scan brings
     // the index in line with the folder, then previews for the photos without
-    // one are made in the background), list "All Photos" newest first and
-    // ask for the first thumbnails as the grid does, each answer on the main
-    // queue; done when every final picture has arrived.
-    void openAndShowFirstScreen(IndexKind kind) const
+    // one are made in the background), list "All Photos" newest first as soon
+    // as the library knows its newest photos and ask for the first thumbnails
+    // as the grid does, each answer on the main queue; done when every final
+    // picture has arrived. Answers the store, whose scan may still be going on.
+    std::shared_ptr<photos::Store> openAndShowFirstScreen(IndexKind kind) const
     {
         auto store = photos::Store::open(photos_.root(), indexFile(kind)).value();
         store->refresh();
-        store->waitForRefreshes();
+        store->waitForNewestListed();
         photos::Store::setShared(store);
         std::mutex mutex;
         std::size_t finals = 0;
@@ -128,6 +129,7 @@ public:
             },
             std::chrono::minutes(5));
         photos::Store::setShared(nullptr);
+        return store;
     }
 
 private:
@@ -137,7 +139,7 @@ private:
     {
         std::filesystem::create_directories(output_);
         // The kept index is the one an earlier run of the program left, after it had shown the grid.
-        openAndShowFirstScreen(IndexKind::Kept);
+        openAndShowFirstScreen(IndexKind::Kept)->waitForRefreshes();
         makePreviewedIndex();
     }
 
@@ -198,8 +200,10 @@ void kadrixFirstScreen(benchmark::State& state)
     for (auto _ : state) {
         library.makeCold();
         const auto start = std::chrono::steady_clock::now();
-        library.openAndShowFirstScreen(IndexKind(state.range(0)));
+        const auto store = library.openAndShowFirstScreen(IndexKind(state.range(0)));
         state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+        // The next run starts with no scan of this one going on.
+        store->waitForRefreshes();
     }
 }
 

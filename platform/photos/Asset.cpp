@@ -27,7 +27,7 @@ FetchResult<Asset> finish(const std::vector<AssetRecord>& records, const FetchOp
 
 FetchResult<Asset> fetchByUuids(const std::vector<std::string>& uuids, const FetchOptions* options)
 {
-    const auto store = storeForReading();
+    const auto store = storeForFetching(options);
     if (!store)
         return {};
     std::vector<AssetRecord> records;
@@ -45,7 +45,7 @@ FetchResult<Asset> fetchByUuids(const std::vector<std::string>& uuids, const Fet
 
 FetchResult<Asset> Asset::fetchAssetsInAssetCollection(const AssetCollection& collection, const FetchOptions* options)
 {
-    const auto store = storeForReading();
+    const auto store = storeForFetching(options);
     if (!store)
         return {};
     return finish(collection.assetRecords(*store), options);

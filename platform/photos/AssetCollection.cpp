@@ -2,6 +2,7 @@
 
 #include <ctime>
 #include <map>
+#include <utility>
 
 #include "foundation/Bundle.h"
 #include "photos/LibraryAccess.h"
@@ -28,6 +29,19 @@ std::string localDay(double secondsSince1970)
     char text[16];
     std::strftime(text, sizeof text, "%Y-%m-%d", &local);
     return text;
+}
+
+// The first second of the local day ("2015-04-02") and of the day after; a day
+// may be 23 or 25 hours long.
+std::pair<double, double> localDayBounds(const std::string& day)
+{
+    std::tm start{};
+    if (::strptime(day.c_str(), "%Y-%m-%d", &start) == nullptr)
+        return {0, 0};
+    start.tm_isdst = -1;
+    std::tm next = start;
+    ++next.tm_mday;
+    return {double(std::mktime(&start)), double(std::mktime(&next))};
 }
 
 double dateFor(const AssetCollection& collection, SortKey key)
@@ -116,7 +130,7 @@ FetchResult<AssetCollection> AssetCollection::fetchAssetCollectionsWithType(Asse
                                                                             AssetCollectionSubtype subtype,
                                                                             const FetchOptions* options)
 {
-    const auto store = storeForReading();
+    const auto store = storeForFetching(options);
     if (!store)
         return {};
     std::vector<std::shared_ptr<AssetCollection>> found;
@@ -140,7 +154,7 @@ FetchResult<AssetCollection> AssetCollection::fetchAssetCollectionsWithType(Asse
 FetchResult<AssetCollection> AssetCollection::fetchAssetCollectionsWithLocalIdentifiers(
     const std::vector<std::string>& identifiers, const FetchOptions* options)
 {
-    const auto store = storeForReading();
+    const auto store = storeForFetching(options);
     if (!store)
         return {};
     std::vector<std::shared_ptr<AssetCollection>> found;
@@ -176,7 +190,9 @@ std::vector<AssetRecord> AssetCollection::assetRecords(const Store& store) const
     case Source::Album:
         return store.assetsInAlbum(*album_);
     case Source::Moment: {
-        auto records = store.assets();
+        // A second either side: a time before 1970 falls on its day the other way round.
+        const auto [from, to] = localDayBounds(day_);
+        auto records = store.assetsCreatedBetween(from - 1, to + 1);
         std::erase_if(records, [&](const AssetRecord& r) { return localDay(r.creationDate) != day_; });
         return records;
     }

@@ -13,7 +13,7 @@ namespace {
 std::shared_ptr<graphics::Image> makePicture(const std::string& uuid, const LongerSideFor& side,
                                              bool networkAccessAllowed)
 {
-    const auto store = storeForReading();
+    const auto store = storeForPictures();
     const auto record = store ? store->asset(uuid) : std::nullopt;
     if (!record || !store->downloadIfNeeded(*record, networkAccessAllowed, nullptr))
         return nullptr;
@@ -48,7 +48,7 @@ void CachingImageManager::startCachingImagesForAssets(const std::vector<std::sha
         if (!asset)
             continue;
         const std::string uuid = asset->record().uuid;
-        const auto slot = cache_->reserve(uuid, targetSize, mode, [uuid, side, network = chosen.networkAccessAllowed] {
+        const auto slot = cache_->reserve(asset->record(), targetSize, mode, [uuid, side, network = chosen.networkAccessAllowed] {
             return makePicture(uuid, side, network);
         });
         if (slot)
@@ -63,7 +63,7 @@ void CachingImageManager::stopCachingImagesForAssets(const std::vector<std::shar
 {
     for (const auto& asset : assets)
         if (asset)
-            cancelJobs({cache_->remove(asset->record().uuid, targetSize, mode)});
+            cancelJobs({cache_->remove(asset->record(), targetSize, mode)});
 }
 
 void CachingImageManager::stopCachingImagesForAllAssets()

@@ -28,6 +28,10 @@ struct FetchOptions {
     // The first descriptor decides, later ones break ties; without any, the
     // library's own order.
     std::vector<SortDescriptor> sortDescriptors;
+    // Off the main thread a fetch waits for a scan under way to end; with this
+    // set it answers once the scan has the newest photos listed (at once over a
+    // kept index), and what the scan finds later may change the answer.
+    bool beforeScanEnds = false;
 };
 
 }  // namespace photos

@@ -96,7 +96,7 @@ void answer(const Request& request)
     if (!request.asset)
         return request.fail(ErrorCode::NotFound, "No asset was given");
     Error error;
-    const auto store = storeForReading(&error);
+    const auto store = storeForPictures(&error);
     if (!store) {
         ImageResultInfo info;
         info.error = error;
@@ -106,7 +106,7 @@ void answer(const Request& request)
     if (!record)
         return request.fail(ErrorCode::NotFound, "The asset is no longer in the library");
     if (request.cache) {
-        if (const auto slot = request.cache->lookup(record->uuid, request.target, request.mode))
+        if (const auto slot = request.cache->lookup(*record, request.target, request.mode))
             if (auto cached = slot->picture())
                 return request.deliver(std::move(cached), {});
     }

@@ -51,6 +51,8 @@ constexpr const char* kSchema[] = {
     " asset_id INTEGER NOT NULL REFERENCES assets(id) ON DELETE CASCADE,"
     " PRIMARY KEY(album_id, asset_id))",
     "CREATE INDEX IF NOT EXISTS album_members_by_asset ON album_members(asset_id)",
+    // A moment's photos are read by their creation day.
+    "CREATE INDEX IF NOT EXISTS assets_by_creation ON assets(creation_date)",
     // Earlier previews were all JPEG, transparency turned black; being a cache, they are made again.
     "DROP TABLE IF EXISTS previews",
     // A small picture of the asset as its file and edits were when it was made.
@@ -236,6 +238,20 @@ std::vector<AssetRecord> Index::assets() const
     std::lock_guard lock(mutex_);
     auto statement = db_->query(assetQuery("pending = 0"));
     return selectAssets(statement);
+}
+
+std::vector<AssetRecord> Index::assetsCreatedBetween(double from, double to) const
+{
+    std::lock_guard lock(mutex_);
+    auto statement = db_->query(assetQuery("pending = 0 AND creation_date >= ?1 AND creation_date < ?2"), from, to);
+    return selectAssets(statement);
+}
+
+bool Index::holdsAssets() const
+{
+    std::lock_guard lock(mutex_);
+    auto statement = db_->query("SELECT 1 FROM assets WHERE pending = 0 LIMIT 1");
+    return statement.step();
 }
 
 std::optional<AssetRecord> Index::asset(const std::string& uuid) const

@@ -38,7 +38,10 @@ public:
 
     // Assets, oldest first (creation date, then the order they were entered).
     std::vector<AssetRecord> assets() const;
+    // Those created at or after `from` and before `to`, oldest first.
+    std::vector<AssetRecord> assetsCreatedBetween(double from, double to) const;
     std::optional<AssetRecord> asset(const std::string& uuid) const;
+    bool holdsAssets() const;
     // The files under the album's folder and the assets added to it in the index.
     std::vector<AssetRecord> assetsInAlbum(const AlbumRecord& album) const;
     std::vector<AssetRecord> pendingAssets() const;

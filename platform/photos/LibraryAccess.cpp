@@ -32,6 +32,21 @@ std::shared_ptr<Store> storeForReading(Error* error)
     return store;
 }
 
+std::shared_ptr<Store> storeForFetching(const FetchOptions* options)
+{
+    if (!options || !options->beforeScanEnds)
+        return storeForReading();
+    auto store = storeForWriting(nullptr);
+    if (store && !dispatch::isMainThread())
+        store->waitForNewestListed();
+    return store;
+}
+
+std::shared_ptr<Store> storeForPictures(Error* error)
+{
+    return storeForWriting(error);
+}
+
 std::shared_ptr<Store> storeForWriting(Error* error)
 {
     if (!authorised(error))

@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "photos/FetchOptions.h"
 #include "photos/Store.h"
 #include "photos/Types.h"
 
@@ -12,6 +13,11 @@ namespace photos {
 // as it is; a read on the main thread answers the index as it stands.
 // None, with the reason, without access or without a library.
 std::shared_ptr<Store> storeForReading(Error* error = nullptr);
+// For a fetch: as above, or (beforeScanEnds) waiting only for the newest photos to be listed.
+std::shared_ptr<Store> storeForFetching(const FetchOptions* options);
+// For the pictures of assets already fetched: the index as it stands, whatever a
+// scan under way may change, so that a first screen shown early is not held up.
+std::shared_ptr<Store> storeForPictures(Error* error = nullptr);
 // None with the error that the phone reports: access denied or restricted, or
 // (not yet determined) denied until the user has answered.
 std::shared_ptr<Store> storeForWriting(Error* error);

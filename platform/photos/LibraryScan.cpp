@@ -217,10 +217,20 @@ void LibraryScan::applyUpdates()
     }
 }
 
+// The newest batch is read alone: what it tells is shown while nothing else
+// reads, and the rest is read once it has been told.
 void LibraryScan::enterNewFiles()
 {
     std::erase_if(new_, [&](const AssetRecord& record) { return unreadable_.contains(unreadableKey(record)); });
-    MediaPropertyReads reads(root_, std::move(new_), kBatchSize);
+    const auto newestEnd = new_.begin() + std::ptrdiff_t(std::min(kBatchSize, new_.size()));
+    std::vector<AssetRecord> rest(std::make_move_iterator(newestEnd), std::make_move_iterator(new_.end()));
+    new_.erase(newestEnd, new_.end());
+    enterReads(MediaPropertyReads(root_, std::move(new_), kBatchSize));
+    enterReads(MediaPropertyReads(root_, std::move(rest), kBatchSize));
+}
+
+void LibraryScan::enterReads(MediaPropertyReads&& reads)
+{
     // At the program's end the files left wait for the next scan.
     for (std::size_t b = 0; b < reads.batchCount() && !dispatch::queuesStopping(); ++b) {
         std::vector<AssetRecord> batch;

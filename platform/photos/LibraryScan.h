@@ -13,6 +13,7 @@
 namespace photos {
 
 class Index;
+class MediaPropertyReads;
 
 struct ScanSummary {
     int added = 0;
@@ -33,7 +34,8 @@ struct ScanSummary {
 // end, the scan enters no further transaction and the next one enters the rest.
 class LibraryScan {
 public:
-    // The first transaction's records, told as soon as it is entered, while the rest are still read.
+    // The first transaction's records (the newest new files), told as soon as it
+    // is entered; the rest are read once the call returns.
     using NewestEntered = std::function<void(const std::vector<AssetRecord>& newest)>;
 
     // `unreadable` remembers files whose header could not be read (by path, size
@@ -53,6 +55,7 @@ private:
     void keepRowsWhoseFileIsThere();
     void applyUpdates();
     void enterNewFiles();
+    void enterReads(MediaPropertyReads&& reads);
     void syncFolderAlbums();
 
     std::filesystem::path root_;

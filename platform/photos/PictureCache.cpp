@@ -11,27 +11,27 @@ std::shared_ptr<graphics::Image> PictureCache::Slot::picture()
     return picture_;
 }
 
-PictureCache::Key PictureCache::key(const std::string& uuid, base::Size target, ImageContentMode mode)
+PictureCache::Key PictureCache::key(const AssetRecord& asset, base::Size target, ImageContentMode mode)
 {
-    return {uuid, target.width, target.height, int(mode)};
+    return {asset.uuid, asset.fileSize, asset.fileModified, asset.adjustmentData, target.width, target.height, int(mode)};
 }
 
-std::shared_ptr<PictureCache::Slot> PictureCache::reserve(const std::string& uuid, base::Size target,
+std::shared_ptr<PictureCache::Slot> PictureCache::reserve(const AssetRecord& asset, base::Size target,
                                                           ImageContentMode mode, Maker make)
 {
     std::lock_guard lock(mutex_);
-    auto [it, added] = pictures_.try_emplace(key(uuid, target, mode));
+    auto [it, added] = pictures_.try_emplace(key(asset, target, mode));
     if (!added)
         return nullptr;
     it->second = std::make_shared<Slot>(std::move(make));
     return it->second;
 }
 
-std::shared_ptr<PictureCache::Slot> PictureCache::remove(const std::string& uuid, base::Size target,
+std::shared_ptr<PictureCache::Slot> PictureCache::remove(const AssetRecord& asset, base::Size target,
                                                          ImageContentMode mode)
 {
     std::lock_guard lock(mutex_);
-    const auto node = pictures_.extract(key(uuid, target, mode));
+    const auto node = pictures_.extract(key(asset, target, mode));
     return node ? node.mapped() : nullptr;
 }
 
@@ -45,11 +45,11 @@ std::vector<std::shared_ptr<PictureCache::Slot>> PictureCache::clear()
     return removed;
 }
 
-std::shared_ptr<PictureCache::Slot> PictureCache::lookup(const std::string& uuid, base::Size target,
+std::shared_ptr<PictureCache::Slot> PictureCache::lookup(const AssetRecord& asset, base::Size target,
                                                          ImageContentMode mode) const
 {
     std::lock_guard lock(mutex_);
-    const auto it = pictures_.find(key(uuid, target, mode));
+    const auto it = pictures_.find(key(asset, target, mode));
     return it == pictures_.end() ? nullptr : it->second;
 }
 

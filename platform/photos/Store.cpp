@@ -14,6 +14,7 @@
 #include "photos/Index.h"
 #include "photos/LibraryRoot.h"
 #include "photos/MediaFile.h"
+#include "photos/PictureQueue.h"
 #include "photos/Uuid.h"
 
 namespace photos {
@@ -148,10 +149,40 @@ void Store::settlePendingRows()
 
 void Store::refresh()
 {
-    dispatch::async(queue_, [self = shared_from_this()] {
-        self->scan([&self](const std::vector<AssetRecord>& newest) { BackgroundPreviews::makeForNewest(self, newest); });
+    std::uint64_t refresh = 0;
+    {
+        std::lock_guard lock(listingMutex_);
+        refresh = ++refreshesAsked_;
+    }
+    dispatch::async(queue_, [self = shared_from_this(), refresh] {
+        if (self->index_->holdsAssets())
+            self->markNewestListed(refresh);
+        self->scan([&self, refresh](const std::vector<AssetRecord>& newest) {
+            self->markNewestListed(refresh);
+            BackgroundPreviews::makeForNewest(self, newest);
+            self->faults()->afterNewestEntered();
+            // The rest of the folder is read once the first screen's pictures are made: both want the processor.
+            PictureQueue::shared().waitForForegroundJobs();
+        });
+        self->markNewestListed(refresh);
         BackgroundPreviews::makeMissing(self);
     });
+}
+
+void Store::markNewestListed(std::uint64_t refresh)
+{
+    std::lock_guard lock(listingMutex_);
+    if (refresh <= refreshesListed_)
+        return;
+    refreshesListed_ = refresh;
+    newestListed_.notify_all();
+}
+
+void Store::waitForNewestListed()
+{
+    std::unique_lock lock(listingMutex_);
+    const std::uint64_t asked = refreshesAsked_;
+    newestListed_.wait(lock, [&] { return refreshesListed_ >= asked; });
 }
 
 ScanSummary Store::refreshNow()
@@ -173,6 +204,11 @@ void Store::waitForRefreshes()
 std::vector<AssetRecord> Store::assets() const
 {
     return index_->assets();
+}
+
+std::vector<AssetRecord> Store::assetsCreatedBetween(double from, double to) const
+{
+    return index_->assetsCreatedBetween(from, to);
 }
 
 std::optional<AssetRecord> Store::asset(const std::string& uuid) const

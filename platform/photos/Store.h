@@ -1,5 +1,7 @@
 #pragma once
 
+#include <condition_variable>
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -66,8 +68,13 @@ public:
     ScanSummary refreshNow();
     // Returns once every refresh asked for so far has finished.
     void waitForRefreshes();
+    // Returns once every refresh asked for so far has the newest photos in the
+    // index: at once over an index that holds photos (the scan then checks them),
+    // over an empty one once the newest new files are entered.
+    void waitForNewestListed();
 
     std::vector<AssetRecord> assets() const;
+    std::vector<AssetRecord> assetsCreatedBetween(double from, double to) const;
     std::optional<AssetRecord> asset(const std::string& uuid) const;
     std::vector<AlbumRecord> albums() const;
     std::optional<AlbumRecord> album(const std::string& uuid) const;
@@ -128,8 +135,14 @@ private:
     std::unique_ptr<LibraryLock> libraryLock_;
     std::set<std::string> unreadable_;
     ScanSummary scan(LibraryScan::NewestEntered newestEntered);
+    void markNewestListed(std::uint64_t refresh);
     void writeKeptPreviews();
     std::optional<Index::Preview> keptPreview(const std::string& uuid) const;
+
+    std::mutex listingMutex_;
+    std::condition_variable newestListed_;
+    std::uint64_t refreshesAsked_ = 0;
+    std::uint64_t refreshesListed_ = 0;
 
     mutable std::mutex previewsMutex_;
     std::vector<Index::Preview> keptPreviews_;

@@ -12,6 +12,8 @@ public:
     virtual bool failsCloudDownloads() const { return false; }
     // Reached when a new file is in place and the index does not know it yet.
     virtual void afterFileBeforeIndex() const {}
+    // Reached when a scan has entered the newest new files, before it reads the rest.
+    virtual void afterNewestEntered() const {}
 };
 
 }  // namespace photos

@@ -72,7 +72,10 @@ protected:
         } else {
             if (!environment_.has_value())
                 environment_.emplace().set("KADRIX_PHOTOS_PERMISSION", "authorized");
-            store = folder_.openScanned();
+            store = startScan ? photos::Store::open(folder_.root(), folder_.indexFile()).value()
+                              : folder_.openScanned();
+            if (startScan)
+                startScan(*store);
             photos::Store::setShared(store);
         }
         UiTest::SetUp();
@@ -139,8 +142,12 @@ protected:
         return std::dynamic_pointer_cast<EditorProbe>(navigation->topViewController());
     }
 
+    const std::filesystem::path& indexFile() const { return folder_.indexFile(); }
+
     // Below 8 the picker reads the assets library.
     double systemVersion = 8.4;
+    // Starts the scan of the store just opened; none scans it before the picker opens.
+    std::function<void(photos::Store&)> startScan;
     // How often the access prompt was shown.
     int prompts = 0;
     std::shared_ptr<photos::Store> store;

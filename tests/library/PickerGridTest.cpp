@@ -294,9 +294,11 @@ TEST_F(PickerTest, AlbumsOfANewLibraryAreListedOnceAccessIsGranted)
 {
     startFirstRun(true);
     open("iphone6", [](const std::filesystem::path& root) { pickertest::makeAlbumLibrary(root, 3); });
-    ASSERT_TRUE(settleUntil([&] { return picker->phLocalItems.size() == 3; }));
+    // The photos may show before the scan has entered the folders.
+    ASSERT_TRUE(settleUntil([&] {
+        return picker->phLocalItems.size() == 3 && picker->albumsTableView->numberOfRowsInSection(0) == 4;
+    }));
     EXPECT_EQ(prompts, 1);
-    ASSERT_EQ(picker->albumsTableView->numberOfRowsInSection(0), 4);
     std::vector<std::string> names;
     for (int row = 0; row < 4; ++row)
         names.push_back(std::static_pointer_cast<AlbumTableViewCell>(

@@ -18,6 +18,11 @@ public:
         if (failures_.crashAfterFileBeforeIndex)
             std::_Exit(kCrashExitCode);
     }
+    void afterNewestEntered() const override
+    {
+        if (failures_.slowAfterNewestEntered)
+            failures_.slowAfterNewestEntered();
+    }
 
 private:
     const StoreFailures failures_;

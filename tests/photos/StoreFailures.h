@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 #include "photos/Store.h"
 
 namespace photostest {
@@ -12,6 +14,8 @@ struct StoreFailures {
     bool failCloudDownloads = false;
     // Ends the process with kCrashExitCode once a new file is in place and before the index knows it.
     bool crashAfterFileBeforeIndex = false;
+    // Called on the scan's thread once it has entered the newest new files: a disk slow to give the rest.
+    std::function<void()> slowAfterNewestEntered = {};
 };
 
 // The store fails as asked from now on; no failures puts it back as it was.
