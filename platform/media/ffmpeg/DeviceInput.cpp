@@ -31,7 +31,7 @@ AVMediaType avMediaType(MediaType type)
 base::Result<std::unique_ptr<DeviceInput>> DeviceInput::open(const DeviceInputSettings& settings, MediaType type,
                                                              std::int32_t timescale, std::shared_ptr<Clock> clock)
 {
-    prepareLibrary();
+    prepareDevices();
     auto input = std::unique_ptr<DeviceInput>(
         new DeviceInput(settings.format + " " + settings.device, timescale, std::move(clock)));
     if (auto opened = input->openStream(settings, type); !opened)
