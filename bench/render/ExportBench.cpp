@@ -313,6 +313,10 @@ private:
         } placements[] = {{{70, 70}, 0.8, 0.3}, {{250, 120}, 1.2, -0.5}, {{160, 260}, 1.0, 0.0}};
         for (std::size_t i = 0; i < 3; ++i) {
             const auto image = stickers.at(i)->image();
+            if (!image) {
+                std::fprintf(stderr, "The stickers have no pictures: build Kadrix.bundle first (ninja kadrix_bundle)\n");
+                std::exit(EXIT_FAILURE);
+            }
             manager_->addStickerWithImage(image);
             const auto view = manager_->addedStickers().back();
             view->setCenter(placements[i].center);
