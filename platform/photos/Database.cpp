@@ -80,7 +80,7 @@ std::optional<std::set<std::string>> Database::tableNames()
     return names;
 }
 
-base::Result<std::unique_ptr<Database>> Database::openReadOnly(const std::filesystem::path& file)
+base::Result<std::unique_ptr<Database>> Database::openForSalvage(const std::filesystem::path& file)
 {
     sqlite3* db = nullptr;
     if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_FULLMUTEX, nullptr) != SQLITE_OK) {
@@ -88,7 +88,6 @@ base::Result<std::unique_ptr<Database>> Database::openReadOnly(const std::filesy
         sqlite3_close(db);
         return error;
     }
-    sqlite3_busy_timeout(db, 5000);
     return std::unique_ptr<Database>(new Database(db));
 }
 

@@ -29,9 +29,8 @@ public:
     // pages or indexes (tables not yet made are passed over).
     static base::Result<std::unique_ptr<Database>> open(const std::filesystem::path& file,
                                                         const std::vector<std::string>& checkedTables);
-    // Read-only and unchecked: to read back what a damaged file still holds, or to read
-    // beside the connection that writes (readers go on while it writes the log).
-    static base::Result<std::unique_ptr<Database>> openReadOnly(const std::filesystem::path& file);
+    // Read-only and unchecked, to read back what a damaged file still holds.
+    static base::Result<std::unique_ptr<Database>> openForSalvage(const std::filesystem::path& file);
     ~Database();
     Database(const Database&) = delete;
     Database& operator=(const Database&) = delete;

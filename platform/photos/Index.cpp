@@ -1,6 +1,5 @@
 #include "photos/Index.h"
 
-#include <condition_variable>
 #include <map>
 #include <set>
 
@@ -124,7 +123,7 @@ base::Result<std::unique_ptr<Index>> Index::openWith(base::Result<std::unique_pt
 {
     if (!database)
         return database.error();
-    std::unique_ptr<Index> index(new Index(std::move(*database), file));
+    std::unique_ptr<Index> index(new Index(std::move(*database)));
     if (!index->createSchema())
         return base::Error::make(base::ErrorCode::Io, "Photo library index %@: its tables cannot be made",
                                  file.string());
@@ -155,7 +154,7 @@ base::Result<std::unique_ptr<Index>> Index::rebuild(const std::filesystem::path&
 Index::Salvage Index::salvageFrom(const std::filesystem::path& file)
 {
     Salvage salvage;
-    auto database = Database::openReadOnly(file);
+    auto database = Database::openForSalvage(file);
     if (!database)
         return salvage;
     const Index damaged(std::move(*database));
@@ -193,57 +192,7 @@ bool Index::enter(Salvage& salvage)
     });
 }
 
-// Stored previews are read on connections of their own, a few at once: a grid's picture
-// requests then wait neither for one another's reads from disk nor for a scan holding
-// the index. They see what was last committed.
-class Index::PreviewReaders {
-public:
-    explicit PreviewReaders(std::filesystem::path file) : file_(std::move(file)) {}
-
-    // An idle connection or a new one; none when it cannot be opened.
-    std::unique_ptr<Database> take()
-    {
-        std::unique_lock lock(mutex_);
-        returned_.wait(lock, [this] { return !idle_.empty() || opened_ < kMostOpen; });
-        if (!idle_.empty()) {
-            auto reader = std::move(idle_.back());
-            idle_.pop_back();
-            return reader;
-        }
-        ++opened_;
-        lock.unlock();
-        auto reader = Database::openReadOnly(file_);
-        if (reader)
-            return std::move(*reader);
-        lock.lock();
-        --opened_;
-        returned_.notify_one();
-        return nullptr;
-    }
-
-    void giveBack(std::unique_ptr<Database> reader)
-    {
-        {
-            std::lock_guard lock(mutex_);
-            idle_.push_back(std::move(reader));
-        }
-        returned_.notify_one();
-    }
-
-private:
-    static constexpr int kMostOpen = 4;
-    const std::filesystem::path file_;
-    std::mutex mutex_;
-    std::condition_variable returned_;
-    std::vector<std::unique_ptr<Database>> idle_;
-    int opened_ = 0;
-};
-
-Index::Index(std::unique_ptr<Database> database, std::filesystem::path file)
-    : db_(std::move(database)),
-      previewReaders_(file.empty() ? nullptr : std::make_unique<PreviewReaders>(std::move(file)))
-{
-}
+Index::Index(std::unique_ptr<Database> database) : db_(std::move(database)) {}
 
 Index::~Index() = default;
 
@@ -386,18 +335,8 @@ bool Index::setCloudOnly(const std::string& uuid, bool cloudOnly)
 
 std::optional<std::vector<std::uint8_t>> Index::preview(const std::string& uuid) const
 {
-    if (auto reader = previewReaders_ ? previewReaders_->take() : nullptr) {
-        auto picture = readPreview(*reader, uuid);
-        previewReaders_->giveBack(std::move(reader));
-        return picture;
-    }
     std::lock_guard lock(mutex_);
-    return readPreview(*db_, uuid);
-}
-
-std::optional<std::vector<std::uint8_t>> Index::readPreview(Database& database, const std::string& uuid)
-{
-    auto statement = database.query(std::string("SELECT p.picture FROM picture_previews p JOIN assets a ON a.id = p.asset_id") +
+    auto statement = db_->query(std::string("SELECT p.picture FROM picture_previews p JOIN assets a ON a.id = p.asset_id") +
                                     " WHERE a.uuid = ?1 AND a.pending = 0 AND length(p.picture) > 0 AND " + kPreviewIsCurrent,
                                 uuid);
     if (!statement.step())

@@ -87,8 +87,7 @@ private:
         std::vector<std::pair<std::string, std::string>> members;
     };
 
-    // Previews are read on connections of their own to the file, when there is one.
-    explicit Index(std::unique_ptr<Database> database, std::filesystem::path file = {});
+    explicit Index(std::unique_ptr<Database> database);
     static base::Result<std::unique_ptr<Index>> openWith(base::Result<std::unique_ptr<Database>> database,
                                                          const std::filesystem::path& file);
     static base::Result<std::unique_ptr<Index>> rebuild(const std::filesystem::path& file,
@@ -97,13 +96,10 @@ private:
     bool enter(Salvage& salvage);
     bool createSchema();
     std::vector<AssetRecord> selectAssets(Statement& statement) const;
-    static std::optional<std::vector<std::uint8_t>> readPreview(Database& database, const std::string& uuid);
     std::vector<AlbumRecord> selectAlbums(Statement& statement) const;
 
     mutable std::recursive_mutex mutex_;
     std::unique_ptr<Database> db_;
-    class PreviewReaders;
-    std::unique_ptr<PreviewReaders> previewReaders_;
 };
 
 }  // namespace photos

@@ -1,6 +1,5 @@
 #include <algorithm>
 #include <fstream>
-#include <future>
 #include <map>
 #include <set>
 
@@ -450,34 +449,6 @@ TEST_F(StoreTest, NewFilesAreEnteredNewestFirstAndTheNewestToldOnce)
 
     EXPECT_EQ(scan().added, 0);  // nothing new: nothing told
     EXPECT_EQ(told.size(), 1u);
-}
-
-// Stored previews are read beside the index's writer: a grid's picture requests do not
-// wait for a scan's transaction to end, and see what was committed before it.
-TEST_F(StoreTest, APreviewIsReadWhileAnotherThreadHoldsTheIndex)
-{
-    const auto index = photos::Index::open(folder_.indexFile()).value();
-    std::set<std::string> unreadable;
-    photos::LibraryScan(folder_.root(), *index, unreadable, {}).run();
-    const photos::AssetRecord record = index->assets().front();
-    ASSERT_TRUE(index->storePreviews({{record, {1, 2, 3}}}));
-
-    std::promise<void> holding, release;
-    std::future<bool> held = std::async(std::launch::async, [&] {
-        return index->transaction([&] {
-            holding.set_value();
-            release.get_future().wait();
-            return index->setCloudOnly(record.uuid, true);
-        });
-    });
-    holding.get_future().wait();
-    std::future<std::optional<std::vector<std::uint8_t>>> read =
-        std::async(std::launch::async, [&] { return index->preview(record.uuid); });
-    const bool readWhileHeld = read.wait_for(std::chrono::seconds(20)) == std::future_status::ready;
-    release.set_value();
-    EXPECT_TRUE(readWhileHeld);
-    EXPECT_EQ(read.get(), (std::vector<std::uint8_t>{1, 2, 3}));
-    EXPECT_TRUE(held.get());
 }
 
 // A scan still going when the program ends enters nothing more (a large folder
