@@ -93,8 +93,7 @@ bool sameAssets(const std::vector<std::shared_ptr<photos::Asset>>& a, const std:
     return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](const auto& x, const auto& y) {
         const auto& r = x->record();
         const auto& s = y->record();
-        return r.uuid == s.uuid && r.fileSize == s.fileSize && r.fileModified == s.fileModified &&
-               r.adjustmentData == s.adjustmentData && r.modificationDate == s.modificationDate;
+        return r.uuid == s.uuid && r.sameFileAndEdits(s) && r.modificationDate == s.modificationDate;
     });
 }
 

@@ -36,6 +36,12 @@ struct AssetRecord {
     // Pixel size with the orientation applied.
     int uprightWidth() const;
     int uprightHeight() const;
+    // The same file as it was, with the same edits: a picture made from one shows the other.
+    bool sameFileAndEdits(const AssetRecord& other) const
+    {
+        return fileSize == other.fileSize && fileModified == other.fileModified &&
+               adjustmentData == other.adjustmentData;
+    }
 };
 
 // The file's extension without the dot, upper case.

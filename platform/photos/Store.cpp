@@ -64,13 +64,6 @@ void observeForeground()
     });
 }
 
-// The same file and edits as the preview was made from.
-bool previewFits(const AssetRecord& madeFrom, const AssetRecord& now)
-{
-    return madeFrom.fileSize == now.fileSize && madeFrom.fileModified == now.fileModified &&
-           madeFrom.adjustmentData == now.adjustmentData;
-}
-
 }  // namespace
 
 // Opening takes the library's turn too: another process may be making, rebuilding
@@ -442,7 +435,7 @@ std::optional<graphics::EncodedData> Store::preview(const std::string& uuid) con
 {
     if (auto kept = keptPreview(uuid)) {
         const auto record = index_->asset(uuid);
-        if (record && previewFits(kept->madeFrom, *record)) {
+        if (record && kept->madeFrom.sameFileAndEdits(*record)) {
             if (kept->picture.empty())
                 return std::nullopt;
             return std::move(kept->picture);

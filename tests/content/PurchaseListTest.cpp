@@ -41,9 +41,7 @@ protected:
         // After the window's application object, which the server would otherwise make.
         fixture = std::make_unique<DownloadFixture>();
         registerMainStoryboard();
-        window->makeKeyAndVisible();
-        root = ui::ViewController::create();
-        window->setRootViewController(root);
+        root = showPlainRoot();
     }
 
     void TearDown() override

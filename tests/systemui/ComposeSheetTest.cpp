@@ -16,9 +16,7 @@ protected:
     void SetUp() override
     {
         UiTest::SetUp();
-        window->makeKeyAndVisible();
-        root = ui::ViewController::create();
-        window->setRootViewController(root);
+        root = showPlainRoot();
         sheet = ui::ComposeSheetViewController::create("Twitter");
         sheet->setInitialText("#sun");
         sheet->setCompletionHandler([this](ui::ComposeSheetResult result) {

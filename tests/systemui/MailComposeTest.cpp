@@ -31,9 +31,7 @@ protected:
     void SetUp() override
     {
         UiTest::SetUp();
-        window->makeKeyAndVisible();
-        root = ui::ViewController::create();
-        window->setRootViewController(root);
+        root = showPlainRoot();
         services::UrlOpener::shared().setSchemeQuery([](const std::string&) { return false; });
         composer = ui::MailComposeViewController::create();
         composer->setMailComposeDelegate(finish);

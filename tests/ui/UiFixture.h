@@ -8,6 +8,7 @@
 #include "graphics/Image.h"
 #include "ui/OffscreenHost.h"
 #include "ui/Testing.h"
+#include "ui/ViewController.h"
 #include "ui/Window.h"
 
 // A window in an offscreen host on virtual time.
@@ -25,6 +26,15 @@ protected:
     {
         ui::testing::advance(1);
         host.reset();
+    }
+
+    // A plain screen at the root of the key window, for screens presented over it.
+    std::shared_ptr<ui::ViewController> showPlainRoot()
+    {
+        window->makeKeyAndVisible();
+        auto root = ui::ViewController::create();
+        window->setRootViewController(root);
+        return root;
     }
 
     std::shared_ptr<ui::Window> window;
