@@ -151,10 +151,6 @@ public:
     // Camera: the button in the header beside the right button opens it.
     const std::shared_ptr<ui::Button>& cameraButton() const { return cameraButton_; }
     void openCamera();
-    // A photo chosen in the camera's album grid: the picker's choice for the cell
-    // (or background) waiting for one; with none waiting, a new collage.
-    void captureImageDidFinish(const std::shared_ptr<graphics::Image>& image, const base::Value::Dictionary& metadata,
-                               bool savePhoto) override;
     void captureVideoDidFinish(const std::string& path) override;
 
     // Share.
@@ -201,8 +197,6 @@ private:
     void setupHeaderLeftButton();
     void setupHeaderRightButton();
     void addCameraButton();
-    // Back to the picker, which opens a new editor on the photo as it does for a camera photo.
-    void startNewCollage(std::shared_ptr<graphics::Image> photo);
 
     void selectedTextOverlay(const foundation::Notification& notification);
     void selectedSticker(const foundation::Notification& notification);

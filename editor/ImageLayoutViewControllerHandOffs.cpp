@@ -157,43 +157,6 @@ void ImageLayoutViewController::openCamera()
     presentViewController(CWCameraContainer::initWithDelegate(std::weak_ptr(sharedSelf())), true);
 }
 
-void ImageLayoutViewController::captureImageDidFinish(const std::shared_ptr<graphics::Image>& image,
-                                                     const base::Value::Dictionary& /*metadata*/, bool /*savePhoto*/)
-{
-    const std::weak_ptr<ImageLayoutViewController> weak = sharedSelf();
-    dismissViewController(true, [weak, photo = resizeImage(image)] {
-        const auto self = weak.lock();
-        if (!self || !photo)
-            return;
-        if (self->cellIndexWeArePickingImageFor != kPickingNothing) {
-            self->selectedNewImage(photo, std::nullopt);
-            return;
-        }
-        // A new collage gives up this one: the header's start-over question first.
-        self->askForCancelAndReset([weak, photo](bool startOver) {
-            if (const auto self = weak.lock(); self && startOver)
-                self->startNewCollage(photo);
-        });
-    });
-}
-
-void ImageLayoutViewController::startNewCollage(std::shared_ptr<graphics::Image> photo)
-{
-    const auto navigation = navigationController();
-    if (!navigation)
-        return;
-    const auto& stack = navigation->viewControllers();
-    const auto editor = std::find(stack.begin(), stack.end(), sharedController());
-    if (editor == stack.begin() || editor == stack.end())
-        return;
-    const auto picker = std::dynamic_pointer_cast<KXLibraryViewController>(*std::prev(editor));
-    if (!picker)
-        return;
-    cacheManager_->clearThumb();
-    navigation->popViewController(false);
-    picker->openImage(std::move(photo));
-}
-
 void ImageLayoutViewController::captureVideoDidFinish(const std::string& path)
 {
     base::log("Kadrix video at path: %@", path);

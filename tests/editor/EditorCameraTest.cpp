@@ -2,10 +2,11 @@
 
 #include "base/Log.h"
 #include "camera/CWCameraContainer.h"
+#include "camera/CWCameraLibrary.h"
 #include "camera/CustomCamera.h"
 #include "dispatch/Testing.h"
 #include "editor/EditorScreenFixture.h"
-#include "foundation/Bundle.h"
+#include "graphics/ImageCodec.h"
 #include "media/CaptureDeviceDiscovery.h"
 #include "sensors/LocationManager.h"
 #include "sensors/MotionManager.h"
@@ -136,43 +137,37 @@ TEST_F(EditorCameraTest, EscapeLeavesTheAlbumListForTheCameraFirst)
     EXPECT_FALSE(navigation->presentedViewController());
 }
 
-// A photo chosen in the camera's album grid goes where the picker's choice would.
-TEST_F(EditorCameraTest, APhotoFromTheCamerasAlbumsFillsTheWaitingCellOrStartsANewCollage)
+// The editor takes only a recorded video from its camera: a photo chosen in the
+// camera's albums changes nothing in the edit, and the camera stays open.
+TEST_F(EditorCameraTest, APhotoChosenInTheCamerasAlbumsLeavesTheEditAsItIs)
 {
-    manager().setCollage(editortest::halves());
-    editor->cellIndexWeArePickingImageFor = 1;
-    ASSERT_TRUE(openCamera());
-    const auto chosen = solidImage(300, 200, base::Color::rgb255(20, 200, 60));
-    editor->captureImageDidFinish(chosen, {}, false);
-    ui::testing::advance(1);
-    EXPECT_FALSE(navigation->presentedViewController());
-    ASSERT_TRUE(manager().getImageForCellAtIndex(1));
-    EXPECT_EQ(manager().getImageForCellAtIndex(1)->size(), chosen->size());
-    EXPECT_EQ(manager().getImageForCellAtIndex(0)->size(), firstPhoto->size()) << "the other cell keeps its photo";
+    photos::Error error;
+    const auto jpeg = graphics::encodeJPEG(*solidImage(300, 200, base::Color::rgb255(20, 200, 60)), 0.9);
+    ASSERT_TRUE(jpeg.ok());
+    ASSERT_TRUE(store->addImageData(*jpeg, "jpg", "camera-roll-photo", &error)) << error.message;
+    const auto photo = manager().getImageForCellAtIndex(0);
+    ASSERT_TRUE(photo);
 
-    // With no cell waiting (a picker was closed without a choice) the photo starts
-    // a new collage, as a photo taken from the picker does, once the user agrees to
-    // give up this one.
-    editor->cellIndexWeArePickingImageFor = ImageLayoutViewController::kPickingNothing;
-    ASSERT_TRUE(openCamera());
-    editor->captureImageDidFinish(chosen, {}, false);
+    const auto container = openCamera();
+    ASSERT_TRUE(container);
+    container->defaultCameraViewController()->openLibrary();
     ui::testing::advance(1);
-    tapAlertButton(foundation::localized("NO"));
+    const auto list = container->cameraLibraryListViewController();
+    ASSERT_TRUE(list);
+    ASSERT_TRUE(dispatch::testing::runMainQueueUntil([&] { return !list->albums().empty(); }));
+    list->didSelectRowAtIndexPath(*list->tableView(), ui::IndexPath::forRow(0, 0));
     ui::testing::advance(1);
-    EXPECT_EQ(navigation->topViewController(), editor) << "the edit stays";
-    EXPECT_EQ(manager().getImageForCellAtIndex(1)->size(), chosen->size());
+    const auto grid = std::dynamic_pointer_cast<CWCameraLibrary>(container->childViewControllers().back());
+    ASSERT_TRUE(grid);
+    ASSERT_TRUE(dispatch::testing::runMainQueueUntil([&] { return grid->items().size() == 1; }));
+    grid->didSelectItemAtIndexPath(*grid->collectionView(), ui::IndexPath{0, 0});
+    ASSERT_TRUE(dispatch::testing::runMainQueueUntil([&] { return !grid->loading()->superview(); }));
+    ui::testing::advance(1);
 
-    ASSERT_TRUE(openCamera());
-    editor->captureImageDidFinish(chosen, {}, false);
-    ui::testing::advance(1);
-    tapAlertButton(foundation::localized("YES"));
-    ui::testing::advance(2);
-    const auto fresh = std::dynamic_pointer_cast<ImageLayoutViewController>(navigation->topViewController());
-    ASSERT_TRUE(fresh);
-    EXPECT_NE(fresh, editor);
-    EXPECT_EQ(navigation->viewControllers().size(), 2u) << "the picker and the new editor";
-    ASSERT_TRUE(fresh->layoutManager->getImageForCellAtIndex(0));
-    EXPECT_EQ(fresh->layoutManager->getImageForCellAtIndex(0)->size(), chosen->size());
+    EXPECT_EQ(navigation->presentedViewController(), container);
+    EXPECT_EQ(container->childViewControllers().back(), grid);
+    EXPECT_FALSE(ui::AlertView::visibleAlert());
+    EXPECT_EQ(manager().getImageForCellAtIndex(0), photo);
 }
 
 }  // namespace
