@@ -241,14 +241,6 @@ void CWCameraViewController::saveVideo()
     exportSession_->setOutputPath(path);
     exportSession_->setOutputFileType(media::AssetExportSession::FileType::QuickTimeMovie);
     exportSession_->setShouldOptimizeForNetworkUse(true);
-    exportSession_->setProgressHandler([weak = weakSelf(), session = std::weak_ptr(exportSession_)](float progress) {
-        dispatch::async(dispatch::mainQueue(), [weak, session, progress] {
-            const auto self = weak.lock();
-            const auto shown = session.lock();
-            if (self && shown && shown == self->exportSession_ && self->videoPlayback_)
-                self->videoPlayback_->videoSaveProgress(progress);
-        });
-    });
     exportSession_->exportAsynchronously([weak = weakSelf(), session = exportSession_, path] {
         if (const auto self = weak.lock())
             self->exportFinished(*session, path);

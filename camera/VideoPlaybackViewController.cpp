@@ -19,9 +19,6 @@ constexpr double kMessageOffset = 20;
 constexpr double kMessageHeight = 40;
 constexpr double kMessageFontSize = 24;
 constexpr double kDimmingAlpha = 0.5;
-// Around the spinner while a save reports how far it is.
-constexpr double kSaveRingSide = 56;
-constexpr double kButtonBarAlpha = 0.4;
 
 }  // namespace
 
@@ -88,12 +85,6 @@ void VideoPlaybackViewController::viewDidLoad()
         base::log("Video preview: there is no recording to play");
     }
 
-    // White titles stay legible over a bright video.
-    auto buttonBar = ui::View::create(
-        {0, screen->bounds().height() - kButtonHeight, screen->bounds().width(), kButtonHeight});
-    buttonBar->setBackgroundColor(base::Color::black().withAlpha(kButtonBarAlpha));
-    buttonBar->setUserInteractionEnabled(false);
-    screen->addSubview(buttonBar);
     screen->addSubview(backButton());
     screen->addSubview(nextButton());
     // The container's transition slides it in from the right.
@@ -199,22 +190,7 @@ void VideoPlaybackViewController::nextAction()
         return;
     setSaving(true);
     showLoadingViewWithMessage(foundation::localized("please wait"));
-    addSaveProgressRing();
     saver->saveVideo();
-}
-
-void VideoPlaybackViewController::addSaveProgressRing()
-{
-    const base::Rect bounds = loadingView_->bounds();
-    saveProgressRing_ = ui::ProgressRingView::create({0, 0, kSaveRingSide, kSaveRingSide});
-    saveProgressRing_->setCenter({bounds.midX(), bounds.midY() - kMessageOffset});
-    loadingView_->addSubview(saveProgressRing_);
-}
-
-void VideoPlaybackViewController::videoSaveProgress(double fraction)
-{
-    if (saveProgressRing_)
-        saveProgressRing_->setFraction(fraction);
 }
 
 void VideoPlaybackViewController::setSaving(bool saving)
@@ -287,8 +263,6 @@ void VideoPlaybackViewController::removeLoadingView(const std::shared_ptr<ui::Vi
     if (!view)
         return;
     view->removeFromSuperview();
-    if (saveProgressRing_ && saveProgressRing_->superview() == view)
-        saveProgressRing_.reset();
     if (view == loadingView_)
         loadingView_.reset();
 }

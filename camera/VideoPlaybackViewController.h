@@ -11,7 +11,6 @@
 #include "media/MutableComposition.h"
 #include "media/Player.h"
 #include "ui/Button.h"
-#include "ui/ProgressRingView.h"
 #include "ui/PlayerLayer.h"
 #include "ui/ViewController.h"
 
@@ -48,10 +47,6 @@ public:
     // shows its own alert with the error's description, so the controller shows none.
     void videoSaved();
     void videoSaveFailed(const std::string& message);
-    // How far the save under way is, on the main queue; nothing once it has ended.
-    void videoSaveProgress(double fraction);
-    // The ring around the spinner while saving.
-    const std::shared_ptr<ui::ProgressRingView>& saveProgressRing() const { return saveProgressRing_; }
 
     void showLoadingViewWithMessage(const std::string& message);
     void hideLoadingViewAnimated();
@@ -79,7 +74,6 @@ private:
     void playIfShown();
     void setSaving(bool saving);
     void removeLoadingView(const std::shared_ptr<ui::View>& view);
-    void addSaveProgressRing();
 
     PlayerFactory makePlayer_;
     std::shared_ptr<ui::Button> backButton_;
@@ -87,7 +81,6 @@ private:
     std::shared_ptr<media::Player> avPlayer_;
     std::shared_ptr<ui::PlayerLayer> avPlayerLayer_;
     std::shared_ptr<ui::View> loadingView_;
-    std::shared_ptr<ui::ProgressRingView> saveProgressRing_;
     foundation::ObserverToken endObserver_ = 0;
     std::vector<foundation::ObserverToken> applicationObservers_;
 };

@@ -247,8 +247,8 @@ TEST_F(VideoPreviewTest, WaitsASecondThenLoopsTheRecordingFullScreen)
 }
 
 // The player shows nothing until it plays; the preview shows the recording's
-// first frame, upright, from the moment it is on screen.
-TEST_F(VideoPreviewTest, ShowsTheFirstFrameAtOnceAndKeepsTheTitlesLegible)
+// first frame, upright, from the moment it is on screen, behind clear buttons.
+TEST_F(VideoPreviewTest, ShowsTheFirstFrameAtOnceBehindClearButtons)
 {
     show();
     ASSERT_TRUE(dispatch::testing::runMainQueueUntil([&] { return preview->avPlayerLayer()->isReadyForDisplay(); }));
@@ -258,12 +258,15 @@ TEST_F(VideoPreviewTest, ShowsTheFirstFrameAtOnceAndKeepsTheTitlesLegible)
     EXPECT_EQ(first->size(), (base::Size{240, 320}));
     saveSnapshot("video-preview-first-frame.png");
 
-    // Over a white video, "Next" is still drawn darker around its letters.
-    preview->avPlayerLayer()->setContents(solidImage(240, 320, base::Color::white()));
+    // Beside their titles the buttons show the video itself.
+    const base::Rect bounds = preview->view()->bounds();
+    preview->avPlayerLayer()->setContents(solidImage(int(bounds.width()), int(bounds.height()), base::Color::white()));
     const auto shot = t::snapshot(*preview->view(), 1);
-    const base::Rect next = preview->nextButton()->frame();
-    const std::uint8_t* behind = shot->bitmap()->pixel(int(next.maxX()) - 3, int(next.midY()));
-    EXPECT_LT(behind[0], 200) << "the title's background is as white as the title";
+    for (const auto& button : {preview->backButton(), preview->nextButton()}) {
+        const base::Rect frame = button->frame();
+        const std::uint8_t* behind = shot->bitmap()->pixel(int(frame.maxX()) - 3, int(frame.midY()));
+        EXPECT_EQ(behind[0], 255) << button->currentTitle().value_or("");
+    }
 
     play(1.5);
     ASSERT_FALSE(shown.empty());
@@ -341,29 +344,18 @@ TEST_F(VideoPreviewTest, NextSavesOnceAndShowsVideoSavedForOneSecond)
 
     tapButton(*preview->nextButton());
     EXPECT_EQ(camera->saves, 1) << "Next waits for the save under way";
-
-    // The ring around the spinner fills as the save goes on.
-    const auto ring = preview->saveProgressRing();
-    ASSERT_TRUE(ring);
-    EXPECT_EQ(ring->superview(), preview->loadingView());
-    EXPECT_EQ(ring->fraction(), 0);
-    preview->videoSaveProgress(0.42);
-    EXPECT_DOUBLE_EQ(ring->fraction(), 0.42);
-    EXPECT_EQ(message(), "Please wait");
+    EXPECT_EQ(preview->loadingView()->subviews().size(), 3u) << "the dimming, the spinner and the message";
     saveSnapshot("video-preview-saving.png");
 
     preview->videoSaved();
     EXPECT_EQ(message(), "Video saved!");
-    EXPECT_EQ(preview->saveProgressRing(), nullptr);
-    preview->videoSaveProgress(1);
-    EXPECT_EQ(preview->saveProgressRing(), nullptr) << "a late report of the save shows nothing";
-    EXPECT_EQ(preview->view()->subviews().size(), 4u) << "the buttons' bar, the buttons and one message";
+    EXPECT_EQ(preview->view()->subviews().size(), 3u) << "the buttons and one message";
     EXPECT_TRUE(preview->nextButton()->isEnabled());
     play(0.9);
     EXPECT_EQ(message(), "Video saved!");
     play(0.2);
     EXPECT_EQ(preview->loadingView(), nullptr);
-    EXPECT_EQ(preview->view()->subviews().size(), 3u);
+    EXPECT_EQ(preview->view()->subviews().size(), 2u);
 }
 
 TEST_F(VideoPreviewTest, AFailedSaveTakesAwayPleaseWaitAndShowsTheError)
@@ -374,11 +366,9 @@ TEST_F(VideoPreviewTest, AFailedSaveTakesAwayPleaseWaitAndShowsTheError)
     ASSERT_EQ(message(), "Please wait");
 
     preview->videoSaveFailed("The disk is full.");
-    preview->videoSaveProgress(0.5);
     t::advance(0.5);
     EXPECT_EQ(preview->loadingView(), nullptr);
-    EXPECT_EQ(preview->saveProgressRing(), nullptr);
-    EXPECT_EQ(preview->view()->subviews().size(), 3u) << "only the buttons and their bar";
+    EXPECT_EQ(preview->view()->subviews().size(), 2u) << "only the buttons";
     const auto alert = ui::AlertView::visibleAlert();
     ASSERT_TRUE(alert);
     EXPECT_EQ(alert->title(), "Error saving video");
