@@ -92,6 +92,9 @@ CWCameraManager::~CWCameraManager()
         stillImageOutput_->setCapturingStillImageObserver({});
     if (captureSession_)
         captureSession_->stopRunning();
+    // Scene files are only the makings of a movie: a saved one is in the library.
+    if (isCapturing_ || hasRecordedScenes())
+        Common::deleteAllScenesUntil(currentFile_);
 }
 
 bool CWCameraManager::setupSessionWithPreset(std::optional<media::CaptureSessionPreset> preset,

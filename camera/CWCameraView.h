@@ -98,6 +98,8 @@ public:
     virtual void hideBlur() {}
     virtual void blinkScreen() {}
     virtual void maxVideoReached() {}
+    // The scene being recorded, if any, ends as when the trigger is released.
+    virtual void pauseRecordingScene() {}
 
     static constexpr double kMinimumScale = 1.0;
     static constexpr double kMaximumScale = 3.0;

@@ -360,6 +360,9 @@ void CWCameraViewController::dismissCamera()
 // leaving video mode does.
 void CWCameraViewController::closeCamera()
 {
+    // Nothing goes on recording under the question, even with the trigger still held.
+    if (customCamera_)
+        customCamera_->pauseRecordingScene();
     if (!hasRecordedScenes()) {
         dismissCamera();
         return;
@@ -370,8 +373,10 @@ void CWCameraViewController::closeCamera()
 
 void CWCameraViewController::alertViewClickedButtonAtIndex(ui::AlertView& /*alertView*/, int buttonIndex)
 {
-    if (buttonIndex == 1)
-        dismissCamera();
+    if (buttonIndex != 1)
+        return;
+    cameraViewResetVideo();
+    dismissCamera();
 }
 
 void CWCameraViewController::openLibrary()

@@ -746,8 +746,7 @@ void CustomCamera::handleLongPressGestureRecognizer(ui::GestureRecognizer& recog
     case ui::GestureRecognizerState::Ended:
     case ui::GestureRecognizerState::Cancelled:
     case ui::GestureRecognizerState::Failed:
-        if (recordingScene_)
-            pauseVideoAction();
+        pauseRecordingScene();
         break;
     default:
         break;
@@ -763,6 +762,12 @@ void CustomCamera::startVideoAction()
     circularProgressView()->initializeLayers();
     startRecordingAnimation();
     triggerButtonResumeRecordingAnimation();
+}
+
+void CustomCamera::pauseRecordingScene()
+{
+    if (recordingScene_)
+        pauseVideoAction();
 }
 
 void CustomCamera::pauseVideoAction()

@@ -99,6 +99,7 @@ public:
     void blinkScreen() override;
     void updateVideoProgressArcForFrameAtSecond(double seconds) override;
     void maxVideoReached() override;
+    void pauseRecordingScene() override;
     void showBlurBeforeOrAfterBackground() override;
     void hideBlur() override;
     void enableLocationIfSelected() override;

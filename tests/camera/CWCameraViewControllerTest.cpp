@@ -11,6 +11,7 @@
 #include "camera/ImageCrop.h"
 #include "common/Common.h"
 #include "dispatch/Testing.h"
+#include "foundation/Paths.h"
 #include "graphics/ImageCodec.h"
 #include "graphics/Metadata.h"
 #include "media/MovieAsset.h"
@@ -337,6 +338,17 @@ protected:
         return seconds;
     }
 
+    // The recorded scene files in the data folder.
+    static std::vector<std::filesystem::path> sceneFiles()
+    {
+        std::vector<std::filesystem::path> files;
+        std::error_code error;
+        for (const auto& entry : std::filesystem::directory_iterator(foundation::paths::documentsDirectory(), error))
+            if (entry.path().filename().string().starts_with("RecordedMovie_"))
+                files.push_back(entry.path());
+        return files;
+    }
+
     // Next on the camera, then on the preview once it has slid in.
     std::shared_ptr<VideoPlaybackViewController> saveFromThePreview()
     {
@@ -383,9 +395,10 @@ TEST_F(CameraRecordingTest, BackFromThePreviewLetsGoOfItsPlayer)
     EXPECT_TRUE(player.expired());
 }
 
-TEST_F(CameraRecordingTest, ClosingOverARecordingAsksFirst)
+TEST_F(CameraRecordingTest, ClosingOverARecordingAsksFirstAndDeleteDropsItsFiles)
 {
     recordTwoScenes();
+    ASSERT_EQ(sceneFiles().size(), 2u);
     for (const int answer : {0, 1}) {
         controller->closeCamera();
         const auto alert = ui::AlertView::visibleAlert();
@@ -395,7 +408,52 @@ TEST_F(CameraRecordingTest, ClosingOverARecordingAsksFirst)
         alert->dismissWithClickedButtonIndex(answer, false);
         ui::testing::advance(1);
         EXPECT_EQ(opener->dismissals, answer) << "only Delete closes the camera";
+        EXPECT_EQ(sceneFiles().empty(), answer == 1) << "only Delete drops the recording";
     }
+}
+
+// The scenes serve the preview, which plays on after the save; once the camera
+// closes, only the saved movie is left.
+TEST_F(CameraRecordingTest, ASavedRecordingLeavesNoSceneFilesOnceTheCameraCloses)
+{
+    recordTwoScenes();
+    saveFromThePreview();
+    ASSERT_TRUE(dispatch::testing::runMainQueueUntil([&] { return !opener->videos.empty(); }, std::chrono::seconds(60)));
+    window->setRootViewController(nullptr);
+    controller.reset();
+    container.reset();
+    EXPECT_TRUE(dispatch::testing::runMainQueueUntil([] { return sceneFiles().empty(); }));
+    EXPECT_TRUE(std::filesystem::exists(opener->videos.front())) << "the movie handed to the opener stays";
+}
+
+// Escape with the trigger still held: the question comes over a paused recording.
+TEST_F(CameraRecordingTest, EscapeWhileTheTriggerIsHeldPausesTheRecordingBeforeAsking)
+{
+    const auto screen = std::dynamic_pointer_cast<CustomCamera>(controller->customCamera());
+    ASSERT_TRUE(screen);
+    const auto& video = *screen->videoButton();
+    ASSERT_TRUE(ui::testing::tap(video, video.bounds().center()));
+    const auto& trigger = *screen->triggerBackground();
+    // The switch goes on once its cover has been blurred.
+    ASSERT_TRUE(dispatch::testing::runMainQueueUntil([&] {
+        ui::testing::advance(0.1);
+        return screen->longPressGestureRecognizer()->view().get() == &trigger;
+    }));
+    ASSERT_TRUE(ui::testing::touchDown(trigger, 1, trigger.bounds().center()));
+    ui::testing::advance(0.5);
+    capture(1.0);
+    ASSERT_TRUE(controller->isRecordingVideo());
+
+    ui::testing::pressKey(*window, ui::Key::Escape);
+    ASSERT_TRUE(ui::AlertView::visibleAlert());
+    const double recorded = controller->cameraManager()->lapsedTime();
+    EXPECT_GT(recorded, 0.5);
+    capture(1.0);
+    EXPECT_EQ(controller->cameraManager()->lapsedTime(), recorded) << "nothing is recorded under the question";
+    ASSERT_TRUE(ui::testing::touchUp(trigger, 1, trigger.bounds().center()));
+    ui::testing::advance(0.5);
+    EXPECT_EQ(controller->cameraManager()->videoScenes().size(), 1u);
+    ui::AlertView::visibleAlert()->dismissWithClickedButtonIndex(0, false);
 }
 
 TEST_F(CameraRecordingTest, AFailedExportEndsTheWaitWithAnError)
