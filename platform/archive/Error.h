@@ -16,7 +16,9 @@ enum class ErrorCode {
     TooLarge,        // the entries claim more in all than the extraction's limit
     Bomb,            // an entry claims to unpack to far more than it takes
     Empty,           // no file to unpack
-    WriteFailed,     // a file could not be written into the folder
+    NoSpace,         // the disk, the user's quota or a file size limit is full
+    ReadOnly,        // the folder may not be written to
+    WriteFailed,     // a file could not be written into the folder for another reason
 };
 
 // What failed, and a message naming the file or entry for the log.
