@@ -37,18 +37,6 @@ std::error_code lastError()
     return {errno, std::generic_category()};
 }
 
-// Only a full disk is told as one, and only a folder that may not be written to as that.
-ErrorCode codeOfWriteError(const std::error_code& error)
-{
-    if (error == std::errc::no_space_on_device || error == std::errc::file_too_large ||
-        error == std::error_condition(EDQUOT, std::generic_category()))
-        return ErrorCode::NoSpace;
-    if (error == std::errc::read_only_file_system || error == std::errc::permission_denied ||
-        error == std::errc::operation_not_permitted)
-        return ErrorCode::ReadOnly;
-    return ErrorCode::WriteFailed;
-}
-
 Error writeFailure(const std::error_code& error, const std::string& what)
 {
     return {codeOfWriteError(error), what + ": " + error.message()};
