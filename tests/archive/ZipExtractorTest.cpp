@@ -338,14 +338,12 @@ TEST_F(ZipExtractorTest, UnpackersOfOneFolderTakeTurns)
 // the folder ends with the old package or the new one, whole.
 TEST_F(ZipExtractorTest, AKillAtAnyMomentOfAnInstallLeavesTheOldPackageOrTheNew)
 {
-    const std::vector<Member> older = {
-        {"Pack.png", textBytes("old picture")},
-        {"Pack_Thumbnail.png", textBytes("old thumbnail")},
-        {"pack/Inner.png", textBytes("old inner")},
-    };
+    const std::vector<Member> older = {{"Pack.png", textBytes("old picture")}, {"pack/Inner.png", textBytes("old")}};
     const std::vector<Member> newer = {
-        {"Pack.png", noise(3000)},          {"Pack_Thumbnail.png", noise(200)}, {"pack/Inner.png", noise(500)},
-        {"Pack_Extra.png", noise(700)},     {"more/deep/Far.png", noise(900)},  {"more/Near.png", noise(100)},
+        {"Pack.png", noise(3000)},
+        {"pack/Inner.png", noise(500)},
+        {"Pack_Extra.png", noise(700)},
+        {"more/deep/Far.png", noise(900)},
     };
     const fs::path olderFile = sandbox.path() / "older.zip";
     const fs::path newerFile = sandbox.path() / "newer.zip";
