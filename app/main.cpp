@@ -2,6 +2,8 @@
 #include "app/MainStoryboard.h"
 #include "app/SystemPrompts.h"
 #include "camera/MovieInspector.h"
+#include "content/DocumentsFolderUse.h"
+#include "foundation/Paths.h"
 #include "graphics/BitmapAllocation.h"
 #include "photos/Store.h"
 #include "systemui/ApplicationMain.h"
@@ -9,6 +11,7 @@
 int main(int argc, char** argv)
 {
     graphics::keepLargeBitmapsOnTheHeap();
+    const DocumentsFolderUse documentsInUse(foundation::paths::documentsDirectory());
     registerMainStoryboard();
     installSystemPrompts();
     // Before the photo library first scans, so that its videos have durations and stills.

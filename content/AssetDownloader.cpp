@@ -46,22 +46,46 @@ fs::path archivePath()
     return foundation::paths::documentsDirectory() / AssetDownloader::kArchiveFileName;
 }
 
-// The archive arrives here and replaces "tempFile.zip" only when whole, so a
-// failed download leaves the previous archive as it was.
+// A failed download leaves the previous archive as it was.
 fs::path partialArchivePath()
 {
-    return fs::path(archivePath()).concat(".part");
+    return foundation::paths::documentsDirectory() / AssetDownloader::kPartialArchiveFileName;
 }
 
-std::string systemError()
+std::error_code lastError()
 {
-    return std::error_code(errno, std::generic_category()).message();
+    return {errno, std::generic_category()};
 }
 
 AssetDownloader::Failure failureOfTransfer(const net::Error& error)
 {
-    return error.code == net::ErrorCode::TooLarge ? AssetDownloader::Failure::Archive
+    return error.code == net::ErrorCode::TooLarge ? AssetDownloader::Failure::TooLarge
                                                   : AssetDownloader::Failure::Connection;
+}
+
+AssetDownloader::Failure failureOfRefusal(archive::ErrorCode code)
+{
+    using Failure = AssetDownloader::Failure;
+    switch (code) {
+    case archive::ErrorCode::TooManyEntries:
+    case archive::ErrorCode::EntryTooLarge:
+    case archive::ErrorCode::TooLarge:
+        return Failure::TooLarge;
+    case archive::ErrorCode::NoSpace:
+        return Failure::NoSpace;
+    case archive::ErrorCode::ReadOnly:
+        return Failure::ReadOnly;
+    case archive::ErrorCode::FileMissing:
+    case archive::ErrorCode::WriteFailed:
+        return Failure::Storage;
+    default:
+        return Failure::Damaged;
+    }
+}
+
+AssetDownloader::Failure failureOfWriting(const std::error_code& error)
+{
+    return failureOfRefusal(archive::codeOfWriteError(error));
 }
 
 // Runs off the main thread.
@@ -73,7 +97,7 @@ AssetDownloader::Failure placeAndUnpack()
     if (renaming) {
         base::log("Could not write %@: %@", archivePath().string(), renaming.message());
         fs::remove(partialArchivePath(), ignored);
-        return AssetDownloader::Failure::Storage;
+        return failureOfWriting(renaming);
     }
     const auto placed = archive::ZipExtractor::extract(archivePath(), foundation::paths::documentsDirectory());
     if (placed)
@@ -82,11 +106,28 @@ AssetDownloader::Failure placeAndUnpack()
     base::log("%@", placed.error().message);
     // A refused archive is not kept for anything to read later.
     fs::remove(archivePath(), ignored);
-    return placed.error().code == archive::ErrorCode::WriteFailed ? AssetDownloader::Failure::Storage
-                                                                  : AssetDownloader::Failure::Archive;
+    return failureOfRefusal(placed.error().code);
 }
 
 }  // namespace
+
+const char* AssetDownloader::messageFor(Failure failure)
+{
+    switch (failure) {
+    case Failure::Damaged:
+        return "The package is damaged and was not installed";
+    case Failure::TooLarge:
+        return "The package is too large and was not installed";
+    case Failure::NoSpace:
+        return "The package could not be saved. Please check the free space on this device";
+    case Failure::ReadOnly:
+        return "The package could not be saved: its folder cannot be written to";
+    case Failure::Storage:
+        return "The package could not be saved";
+    default:
+        return "Please check your connection";
+    }
+}
 
 std::shared_ptr<AssetDownloader> AssetDownloader::create()
 {
@@ -148,8 +189,8 @@ void AssetDownloader::didReceiveResponse(const net::HttpResponse& response)
     }
     receivedLength_ = 0;
     expectedLength_ = double(response.expectedContentLength);
-    if (!startArchiveFile())
-        stop(Failure::Storage);
+    if (const std::error_code error = startArchiveFile())
+        stop(failureOfWriting(error));
 }
 
 void AssetDownloader::didReceiveData(const std::vector<std::uint8_t>& chunk)
@@ -157,8 +198,9 @@ void AssetDownloader::didReceiveData(const std::vector<std::uint8_t>& chunk)
     if (!archiveFile_)
         return;
     if (std::fwrite(chunk.data(), 1, chunk.size(), archiveFile_) != chunk.size()) {
-        base::log("Could not write %@: %@", partialArchivePath().string(), systemError());
-        stop(Failure::Storage);
+        const std::error_code error = lastError();
+        base::log("Could not write %@: %@", partialArchivePath().string(), error.message());
+        stop(failureOfWriting(error));
         return;
     }
     receivedLength_ += std::int64_t(chunk.size());
@@ -184,38 +226,43 @@ void AssetDownloader::didFinishLoading()
 {
     connection_.reset();
     setNetworkActivity(false);
-    if (!closeArchiveFile()) {
-        stop(Failure::Storage);
+    if (const std::error_code error = closeArchiveFile()) {
+        stop(failureOfWriting(error));
         return;
     }
     base::log("Succeeded! Received %d bytes of data", receivedLength_);
     unpackOffTheMainThread();
 }
 
-bool AssetDownloader::startArchiveFile()
+std::error_code AssetDownloader::startArchiveFile()
 {
     if (archiveFile_)
         std::fclose(archiveFile_);
     archiveFile_ = std::fopen(partialArchivePath().c_str(), "wb");
     if (!archiveFile_) {
-        base::log("Could not write %@: %@", partialArchivePath().string(), systemError());
-        return false;
+        const std::error_code error = lastError();
+        base::log("Could not write %@: %@", partialArchivePath().string(), error.message());
+        return error;
     }
     // The chunks are large; each goes to the file as it comes.
     std::setvbuf(archiveFile_, nullptr, _IONBF, 0);
-    return true;
+    return {};
 }
 
-bool AssetDownloader::closeArchiveFile()
+// Without an open file no byte of the archive was kept.
+std::error_code AssetDownloader::closeArchiveFile()
 {
     if (!archiveFile_)
-        return false;
-    const bool written = std::fflush(archiveFile_) == 0;
-    if (!written)
-        base::log("Could not write %@: %@", partialArchivePath().string(), systemError());
-    const bool closed = std::fclose(archiveFile_) == 0;
+        return std::make_error_code(std::errc::io_error);
+    std::error_code error;
+    if (std::fflush(archiveFile_) != 0)
+        error = lastError();
+    if (std::fclose(archiveFile_) != 0 && !error)
+        error = lastError();
     archiveFile_ = nullptr;
-    return written && closed;
+    if (error)
+        base::log("Could not write %@: %@", partialArchivePath().string(), error.message());
+    return error;
 }
 
 void AssetDownloader::discardArchiveFile()

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <memory>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "content/AssetDownloaderDelegate.h"
@@ -28,9 +29,14 @@ public:
     enum class Failure {
         None,
         Connection,  // no answer, a broken or slow transfer, or an error from the server
-        Archive,     // the archive is too large or was refused by the unpacking
-        Storage,     // the archive or its files could not be written
+        Damaged,     // the unpacking refused the archive as damaged or unsafe
+        TooLarge,    // the archive, or what it claims to unpack to, is beyond the limits
+        NoSpace,     // the disk is full
+        ReadOnly,    // the Documents folder may not be written to
+        Storage,     // the archive or its files could not be written for another reason
     };
+    // What the user is told of it.
+    static const char* messageFor(Failure failure);
 
     static std::shared_ptr<AssetDownloader> create();
     ~AssetDownloader();
@@ -55,6 +61,8 @@ public:
     void setMaximumSize(std::int64_t bytes) { maximumSize_ = bytes; }
 
     static constexpr const char* kArchiveFileName = "tempFile.zip";
+    // Where the archive arrives; it replaces "tempFile.zip" only when whole.
+    static constexpr const char* kPartialArchiveFileName = "tempFile.zip.part";
     // Time enough for the largest package on a slow line.
     static constexpr std::chrono::minutes kDeadline{15};
 
@@ -65,8 +73,8 @@ private:
     void didFail(const net::Error& error);
     void didFinishLoading();
     void postProgress() const;
-    bool startArchiveFile();
-    bool closeArchiveFile();
+    std::error_code startArchiveFile();
+    std::error_code closeArchiveFile();
     void discardArchiveFile();
     void endTransfer();
     void stop(Failure failure);

@@ -73,20 +73,6 @@ const ListType& listType(unsigned type)
     return types[type];
 }
 
-// The network keeps the system's words; what the user can do nothing about by
-// checking the connection says what it is.
-const char* failureMessage(AssetDownloader::Failure failure)
-{
-    switch (failure) {
-    case AssetDownloader::Failure::Archive:
-        return "The package is damaged or too large and was not installed";
-    case AssetDownloader::Failure::Storage:
-        return "The package could not be saved. Please check the free space on this device";
-    default:
-        return "Please check your connection";
-    }
-}
-
 void post(const char* name, const foundation::NotificationObject& object = {})
 {
     foundation::NotificationCenter::defaultCenter().post(name, object);
@@ -207,7 +193,7 @@ void PurchaseTableViewController::downloaderFailedDownloading(AssetDownloader& d
     base::log("failed download");
     downloading_ = false;
     post(content::kHideDownloadHUDNotification);
-    ui::AlertView::create("Download Failed", failureMessage(downloader.failure()), {}, "Ok")->show();
+    ui::AlertView::create("Download Failed", AssetDownloader::messageFor(downloader.failure()), {}, "Ok")->show();
     downloadingPackages_ = {};
 }
 

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
-#include <fstream>
+#include <cerrno>
 #include <optional>
 #include <random>
 #include <set>
@@ -10,7 +10,11 @@
 #include <string_view>
 #include <system_error>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include "archive/FolderLock.h"
+#include "archive/InstallRecord.h"
 
 namespace archive {
 
@@ -18,21 +22,24 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// An unpacker's own files in the folder: its staging folder, and the hidden
-// temporaries that earlier versions wrote beside the files.
-constexpr std::string_view kLeftoverPrefix = ".unpacking-";
-
 struct Placement {
     std::string entry;
     fs::path destination;
-    fs::path staged;    // the new file, in the staging folder
-    fs::path setAside;  // a second name of the file it replaces, in the staging folder
-    bool placed = false;
 };
 
 Error refusal(ErrorCode code, const fs::path& file, const std::string& entry, const std::string& why)
 {
     return {code, file.string() + ": \"" + entry + "\" " + why};
+}
+
+std::error_code lastError()
+{
+    return {errno, std::generic_category()};
+}
+
+Error writeFailure(const std::error_code& error, const std::string& what)
+{
+    return {codeOfWriteError(error), what + ": " + error.message()};
 }
 
 bool hasDrivePrefix(const std::string& name)
@@ -64,15 +71,38 @@ bool isInside(const fs::path& path, const fs::path& folder)
 }
 
 // Only while the folder is locked: no unpacker that left them is still running.
-void removeLeftovers(const fs::path& folder)
+// An install a kill cut short is taken back first, with the files it set aside.
+void recoverLocked(const fs::path& folder)
 {
+    if (const auto interrupted = InstallRecord::read(folder))
+        interrupted->rollBack(folder);
     std::error_code error;
     std::vector<fs::path> leftovers;
     for (const auto& item : fs::directory_iterator(folder, error))
-        if (item.path().filename().string().starts_with(kLeftoverPrefix))
+        if (item.path().filename().string().starts_with(kUnpackingPrefix))
             leftovers.push_back(item.path());
+    InstallRecord::remove(folder);
     for (const fs::path& leftover : leftovers)
         fs::remove_all(leftover, error);
+}
+
+// What the names say of the entries together: a file may not also be a folder.
+std::optional<std::string> clashOf(const std::vector<ZipEntry>& entries)
+{
+    std::set<fs::path> files;
+    std::set<fs::path> folders;
+    for (const ZipEntry& entry : entries) {
+        const fs::path name = fs::path(entry.name).lexically_normal();
+        if (entry.kind == EntryKind::File && !name.has_filename())
+            return "\"" + entry.name + "\" names a folder but holds a file";
+        (entry.kind == EntryKind::File ? files : folders).insert(name.has_filename() ? name : name.parent_path());
+        for (fs::path parent = name.parent_path(); !parent.empty(); parent = parent.parent_path())
+            folders.insert(parent);
+    }
+    for (const fs::path& file : files)
+        if (folders.contains(file))
+            return "\"" + file.generic_string() + "\" is both a file and a folder";
+    return std::nullopt;
 }
 
 class Extraction {
@@ -103,7 +133,7 @@ public:
         // staging folder for a dead one's.
         lock_.emplace(root_);
         if (lock_->held())
-            removeLeftovers(root_);
+            recoverLocked(root_);
         if (auto failed = writeStaged(**reader))
             return *failed;
         return putInPlace();
@@ -125,10 +155,12 @@ private:
                 return Error{ErrorCode::TooLarge, file_.string() + ": the entries claim more than " +
                                                       std::to_string(limits_.maximumTotalSize) + " bytes"};
             if (entry.kind == EntryKind::File)
-                placements_.push_back({entry.name, root_ / name, {}, {}, false});
+                placements_.push_back({entry.name, root_ / name});
         }
         if (placements_.empty())
             return Error{ErrorCode::Empty, file_.string() + ": no file to unpack"};
+        if (const auto clash = clashOf(reader.entries()))
+            return Error{ErrorCode::UnsafeEntry, file_.string() + ": " + *clash};
         return checkTotalRatio(total);
     }
 
@@ -170,50 +202,90 @@ private:
     std::optional<Error> writeStaged(ZipReader& reader)
     {
         static thread_local std::mt19937_64 random{std::random_device{}()};
-        const fs::path staging = root_ / (std::string(kLeftoverPrefix) + std::to_string(random()));
+        const fs::path staging = root_ / (std::string(kUnpackingPrefix) + std::to_string(random()));
         std::error_code error;
         if (!fs::create_directory(staging, error))
-            return Error{ErrorCode::WriteFailed, file_.string() + ": no staging folder " + staging.string() + ": " +
-                                                     error.message()};
+            return writeFailure(error, file_.string() + ": no staging folder " + staging.string());
         staging_ = staging;
         for (std::size_t index = 0; index < placements_.size(); ++index) {
-            Placement& placement = placements_[index];
+            const Placement& placement = placements_[index];
             auto bytes = reader.read(placement.entry);
             if (!bytes)
                 return bytes.error();
-            placement.staged = staging_ / std::to_string(index);
-            if (!writeFile(placement.staged, *bytes))
-                return refusal(ErrorCode::WriteFailed, file_, placement.entry,
-                               "could not be written to " + placement.staged.string());
+            const fs::path staged = staging_ / InstallRecord::stagedName(index);
+            if (const std::error_code failed = writeFile(staged, *bytes))
+                return writeFailure(failed, file_.string() + ": \"" + placement.entry + "\" could not be written to " +
+                                                staged.string());
         }
         return std::nullopt;
     }
 
-    static bool writeFile(const fs::path& path, const std::vector<std::uint8_t>& bytes)
+    static std::error_code writeFile(const fs::path& path, const std::vector<std::uint8_t>& bytes)
     {
-        std::ofstream out(path, std::ios::binary | std::ios::trunc);
-        out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
-        out.close();
-        return bool(out);
+        const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd < 0)
+            return lastError();
+        std::error_code error;
+        for (std::size_t done = 0; done < bytes.size() && !error;) {
+            const ssize_t written = ::write(fd, bytes.data() + done, bytes.size() - done);
+            if (written > 0)
+                done += std::size_t(written);
+            else if (written == 0 || errno != EINTR)
+                error = written == 0 ? std::make_error_code(std::errc::io_error) : lastError();
+        }
+        if (::close(fd) != 0 && !error)
+            error = lastError();
+        return error;
     }
 
-    // Every file or none: a failure puts back what the earlier ones replaced.
+    // Every file or none, even across a kill: the record of the install is on the
+    // disk before the first move, and leaves it only after the last.
     Result<std::vector<fs::path>> putInPlace()
     {
+        record_ = recordOfInstall();
+        if (const std::error_code error = record_.write(root_))
+            return writeFailure(error, file_.string() + ": the install could not be recorded in " + root_.string());
         std::vector<fs::path> placed;
         for (std::size_t index = 0; index < placements_.size(); ++index) {
-            Placement& placement = placements_[index];
-            if (const std::error_code error = place(placement, staging_ / ("replaced-" + std::to_string(index)))) {
-                undo();
-                return refusal(ErrorCode::WriteFailed, file_, placement.entry,
-                               "could not be put in place: " + error.message());
-            }
+            const Placement& placement = placements_[index];
+            if (const std::error_code error = place(placement, index))
+                return takeBack(writeFailure(error, file_.string() + ": \"" + placement.entry +
+                                                        "\" could not be put in place"));
             placed.push_back(placement.destination);
         }
+        if (const std::error_code error = InstallRecord::remove(root_))
+            return takeBack(writeFailure(error, file_.string() + ": the finished install could not be recorded"));
         return placed;
     }
 
-    std::error_code place(Placement& placement, const fs::path& aside)
+    InstallRecord recordOfInstall() const
+    {
+        InstallRecord record{staging_.filename().string(), {}, {}};
+        std::set<fs::path> missing;
+        for (std::size_t index = 0; index < placements_.size(); ++index) {
+            const fs::path relative = placements_[index].destination.lexically_relative(root_);
+            std::error_code error;
+            record.files.push_back({index, relative, fs::exists(fs::symlink_status(root_ / relative, error))});
+            fs::path folder;
+            for (const auto& part : relative.parent_path()) {
+                folder /= part;
+                if (!missing.contains(folder) && !fs::is_directory(root_ / folder, error)) {
+                    missing.insert(folder);
+                    record.newFolders.push_back(folder);
+                }
+            }
+        }
+        return record;
+    }
+
+    Error takeBack(Error failure)
+    {
+        record_.rollBack(root_);
+        InstallRecord::remove(root_);
+        return failure;
+    }
+
+    std::error_code place(const Placement& placement, std::size_t index)
     {
         std::error_code error;
         makeFolders(placement.destination.parent_path(), error);
@@ -222,21 +294,17 @@ private:
         const auto status = fs::symlink_status(placement.destination, error);
         if (fs::is_directory(status))
             return std::make_error_code(std::errc::is_a_directory);
-        error.clear();
         // A second name rather than a move: the file stays in place until the
         // new one replaces it, so a kill at any moment leaves one or the other.
-        if (fs::exists(status)) {
-            fs::create_hard_link(placement.destination, aside, error);
-            if (error)
-                return error;
-            placement.setAside = aside;
-        }
-        fs::rename(placement.staged, placement.destination, error);
-        placement.placed = !error;
-        return error;
+        const fs::path setAside = staging_ / InstallRecord::setAsideName(index);
+        if (fs::exists(status) && ::link(placement.destination.c_str(), setAside.c_str()) != 0)
+            return lastError();
+        const fs::path staged = staging_ / InstallRecord::stagedName(index);
+        if (::rename(staged.c_str(), placement.destination.c_str()) != 0)
+            return lastError();
+        return {};
     }
 
-    // The folders on the way that are missing, each noted so that a failure removes it.
     void makeFolders(const fs::path& folder, std::error_code& error)
     {
         fs::path current = root_;
@@ -250,26 +318,10 @@ private:
                 error = std::make_error_code(std::errc::not_a_directory);
                 return;
             }
-            if (fs::create_directory(current, error))
-                madeFolders_.push_back(current);
-            else if (error)
+            fs::create_directory(current, error);
+            if (error)
                 return;
         }
-    }
-
-    void undo()
-    {
-        std::error_code ignored;
-        for (auto placement = placements_.rbegin(); placement != placements_.rend(); ++placement) {
-            if (!placement->placed)
-                continue;
-            if (placement->setAside.empty())
-                fs::remove(placement->destination, ignored);
-            else
-                fs::rename(placement->setAside, placement->destination, ignored);
-        }
-        for (auto folder = madeFolders_.rbegin(); folder != madeFolders_.rend(); ++folder)
-            fs::remove(*folder, ignored);
     }
 
     const fs::path file_;
@@ -279,7 +331,7 @@ private:
     std::optional<FolderLock> lock_;  // released after the staging folder is gone
     fs::path staging_;
     std::vector<Placement> placements_;
-    std::vector<fs::path> madeFolders_;
+    InstallRecord record_;
 };
 
 }  // namespace
@@ -288,6 +340,13 @@ Result<std::vector<fs::path>> ZipExtractor::extract(const fs::path& archiveFile,
                                                     const ExtractLimits& limits)
 {
     return Extraction(archiveFile, folder, limits).run();
+}
+
+void ZipExtractor::recover(const fs::path& folder)
+{
+    const FolderLock lock(folder);
+    if (lock.held())
+        recoverLocked(folder);
 }
 
 }  // namespace archive

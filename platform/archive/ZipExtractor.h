@@ -31,14 +31,18 @@ struct ExtractLimits {
 // staging folder inside the folder, and only when all of them are good are they
 // renamed into place. When one cannot be, those placed before it are taken back
 // and the files they replaced restored: a refused or failed archive leaves the
-// folder as it was. Unpackers of one folder, in any process, take turns; each
-// first removes what an unpacker that died left behind.
+// folder as it was. A kill while the files are moved leaves a record by which the
+// next unpacker, or `recover`, does the same. Unpackers of one folder, in any
+// process, take turns; each first clears away what one that died left behind.
 class ZipExtractor {
 public:
     // The files put in place, in the archive's order.
     static Result<std::vector<std::filesystem::path>> extract(const std::filesystem::path& archiveFile,
                                                               const std::filesystem::path& folder,
                                                               const ExtractLimits& limits = {});
+    // Takes back an install that a kill cut short and removes what dead
+    // unpackers left in the folder; waits for a live one to finish first.
+    static void recover(const std::filesystem::path& folder);
 };
 
 }  // namespace archive

@@ -1,11 +1,16 @@
 #include <atomic>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include <fcntl.h>
+#include <grp.h>
 #include <signal.h>
+#include <sys/resource.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -20,8 +25,58 @@ using archive::ZipExtractor;
 
 namespace {
 
+// A child process that sets this is killed by its rename, link or unlink of that
+// number (from 0): the moments at which a kill changes what is on the disk.
+long changesBeforeKill = -1;
+
+void countChange()
+{
+    if (changesBeforeKill >= 0 && changesBeforeKill-- == 0)
+        raise(SIGKILL);
+}
+
+}  // namespace
+
+extern "C" int rename(const char* from, const char* to) noexcept
+{
+    countChange();
+    return int(syscall(SYS_renameat, AT_FDCWD, from, AT_FDCWD, to));
+}
+
+extern "C" int link(const char* from, const char* to) noexcept
+{
+    countChange();
+    return int(syscall(SYS_linkat, AT_FDCWD, from, AT_FDCWD, to, 0));
+}
+
+extern "C" int unlink(const char* path) noexcept
+{
+    countChange();
+    return int(syscall(SYS_unlinkat, AT_FDCWD, path, 0));
+}
+
+namespace {
+
 namespace fs = std::filesystem;
 using namespace ziptest;
+
+// Runs `work` in a child killed at its change of that number; false when the
+// work ended before it.
+bool killedAtChange(long change, const std::function<void()>& work)
+{
+    const pid_t child = fork();
+    if (child == 0) {
+        changesBeforeKill = change;
+        work();
+        _exit(0);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    if (WIFEXITED(status) && WEXITSTATUS(status) == 0)
+        return false;
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "change " << change;
+    return true;
+}
 
 // Every file under a folder with its bytes, links as their targets.
 std::map<std::string, Bytes> contentsOf(const fs::path& folder)
@@ -130,14 +185,16 @@ TEST_F(ZipExtractorTest, AFileThatCannotBePutInPlaceFailsTheWhole)
 TEST_F(ZipExtractorTest, AnArchiveThatFailsHalfWayLeavesTheFolderAsItWas)
 {
     ASSERT_TRUE(ZipExtractor::extract(archiveOf(zipBytes({{"prev.png", textBytes("an earlier package")}})), documents));
+    fs::create_directories(documents / "Blocked.png");
+    writeBytes(documents / "plain", textBytes("a file where the package has a folder"));
     const struct {
         const char* what;
         std::vector<Member> members;
     } cases[] = {
-        {"a file where a folder is needed",
-         {{"first.png", noise(100)}, {"new/second.png", noise(100)}, {"x", noise(10)}, {"x/inner.png", noise(100)}}},
-        {"a file named as a folder, after replacing a file",
-         {{"prev.png", textBytes("the newer package")}, {"y/", noise(10), true, 0100644}}},
+        {"a folder where the package has a file",
+         {{"prev.png", textBytes("the newer package")}, {"new/second.png", noise(100)}, {"Blocked.png", noise(10)}}},
+        {"a file where the package has a folder",
+         {{"prev.png", textBytes("the newer package")}, {"new/second.png", noise(100)}, {"plain/inner.png", noise(10)}}},
     };
     for (const auto& example : cases) {
         SCOPED_TRACE(example.what);
@@ -149,6 +206,53 @@ TEST_F(ZipExtractorTest, AnArchiveThatFailsHalfWayLeavesTheFolderAsItWas)
         EXPECT_NE(placed.error().message.find("could not be put in place"), std::string::npos)
             << placed.error().message;
         EXPECT_TRUE(contentsOf(sandbox.path()) == before);
+    }
+}
+
+// A folder that cannot take the files says why: a full disk, or no right to write.
+TEST_F(ZipExtractorTest, AFolderThatCannotTakeTheFilesSaysWhy)
+{
+    const fs::path file = archiveOf(zipBytes({{"prev.png", noise(50'000)}, {"sub/next.png", noise(50'000)}}));
+    fs::permissions(sandbox.path(), fs::perms::owner_all | fs::perms::group_exec | fs::perms::others_exec);
+    fs::permissions(file, fs::perms::owner_read | fs::perms::owner_write | fs::perms::others_read);
+    const struct {
+        const char* what;
+        void (*limit)(const fs::path& documents);
+        ErrorCode code;
+    } cases[] = {
+        {"a full disk",
+         [](const fs::path&) {
+             signal(SIGXFSZ, SIG_IGN);
+             const rlimit small{20'000, 20'000};
+             setrlimit(RLIMIT_FSIZE, &small);
+         },
+         ErrorCode::NoSpace},
+        {"a folder that may not be written to",
+         [](const fs::path& documents) {
+             fs::permissions(documents, fs::perms::owner_read | fs::perms::owner_exec | fs::perms::others_read |
+                                            fs::perms::others_exec);
+             // The superuser writes anywhere; someone else does not.
+             if (geteuid() == 0 && (setgroups(0, nullptr) != 0 || setgid(65534) != 0 || setuid(65534) != 0))
+                 _exit(99);
+         },
+         ErrorCode::ReadOnly},
+    };
+    for (const auto& example : cases) {
+        SCOPED_TRACE(example.what);
+        const auto before = contentsOf(documents);
+        const pid_t unpacker = fork();
+        ASSERT_GE(unpacker, 0);
+        if (unpacker == 0) {
+            example.limit(documents);
+            const auto placed = ZipExtractor::extract(file, documents);
+            _exit(placed ? 0 : 10 + int(placed.error().code));
+        }
+        int status = 0;
+        waitpid(unpacker, &status, 0);
+        fs::permissions(documents, fs::perms::owner_all);
+        ASSERT_TRUE(WIFEXITED(status));
+        EXPECT_EQ(WEXITSTATUS(status), 10 + int(example.code));
+        EXPECT_TRUE(contentsOf(documents) == before);
     }
 }
 
@@ -228,4 +332,55 @@ TEST_F(ZipExtractorTest, UnpackersOfOneFolderTakeTurns)
     other.join();
     EXPECT_EQ(failures.load(), 0);
     EXPECT_EQ(contentsOf(documents).size(), 81u);
+}
+
+// Killed at any moment of an install, and again at any moment of each recovery,
+// the folder ends with the old package or the new one, whole.
+TEST_F(ZipExtractorTest, AKillAtAnyMomentOfAnInstallLeavesTheOldPackageOrTheNew)
+{
+    const std::vector<Member> older = {{"Pack.png", textBytes("old picture")}, {"pack/Inner.png", textBytes("old")}};
+    const std::vector<Member> newer = {
+        {"Pack.png", noise(3000)},
+        {"pack/Inner.png", noise(500)},
+        {"Pack_Extra.png", noise(700)},
+        {"more/deep/Far.png", noise(900)},
+    };
+    const fs::path olderFile = sandbox.path() / "older.zip";
+    const fs::path newerFile = sandbox.path() / "newer.zip";
+    writeZip(olderFile, older);
+    writeZip(newerFile, newer);
+    const struct {
+        const char* what;
+        bool olderInstalled;
+    } cases[] = {{"a first install", false}, {"an update", true}};
+    for (const auto& example : cases) {
+        SCOPED_TRACE(example.what);
+        const auto reset = [&] {
+            fs::remove_all(documents);
+            fs::create_directories(documents);
+            writeBytes(documents / "Camo_Pack_1.png", textBytes("the older picture"));
+            if (example.olderInstalled) {
+                ASSERT_TRUE(ZipExtractor::extract(olderFile, documents));
+            }
+        };
+        reset();
+        const auto oldSet = contentsOf(documents);
+        ASSERT_TRUE(ZipExtractor::extract(newerFile, documents));
+        const auto newSet = contentsOf(documents);
+        int kills = 0;
+        for (long change = 0;; ++change) {
+            reset();
+            if (!killedAtChange(change, [&] { ZipExtractor::extract(newerFile, documents); }))
+                break;
+            ++kills;
+            for (long recovering = 0; killedAtChange(recovering, [&] { ZipExtractor::recover(documents); });
+                 ++recovering) {
+            }
+            ZipExtractor::recover(documents);
+            const auto contents = contentsOf(documents);
+            EXPECT_TRUE(contents == oldSet || contents == newSet) << "killed at change " << change;
+        }
+        // Each replaced file is set aside and each file moved: every one of those moments was tried.
+        EXPECT_GT(kills, int(newer.size() + (example.olderInstalled ? older.size() : 0)));
+    }
 }

@@ -44,8 +44,8 @@ struct HostileArchive {
     Bytes bytes;
     archive::ErrorCode code;
 };
-// Escaping names, a link, bombs, two names for one file, a cut and a damaged
-// archive, no archive at all.
+// Escaping names, a link, bombs, two names for one file, a name both a file and
+// a folder, a cut and a damaged archive, no archive at all.
 std::vector<HostileArchive> hostileArchives();
 
 }  // namespace ziptest

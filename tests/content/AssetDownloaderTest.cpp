@@ -161,8 +161,8 @@ TEST_F(AssetDownloaderTest, BrokenTransfersAndHostileServersFailOnceAndWriteNoth
         {"Missing_Borders", patient, Failure::Connection}, {"Short_Borders", patient, Failure::Connection},
         {"Stall_Borders", quick, Failure::Connection},    {"Headers_Borders", quick, Failure::Connection},
         {"Moved_Borders", quick, Failure::Connection},    {"Secure_Borders", quick, Failure::Connection},
-        {"Trickle_Borders", hurried, Failure::Connection}, {"Endless_Borders", small, Failure::Archive},
-        {"Huge_Borders", small, Failure::Archive},
+        {"Trickle_Borders", hurried, Failure::Connection}, {"Endless_Borders", small, Failure::TooLarge},
+        {"Huge_Borders", small, Failure::TooLarge},
     };
     const auto before = fixture.dataFiles();
     for (const auto& example : cases) {
@@ -213,7 +213,7 @@ TEST_F(AssetDownloaderTest, AnEndlessBodyStreamsToTheSideFileUntilThePackageLimi
     downloader->setMaximumSize(limit);
     downloader->downloadFileWithName("Endless_Borders");
     ASSERT_TRUE(dispatch::testing::runMainQueueUntil([&] { return outcome->failed > 0; }, 60s));
-    EXPECT_EQ(outcome->failure, AssetDownloader::Failure::Archive);
+    EXPECT_EQ(outcome->failure, AssetDownloader::Failure::TooLarge);
     EXPECT_EQ(mismatches, 0);
     EXPECT_GT(lastWritten, limit - (4 << 20));
     EXPECT_LE(lastWritten, limit);
@@ -225,17 +225,45 @@ TEST_F(AssetDownloaderTest, AnEndlessBodyStreamsToTheSideFileUntilThePackageLimi
 TEST_F(AssetDownloaderTest, AnArchiveThatCannotBeWrittenIsNotUnpacked)
 {
     fixture.serveBuiltArchive("Camo_Borders");
-    const std::function<void()> blockers[] = {
-        [&] { fs::create_symlink("/dev/full", partialArchive()); },
-        [&] { fs::create_directories(fixture.documents() / "tempFile.zip" / "blocking"); },
+    const struct {
+        const char* what;
+        std::function<void()> block;
+        AssetDownloader::Failure failure;
+    } cases[] = {
+        {"a full disk", [&] { fs::create_symlink("/dev/full", partialArchive()); }, AssetDownloader::Failure::NoSpace},
+        {"a folder in the archive's place",
+         [&] { fs::create_directories(fixture.documents() / "tempFile.zip" / "blocking"); },
+         AssetDownloader::Failure::Storage},
     };
-    for (const auto& block : blockers) {
-        block();
+    for (const auto& example : cases) {
+        SCOPED_TRACE(example.what);
+        example.block();
         const auto outcome = download("Camo_Borders");
         EXPECT_EQ(outcome->failed, 1);
-        EXPECT_EQ(outcome->failure, AssetDownloader::Failure::Storage);
+        EXPECT_EQ(outcome->failure, example.failure);
         EXPECT_FALSE(fs::exists(fixture.documents() / "Camo_Pack_1.png"));
         EXPECT_FALSE(fs::is_regular_file(fixture.documents() / "tempFile.zip"));
+    }
+}
+
+// Each refusal says what it is: only a full disk speaks of free space, only a
+// refused archive of damage.
+TEST_F(AssetDownloaderTest, EveryFailureIsToldAsWhatItIs)
+{
+    using Failure = AssetDownloader::Failure;
+    const struct {
+        Failure failure;
+        const char* says;
+    } cases[] = {
+        {Failure::Connection, "connection"}, {Failure::Damaged, "damaged"},  {Failure::TooLarge, "too large"},
+        {Failure::NoSpace, "free space"},    {Failure::ReadOnly, "cannot be written"},
+        {Failure::Storage, "could not be saved"},
+    };
+    for (const auto& example : cases) {
+        const std::string message = AssetDownloader::messageFor(example.failure);
+        EXPECT_NE(message.find(example.says), std::string::npos) << message;
+        for (const std::string claim : {"free space", "damaged", "too large", "connection"})
+            EXPECT_TRUE(claim == example.says || message.find(claim) == std::string::npos) << message;
     }
 }
 
@@ -260,15 +288,24 @@ TEST_F(AssetDownloaderTest, ACancelledDownloadEndsQuietlyAndTheNextOneRuns)
     EXPECT_EQ(outcome->finished + outcome->failed, 0);
 }
 
+// Refused as damaged, or as too large when they claim more than a package may hold.
 TEST_F(AssetDownloaderTest, HostileArchivesFailAndLeaveNoFile)
 {
+    std::vector<std::pair<ziptest::HostileArchive, AssetDownloader::Failure>> cases;
+    for (auto& hostile : ziptest::hostileArchives())
+        cases.emplace_back(std::move(hostile), AssetDownloader::Failure::Damaged);
+    std::vector<ziptest::Member> crowd;
+    for (int i = 0; i <= 10'000; ++i)
+        crowd.push_back({"Crowd_" + std::to_string(i) + ".png", {}, true});
+    cases.push_back({{"crowded", ziptest::zipBytes(crowd), archive::ErrorCode::TooManyEntries},
+                     AssetDownloader::Failure::TooLarge});
     const auto before = fixture.dataFiles();
-    for (const auto& hostile : ziptest::hostileArchives()) {
+    for (const auto& [hostile, failure] : cases) {
         fixture.server.serve("/kxpackages/" + hostile.name + ".zip", hostile.bytes);
         const auto outcome = download(hostile.name);
         EXPECT_EQ(outcome->failed, 1) << hostile.name;
         EXPECT_EQ(outcome->finished, 0) << hostile.name;
-        EXPECT_EQ(outcome->failure, AssetDownloader::Failure::Archive) << hostile.name;
+        EXPECT_EQ(outcome->failure, failure) << hostile.name;
         EXPECT_EQ(fixture.dataFiles(), before) << hostile.name;
         EXPECT_FALSE(fs::exists(fixture.documents().parent_path().parent_path() / "escaped.png")) << hostile.name;
     }

@@ -241,7 +241,8 @@ TEST_F(PurchaseListTest, AFailedDownloadAlertsAndFlagsNothing)
 TEST_F(PurchaseListTest, FailedDownloadsSayWhyAndTheNextOneRuns)
 {
     const std::string network = "Please check your connection";
-    const std::string refused = "The package is damaged or too large and was not installed";
+    const std::string tooLarge = "The package is too large and was not installed";
+    const std::string damaged = "The package is damaged and was not installed";
     const std::string unsaved = "The package could not be saved. Please check the free space on this device";
     const auto list = open("OVERLAYS");
     const auto page = shownPage(*list);
@@ -268,7 +269,7 @@ TEST_F(PurchaseListTest, FailedDownloadsSayWhyAndTheNextOneRuns)
         std::string message;
     } cases[] = {
         {0, 300ms, generous, nothing, network}, {1, 10s, 1s, nothing, network},
-        {2, 10s, generous, nothing, refused},   {3, 10s, generous, nothing, refused},
+        {2, 10s, generous, nothing, tooLarge},  {3, 10s, generous, nothing, damaged},
         {4, 10s, generous, nothing, network},   {5, 10s, generous, noSpace, unsaved},
     };
     for (const auto& example : cases) {

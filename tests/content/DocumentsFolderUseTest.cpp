@@ -1,0 +1,111 @@
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "archive/FolderUse.h"
+#include "archive/InstallRecord.h"
+#include "content/DocumentsFolderUse.h"
+#include "support/TemporaryDirectory.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+void write(const fs::path& file, const std::string& text)
+{
+    fs::create_directories(file.parent_path());
+    std::ofstream(file, std::ios::binary) << text;
+}
+
+std::string read(const fs::path& file)
+{
+    std::ifstream in(file, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// Every file under the folder with its text, the run's own mark left out.
+std::map<std::string, std::string> contentsOf(const fs::path& folder)
+{
+    std::map<std::string, std::string> contents;
+    for (const auto& item : fs::recursive_directory_iterator(folder))
+        if (item.is_regular_file() && item.path().filename() != archive::FolderUse::kMarkName)
+            contents[item.path().lexically_relative(folder).string()] = read(item.path());
+    return contents;
+}
+
+class DocumentsFolderUseTest : public testing::Test {
+protected:
+    // What runs killed while downloading, unpacking, exporting and receiving
+    // left, beside the user's own files of like names.
+    void SetUp() override
+    {
+        for (const char* leftover : {"tempFile.zip.part", "RecordedMovie.m4v.partial", "Inbox/.incoming-a.jpg.partial",
+                                     ".unpacking-1234/0", ".unpacking-1234/replaced-0", ".unpacking-5678.part"})
+            write(documents / leftover, "left by a killed run");
+        for (const char* kept : {"tempFile.zip", "tempFile.zip.part.jpg", "RecordedMovie.m4v", "RecordedMovie_0.m4v",
+                                 "Holiday.m4v.partial", "Inbox/Holiday.jpg.partial", "Inbox/.incoming-",
+                                 "Inbox/.incoming-b.jpg", "Camo_Pack_1.png", "unpacking-1234.part"})
+            write(documents / kept, "the user's");
+        fs::create_directories(documents / "tempFile.zip.part.d");
+    }
+
+    std::map<std::string, std::string> userFiles() const
+    {
+        auto files = contentsOf(documents);
+        std::erase_if(files, [](const auto& file) { return file.second != "the user's"; });
+        return files;
+    }
+
+    testsupport::TemporaryDirectory sandbox;
+    const fs::path documents = sandbox.path() / "Documents";
+};
+
+}  // namespace
+
+TEST_F(DocumentsFolderUseTest, TheFirstRunRemovesWhatKilledRunsLeftAndNothingElse)
+{
+    const auto kept = userFiles();
+    const DocumentsFolderUse use(documents);
+    EXPECT_EQ(contentsOf(documents), kept);
+    EXPECT_TRUE(fs::is_directory(documents / "tempFile.zip.part.d"));
+}
+
+// Killed while it moved the files of an update: the replaced file is back, the new one gone.
+TEST_F(DocumentsFolderUseTest, AnInstallCutShortIsTakenBackWhole)
+{
+    write(documents / "Pack.png", "old picture");
+    const std::string staging = ".unpacking-42";
+    fs::create_directories(documents / staging);
+    fs::create_hard_link(documents / "Pack.png", documents / staging / archive::InstallRecord::setAsideName(0));
+    // Moved into place as the unpacker does: the old file keeps its second name.
+    write(documents / staging / "0", "new picture");
+    fs::rename(documents / staging / "0", documents / "Pack.png");
+    write(documents / "more/New.png", "new file");
+    const archive::InstallRecord record{staging, {{0, "Pack.png", true}, {1, "more/New.png", false}}, {"more"}};
+    ASSERT_FALSE(record.write(documents));
+
+    const DocumentsFolderUse use(documents);
+    auto expected = userFiles();
+    expected["Pack.png"] = "old picture";
+    EXPECT_EQ(contentsOf(documents), expected);
+    EXPECT_FALSE(fs::exists(documents / "more"));
+}
+
+// Another run is writing there: its temporaries are its own, until it ends.
+TEST_F(DocumentsFolderUseTest, WhileAnotherRunUsesTheFolderNothingIsRemoved)
+{
+    const auto before = contentsOf(documents);
+    {
+        archive::FolderUse running(documents);
+        running.share();
+        const DocumentsFolderUse second(documents);
+        EXPECT_EQ(contentsOf(documents), before);
+    }
+    const auto kept = userFiles();
+    const DocumentsFolderUse next(documents);
+    EXPECT_EQ(contentsOf(documents), kept);
+}
