@@ -42,6 +42,8 @@ protected:
         delegate = AppDelegate::create();
         delegate->window = window;
         services::SocialLogin::shared().reset();
+        // A refused file stays in the inbox: each test starts with an empty one.
+        fs::remove_all(foundation::paths::inboxDirectory());
         elsewhere = outside.path();
     }
 
