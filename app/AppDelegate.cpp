@@ -42,8 +42,8 @@ std::shared_ptr<graphics::Image> readIncomingImage(const fs::path& file)
     return *image;
 }
 
-// Only the program's own inbox copies are deleted, opened or refused; a file
-// elsewhere is the user's.
+// Only the program's own inbox copies are deleted once opened; a file elsewhere
+// is the user's.
 void removeIfInInbox(const fs::path& file)
 {
     std::error_code ec;
@@ -154,10 +154,9 @@ bool AppDelegate::openURL(const std::string& url, const std::string& sourceAppli
     if (foundation::url::scheme(url) == "file") {
         const auto file = foundation::url::filePath(url);
         auto image = file ? readIncomingImage(*file) : nullptr;
-        if (file)
-            removeIfInInbox(*file);
         if (!image)
             return false;
+        removeIfInInbox(*file);
         openIncomingImage(std::move(image));
     }
     return services::SocialLogin::shared().handleOpenURL(url, sourceApplication);

@@ -129,7 +129,9 @@ void KXLayoutManager::setImage(std::shared_ptr<graphics::Image> image, std::opti
     if (!layer || std::size_t(index) >= cellsData_.size())
         return;
     cellsData_[std::size_t(index)]->setImage(image, std::move(identifier));
-    showCellImage(*layer, image, index);
+    layer->setImage(image);
+    if (index == 0)
+        KXCacheManager::sharedManager().clearAndSetThumbWithImage(image);
 }
 
 void KXLayoutManager::setCroppedImage(std::shared_ptr<graphics::Image> image, const base::Rect& cropRect, int index)
@@ -138,15 +140,7 @@ void KXLayoutManager::setCroppedImage(std::shared_ptr<graphics::Image> image, co
     if (!image || !layer || std::size_t(index) >= cellsData_.size())
         return;
     cellsData_[std::size_t(index)]->setCroppedImage(image, cropRect);
-    showCellImage(*layer, image, index);
-}
-
-void KXLayoutManager::showCellImage(KXCollageCellLayer& layer, const std::shared_ptr<graphics::Image>& image, int index)
-{
-    layer.setImage(image);
-    // The trays' previews are made from the first cell's photo as it is now.
-    if (index == 0)
-        KXCacheManager::sharedManager().clearAndSetThumbWithImage(image);
+    layer->setImage(image);
 }
 
 std::shared_ptr<graphics::Image> KXLayoutManager::getImageForCellAtIndex(int index) const

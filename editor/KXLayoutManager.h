@@ -75,7 +75,8 @@ public:
 
     // Photos and background. An index beyond the cells is ignored.
     void setImage(std::shared_ptr<graphics::Image> image, std::optional<LibraryIdentifier> identifier, int index);
-    // A crop rectangle in fractions of the cell's current image.
+    // A crop rectangle in fractions of the cell's current image; the trays' previews stay
+    // those of the photo as it was chosen.
     void setCroppedImage(std::shared_ptr<graphics::Image> image, const base::Rect& cropRect, int index);
     std::shared_ptr<graphics::Image> getImageForCellAtIndex(int index) const;
     std::shared_ptr<graphics::Image> getSnapshotThumb() const;
@@ -119,7 +120,6 @@ private:
     std::shared_ptr<KXCollageCellLayer> cellLayerAt(int index) const;
     // The cell with a photo, or none.
     std::shared_ptr<KXCollageCellData> photoCellAt(int index) const;
-    void showCellImage(KXCollageCellLayer& layer, const std::shared_ptr<graphics::Image>& image, int index);
     void startPass(std::shared_ptr<KXEffectPass> pass);
     std::vector<EffectPassQueue::CellWork> readCells(const std::shared_ptr<KXEffectPass>& pass);
     void applyCellResult(const KXEffectPass::CellInput& input, const KXEffectPass::CellResult& result);

@@ -1,6 +1,7 @@
 #include "settings/SettingsViewController.h"
 
 #include <algorithm>
+#include <functional>
 #include <mutex>
 #include <optional>
 #include <set>
@@ -52,23 +53,13 @@ std::string twitterWebProfile(const std::string& handle)
 }
 
 // Tells the user, who may open it another way.
-void showLinkNotOpened(const std::string& url)
+std::function<void()> linkNotOpenedAlert(const std::string& url)
 {
-    ui::AlertView::create("Cannot Open Link", "Kadrix could not open this link. You can open it yourself:\n" + url, {},
-                          "OK")
-        ->show();
-}
-
-// The desktop may have no program for the link, or one that fails to open it.
-void openLink(const std::string& url)
-{
-    auto& application = ui::Application::shared();
-    if (!application.canOpenURL(url))
-        return showLinkNotOpened(url);
-    application.openURL(url, [url](bool opened) {
-        if (!opened)
-            showLinkNotOpened(url);
-    });
+    return [url] {
+        ui::AlertView::create("Cannot Open Link",
+                              "Kadrix could not open this link. You can open it yourself:\n" + url, {}, "OK")
+            ->show();
+    };
 }
 
 }  // namespace
@@ -245,7 +236,26 @@ void SettingsViewController::actionGymtroveApp(ui::Control&)
 void SettingsViewController::openConfiguredURL(const std::string& key)
 {
     if (const auto url = configured(key))
-        openLink(*url);
+        openLink(*url, linkNotOpenedAlert(*url));
+}
+
+// The desktop may have no program for the link, or one that fails to start.
+void SettingsViewController::openLink(const std::string& url, std::function<void()> notOpened)
+{
+    auto& application = ui::Application::shared();
+    if (!application.canOpenURL(url))
+        return notOpened();
+    std::weak_ptr<SettingsViewController> weak = std::static_pointer_cast<SettingsViewController>(sharedController());
+    application.openURL(url, [weak, notOpened = std::move(notOpened)](bool opened) {
+        const auto self = weak.lock();
+        if (!opened && self && self->isShown())
+            notOpened();
+    });
+}
+
+bool SettingsViewController::isShown()
+{
+    return isViewLoaded() && view()->window();
 }
 
 void SettingsViewController::actionEmail(ui::Control&)
@@ -267,22 +277,15 @@ void SettingsViewController::actionTwitterFollow(ui::Control&)
         return ui::Application::shared().canOpenURL(url);
     });
     // Without any client the web profile is the address to show, when there is one.
-    openLink(installed != urls.end() ? *installed : urls.back().empty() ? urls.front() : urls.back());
+    const std::string& url = installed != urls.end() ? *installed : urls.back().empty() ? urls.front() : urls.back();
+    openLink(url, linkNotOpenedAlert(url));
 }
 
 void SettingsViewController::actionInstagramFollow(ui::Control&)
 {
     const std::string url = base::format("instagram://user?username=%@", Common::kadrixAccountName());
-    const auto showUnavailable = [] {
+    openLink(url, [] {
         ui::AlertView::create("Instagram App", "Instagram doesn't seem to be available!", {}, "Cancel")->show();
-    };
-    auto& application = ui::Application::shared();
-    if (!application.canOpenURL(url))
-        return showUnavailable();
-    // The desktop may name a handler that then fails to open the URL.
-    application.openURL(url, [showUnavailable](bool opened) {
-        if (!opened)
-            showUnavailable();
     });
 }
 
@@ -291,7 +294,8 @@ void SettingsViewController::actionFacebookLike(ui::Control&)
     const auto page = configured("FacebookPageID");
     if (!page)
         return;
-    openLink("fb://profile/" + *page);
+    const std::string url = "fb://profile/" + *page;
+    openLink(url, linkNotOpenedAlert(url));
 }
 
 void SettingsViewController::actionBackgroundTouch()

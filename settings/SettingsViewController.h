@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -76,6 +77,9 @@ private:
     void refreshExportSizeTitle();
     // Opens the address the configuration keeps under the key; says once when there is none.
     void openConfiguredURL(const std::string& key);
+    // Opens the link, or runs `notOpened` at once; an answer coming once the screen is gone shows nothing.
+    void openLink(const std::string& url, std::function<void()> notOpened);
+    bool isShown();
 
     std::shared_ptr<EmailService> emailService_;
     std::shared_ptr<ui::TapGestureRecognizer> backgroundTap_;

@@ -1,8 +1,7 @@
 #include "services/UrlOpener.h"
 
-#include <QProcess>
-#include <QStringList>
-#include <QTemporaryFile>
+#include <gio/gio.h>
+
 #include <QUrl>
 
 #include "base/Log.h"
@@ -11,50 +10,25 @@ namespace services {
 
 namespace {
 
-constexpr int kQueryTimeoutMs = 3000;
-
 bool desktopHasHandler(const std::string& scheme)
 {
-    QProcess query;
-    query.start("xdg-mime", {"query", "default", "x-scheme-handler/" + QString::fromStdString(scheme)});
-    if (!query.waitForFinished(kQueryTimeoutMs)) {
-        query.kill();
-        query.waitForFinished();
+    GAppInfo* handler = g_app_info_get_default_for_uri_scheme(scheme.c_str());
+    if (!handler)
         return false;
-    }
-    return query.exitStatus() == QProcess::NormalExit && query.exitCode() == 0 &&
-           !query.readAllStandardOutput().trimmed().isEmpty();
+    g_object_unref(handler);
+    return true;
 }
 
-// xdg-open's error output goes to a file rather than a pipe: the program it
-// starts inherits it and may outlive xdg-open.
+// Starting the handler is the answer: what the program does with the URL afterwards is its own.
 void openWithDesktop(const std::string& url, UrlOpener::Completion done)
 {
-    auto errors = std::make_shared<QTemporaryFile>();
-    if (!errors->open()) {
-        base::log("Could not open %@: no file for xdg-open's errors", url);
-        return done(false);
+    GError* error = nullptr;
+    const bool opened = g_app_info_launch_default_for_uri(url.c_str(), nullptr, &error);
+    if (!opened) {
+        base::log("The desktop could not open %@: %@", url, std::string(error ? error->message : ""));
+        g_clear_error(&error);
     }
-    auto* process = new QProcess();
-    process->setStandardOutputFile(QProcess::nullDevice());
-    process->setStandardErrorFile(errors->fileName());
-    const auto finish = [process, errors, url, done](bool opened) {
-        if (!opened) {
-            const QByteArray said = errors->readAll().trimmed();
-            base::log("xdg-open could not open %@: %@", url,
-                      said.isEmpty() ? process->errorString().toStdString() : said.toStdString());
-        }
-        process->deleteLater();
-        done(opened);
-    };
-    QObject::connect(process, &QProcess::finished, [finish](int code, QProcess::ExitStatus status) {
-        finish(status == QProcess::NormalExit && code == 0);
-    });
-    QObject::connect(process, &QProcess::errorOccurred, [finish](QProcess::ProcessError error) {
-        if (error == QProcess::FailedToStart)
-            finish(false);
-    });
-    process->start("xdg-open", QStringList{QString::fromStdString(url)});
+    done(opened);
 }
 
 }  // namespace
@@ -90,14 +64,12 @@ bool UrlOpener::canOpenURL(const std::string& url)
     const std::string scheme = parsed.scheme().toLower().toStdString();
     if (!parsed.isValid() || scheme.empty())
         return false;
-    if (scheme == "http" || scheme == "https")
-        return true;
     SchemeQuery query;
     {
         std::lock_guard lock(mutex_);
         query = schemeQuery_;
     }
-    return query && query(scheme);
+    return query(scheme);
 }
 
 void UrlOpener::setLauncher(Launcher launcher)
@@ -109,7 +81,7 @@ void UrlOpener::setLauncher(Launcher launcher)
 void UrlOpener::setSchemeQuery(SchemeQuery query)
 {
     std::lock_guard lock(mutex_);
-    schemeQuery_ = std::move(query);
+    schemeQuery_ = query ? std::move(query) : SchemeQuery(desktopHasHandler);
 }
 
 }  // namespace services

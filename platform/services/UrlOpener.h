@@ -8,12 +8,10 @@
 
 namespace services {
 
-// Opens a URL with the desktop's handler (xdg-open, given the URL as one argument,
-// never through a shell), and says whether the desktop has a handler for it:
-// http and https always, any other scheme when the desktop names a program for
-// it (xdg-mime's default for "x-scheme-handler/<scheme>", from its desktop files).
-// Whether a URL was opened is known once xdg-open has finished: its exit status
-// says so, and what it wrote on failure goes to the log.
+// Opens a URL with the program the desktop's application registry names for its
+// scheme (GIO's default for "x-scheme-handler/<scheme>", from the desktop entries
+// and mimeapps lists), and says whether there is one. Both answers come at once,
+// without running another program: a URL is opened once its program has started.
 class UrlOpener : public Service {
 public:
     using Completion = std::function<void(bool opened)>;
@@ -24,12 +22,11 @@ public:
 
     static UrlOpener& shared();
 
-    // Records "url" with "opened" "1" or "0" and calls the completion, on the
-    // calling thread (whose event loop must run), once the desktop has answered.
+    // Records "url" with "opened" "1" or "0" and calls the completion with it.
     void openURL(const std::string& url, Completion completion = {});
     // False for a URL without a scheme or with a scheme nothing handles.
     bool canOpenURL(const std::string& url);
-    // Tests: launch nothing, record only (none: the desktop's again); answer for the desktop.
+    // Tests: launch nothing, record only; answer for the desktop (none: the desktop's again).
     void setLauncher(Launcher launcher);
     void setSchemeQuery(SchemeQuery query);
 

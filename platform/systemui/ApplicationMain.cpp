@@ -9,6 +9,7 @@
 #include "dispatch/Exit.h"
 #include "foundation/Bundle.h"
 #include "systemui/ImagePickerCameraSource.h"
+#include "systemui/QuitOnSignals.h"
 #include "ui/Application.h"
 #include "ui/Inbox.h"
 #include "ui/InstanceChannel.h"
@@ -82,6 +83,7 @@ int applicationMain(int argc, char** argv,
 {
     QGuiApplication qtApp(argc, argv);
     QGuiApplication::setApplicationName("Kadrix");
+    const QuitOnSignals quitOnSignals;
     const std::string url = launchURL(QGuiApplication::arguments());
     std::vector<std::string> arguments;
     if (!url.empty())

@@ -22,8 +22,9 @@ fs::path unusedName(const fs::path& folder, const fs::path& name)
 
 bool Inbox::acceptsFile(const fs::path& file)
 {
+    // A link counts as what it points to: a picture the user keeps elsewhere opens, a device does not.
     std::error_code ec;
-    const auto status = fs::symlink_status(file, ec);
+    const auto status = fs::status(file, ec);
     if (ec || !fs::is_regular_file(status)) {
         base::log("Inbox: %@ is no regular file and is refused", file.string());
         return false;

@@ -13,12 +13,12 @@ class Inbox {
 public:
     static constexpr std::uintmax_t kMaximumFileSize = 100u * 1024 * 1024;
 
-    // A regular file (not a link, not a folder) of at most kMaximumFileSize;
-    // a refusal is logged with its reason.
+    // A regular file, or a link to one, of at most kMaximumFileSize; not a folder,
+    // device or pipe. A refusal is logged with its reason.
     static bool acceptsFile(const std::filesystem::path& file);
-    // Copies a regular file (not a link) of at most kMaximumFileSize into the
-    // inbox under its own name, made unique ("photo-1.jpg"), written whole or
-    // not at all. None, with a log line, when the file is refused or the copy fails.
+    // Copies an accepted file (a link's target) into the inbox under its own name,
+    // made unique ("photo-1.jpg"), written whole or not at all. None, with a log
+    // line, when the file is refused or the copy fails.
     static std::optional<std::filesystem::path> copyIntoInbox(const std::filesystem::path& file);
     // What a launch argument hands over: a local file's inbox copy as a file URL,
     // or the argument as given when it names no file that can be copied.

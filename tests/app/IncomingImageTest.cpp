@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <filesystem>
+#include <functional>
 
 #include "app/AppDelegate.h"
 #include "foundation/Paths.h"
@@ -39,6 +42,8 @@ protected:
         delegate = AppDelegate::create();
         delegate->window = window;
         services::SocialLogin::shared().reset();
+        // A refused file stays in the inbox: each test starts with an empty one.
+        fs::remove_all(foundation::paths::inboxDirectory());
         elsewhere = outside.path();
     }
 
@@ -65,18 +70,28 @@ protected:
 
 TEST_F(IncomingImageTest, ImagesOpenAndOnlyInboxCopiesAreDeleted)
 {
+    const fs::path inbox = foundation::paths::inboxDirectory();
+    const fs::path albums = elsewhere / "albums";
+    photostest::writeFile(albums / "kept.jpg", photostest::quadrantJpeg(40, 30, 6), 1);
     struct Case {
         const char* what;
-        fs::path folder;
-        bool deleted;
+        fs::path file;
+        bool link, deleted;
     };
-    for (const Case& c : {Case{"in the inbox", foundation::paths::inboxDirectory(), true},
-                         Case{"elsewhere", elsewhere, false}}) {
+    const Case cases[] = {
+        {"in the inbox", inbox / "photo.jpg", false, true},
+        {"elsewhere", elsewhere / "photo.jpg", false, false},
+        {"a link elsewhere", elsewhere / "link.jpg", true, false},
+        {"a link in the inbox", inbox / "link.jpg", true, true},
+    };
+    for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        const fs::path file = c.folder / "photo.jpg";
-        photostest::writeFile(file, photostest::quadrantJpeg(40, 30, 6), 1);
+        if (c.link)
+            fs::create_symlink(albums / "kept.jpg", c.file);
+        else
+            photostest::writeFile(c.file, photostest::quadrantJpeg(40, 30, 6), 1);
         const auto before = window->rootViewController();
-        const std::string url = foundation::url::fileURL(file);
+        const std::string url = foundation::url::fileURL(c.file);
         EXPECT_FALSE(delegate->openURL(url, "org.example.files", {})) << "the social-login client takes no file";
         t::advance(1);
         const auto editor = editorShown();
@@ -86,49 +101,46 @@ TEST_F(IncomingImageTest, ImagesOpenAndOnlyInboxCopiesAreDeleted)
         EXPECT_EQ(editor->image->orientation(), graphics::Orientation::Up);
         EXPECT_EQ(editor->image->size(), base::Size(30, 40));
         EXPECT_FALSE(editor->identifier);
-        EXPECT_EQ(fs::exists(file), !c.deleted);
+        EXPECT_EQ(fs::exists(fs::symlink_status(c.file)), !c.deleted);
         EXPECT_TRUE(offered(url));
     }
+    EXPECT_TRUE(fs::exists(albums / "kept.jpg")) << "a link's removal leaves what it points to";
 }
 
-// The inbox copy of a refused file is removed (a link, not what it points to);
-// a file elsewhere and a folder are not the program's.
-TEST_F(IncomingImageTest, RefusedFilesChangeNothingButLeaveNoInboxCopy)
+// A refused file stays where it is, in the inbox too; the screens do not change.
+TEST_F(IncomingImageTest, RefusedFilesChangeNothing)
 {
     const fs::path inbox = foundation::paths::inboxDirectory();
-    const fs::path image = elsewhere / "real.jpg";
-    photostest::writeFile(image, photostest::quadrantJpeg(40, 30, 1), 1);
-    struct Case {
+    const struct {
         const char* what;
         std::function<fs::path()> make;
-        bool removed;
-    };
-    const Case cases[] = {
+    } cases[] = {
         {"not an image", [&] {
              photostest::writeFile(inbox / "notes.jpg", {'h', 'e', 'l', 'l', 'o'}, 1);
              return inbox / "notes.jpg";
-         }, true},
+         }},
         {"not an image, elsewhere", [&] {
              photostest::writeFile(elsewhere / "notes.jpg", {'h', 'e', 'l', 'l', 'o'}, 1);
              return elsewhere / "notes.jpg";
-         }, false},
-        {"a link to an image", [&] {
-             fs::create_symlink(image, inbox / "link.jpg");
-             return inbox / "link.jpg";
-         }, true},
+         }},
+        {"a link to a pipe", [&] {
+             EXPECT_EQ(mkfifo((elsewhere / "pipe.jpg").c_str(), 0600), 0);
+             fs::create_symlink(elsewhere / "pipe.jpg", inbox / "pipe.jpg");
+             return inbox / "pipe.jpg";
+         }},
         {"a folder", [&] {
              fs::create_directories(inbox / "folder.jpg");
              return inbox / "folder.jpg";
-         }, false},
+         }},
         {"over 100 MB", [&] {
              photostest::writeFile(inbox / "huge.jpg", photostest::quadrantJpeg(40, 30, 1), 1);
              fs::resize_file(inbox / "huge.jpg", ui::Inbox::kMaximumFileSize + 1);
              return inbox / "huge.jpg";
-         }, true},
+         }},
         {"too many pixels", [&] {
              photostest::writeFile(inbox / "vast.jpg", jpegClaimingTooManyPixels(), 1);
              return inbox / "vast.jpg";
-         }, true},
+         }},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -138,10 +150,9 @@ TEST_F(IncomingImageTest, RefusedFilesChangeNothingButLeaveNoInboxCopy)
         EXPECT_FALSE(delegate->openURL(url, "org.example.files", {}));
         t::advance(0.5);
         EXPECT_EQ(window->rootViewController(), before);
-        EXPECT_EQ(fs::exists(fs::symlink_status(file)), !c.removed);
+        EXPECT_TRUE(fs::exists(fs::symlink_status(file)));
         EXPECT_FALSE(offered(url));
     }
-    EXPECT_TRUE(fs::exists(image));
 }
 
 TEST_F(IncomingImageTest, OtherURLsGoToTheSocialLoginClientOnly)

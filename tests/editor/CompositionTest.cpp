@@ -91,7 +91,7 @@ TEST_F(CompositionTest, LayoutChangesKeepThePhotosOfTheCellsThatStay)
     EXPECT_FALSE(manager->allCellsPopulated());
 }
 
-TEST_F(CompositionTest, APhotoInTheFirstCellRenewsTheTrayPreviews)
+TEST_F(CompositionTest, APhotoInTheFirstCellRenewsTheTrayPreviewsAndACropDoesNot)
 {
     manager->setCollage(editortest::halves());
     NotificationLog log({"UpdateFilterThumbs", "UpdateOverlaysThumbs"});
@@ -112,6 +112,13 @@ TEST_F(CompositionTest, APhotoInTheFirstCellRenewsTheTrayPreviews)
     ASSERT_TRUE(thumb);
     EXPECT_EQ(log.posted[0].second.as<graphics::Image>(), thumb);
     EXPECT_EQ(manager->getSnapshotThumb()->size(), (base::Size{70, 70}));
+
+    log.posted.clear();
+    const auto cropped = gradientImage(25, 30);
+    manager->setCroppedImage(cropped, {0, 0, 0.5, 1}, 0);
+    EXPECT_EQ(shown(0), cropped);
+    EXPECT_TRUE(log.posted.empty());
+    EXPECT_EQ(KXCacheManager::sharedManager().cleanThumb(), thumb);
 }
 
 TEST_F(CompositionTest, PinchStepsOutsideTheScaleLimitsAreDroppedWhole)

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <utility>
 
 #include "common/AnalyticsHelper.h"
 #include "common/Common.h"
@@ -462,7 +463,7 @@ TEST_F(EditorScreenTest, CropOfTheFirstCellAppliesOnceAndLogsOnce)
     EXPECT_EQ(events("cropped_photo").size(), 1u);
 }
 
-TEST_F(EditorScreenTest, TrayPreviewsAfterACropShowTheCroppedPhoto)
+TEST_F(EditorScreenTest, TrayPreviewsAfterACropStayThoseOfTheWholePhoto)
 {
     open();
     // Red on the left, blue on the right; the crop keeps only red.
@@ -487,7 +488,7 @@ TEST_F(EditorScreenTest, TrayPreviewsAfterACropShowTheCroppedPhoto)
     tapTab(8);
     const auto crop = std::dynamic_pointer_cast<CropProbe>(navigation->presentedViewController());
     ASSERT_TRUE(crop);
-    const base::Color red = base::Color::rgb255(200, 40, 40);
+    const base::Color red = base::Color::rgb255(200, 40, 40), blue = base::Color::rgb255(40, 40, 200);
     crop->doneHandler(solidImage(150, 300, red), {0, 0, 0.375, 1});
     t::advance(1);
 
@@ -506,15 +507,15 @@ TEST_F(EditorScreenTest, TrayPreviewsAfterACropShowTheCroppedPhoto)
                 return tray->loadingIndexPaths().empty();
             },
             std::chrono::seconds(120)));
-        // The first item's preview is the photo as it is, unfiltered.
+        // The first item's preview is the photo as it was chosen, unfiltered.
         const auto cell = std::dynamic_pointer_cast<TopTrayCellWName>(
             tray->topCollection()->cellForItemAtIndexPath(ui::IndexPath::forItem(0, 0)));
         ASSERT_TRUE(cell);
         const auto& picture = *cell->cellImage();
         const base::Rect shown = picture.convertRect(picture.bounds(), nullptr);
         const auto shot = t::snapshot(*window, 1);
-        for (const double fx : {0.2, 0.8})
-            expectColorNear(t::colorAt(*shot, {shown.minX() + fx * shown.width(), shown.center().y}), red, 0.06);
+        for (const auto& [fx, colour] : {std::pair{0.2, red}, std::pair{0.8, blue}})
+            expectColorNear(t::colorAt(*shot, {shown.minX() + fx * shown.width(), shown.center().y}), colour, 0.06);
     }
 }
 

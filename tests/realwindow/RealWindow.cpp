@@ -40,10 +40,19 @@ pid_t spawn(const std::vector<std::string>& arguments, const std::vector<std::st
     for (const auto& e : environment)
         envp.push_back(const_cast<char*>(e.c_str()));
     envp.push_back(nullptr);
+    // The ending signals as a desktop leaves them, whatever started the tests.
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    sigset_t endings;
+    sigemptyset(&endings);
+    for (const int signal : {SIGTERM, SIGINT, SIGHUP})
+        sigaddset(&endings, signal);
+    posix_spawnattr_setsigdefault(&attributes, &endings);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF);
     pid_t pid = 0;
-    if (posix_spawnp(&pid, argv[0], actions, nullptr, argv.data(), envp.data()) != 0)
-        return 0;
-    return pid;
+    const int failed = posix_spawnp(&pid, argv[0], actions, &attributes, argv.data(), envp.data());
+    posix_spawnattr_destroy(&attributes);
+    return failed ? 0 : pid;
 }
 
 void stop(pid_t pid)
@@ -107,7 +116,7 @@ double Pixels::meanDifferentColumn(const Pixels& other) const
     return count ? sum / count : -1;
 }
 
-RealWindow::RealWindow(std::vector<std::string> environment)
+RealWindow::RealWindow(std::vector<std::string> environment, std::string program)
 {
     char pattern[] = "/tmp/kadrix-realwindow-XXXXXX";
     if (!mkdtemp(pattern)) {
@@ -115,7 +124,7 @@ RealWindow::RealWindow(std::vector<std::string> environment)
         return;
     }
     work_ = pattern;
-    if (startDisplay() && startProgram(environment))
+    if (startDisplay() && startProgram(program, environment))
         findWindow();
 }
 
@@ -172,17 +181,17 @@ bool RealWindow::startDisplay()
     return true;
 }
 
-bool RealWindow::startProgram(const std::vector<std::string>& environment)
+bool RealWindow::startProgram(const std::string& program, const std::vector<std::string>& environment)
 {
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     const auto log = (work_ / "program.log").string();
     posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     posix_spawn_file_actions_adddup2(&actions, STDOUT_FILENO, STDERR_FILENO);
-    programPid_ = spawn({KADRIX_PROGRAM}, programEnvironment(displayName_, environment), &actions);
+    programPid_ = spawn({program}, programEnvironment(displayName_, environment), &actions);
     posix_spawn_file_actions_destroy(&actions);
     if (!programPid_)
-        failure_ = std::string("could not start ") + KADRIX_PROGRAM;
+        failure_ = "could not start " + program;
     return programPid_ != 0;
 }
 

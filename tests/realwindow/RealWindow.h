@@ -34,8 +34,9 @@ struct Pixels {
 // through XTest and the window read back with XGetImage.
 class RealWindow {
 public:
-    // Environment settings for the program, "NAME=value".
-    explicit RealWindow(std::vector<std::string> environment = {});
+    // Environment settings for the program, "NAME=value"; what to start, when not the
+    // program itself (its launcher).
+    explicit RealWindow(std::vector<std::string> environment = {}, std::string program = KADRIX_PROGRAM);
     ~RealWindow();
     RealWindow(const RealWindow&) = delete;
     RealWindow& operator=(const RealWindow&) = delete;
@@ -75,7 +76,7 @@ public:
 
 private:
     bool startDisplay();
-    bool startProgram(const std::vector<std::string>& environment);
+    bool startProgram(const std::string& program, const std::vector<std::string>& environment);
     bool findWindow();
     void moveTo(int x, int y);
     void button(unsigned number, bool pressed);

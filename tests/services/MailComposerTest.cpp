@@ -1,8 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <QCoreApplication>
-#include <QDeadlineTimer>
-
 #include <filesystem>
 #include <fstream>
 #include <optional>
@@ -11,13 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "base/Log.h"
 #include "foundation/Configuration.h"
-#include "foundation/ScopedEnvironment.h"
 #include "services/MailComposer.h"
 #include "services/Outbox.h"
 #include "services/UrlOpener.h"
-#include "support/TemporaryDirectory.h"
 
 using services::MailComposer;
 using services::MailOutcome;
@@ -67,54 +61,19 @@ services::MailMessage supportMessage()
 
 TEST_F(DesktopTest, CanOpenUrlsTheDesktopHandles)
 {
-    handled = {"twitter"};
+    handled = {"twitter", "https"};
     EXPECT_TRUE(UrlOpener::shared().canOpenURL("https://kadrix.example/app"));
-    EXPECT_TRUE(UrlOpener::shared().canOpenURL("http://kadrix.example"));
-    EXPECT_TRUE(UrlOpener::shared().canOpenURL("twitter://user?screen_name=kadrixapp"));
+    EXPECT_FALSE(UrlOpener::shared().canOpenURL("http://kadrix.example")) << "no browser for http here";
+    EXPECT_TRUE(UrlOpener::shared().canOpenURL("Twitter://user?screen_name=kadrixapp"));
     EXPECT_FALSE(UrlOpener::shared().canOpenURL("tweetbot:///user_profile/kadrixapp"));
     EXPECT_FALSE(UrlOpener::shared().canOpenURL("no scheme at all"));
     EXPECT_FALSE(UrlOpener::shared().canOpenURL(""));
-    // Only schemes beyond the web's are asked about, in lower case.
-    EXPECT_EQ(asked, (std::vector<std::string>{"twitter", "tweetbot"}));
+    // The web's schemes are asked about like any other, in lower case.
+    EXPECT_EQ(asked, (std::vector<std::string>{"https", "http", "twitter", "tweetbot"}));
     std::optional<bool> answer;
     UrlOpener::shared().openURL("twitter://user?screen_name=kadrixapp", [&](bool ok) { answer = ok; });
     EXPECT_EQ(answer, true);
     EXPECT_EQ(opened, std::vector<std::string>{"twitter://user?screen_name=kadrixapp"});
-}
-
-// The real hand-off to a stand-in xdg-open: its exit status decides, and its complaint goes to the log.
-TEST_F(DesktopTest, OpeningIsWhatXdgOpenAnswers)
-{
-    int argc = 0;
-    QCoreApplication application(argc, nullptr);
-    UrlOpener::shared().setLauncher({});
-    testsupport::TemporaryDirectory bin;
-    testsupport::ScopedEnvironment environment;
-    environment.set("PATH", bin.path().string() + ":" + std::getenv("PATH"));
-    const struct {
-        const char* script;
-        bool opened;
-    } cases[] = {
-        {"exit 0", true},
-        {"echo \"xdg-open: no method available for opening '$1'\" >&2; exit 3", false},
-    };
-    for (const auto& c : cases) {
-        {
-            std::ofstream script(bin.path() / "xdg-open");
-            script << "#!/bin/sh\n" << c.script << "\n";
-        }
-        std::filesystem::permissions(bin.path() / "xdg-open", std::filesystem::perms::owner_all);
-        base::LogCapture log;
-        std::optional<bool> answer;
-        UrlOpener::shared().openURL("nohandler://kadrix", [&](bool ok) { answer = ok; });
-        QDeadlineTimer deadline(10'000);
-        while (!answer && !deadline.hasExpired())
-            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
-        EXPECT_EQ(answer, c.opened) << c.script;
-        EXPECT_EQ(UrlOpener::shared().records().back(),
-                  (services::Record{"url", "nohandler://kadrix", {{"opened", c.opened ? "1" : "0"}}}));
-        EXPECT_EQ(log.contains("no method available for opening 'nohandler://kadrix'"), !c.opened) << c.script;
-    }
 }
 
 TEST_F(DesktopTest, MailGoesToTheMailProgramWithItsAttachmentFile)

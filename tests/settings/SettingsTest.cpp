@@ -229,9 +229,9 @@ TEST_F(SettingsTest, FollowLinksGoThroughTheDesktop)
 {
     ui::Control& sender = *settings->buttonExportSize.lock();
     // The first installed client of the list wins; without any, the web profile.
-    handled = {"tweetbot", "fluttr"};
+    handled = {"tweetbot", "fluttr", "https"};
     settings->actionTwitterFollow(sender);
-    handled = {};
+    handled = {"https"};
     settings->actionTwitterFollow(sender);
     EXPECT_EQ(opened, (std::vector<std::string>{"tweetbot:///user_profile/kadrixapp",
                                                 "https://kadrix.example/twitter/kadrixapp"}));
@@ -292,9 +292,7 @@ TEST_F(SettingsTest, LinksThatCannotBeOpenedSaySoWithTheAddress)
             ((*settings).*row.action)(sender);
             t::advance(1);
             const auto alert = ui::AlertView::visibleAlert();
-            // http and https always have the browser.
-            const bool canFail = what != "has no program" || std::string(row.scheme) != "https";
-            if (what == "opens" || !canFail) {
+            if (what == "opens") {
                 EXPECT_FALSE(alert);
                 continue;
             }
@@ -306,9 +304,28 @@ TEST_F(SettingsTest, LinksThatCannotBeOpenedSaySoWithTheAddress)
         }
 }
 
+// The desktop's answer belongs to the screen that asked: once that screen is gone, it shows nothing.
+TEST_F(SettingsTest, AnAnswerComingAfterTheScreenIsGoneShowsNothing)
+{
+    std::vector<services::UrlOpener::Completion> answers;
+    services::UrlOpener::shared().setLauncher(
+        [&](const std::string&, const services::UrlOpener::Completion& done) { answers.push_back(done); });
+    handled = {"https", "instagram"};
+    ui::Control& sender = *settings->buttonExportSize.lock();
+    settings->actionWriteReview(sender);
+    settings->actionInstagramFollow(sender);
+    ASSERT_EQ(answers.size(), 2u);
+    navigation->popViewController(false);
+    t::advance(1);
+    for (const auto& answer : answers)
+        answer(false);
+    t::advance(1);
+    EXPECT_FALSE(ui::AlertView::visibleAlert());
+}
+
 TEST_F(SettingsTest, StoreLinksAndTheirEvents)
 {
-    handled = {"itms-apps"};
+    handled = {"itms-apps", "https"};
     ui::Control& sender = *settings->buttonExportSize.lock();
     settings->actionWriteReview(sender);
     settings->actionFlitwingApp(sender);

@@ -3,8 +3,11 @@
 #include <QCoreApplication>
 #include <QProcess>
 
+#include <sys/stat.h>
+
 #include <filesystem>
 #include <fstream>
+#include <utility>
 
 #include "foundation/Paths.h"
 #include "foundation/URL.h"
@@ -68,17 +71,41 @@ TEST_F(IncomingFilesTest, CopiesGoIntoTheInboxUnderUnusedNames)
     EXPECT_EQ(ui::Inbox::urlToHandOver("kadrixlogin://x"), "kadrixlogin://x");
 }
 
-TEST_F(IncomingFilesTest, LinksFoldersAndLargeFilesAreNotCopied)
+// A photo the user keeps behind a link is copied as the file it points to.
+TEST_F(IncomingFilesTest, ALinkToAPictureIsCopiedAsItsTarget)
 {
-    const fs::path target = outside.path() / "photo.jpg";
-    writeText(target, "x");
-    fs::create_symlink(target, outside.path() / "link.jpg");
-    fs::create_directories(outside.path() / "folder.jpg");
-    writeText(outside.path() / "huge.jpg", "x");
-    fs::resize_file(outside.path() / "huge.jpg", ui::Inbox::kMaximumFileSize + 1);
-    for (const char* name : {"link.jpg", "folder.jpg", "huge.jpg", "missing.jpg"}) {
+    const fs::path target = outside.path() / "albums" / "photo.jpg";
+    writeText(target, "picture");
+    const fs::path link = outside.path() / "link.jpg";
+    fs::create_symlink(target, link);
+    const auto copy = ui::Inbox::copyIntoInbox(link);
+    ASSERT_TRUE(copy);
+    EXPECT_EQ(*copy, inbox / "link.jpg");
+    EXPECT_FALSE(fs::is_symlink(*copy));
+    EXPECT_EQ(readText(*copy), "picture");
+    EXPECT_TRUE(fs::is_symlink(link));
+    EXPECT_EQ(readText(target), "picture");
+}
+
+TEST_F(IncomingFilesTest, FoldersDevicesPipesAndLargeFilesAreNotCopied)
+{
+    const fs::path in = outside.path();
+    fs::create_directories(in / "folder.jpg");
+    ASSERT_EQ(mkfifo((in / "pipe.jpg").c_str(), 0600), 0);
+    writeText(in / "huge.jpg", "x");
+    fs::resize_file(in / "huge.jpg", ui::Inbox::kMaximumFileSize + 1);
+    const std::pair<const char*, fs::path> links[] = {
+        {"link-to-folder.jpg", in / "folder.jpg"}, {"link-to-pipe.jpg", in / "pipe.jpg"},
+        {"link-to-device.jpg", "/dev/null"},       {"link-to-huge.jpg", in / "huge.jpg"},
+        {"dangling.jpg", in / "missing.jpg"},
+    };
+    for (const auto& [name, target] : links)
+        fs::create_symlink(target, in / name);
+    for (const char* name : {"folder.jpg", "pipe.jpg", "huge.jpg", "missing.jpg", "link-to-folder.jpg",
+                             "link-to-pipe.jpg", "link-to-device.jpg", "link-to-huge.jpg", "dangling.jpg"}) {
         SCOPED_TRACE(name);
-        const fs::path file = outside.path() / name;
+        const fs::path file = in / name;
+        EXPECT_FALSE(ui::Inbox::acceptsFile(file));
         EXPECT_FALSE(ui::Inbox::copyIntoInbox(file));
         // Handed over as it is, for the program to refuse.
         EXPECT_EQ(ui::Inbox::urlToHandOver(foundation::url::fileURL(file)), foundation::url::fileURL(file));
