@@ -17,7 +17,8 @@ constexpr const char* kAssetColumns =
 
 constexpr const char* kAlbumColumns = "id, uuid, title, kind, creation_date";
 
-// Every table: damage among the previews would otherwise show as failed reads at every run.
+// Every table: damage among the previews would otherwise show as failed reads at
+// every run. Checking them reads every stored picture (some 15 KB a photo) at opening.
 const std::vector<std::string> kCheckedTables = {"assets", "albums", "album_members", "picture_previews"};
 
 constexpr const char* kSchema[] = {
