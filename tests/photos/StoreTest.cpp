@@ -25,6 +25,7 @@
 #include "photos/LibraryRoot.h"
 #include "device/Device.h"
 #include "dispatch/Exit.h"
+#include "dispatch/Testing.h"
 #include "photos/StoreFailures.h"
 
 namespace {
@@ -204,15 +205,6 @@ void damageUuidIndex(const std::filesystem::path& index)
                          "LIMIT 1");
 }
 
-// Everything in the index file itself, its log emptied and removed.
-void checkpoint(const std::filesystem::path& index)
-{
-    sqlite3* db = nullptr;
-    ASSERT_EQ(sqlite3_open(index.c_str(), &db), SQLITE_OK);
-    EXPECT_EQ(sqlite3_exec(db, "PRAGMA wal_checkpoint(TRUNCATE)", nullptr, nullptr, nullptr), SQLITE_OK);
-    sqlite3_close(db);
-}
-
 // A library whose index holds what only it knows (identities, edits, a shared
 // album's members) and, written last, a stored preview of every photo.
 struct KnownIndex {
@@ -228,7 +220,7 @@ KnownIndex makeKnownIndex(const LibraryFolder& folder, int photos)
     for (int i = 0; i < photos; ++i)
         photostest::writeFile(folder.root() / base::format("Photo%02d.jpg", i), photostest::quadrantJpeg(8, 8, 1), i + 1);
     KnownIndex known;
-    const auto store = folder.openScanned();
+    auto store = folder.openScanned();
     known.uuids = uuidsByPath(*store);
     known.edited = known.uuids.at("Photo03.jpg");
     EXPECT_TRUE(store->setAdjustmentData(known.edited, "<edits/>"));
@@ -242,6 +234,10 @@ KnownIndex makeKnownIndex(const LibraryFolder& folder, int photos)
         known.previews[record.uuid] = bytes;
         store->keepPreview(record, std::move(bytes));
     }
+    // The write of the previews under way may close it: closed, its log is emptied into the file and removed.
+    store.reset();
+    const auto log = folder.indexFile().string() + "-wal";
+    EXPECT_TRUE(dispatch::testing::runMainQueueUntil([&] { return !std::filesystem::exists(log); }));
     return known;
 }
 
@@ -294,8 +290,6 @@ TEST(IndexDamageTest, AnIndexCutShortKeepsEveryRowItsRemainingPagesHoldAndSaysWh
 {
     LibraryFolder folder;
     const KnownIndex known = makeKnownIndex(folder, 33);
-    checkpoint(folder.indexFile());
-    ASSERT_FALSE(std::filesystem::exists(folder.indexFile().string() + "-wal"));
     std::filesystem::resize_file(folder.indexFile(), std::filesystem::file_size(folder.indexFile()) / 2);
 
     base::LogCapture log;
