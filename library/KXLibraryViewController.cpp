@@ -122,8 +122,9 @@ std::shared_ptr<KXLibraryViewController> KXLibraryViewController::create()
 
 KXLibraryViewController::~KXLibraryViewController()
 {
-    if (foregroundObserver_)
-        foundation::NotificationCenter::defaultCenter().removeObserver(foregroundObserver_);
+    for (const auto observer : {foregroundObserver_, activeObserver_})
+        if (observer)
+            foundation::NotificationCenter::defaultCenter().removeObserver(observer);
 }
 
 std::shared_ptr<KXLibraryViewController> KXLibraryViewController::sharedSelf()
@@ -174,6 +175,12 @@ void KXLibraryViewController::viewDidLoad()
     foregroundObserver_ = foundation::NotificationCenter::defaultCenter().addObserver(
         device::kApplicationWillEnterForegroundNotification, [weak](const foundation::Notification&) {
             if (const auto self = weak.lock())
+                self->applicationEnteredForeground();
+        });
+    // A library that could not be read is tried again whenever the program is back.
+    activeObserver_ = foundation::NotificationCenter::defaultCenter().addObserver(
+        device::kApplicationDidBecomeActiveNotification, [weak](const foundation::Notification&) {
+            if (const auto self = weak.lock(); self && self->showingUnreadableLibraryMessage)
                 self->applicationEnteredForeground();
         });
 }
@@ -365,9 +372,9 @@ void KXLibraryViewController::avAssetInitLibrary()
                 return;
             if (!success) {
                 base::log("Error loading%@", error ? error->description() : std::string());
-                dispatch::async(dispatch::mainQueue(), [weak] {
+                dispatch::async(dispatch::mainQueue(), [weak, error] {
                     if (const auto self = weak.lock())
-                        self->showMissingPermissionsMessage();
+                        self->showLoadingFailure(error);
                 });
                 return;
             }
@@ -417,7 +424,7 @@ void KXLibraryViewController::photosFrameworkReloadSelectedAlbum()
 // first (a kept index, or the newest new photos) while the scan goes on.
 void KXLibraryViewController::photosFrameworkLoad(bool withAlbumList)
 {
-    if (showingNoPicturesMessage)
+    if (showingNoPicturesMessage || showingUnreadableLibraryMessage)
         hideBackMessage();
     const std::uint64_t generation = ++albumLoadGeneration_;
     const std::uint64_t listGeneration = withAlbumList ? ++albumListGeneration_ : 0;
@@ -430,14 +437,16 @@ void KXLibraryViewController::photosFrameworkLoad(bool withAlbumList)
             if (listGeneration)
                 albums = fetchUserAlbums(beforeScanEnds);
             auto assets = fetchAlbumAssets(album, beforeScanEnds);
+            auto readingError = photos::PhotoLibrary::readingError();
             dispatch::async(dispatch::mainQueue(), [weak, generation, listGeneration, beforeScanEnds,
-                                                    albums = std::move(albums), assets = std::move(assets)]() mutable {
+                                                    albums = std::move(albums), assets = std::move(assets),
+                                                    readingError = std::move(readingError)]() mutable {
                 const auto self = weak.lock();
                 if (!self)
                     return;
                 if (albums)
                     self->installAlbumList(listGeneration, std::move(*albums));
-                self->installAlbumAssets(generation, std::move(assets), beforeScanEnds);
+                self->installAlbumAssets(generation, std::move(assets), beforeScanEnds, readingError);
             });
         };
         answer(true);
@@ -459,7 +468,8 @@ void KXLibraryViewController::installAlbumList(std::uint64_t generation,
 // often matches it.
 void KXLibraryViewController::installAlbumAssets(std::uint64_t generation,
                                                  std::vector<std::shared_ptr<photos::Asset>> assets,
-                                                 bool beforeScanEnds)
+                                                 bool beforeScanEnds,
+                                                 const std::optional<photos::Error>& readingError)
 {
     if (generation != albumLoadGeneration_)
         return;
@@ -471,7 +481,9 @@ void KXLibraryViewController::installAlbumAssets(std::uint64_t generation,
         return;
     }
     phLocalItems = std::move(assets);
-    if (phLocalItems.empty())
+    if (phLocalItems.empty() && readingError)
+        showUnreadableLibraryMessage(*readingError);
+    else if (phLocalItems.empty())
         showNoPicturesMessage();
     if (const auto grid = assetsCollectionView.lock())
         grid->reloadData();
@@ -490,9 +502,9 @@ void KXLibraryViewController::avAssetReloadSelectedAlbum()
                                                       const std::optional<photos::Error>& error) {
             if (!success) {
                 base::log("Error loading%@", error ? error->description() : std::string());
-                dispatch::async(dispatch::mainQueue(), [weak] {
+                dispatch::async(dispatch::mainQueue(), [weak, error] {
                     if (const auto self = weak.lock())
-                        self->showMissingPermissionsMessage();
+                        self->showLoadingFailure(error);
                 });
                 return;
             }
@@ -863,6 +875,26 @@ void KXLibraryViewController::showNoPicturesMessage()
     showingNoPicturesMessage = true;
 }
 
+void KXLibraryViewController::showUnreadableLibraryMessage(const photos::Error& error)
+{
+    if (const auto top = backMessageTopLabel.lock())
+        configureMessageLabel(*top, "Kadrix cannot read your photo library",
+                              graphics::Font::namedOrSystemFont("Gotham-Medium", 16));
+    if (const auto bottom = backMessageBottomLabel.lock())
+        configureMessageLabel(*bottom, error.message, graphics::Font::namedOrSystemFont("Gotham-Book", 15));
+    showBackMessage();
+    showingUnreadableLibraryMessage = true;
+}
+
+// The library's own failure says why; any other is missing access.
+void KXLibraryViewController::showLoadingFailure(const std::optional<photos::Error>& error)
+{
+    if (error && error->code == photos::ErrorCode::WriteFailed)
+        showUnreadableLibraryMessage(*error);
+    else
+        showMissingPermissionsMessage();
+}
+
 void KXLibraryViewController::showBackMessage()
 {
     if (const auto image = backMessageImage.lock())
@@ -881,4 +913,5 @@ void KXLibraryViewController::hideBackMessage()
             label->setHidden(true);
     showingNoPicturesMessage = false;
     showingNoPermissionsMessage = false;
+    showingUnreadableLibraryMessage = false;
 }

@@ -97,6 +97,7 @@ public:
     bool showingAlbums = false;
     bool showingNoPicturesMessage = false;
     bool showingNoPermissionsMessage = false;
+    bool showingUnreadableLibraryMessage = false;
 
     // Where album lists are built (the global high-priority queue unless given another).
     void setLibraryQueue(std::shared_ptr<dispatch::Queue> queue) { libraryQueue_ = std::move(queue); }
@@ -145,6 +146,8 @@ public:
     void updateAlbumViewHeight();
     void showMissingPermissionsMessage();
     void showNoPicturesMessage();
+    void showUnreadableLibraryMessage(const photos::Error& error);
+    void showLoadingFailure(const std::optional<photos::Error>& error);
     void hideBackMessage();
     void resetCachedAssets();
     void updateCachedAssets();
@@ -177,8 +180,9 @@ private:
     void avAssetReloadSelectedAlbum();
     void photosFrameworkLoad(bool withAlbumList);
     void installAlbumList(std::uint64_t generation, photos::FetchResult<photos::AssetCollection> albums);
+    // An empty list with a reading error: the library could not be read.
     void installAlbumAssets(std::uint64_t generation, std::vector<std::shared_ptr<photos::Asset>> assets,
-                            bool beforeScanEnds);
+                            bool beforeScanEnds, const std::optional<photos::Error>& readingError);
     void installAlbumItems(std::uint64_t generation, std::vector<photos::AssetURL> addresses);
     void selectAlbumRow(int row);
 
@@ -199,4 +203,5 @@ private:
     // The load whose photos were shown before its scan ended.
     std::uint64_t knownAssetsShown_ = 0;
     foundation::ObserverToken foregroundObserver_{};
+    foundation::ObserverToken activeObserver_{};
 };

@@ -1,6 +1,7 @@
 #include "photos/AssetPicture.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 
 #include "base/Log.h"
@@ -14,6 +15,8 @@
 
 namespace photos {
 namespace {
+
+std::atomic<std::uint64_t> decodesTried{0};
 
 // Decoders take a longer side; 0 means the whole picture.
 int decoderSide(int wanted, int width, int height)
@@ -52,6 +55,7 @@ std::shared_ptr<graphics::Image> withoutEdits(const std::shared_ptr<graphics::Im
 base::Result<std::shared_ptr<graphics::Image>> loadPicture(const Store& store, const AssetRecord& record,
                                                            const LongerSideFor& longerSide)
 {
+    ++decodesTried;
     if (record.mediaType == MediaType::Video)
         return videoStill(store, record, longerSide);
     const auto file = store.fileOf(record);
@@ -71,6 +75,11 @@ base::Result<std::shared_ptr<graphics::Image>> loadPicture(const Store& store, c
         return base::Error::make(base::ErrorCode::TooLarge, "The edited photo %@ cannot be drawn at its size",
                                  record.path);
     return scaled;
+}
+
+std::uint64_t pictureDecodesTried()
+{
+    return decodesTried;
 }
 
 base::Result<std::shared_ptr<graphics::Image>> loadStoredBitmap(const Store& store, const AssetRecord& record)

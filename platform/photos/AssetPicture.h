@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -23,6 +24,9 @@ using LongerSideFor = std::function<int(int width, int height)>;
 // that is gone, Corrupt...), Unavailable for a video without a video decoder.
 base::Result<std::shared_ptr<graphics::Image>> loadPicture(const Store& store, const AssetRecord& record,
                                                            const LongerSideFor& longerSide);
+// The pictures loadPicture has tried to decode from the library's files in this
+// process, made or failed: the work that stored previews and remembered failures save.
+std::uint64_t pictureDecodesTried();
 
 // The bitmap as the file stores it, not turned and without edits, orientation Up.
 // Unsupported for a video.

@@ -88,7 +88,10 @@ base::Result<std::unique_ptr<Database>> Database::openForSalvage(const std::file
         sqlite3_close(db);
         return error;
     }
-    return std::unique_ptr<Database>(new Database(db));
+    std::unique_ptr<Database> database(new Database(db));
+    // Otherwise a file cut short is refused whole, though its first pages read.
+    database->execute("PRAGMA writable_schema=ON");
+    return database;
 }
 
 Database::~Database()
@@ -110,6 +113,11 @@ bool Database::execute(const std::string& sql)
 std::int64_t Database::lastInsertRowId() const
 {
     return sqlite3_last_insert_rowid(db_);
+}
+
+std::int64_t Database::changes() const
+{
+    return sqlite3_changes64(db_);
 }
 
 bool Database::inTransaction(const std::function<bool()>& work, Sync sync)

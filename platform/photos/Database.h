@@ -29,7 +29,8 @@ public:
     // pages or indexes (tables not yet made are passed over).
     static base::Result<std::unique_ptr<Database>> open(const std::filesystem::path& file,
                                                         const std::vector<std::string>& checkedTables);
-    // Read-only and unchecked, to read back what a damaged file still holds.
+    // Read-only and unchecked, to read back what a damaged file still holds, even
+    // one shorter than its header says.
     static base::Result<std::unique_ptr<Database>> openForSalvage(const std::filesystem::path& file);
     ~Database();
     Database(const Database&) = delete;
@@ -52,6 +53,8 @@ public:
     }
 
     std::int64_t lastInsertRowId() const;
+    // Rows the last statement inserted, changed or deleted.
+    std::int64_t changes() const;
 
     // Runs the work in one transaction: committed when it answers true,
     // rolled back when it answers false or the commit fails.

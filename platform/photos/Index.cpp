@@ -1,11 +1,12 @@
 #include "photos/Index.h"
 
-#include <map>
-#include <set>
+#include <tuple>
 
 #include "base/Log.h"
 #include "foundation/PropertyList.h"
+#include "base/Format.h"
 #include "photos/Database.h"
+#include "photos/TableSalvage.h"
 
 namespace photos {
 namespace {
@@ -16,9 +17,9 @@ constexpr const char* kAssetColumns =
 
 constexpr const char* kAlbumColumns = "id, uuid, title, kind, creation_date";
 
-// What only the index knows. The previews are a cache: checking them would read
-// every stored picture at each opening.
-const std::vector<std::string> kCheckedTables = {"assets", "albums", "album_members"};
+// Every table: damage among the previews would otherwise show as failed reads at
+// every run. Checking them reads every stored picture (some 15 KB a photo) at opening.
+const std::vector<std::string> kCheckedTables = {"assets", "albums", "album_members", "picture_previews"};
 
 constexpr const char* kSchema[] = {
     "CREATE TABLE IF NOT EXISTS assets("
@@ -100,6 +101,16 @@ std::string assetQuery(const std::string& condition)
            " ORDER BY creation_date, id";
 }
 
+std::string lostText(const std::vector<std::string>& lost)
+{
+    if (lost.empty())
+        return "nothing";
+    std::string text;
+    for (const std::string& part : lost)
+        text += (text.empty() ? "" : ", ") + part;
+    return text;
+}
+
 std::string albumQuery(const std::string& condition)
 {
     return std::string("SELECT ") + kAlbumColumns + " FROM albums WHERE " + condition +
@@ -131,8 +142,9 @@ base::Result<std::unique_ptr<Index>> Index::openWith(base::Result<std::unique_pt
 }
 
 // The index is a cache of the folder plus what only it knows: identities, stored
-// edits and album members. A damaged one is kept aside, and what can still be read
-// from it is entered into a new one, which the next scan brings in line with the folder.
+// edits and album members. A damaged one is kept aside, and every row that can
+// still be read from it is entered into a new one, with its own id, which the
+// next scan brings in line with the folder.
 base::Result<std::unique_ptr<Index>> Index::rebuild(const std::filesystem::path& file, const base::Error& damage)
 {
     Salvage salvage = salvageFrom(file);
@@ -142,54 +154,96 @@ base::Result<std::unique_ptr<Index>> Index::rebuild(const std::filesystem::path&
     std::error_code ec;
     std::filesystem::rename(file.string() + "-wal", aside->string() + "-wal", ec);
     std::filesystem::remove(file.string() + "-shm", ec);
-    base::log("%@; kept as %@ and rebuilt from the library folder with %lu assets and %lu albums read back", damage,
-              aside->string(), static_cast<unsigned long>(salvage.assets.size()),
-              static_cast<unsigned long>(salvage.albums.size()));
     auto index = openWith(Database::open(file, kCheckedTables), file);
     if (index && !(*index)->enter(salvage))
-        base::log("Photo library index %@: what was read back could not be entered", file.string());
+        salvage.lost = {"everything read back: it could not be entered"};
+    base::log("%@; kept as %@ and rebuilt with %lu assets, %lu albums, %lu album members and %lu previews read "
+              "back; lost: %@",
+              damage, aside->string(), static_cast<unsigned long>(salvage.assets.size()),
+              static_cast<unsigned long>(salvage.albums.size()), static_cast<unsigned long>(salvage.members.size()),
+              static_cast<unsigned long>(salvage.previews.size()), lostText(salvage.lost));
     return index;
 }
 
 Index::Salvage Index::salvageFrom(const std::filesystem::path& file)
 {
     Salvage salvage;
-    auto database = Database::openForSalvage(file);
-    if (!database)
-        return salvage;
-    const Index damaged(std::move(*database));
-    salvage.assets = damaged.assets();
-    salvage.albums = damaged.albums();
-    for (const AlbumRecord& album : salvage.albums)
-        if (album.kind != AlbumKind::Folder)
-            for (const AssetRecord& member : damaged.assetsInAlbum(album))
-                salvage.members.emplace_back(album.uuid, member.uuid);
+    auto damaged = Database::openForSalvage(file);
+    if (!damaged)
+        salvage.lost.push_back(damaged.error().message);
+    else
+        salvageRows(**damaged, salvage);
     return salvage;
 }
 
+void Index::salvageRows(Database& damaged, Salvage& salvage)
+{
+    const auto readTable = [&](const std::string& table, const std::string& columns,
+                               const std::function<void(const Statement&)>& row) {
+        TableSalvage reader(damaged, table, columns);
+        for (const auto& gap : reader.read(row))
+            salvage.lost.push_back(reader.describe(gap));
+    };
+    readTable("assets", std::string(kAssetColumns) + ", pending", [&](const Statement& row) {
+        salvage.assets.emplace_back(assetFromRow(row), row.integer(15) != 0);
+    });
+    readTable("albums", kAlbumColumns, [&](const Statement& row) { salvage.albums.push_back(albumFromRow(row)); });
+    readTable("album_members", "rowid, album_id, asset_id", [&](const Statement& row) {
+        salvage.members.emplace_back(row.integer(1), row.integer(2));
+    });
+    readTable("picture_previews", "asset_id, file_size, file_modified, adjustment_data, picture",
+              [&](const Statement& row) {
+                  Preview preview;
+                  preview.madeFrom.id = row.integer(0);
+                  preview.madeFrom.fileSize = row.integer(1);
+                  preview.madeFrom.fileModified = row.integer(2);
+                  preview.madeFrom.adjustmentData = row.text(3);
+                  preview.picture = row.blob(4);
+                  salvage.previews.push_back(std::move(preview));
+              });
+}
+
+// Rows that clash with one entered before (a damaged unique index may have let
+// them in) or whose album or asset was lost are left out and counted as lost.
 bool Index::enter(Salvage& salvage)
 {
-    return transaction([&] {
-        std::map<std::string, std::int64_t> assetIds, albumIds;
-        std::set<std::string> paths;
-        for (AssetRecord& record : salvage.assets) {
-            // A damaged unique index may have let a duplicate in.
-            if (assetIds.contains(record.uuid) || !paths.insert(record.path).second)
-                continue;
-            if (!insertAsset(record, false))
+    std::size_t assets = 0, albums = 0, members = 0, previews = 0;
+    const bool entered = transaction([&] {
+        for (const auto& [record, pending] : salvage.assets) {
+            if (!insertAssetRow("INSERT OR IGNORE", record, pending, record.id))
                 return false;
-            assetIds[record.uuid] = record.id;
+            assets += db_->changes();
         }
-        for (AlbumRecord& album : salvage.albums) {
-            if (!insertAlbum(album))
+        for (const AlbumRecord& album : salvage.albums) {
+            if (!db_->run("INSERT OR IGNORE INTO albums(id, uuid, title, kind, creation_date) VALUES(?1, ?2, ?3, ?4, ?5)",
+                          album.id, album.uuid, album.title, int(album.kind), album.creationDate))
                 return false;
-            albumIds[album.uuid] = album.id;
+            albums += db_->changes();
         }
-        for (const auto& [album, asset] : salvage.members)
-            if (albumIds.contains(album) && assetIds.contains(asset) && !addMember(albumIds[album], assetIds[asset]))
+        for (const auto& [album, asset] : salvage.members) {
+            if (!db_->run("INSERT OR IGNORE INTO album_members(album_id, asset_id) SELECT ?1, ?2"
+                          " WHERE EXISTS (SELECT 1 FROM albums WHERE id = ?1) AND EXISTS (SELECT 1 FROM assets WHERE id = ?2)",
+                          album, asset))
                 return false;
+            members += db_->changes();
+        }
+        for (const Preview& preview : salvage.previews) {
+            const AssetRecord& madeFrom = preview.madeFrom;
+            if (!db_->run("INSERT OR IGNORE INTO picture_previews(asset_id, file_size, file_modified, adjustment_data, picture)"
+                          " SELECT ?1, ?2, ?3, ?4, ?5 WHERE EXISTS (SELECT 1 FROM assets WHERE id = ?1)",
+                          madeFrom.id, madeFrom.fileSize, madeFrom.fileModified, madeFrom.adjustmentData, preview.picture))
+                return false;
+            previews += db_->changes();
+        }
         return true;
     });
+    for (const auto& [count, read, what] :
+         {std::tuple{assets, salvage.assets.size(), "assets"}, std::tuple{albums, salvage.albums.size(), "albums"},
+          std::tuple{members, salvage.members.size(), "album members"},
+          std::tuple{previews, salvage.previews.size(), "previews"}})
+        if (entered && count < read)
+            salvage.lost.push_back(base::format("%lu %@ read back but left out", static_cast<unsigned long>(read - count), what));
+    return entered;
 }
 
 Index::Index(std::unique_ptr<Database> database) : db_(std::move(database)) {}
@@ -287,15 +341,21 @@ std::vector<AssetRecord> Index::pendingAssets() const
 bool Index::insertAsset(AssetRecord& r, bool pending)
 {
     std::lock_guard lock(mutex_);
-    const bool inserted = db_->run(
-        "INSERT INTO assets(uuid, path, media_type, pixel_width, pixel_height, orientation, duration, "
-        "creation_date, modification_date, file_size, file_modified, adjustment_data, cloud_only, "
-        "created_by_app, pending) VALUES(?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13, ?14, ?15)",
-        r.uuid, r.path, int(r.mediaType), r.pixelWidth, r.pixelHeight, r.orientation, r.duration, r.creationDate,
-        r.modificationDate, r.fileSize, r.fileModified, r.adjustmentData, r.cloudOnly, r.createdByApp, pending);
+    const bool inserted = insertAssetRow("INSERT", r, pending, 0);
     if (inserted)
         r.id = db_->lastInsertRowId();
     return inserted;
+}
+
+bool Index::insertAssetRow(const std::string& insert, const AssetRecord& r, bool pending, std::int64_t id)
+{
+    return db_->run(
+        insert + " INTO assets(uuid, path, media_type, pixel_width, pixel_height, orientation, duration, "
+                 "creation_date, modification_date, file_size, file_modified, adjustment_data, cloud_only, "
+                 "created_by_app, pending, id) "
+                 "VALUES(?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13, ?14, ?15, nullif(?16, 0))",
+        r.uuid, r.path, int(r.mediaType), r.pixelWidth, r.pixelHeight, r.orientation, r.duration, r.creationDate,
+        r.modificationDate, r.fileSize, r.fileModified, r.adjustmentData, r.cloudOnly, r.createdByApp, pending, id);
 }
 
 bool Index::updateAssetFile(const AssetRecord& r)
@@ -342,6 +402,15 @@ std::optional<std::vector<std::uint8_t>> Index::preview(const std::string& uuid)
     if (!statement.step())
         return std::nullopt;
     return statement.blob(0);
+}
+
+bool Index::previewFailed(const std::string& uuid) const
+{
+    std::lock_guard lock(mutex_);
+    auto statement = db_->query(std::string("SELECT 1 FROM picture_previews p JOIN assets a ON a.id = p.asset_id") +
+                                    " WHERE a.uuid = ?1 AND length(p.picture) = 0 AND " + kPreviewIsCurrent,
+                                uuid);
+    return statement.step();
 }
 
 std::vector<AssetRecord> Index::assetsWithoutPreview() const

@@ -64,6 +64,8 @@ public:
     };
     // The asset's preview, only while its file and edits are those it was made from.
     std::optional<std::vector<std::uint8_t>> preview(const std::string& uuid) const;
+    // Whether no preview could be made from the asset's file and edits as they are now.
+    bool previewFailed(const std::string& uuid) const;
     // Assets, oldest first, without a preview, or a failure to make one, for their
     // file and edits as they are now.
     std::vector<AssetRecord> assetsWithoutPreview() const;
@@ -80,11 +82,13 @@ public:
     bool addMember(std::int64_t albumId, std::int64_t assetId);
 
 private:
-    // What a damaged index still held; shared albums' members by their uuids.
+    // Every row a damaged index still held, with its own id, and what could not be read.
     struct Salvage {
-        std::vector<AssetRecord> assets;
+        std::vector<std::pair<AssetRecord, bool>> assets;  // with whether it is pending
         std::vector<AlbumRecord> albums;
-        std::vector<std::pair<std::string, std::string>> members;
+        std::vector<std::pair<std::int64_t, std::int64_t>> members;  // album, asset
+        std::vector<Preview> previews;
+        std::vector<std::string> lost;
     };
 
     explicit Index(std::unique_ptr<Database> database);
@@ -93,7 +97,10 @@ private:
     static base::Result<std::unique_ptr<Index>> rebuild(const std::filesystem::path& file,
                                                         const base::Error& damage);
     static Salvage salvageFrom(const std::filesystem::path& file);
+    static void salvageRows(Database& damaged, Salvage& salvage);
     bool enter(Salvage& salvage);
+    // `insert` is "INSERT" or "INSERT OR IGNORE"; an id of 0 is chosen by the index.
+    bool insertAssetRow(const std::string& insert, const AssetRecord& record, bool pending, std::int64_t id);
     bool createSchema();
     std::vector<AssetRecord> selectAssets(Statement& statement) const;
     std::vector<AlbumRecord> selectAlbums(Statement& statement) const;

@@ -52,8 +52,10 @@ std::shared_ptr<Store> storeForWriting(Error* error)
     if (!authorised(error))
         return nullptr;
     auto store = Store::shared();
-    if (!store && error)
-        *error = makeError(ErrorCode::WriteFailed, "The photo library cannot be opened");
+    if (!store && error) {
+        const auto cause = Store::sharedOpeningError();
+        *error = makeError(ErrorCode::WriteFailed, cause ? cause->message : "The photo library cannot be opened");
+    }
     return store;
 }
 

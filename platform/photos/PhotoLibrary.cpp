@@ -30,6 +30,13 @@ AuthorizationStatus PhotoLibrary::authorizationStatus()
     return Authorization::status();
 }
 
+std::optional<Error> PhotoLibrary::readingError()
+{
+    if (const auto error = Store::sharedOpeningError())
+        return makeError(ErrorCode::WriteFailed, error->message);
+    return std::nullopt;
+}
+
 void PhotoLibrary::requestAuthorization(std::function<void(AuthorizationStatus)> handler)
 {
     Authorization::requestAuthorization(std::move(handler));

@@ -17,6 +17,10 @@ public:
     static PhotoLibrary& sharedPhotoLibrary();
 
     static AuthorizationStatus authorizationStatus();
+    // Why the library cannot be read (its index could not be opened or made when
+    // last tried; it is tried again once the application has become active); none
+    // while it can be read.
+    static std::optional<Error> readingError();
     static void requestAuthorization(std::function<void(AuthorizationStatus)> handler);
 
     // The block runs and the changes are applied on the library's private queue,

@@ -24,10 +24,17 @@ LongerSideFor atLeastPreviewSide(const LongerSideFor& longerSide)
     };
 }
 
-// JPEG turns transparency black: a picture with any is kept whole, as PNG.
+// A preview smaller than a preview's side is the whole picture, and stands for it at every size.
+bool isWholePicture(const graphics::Image& preview)
+{
+    return longerSideOf(preview) < kPreviewSide;
+}
+
+// JPEG turns transparency black: a picture with any is kept whole, as PNG; so
+// is a whole picture, which stands for the photo itself.
 base::Result<graphics::EncodedData> encodePreview(const graphics::Image& picture)
 {
-    if (picture.bitmap() && !picture.bitmap()->isOpaque())
+    if (isWholePicture(picture) || (picture.bitmap() && !picture.bitmap()->isOpaque()))
         return graphics::encodePNG(picture);
     return graphics::encodeJPEG(picture, kPreviewQuality);
 }
@@ -52,6 +59,10 @@ std::shared_ptr<graphics::Image> pictureFromPreview(const std::shared_ptr<graphi
 {
     if (!preview)
         return nullptr;
+    if (isWholePicture(*preview)) {
+        const int wanted = longerSide(preview->pixelWidth(), preview->pixelHeight());
+        return wanted > 0 ? scaledToLongerSide(preview, wanted) : preview;
+    }
     // Sizing never enlarges, so it is asked about a picture twice the preview's size:
     // an answer within the preview is what the photo itself would give.
     const int wanted = longerSide(preview->pixelWidth() * 2, preview->pixelHeight() * 2);
@@ -63,6 +74,9 @@ std::shared_ptr<graphics::Image> pictureFromPreview(const std::shared_ptr<graphi
 base::Result<std::shared_ptr<graphics::Image>> loadPictureKeepingPreview(Store& store, const AssetRecord& record,
                                                                          const LongerSideFor& longerSide)
 {
+    if (store.previewFailed(record.uuid))
+        return base::Error::make(base::ErrorCode::Corrupt, "No picture could be made from %@ when last tried",
+                                 record.path);
     auto picture = loadPicture(store, record, atLeastPreviewSide(longerSide));
     if (!picture) {
         if (failsForTheFileItself(picture.error().code))
@@ -70,7 +84,7 @@ base::Result<std::shared_ptr<graphics::Image>> loadPictureKeepingPreview(Store& 
         return picture;
     }
     const auto& image = *picture;
-    if (longerSideOf(*image) == kPreviewSide) {
+    if (longerSideOf(*image) <= kPreviewSide) {
         if (auto encoded = encodePreview(*image))
             store.keepPreview(record, std::move(*encoded));
     }

@@ -15,6 +15,8 @@ class Store;
 // first screen needs no photo file: a picture asked for at a thumbnail's size is
 // decoded at the preview's size, the preview kept, and the picture made from it;
 // later requests that the preview holds enough pixels for are answered from it.
+// A photo smaller than a preview is its own preview, kept without loss, and
+// answers every request.
 inline constexpr int kPreviewSide = 256;
 
 // The asset's preview, upright; none when there is none for its file and edits as they are now.
@@ -26,6 +28,7 @@ std::shared_ptr<graphics::Image> pictureFromPreview(const std::shared_ptr<graphi
 
 // As loadPicture, keeping a preview on the way when the picture asked for is no
 // larger than one, or that none can be made when the photo's file cannot give a picture.
+// Such a failure answers again at once, without decoding, until the file or its edits change.
 base::Result<std::shared_ptr<graphics::Image>> loadPictureKeepingPreview(Store& store, const AssetRecord& record,
                                                                          const LongerSideFor& longerSide);
 

@@ -52,18 +52,26 @@ void Statement::bind(int index, const std::vector<std::uint8_t>& value)
         sqlite3_bind_blob64(stmt_, index, value.data(), value.size(), SQLITE_TRANSIENT);
 }
 
-bool Statement::step()
+Statement::Step Statement::next()
 {
     if (!stmt_ || failed_)
-        return false;
+        return Step::Failed;
     const int result = sqlite3_step(stmt_);
     if (result == SQLITE_ROW)
-        return true;
-    if (result != SQLITE_DONE) {
+        return Step::Row;
+    if (result == SQLITE_DONE)
+        return Step::Done;
+    failed_ = true;
+    return Step::Failed;
+}
+
+bool Statement::step()
+{
+    const bool wasFailed = failed_;
+    const Step result = next();
+    if (result == Step::Failed && !wasFailed)
         base::log("Photo library index: step failed: %@", sqlite3_errmsg(db_));
-        failed_ = true;
-    }
-    return false;
+    return result == Step::Row;
 }
 
 bool Statement::run()

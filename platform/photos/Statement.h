@@ -35,6 +35,9 @@ public:
         (bind(++index, args), ...);
     }
 
+    enum class Step { Row, Done, Failed };
+    // As step, without logging a failure: for reads that expect some (a damaged file).
+    Step next();
     // True while a row is ready to read.
     bool step();
     // Runs to the end; false when a step failed.

@@ -23,6 +23,8 @@ namespace {
 std::mutex sharedMutex;
 std::shared_ptr<Store> sharedStore;
 bool sharedStoreChosen = false;
+// Why the shared store could not be opened when last tried.
+std::optional<base::Error> sharedOpeningFailure;
 
 double now()
 {
@@ -47,10 +49,18 @@ bool isPlainFolderName(const std::string& title)
            title.find('/') == std::string::npos && title.find('\0') == std::string::npos;
 }
 
-void observeForeground()
+// A library that could not be opened (a full disk, a folder that cannot be
+// written) is tried again at its next use once the application is active again.
+void observeApplicationState()
 {
     static dispatch::OnceFlag flag;
     dispatch::once(flag, [] {
+        foundation::NotificationCenter::defaultCenter().addObserver(
+            device::kApplicationDidBecomeActiveNotification, [](const foundation::Notification&) {
+                std::lock_guard lock(sharedMutex);
+                if (sharedOpeningFailure)
+                    sharedStoreChosen = false;
+            });
         foundation::NotificationCenter::defaultCenter().addObserver(
             device::kApplicationWillEnterForegroundNotification, [](const foundation::Notification&) {
                 std::shared_ptr<Store> store;
@@ -86,10 +96,11 @@ base::Result<std::shared_ptr<Store>> Store::open(const std::filesystem::path& ro
 
 std::shared_ptr<Store> Store::shared()
 {
-    observeForeground();
+    observeApplicationState();
     std::lock_guard lock(sharedMutex);
     if (!sharedStoreChosen) {
         sharedStoreChosen = true;
+        sharedOpeningFailure.reset();
         const auto root = libraryRootDirectory();
         auto opened = open(root, indexFileForRoot(root));
         if (opened) {
@@ -97,15 +108,23 @@ std::shared_ptr<Store> Store::shared()
             sharedStore->refresh();
         } else {
             base::log("The photo library in %@ cannot be used: %@", root.string(), opened.error());
+            sharedOpeningFailure = opened.error();
         }
     }
     return sharedStore;
 }
 
+std::optional<base::Error> Store::sharedOpeningError()
+{
+    std::lock_guard lock(sharedMutex);
+    return sharedOpeningFailure;
+}
+
 void Store::setShared(std::shared_ptr<Store> store)
 {
-    observeForeground();
+    observeApplicationState();
     std::lock_guard lock(sharedMutex);
+    sharedOpeningFailure.reset();
     sharedStore = std::move(store);
     sharedStoreChosen = sharedStore != nullptr;
 }
@@ -444,6 +463,16 @@ std::optional<graphics::EncodedData> Store::preview(const std::string& uuid) con
     return index_->preview(uuid);
 }
 
+bool Store::previewFailed(const std::string& uuid) const
+{
+    if (const auto kept = keptPreview(uuid)) {
+        const auto record = index_->asset(uuid);
+        if (record && kept->madeFrom.sameFileAndEdits(*record))
+            return kept->picture.empty();
+    }
+    return index_->previewFailed(uuid);
+}
+
 std::optional<Index::Preview> Store::keptPreview(const std::string& uuid) const
 {
     std::lock_guard lock(previewsMutex_);
@@ -472,15 +501,22 @@ std::vector<AssetRecord> Store::assetsWithoutPreview() const
 }
 
 // Previews are a cache: one that cannot be written is made again when next needed.
+// Those being written are still answered from memory until they are in the index.
 void Store::writeKeptPreviews()
 {
-    std::vector<Index::Preview> previews;
-    {
+    for (;;) {
+        std::vector<Index::Preview> previews;
+        {
+            std::lock_guard lock(previewsMutex_);
+            if (keptPreviews_.empty())
+                return;
+            previews = keptPreviews_;
+        }
+        if (!index_->storePreviews(previews))
+            base::log("Photo library index: %lu previews could not be kept", static_cast<unsigned long>(previews.size()));
         std::lock_guard lock(previewsMutex_);
-        previews.swap(keptPreviews_);
+        keptPreviews_.erase(keptPreviews_.begin(), keptPreviews_.begin() + std::ptrdiff_t(previews.size()));
     }
-    if (!previews.empty() && !index_->storePreviews(previews))
-        base::log("Photo library index: %lu previews could not be kept", static_cast<unsigned long>(previews.size()));
 }
 
 void Store::setFaults(std::shared_ptr<const StoreFaults> faults)

@@ -49,8 +49,11 @@ public:
 
     // The library in the user's Pictures folder (see libraryRootDirectory), opened
     // and refreshed on first use; none when its index cannot be opened. It is
-    // refreshed whenever the application will enter the foreground.
+    // refreshed whenever the application will enter the foreground. One that could
+    // not be opened is tried again at the next call once the application has become active.
     static std::shared_ptr<Store> shared();
+    // Why the shared store could not be opened when last tried; none once it is open.
+    static std::optional<base::Error> sharedOpeningError();
     // Puts another store in its place (tests, a moved library); none closes it.
     static void setShared(std::shared_ptr<Store> store);
 
@@ -110,6 +113,8 @@ public:
     // the latest when the store closes; one made from a file or edits that changed
     // since is dropped. No bytes keep that no preview can be made from them.
     void keepPreview(const AssetRecord& madeFrom, graphics::EncodedData picture);
+    // Whether no preview could be made from the asset's file and edits as they are now.
+    bool previewFailed(const std::string& uuid) const;
     // Oldest first; those whose preview failed for their file and edits as they are now are left out.
     std::vector<AssetRecord> assetsWithoutPreview() const;
 

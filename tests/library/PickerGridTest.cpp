@@ -14,6 +14,7 @@
 #include "ui/AlertView.h"
 #include "library/PickerFixture.h"
 #include "photos/BusyPictureQueue.h"
+#include "photos/LibraryRoot.h"
 #include "settings/SettingsViewController.h"
 #include "ui/Application.h"
 
@@ -334,6 +335,34 @@ TEST_F(PickerTest, MessageForAnEmptyLibraryAndReloadOnForeground)
 
 // A transparent photo's thumbnail shows the grid's own light background where it is clear,
 // when first decoded and when shown again from its stored preview.
+// At the first start the library's index cannot be made: the picker says the
+// library cannot be read, and why, and reads it once the program is active again.
+TEST_F(PickerTest, ALibraryThatCannotBeReadSaysWhyAndIsReadWhenTheProgramIsActiveAgain)
+{
+    startFirstRun(true);
+    std::filesystem::path blocked;
+    open("iphone6", [&](const std::filesystem::path& root) {
+        for (int i = 0; i < 5; ++i)
+            photostest::writeFile(root / ("Photo" + std::to_string(i) + ".jpg"), photostest::quadrantJpeg(16, 12, 1),
+                                  i + 1);
+        blocked = photos::indexFileForRoot(root);
+        std::filesystem::create_directories(blocked);  // where the index file would be made
+    });
+    ASSERT_TRUE(settleUntil([&] { return picker->showingUnreadableLibraryMessage; }));
+    EXPECT_FALSE(picker->showingNoPicturesMessage);
+    EXPECT_EQ(picker->backMessageTopLabel.lock()->text(), "Kadrix cannot read your photo library");
+    EXPECT_FALSE(picker->backMessageTopLabel.lock()->isHidden());
+    EXPECT_NE(picker->backMessageBottomLabel.lock()->text().find(blocked.string()), std::string::npos)
+        << picker->backMessageBottomLabel.lock()->text();
+
+    std::filesystem::remove(blocked);
+    ui::Application::shared().moveTo(device::ApplicationState::Inactive);
+    ui::Application::shared().moveTo(device::ApplicationState::Active);
+    ASSERT_TRUE(settleUntil([&] { return picker->phLocalItems.size() == 5; }));
+    EXPECT_FALSE(picker->showingUnreadableLibraryMessage);
+    EXPECT_TRUE(picker->backMessageTopLabel.lock()->isHidden());
+}
+
 TEST_F(PickerTest, TransparentPartsOfAThumbnailShowTheGridsBackground)
 {
     open("iphone6", [](const std::filesystem::path& root) {

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <atomic>
 #include <filesystem>
 #include <fstream>
@@ -266,7 +267,7 @@ TEST_F(PhotosFacadeTest, WithoutOptionsAPhotoIsDecodedOnceAndOnlyASmallerStoredP
         std::vector<int> widths;  // of the answers, in order; the degraded one first
     };
     const Case cases[] = {
-        {"Up.jpg", 40, {40}},              // smaller than a preview: none is kept
+        {"Up.jpg", 40, {40}},              // smaller than a preview: it is its own
         {"Large.jpg", 100, {100}},         // decoded once; a preview is kept on the way
         {"Large.jpg", 100, {100}},         // from the preview
         {"Large.jpg", 400, {256, 400}},    // the preview first, then the photo
@@ -421,6 +422,50 @@ TEST_F(PhotosFacadeTest, AfterTheProgramsScanEveryPhotoGetsAPreviewWithoutAReque
     const auto preview = graphics::decodeImage(*store->preview(assetAt("Tall.jpg")->record().uuid)).value();
     EXPECT_EQ(preview->pixelHeight(), kPreviewSide);
     EXPECT_TRUE(photostest::near(photostest::pixelAt(*preview, 10, 10), photostest::kRed));
+}
+
+// The grid's requests and cached pictures, like the previews made after a scan,
+// decode a photo that cannot give a picture once until its file changes; a photo
+// smaller than a preview is its own preview and answers every size from it.
+TEST_F(PhotosFacadeTest, APhotoThatFailsOrIsSmallerThanAPreviewIsDecodedOnce)
+{
+    auto cut = photostest::quadrantJpeg(800, 600, 1);
+    cut.resize(cut.size() / 2);
+    cut.insert(cut.end(), {0xFF, 0xD9});
+    photostest::writeFile(shared_.folder().root() / "Cut.jpg", cut, 0);
+    const auto store = shared_.store();
+    store->refreshNow();
+    const auto caching = CachingImageManager::create();
+    const auto request = [&](const char* path, double side, ImageManager& manager) {
+        const auto asset = assetAt(path);
+        ImageRequestOptions options;
+        options.synchronous = true;
+        std::shared_ptr<graphics::Image> answer;
+        manager.requestImageForAsset(asset, {side, side}, ImageContentMode::AspectFit, &options,
+                                     [&](auto image, const ImageResultInfo&) { answer = image; });
+        return answer;
+    };
+    const auto waitsForPreview = [&](const char* path) {
+        const auto waiting = store->assetsWithoutPreview();
+        return std::any_of(waiting.begin(), waiting.end(), [&](const auto& r) { return r.path == path; });
+    };
+    struct Case {
+        const char* path;
+        int width;  // of the answer at sides 100, then 20; 0 for none
+    };
+    for (const Case c : {Case{"Cut.jpg", 0}, Case{"Up.jpg", 40}}) {
+        SCOPED_TRACE(c.path);
+        const auto before = pictureDecodesTried();
+        const auto first = request(c.path, 100, ImageManager::defaultManager());
+        EXPECT_EQ(first ? first->pixelWidth() : 0, c.width);
+        caching->startCachingImagesForAssets({assetAt(c.path)}, {100, 100}, ImageContentMode::AspectFit, nullptr);
+        const auto cached = request(c.path, 100, *caching);
+        EXPECT_EQ(cached ? cached->pixelWidth() : 0, c.width);
+        ASSERT_TRUE(dispatch::testing::runMainQueueUntil([&] { return !waitsForPreview(c.path); }));
+        const auto small = request(c.path, 20, ImageManager::defaultManager());
+        EXPECT_EQ(small ? small->pixelWidth() : 0, c.width / 2);
+        EXPECT_EQ(pictureDecodesTried() - before, 1u);
+    }
 }
 
 TEST_F(PhotosFacadeTest, CloudPhotosNeedNetworkAccessAndReportAFailedDownload)

@@ -25,6 +25,7 @@
 #include "photos/LibraryRoot.h"
 #include "device/Device.h"
 #include "dispatch/Exit.h"
+#include "dispatch/Testing.h"
 #include "photos/StoreFailures.h"
 
 namespace {
@@ -177,26 +178,84 @@ std::vector<std::filesystem::path> indexesSetAside(const std::filesystem::path& 
     return found;
 }
 
-// Garbage over one page of the index that keeps the assets' uuids unique; the
-// assets' own rows stay readable.
-void damageUuidIndex(const std::filesystem::path& index)
+// Garbage over the page of the index that the query names (its first column).
+void overwritePage(const std::filesystem::path& index, const std::string& pageQuery)
 {
     sqlite3* db = nullptr;
     ASSERT_EQ(sqlite3_open(index.c_str(), &db), SQLITE_OK);
     sqlite3_stmt* query = nullptr;
-    sqlite3_prepare_v2(db,
-                       "SELECT rootpage, (SELECT page_size FROM pragma_page_size) FROM sqlite_master "
-                       "WHERE tbl_name = 'assets' AND type = 'index' AND sql IS NULL LIMIT 1",
-                       -1, &query, nullptr);
+    sqlite3_prepare_v2(db, ("SELECT (" + pageQuery + "), (SELECT page_size FROM pragma_page_size)").c_str(), -1,
+                       &query, nullptr);
     ASSERT_EQ(sqlite3_step(query), SQLITE_ROW);
     const auto page = sqlite3_column_int64(query, 0);
     const auto pageSize = sqlite3_column_int64(query, 1);
     sqlite3_finalize(query);
     sqlite3_close(db);
+    ASSERT_GT(page, 0);
     std::fstream file(index, std::ios::in | std::ios::out | std::ios::binary);
     file.seekp(std::streamoff((page - 1) * pageSize));
     const std::string garbage(std::size_t(pageSize), '\x5A');
     file.write(garbage.data(), std::streamsize(garbage.size()));
+}
+
+// One page of the index that keeps the assets' uuids unique; the assets' own rows stay readable.
+void damageUuidIndex(const std::filesystem::path& index)
+{
+    overwritePage(index, "SELECT rootpage FROM sqlite_master WHERE tbl_name = 'assets' AND type = 'index' AND sql IS NULL "
+                         "LIMIT 1");
+}
+
+// A library whose index holds what only it knows (identities, edits, a shared
+// album's members) and, written last, a stored preview of every photo.
+struct KnownIndex {
+    std::map<std::string, std::string> uuids;
+    std::string edited;
+    std::string album;
+    std::vector<std::string> members;
+    std::map<std::string, graphics::EncodedData> previews;
+};
+
+KnownIndex makeKnownIndex(const LibraryFolder& folder, int photos)
+{
+    for (int i = 0; i < photos; ++i)
+        photostest::writeFile(folder.root() / base::format("Photo%02d.jpg", i), photostest::quadrantJpeg(8, 8, 1), i + 1);
+    KnownIndex known;
+    auto store = folder.openScanned();
+    known.uuids = uuidsByPath(*store);
+    known.edited = known.uuids.at("Photo03.jpg");
+    EXPECT_TRUE(store->setAdjustmentData(known.edited, "<edits/>"));
+    known.album = store->createSharedAlbum("Trip", nullptr)->uuid;
+    for (int i = 0; i < 10; ++i) {
+        known.members.push_back(base::format("Photo%02d.jpg", 2 * i));
+        EXPECT_TRUE(store->addAssetToAlbum(known.album, known.uuids.at(known.members.back()), nullptr));
+    }
+    for (const auto& record : store->assets()) {
+        graphics::EncodedData bytes(6000, std::uint8_t(record.id));  // longer than a page
+        known.previews[record.uuid] = bytes;
+        store->keepPreview(record, std::move(bytes));
+    }
+    // The write of the previews under way may close it: closed, its log is emptied into the file and removed.
+    store.reset();
+    const auto log = folder.indexFile().string() + "-wal";
+    EXPECT_TRUE(dispatch::testing::runMainQueueUntil([&] { return !std::filesystem::exists(log); }));
+    return known;
+}
+
+bool waitsForPreview(const std::vector<photos::AssetRecord>& withoutPreview, const std::string& uuid)
+{
+    return std::any_of(withoutPreview.begin(), withoutPreview.end(), [&](const auto& r) { return r.uuid == uuid; });
+}
+
+void expectWhatOnlyTheIndexKnew(const photos::Store& store, const KnownIndex& known)
+{
+    EXPECT_EQ(uuidsByPath(store), known.uuids);
+    ASSERT_TRUE(store.asset(known.edited));
+    EXPECT_EQ(store.asset(known.edited)->adjustmentData, "<edits/>");
+    const auto album = store.album(known.album);
+    ASSERT_TRUE(album);
+    auto members = pathsOf(store.assetsInAlbum(*album));
+    std::sort(members.begin(), members.end());
+    EXPECT_EQ(members, known.members);
 }
 
 }  // namespace
@@ -225,6 +284,49 @@ TEST_F(StoreTest, ADamagedIndexIsSetAsideAndRebuiltKeepingWhatCanBeRead)
     ASSERT_TRUE(album);
     EXPECT_EQ(pathsOf(store->assetsInAlbum(*album)), std::vector<std::string>{"Right.jpg"});
     EXPECT_EQ(indexesSetAside(folder_.indexFile()).size(), 1u);
+}
+
+TEST(IndexDamageTest, AnIndexCutShortKeepsEveryRowItsRemainingPagesHoldAndSaysWhatWasLost)
+{
+    LibraryFolder folder;
+    const KnownIndex known = makeKnownIndex(folder, 33);
+    std::filesystem::resize_file(folder.indexFile(), std::filesystem::file_size(folder.indexFile()) / 2);
+
+    base::LogCapture log;
+    const auto store = folder.openScanned();
+    ASSERT_TRUE(store);
+    expectWhatOnlyTheIndexKnew(*store, known);
+    EXPECT_TRUE(log.contains("lost: picture_previews rows 1 to ")) << ::testing::PrintToString(log.lines());
+    const auto withoutPreview = store->assetsWithoutPreview();
+    EXPECT_FALSE(withoutPreview.empty());
+    EXPECT_LT(withoutPreview.size(), known.uuids.size()) << "previews on the pages left are kept";
+}
+
+TEST(IndexDamageTest, DamageAmongThePreviewsIsFoundAndOnlyThePreviewsItHitAreMadeAgain)
+{
+    LibraryFolder folder;
+    const KnownIndex known = makeKnownIndex(folder, 20);
+    overwritePage(folder.indexFile(), "SELECT pageno FROM dbstat WHERE name = 'picture_previews' AND pagetype = 'leaf' "
+                                      "ORDER BY pageno LIMIT 1 OFFSET 2");
+
+    base::LogCapture log;
+    const auto store = folder.openScanned();
+    ASSERT_TRUE(store);
+    EXPECT_TRUE(log.contains("is damaged"));
+    expectWhatOnlyTheIndexKnew(*store, known);
+    const auto withoutPreview = store->assetsWithoutPreview();
+    EXPECT_FALSE(withoutPreview.empty());
+    EXPECT_LT(withoutPreview.size(), known.previews.size() / 2);
+    for (const auto& [uuid, bytes] : known.previews) {
+        const auto stored = store->preview(uuid);
+        EXPECT_TRUE(stored ? *stored == bytes : waitsForPreview(withoutPreview, uuid));
+    }
+    EXPECT_EQ(indexesSetAside(folder.indexFile()).size(), 1u);
+    log.clear();
+    store->refreshNow();
+    for (const auto& [uuid, bytes] : known.previews)
+        static_cast<void>(store->preview(uuid));
+    EXPECT_TRUE(log.lines().empty()) << ::testing::PrintToString(log.lines());
 }
 
 TEST_F(StoreTest, AnIndexThatIsNoDatabaseIsSetAsideAndTheFolderIndexedAgain)
