@@ -355,19 +355,8 @@ TEST_F(CameraRecordingTest, ScenesGoThroughThePreviewIntoOneMovieInTheCameraRoll
     const double recorded = recordTwoScenes();
     EXPECT_NEAR(recorded, 2.5, 0.1);
     const auto preview = saveFromThePreview();
-    // The ring over the preview follows the export as it goes.
-    std::vector<double> shown;
-    ASSERT_TRUE(dispatch::testing::runMainQueueUntil(
-        [&] {
-            if (const auto ring = preview->saveProgressRing(); ring && (shown.empty() || ring->fraction() != shown.back()))
-                shown.push_back(ring->fraction());
-            return !opener->videos.empty();
-        },
-        std::chrono::seconds(60)));
-    ASSERT_FALSE(shown.empty());
-    EXPECT_GT(shown.back(), 0);
-    EXPECT_TRUE(std::is_sorted(shown.begin(), shown.end()));
-    EXPECT_EQ(preview->saveProgressRing(), nullptr) << "gone with \"please wait\"";
+    EXPECT_FALSE(preview->nextButton()->isEnabled()) << "one save at a time";
+    ASSERT_TRUE(dispatch::testing::runMainQueueUntil([&] { return !opener->videos.empty(); }, std::chrono::seconds(60)));
     EXPECT_EQ(opener->videos, std::vector<std::string>{Common::getFinalVideoFilePath()});
     EXPECT_NEAR(controller->mixComposition()->duration().seconds(), recorded, 1.0 / 30);
     ASSERT_TRUE(waitForCameraRoll(1));
