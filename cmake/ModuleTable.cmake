@@ -30,7 +30,7 @@ function(kadrix_module_table)
     list(APPEND modules ${module})
   endforeach()
 
-  set(input "set(KADRIX_MODULES ${modules})\n")
+  set(input "set(KADRIX_MODULES ${modules})\nset(KADRIX_INCLUDE_ROOT \"${CMAKE_BINARY_DIR}/include\")\n")
   set(files)
   foreach(dir IN LISTS dirs)
     get_filename_component(module "${dir}" NAME)
@@ -54,7 +54,7 @@ function(kadrix_module_table)
     string(APPEND input "set(KADRIX_MODULE_${module}_DIR \"${dir}\")\n"
                         "set(KADRIX_MODULE_${module}_PUBLIC ${public})\n"
                         "set(KADRIX_MODULE_${module}_ALL ${all})\n")
-    file(GLOB_RECURSE sources CONFIGURE_DEPENDS "${dir}/*.h" "${dir}/*.cpp")
+    file(GLOB_RECURSE sources CONFIGURE_DEPENDS "${dir}/*.h" "${dir}/*.hpp" "${dir}/*.inl" "${dir}/*.cpp" "${dir}/*.cc")
     list(APPEND files ${sources})
   endforeach()
 

@@ -14,6 +14,7 @@
 #include "services/CrashReporter.h"
 #include "services/RatingPrompt.h"
 #include "services/UrlOpener.h"
+#include "support/OwnProcess.h"
 
 namespace {
 
@@ -122,21 +123,23 @@ TEST_F(AppDelegateTest, StatusBarStyleIsLightFromSystemSeven)
 
 TEST_F(AppDelegateTest, BackgroundLogsExitWithoutPublicationUntilTheFirstPublication)
 {
-    // The flag is never cleared in a process, so this is the one test that sets it.
-    auto& app = ui::Application::shared();
-    delegate_->didFinishLaunching({});
-    app.moveTo(device::ApplicationState::Active);
-    base::LogCapture capture;
-    app.moveTo(device::ApplicationState::Background);
-    app.moveTo(device::ApplicationState::Active);
-    app.moveTo(device::ApplicationState::Background);
-    EXPECT_EQ(servicestest::loggedEventNames(), (std::vector<std::string>{"exit_no_publish", "exit_no_publish"}));
-    EXPECT_TRUE(capture.contains("USAGE: exit_no_publish"));
+    // The flag is never cleared in a process: it is set in one of its own.
+    testsupport::expectInOwnProcess([this] {
+        auto& app = ui::Application::shared();
+        delegate_->didFinishLaunching({});
+        app.moveTo(device::ApplicationState::Active);
+        base::LogCapture capture;
+        app.moveTo(device::ApplicationState::Background);
+        app.moveTo(device::ApplicationState::Active);
+        app.moveTo(device::ApplicationState::Background);
+        EXPECT_EQ(servicestest::loggedEventNames(), (std::vector<std::string>{"exit_no_publish", "exit_no_publish"}));
+        EXPECT_TRUE(capture.contains("USAGE: exit_no_publish"));
 
-    AnalyticsHelper::sharedInstance().setSomethingPublished(true);
-    app.moveTo(device::ApplicationState::Active);
-    app.moveTo(device::ApplicationState::Background);
-    EXPECT_EQ(servicestest::loggedEventNames().size(), 2u);
+        AnalyticsHelper::sharedInstance().setSomethingPublished(true);
+        app.moveTo(device::ApplicationState::Active);
+        app.moveTo(device::ApplicationState::Background);
+        EXPECT_EQ(servicestest::loggedEventNames().size(), 2u);
+    });
 }
 
 TEST_F(AppDelegateTest, LifecycleMovesPassThroughInactiveAndLogEachStep)

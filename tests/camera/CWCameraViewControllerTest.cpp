@@ -365,7 +365,8 @@ TEST_F(CameraRecordingTest, ScenesGoThroughThePreviewIntoOneMovieInTheCameraRoll
 {
     const double recorded = recordTwoScenes();
     EXPECT_NEAR(recorded, 2.5, 0.1);
-    saveFromThePreview();
+    const auto preview = saveFromThePreview();
+    EXPECT_FALSE(preview->nextButton()->isEnabled()) << "one save at a time";
     ASSERT_TRUE(dispatch::testing::runMainQueueUntil([&] { return !opener->videos.empty(); }, std::chrono::seconds(60)));
     EXPECT_EQ(opener->videos, std::vector<std::string>{Common::getFinalVideoFilePath()});
     EXPECT_NEAR(controller->mixComposition()->duration().seconds(), recorded, 1.0 / 30);

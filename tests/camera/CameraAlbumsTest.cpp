@@ -21,6 +21,7 @@
 #include "ui/AlertView.h"
 #include "ui/Application.h"
 #include "ui/UiFixture.h"
+#include "support/PictureFolder.h"
 
 namespace {
 
@@ -189,8 +190,8 @@ TEST_F(CameraAlbumsTest, AlbumListRowsCameraRollFirstWithNameCountAndPoster)
         EXPECT_EQ(cell->accessoryType(), ui::TableViewCellAccessoryType::DisclosureIndicator);
         EXPECT_EQ(cell->frame().height(), 80);
     }
-    std::filesystem::create_directories(KADRIX_TEST_OUTPUT_DIR);
-    EXPECT_TRUE(ui::testing::writePNG(*list->view(), std::filesystem::path(KADRIX_TEST_OUTPUT_DIR) / "camera-album-list.png"));
+    const testsupport::PictureFolder pictures;
+    EXPECT_TRUE(ui::testing::writePNG(*list->view(), pictures.path() / "camera-album-list.png"));
 
     // A row opens its album's grid in the list's place, never with the review screen.
     list->useCameraSegue = true;
@@ -240,8 +241,8 @@ TEST_F(CameraAlbumsTest, GridShowsNewestFirstWithTheVideoDuration)
         EXPECT_EQ(cell->videoDuration()->text(), video ? "1:05" : "");
         EXPECT_EQ(cell->frame(), (base::Rect(item * 80.0, 0, 79, 79)));
     }
-    std::filesystem::create_directories(KADRIX_TEST_OUTPUT_DIR);
-    EXPECT_TRUE(ui::testing::writePNG(*grid->view(), std::filesystem::path(KADRIX_TEST_OUTPUT_DIR) / "camera-album-grid.png"));
+    const testsupport::PictureFolder pictures;
+    EXPECT_TRUE(ui::testing::writePNG(*grid->view(), pictures.path() / "camera-album-grid.png"));
 
     grid->closeButton()->sendActionsForControlEvents(ui::ControlEventTouchUpInside);
     EXPECT_EQ(container->backs, (std::vector<std::shared_ptr<ui::ViewController>>{grid}));

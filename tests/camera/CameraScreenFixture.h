@@ -8,6 +8,7 @@
 #include "camera/CustomCamera.h"
 #include "ui/Screen.h"
 #include "ui/UiFixture.h"
+#include "support/PictureFolder.h"
 
 // The camera screen over the default phone's screen (375 x 667 points, scale 2)
 // in a window, built as the container builds it, with a fake owner.
@@ -78,11 +79,10 @@ protected:
 
     void saveScreen(const std::string& name)
     {
-        const auto folder = std::filesystem::path(KADRIX_TEST_OUTPUT_DIR);
-        std::filesystem::create_directories(folder);
-        EXPECT_TRUE(ui::testing::writePNG(*camera, folder / name));
+        EXPECT_TRUE(ui::testing::writePNG(*camera, pictures.path() / name));
     }
 
+    testsupport::PictureFolder pictures;
     std::shared_ptr<FakeCameraViewDelegate> delegate;
     std::shared_ptr<CustomCamera> camera;
 };

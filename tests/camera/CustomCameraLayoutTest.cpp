@@ -7,6 +7,7 @@
 #include "device/Device.h"
 #include "graphics/GraphicsTestSupport.h"
 #include "media/SystemSound.h"
+#include "support/PictureFolder.h"
 
 namespace {
 
@@ -321,8 +322,8 @@ TEST(CustomCameraScreensTest, MasksFrameTheSavedSquareOnEveryScreen)
         EXPECT_EQ(shownColumns(rows.front() + 1), columns);
         EXPECT_EQ(shownColumns(rows.back() - 1), columns);
 
-        const auto folder = std::filesystem::path(KADRIX_TEST_OUTPUT_DIR);
-        std::filesystem::create_directories(folder);
+        const testsupport::PictureFolder pictures;
+        const auto& folder = pictures.path();
         const std::string shape = c.picture.width > c.picture.height ? "-landscape" : "";
         EXPECT_TRUE(ui::testing::writePNG(*camera, folder / ("camera-square-" + std::string(c.screen) + shape + ".png")));
         camera->removeFromSuperview();

@@ -17,6 +17,7 @@
 #include "ui/Application.h"
 #include "ui/Label.h"
 #include "ui/UiFixture.h"
+#include "support/PictureFolder.h"
 
 namespace {
 
@@ -175,9 +176,7 @@ protected:
     // For a person to look at.
     void saveSnapshot(const std::string& name)
     {
-        const auto output = std::filesystem::path(KADRIX_TEST_OUTPUT_DIR);
-        std::filesystem::create_directories(output);
-        EXPECT_TRUE(t::writePNG(*window, output / name));
+        EXPECT_TRUE(t::writePNG(*window, pictures.path() / name));
     }
 
     bool isPlaying() const { return preview->avPlayer()->rate() > 0; }
@@ -202,6 +201,7 @@ protected:
     }
 
     testsupport::TemporaryDirectory dir;
+    testsupport::PictureFolder pictures;
     std::shared_ptr<StepClock> clock;
     std::shared_ptr<FakeContainer> container = std::make_shared<FakeContainer>();
     std::shared_ptr<FakeCameraController> camera = std::make_shared<FakeCameraController>();

@@ -15,6 +15,7 @@
 #include "device/Device.h"
 #include "foundation/Paths.h"
 #include "foundation/UserDefaults.h"
+#include "support/OwnProcess.h"
 
 namespace {
 
@@ -136,26 +137,29 @@ TEST_F(CommonTest, TallScreenAndModelTests)
 
 TEST_F(CommonTest, RetinaAnswerIsComputedOnceByTheFirstCallThatFindsAScreen)
 {
-    auto p = device::current();
-    p.screen.reset();
-    device::setCurrent(p);
-    EXPECT_FALSE(Common::isRetinaDisplay());
+    // The answer is kept for the rest of the process.
+    testsupport::expectInOwnProcess([] {
+        auto p = device::current();
+        p.screen.reset();
+        device::setCurrent(p);
+        EXPECT_FALSE(Common::isRetinaDisplay());
 
-    p.screen = device::Screen{{320, 480}, 1};
-    device::setCurrent(p);
-    base::LogCapture capture;
-    std::vector<std::thread> threads;
-    std::atomic<int> retina{0};
-    for (int i = 0; i < 8; ++i)
-        threads.emplace_back([&] { retina += Common::isRetinaDisplay(); });
-    for (auto& t : threads)
-        t.join();
-    EXPECT_EQ(retina, 0);
-    EXPECT_EQ(capture.lines(), std::vector<std::string>{"1.000000"}) << "logged once, by the computing call";
+        p.screen = device::Screen{{320, 480}, 1};
+        device::setCurrent(p);
+        base::LogCapture capture;
+        std::vector<std::thread> threads;
+        std::atomic<int> retina{0};
+        for (int i = 0; i < 8; ++i)
+            threads.emplace_back([&] { retina += Common::isRetinaDisplay(); });
+        for (auto& t : threads)
+            t.join();
+        EXPECT_EQ(retina, 0);
+        EXPECT_EQ(capture.lines(), std::vector<std::string>{"1.000000"}) << "logged once, by the computing call";
 
-    p.screen = device::Screen{{375, 667}, 2};
-    device::setCurrent(p);
-    EXPECT_FALSE(Common::isRetinaDisplay()) << "the stored answer stays";
+        p.screen = device::Screen{{375, 667}, 2};
+        device::setCurrent(p);
+        EXPECT_FALSE(Common::isRetinaDisplay()) << "the stored answer stays";
+    });
 }
 
 TEST_F(CommonTest, SceneFilesAreDeletedUpToAndIncludingTheLast)

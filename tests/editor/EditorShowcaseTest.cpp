@@ -1,5 +1,5 @@
 // The editor as a person sees it, written where one can look at it:
-// <build>/test-output/editor-showcase.png, a collage of four photos.
+// $KADRIX_TEST_PICTURES/editor-showcase.png, a collage of four photos.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -7,6 +7,7 @@
 #include "editor/EditorScreenFixture.h"
 #include "collage/KXCollageManager.h"
 #include "graphics/Bitmap.h"
+#include "support/PictureFolder.h"
 
 namespace t = ui::testing;
 
@@ -60,9 +61,8 @@ TEST_F(EditorShowcaseTest, FourPhotoCollage)
     t::advance(1);
     ASSERT_TRUE(manager().allCellsPopulated());
 
-    const auto output = std::filesystem::path(KADRIX_TEST_OUTPUT_DIR);
-    std::filesystem::create_directories(output);
-    ASSERT_TRUE(t::writePNG(*window, output / "editor-showcase.png"));
+    const testsupport::PictureFolder pictures;
+    ASSERT_TRUE(t::writePNG(*window, pictures.path() / "editor-showcase.png"));
 
     // Each cell shows its own photo in its middle region.
     const auto shot = t::snapshot(*window, 1);

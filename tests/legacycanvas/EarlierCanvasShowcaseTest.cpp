@@ -6,6 +6,7 @@
 #include "content/OverlayManager.h"
 #include "content/StickerManager.h"
 #include "legacycanvas/LegacyCanvasFixture.h"
+#include "support/PictureFolder.h"
 
 using editortest::gradientImage;
 using legacytest::LegacyCanvasTest;
@@ -29,9 +30,8 @@ TEST_F(LegacyCanvasTest, ShowcaseOfAnEarlierCanvasComposition)
     canvas->disableStickersGestures();
     ui::testing::advance(1);
 
-    const auto output = std::filesystem::path(KADRIX_TEST_OUTPUT_DIR);
-    std::filesystem::create_directories(output);
-    ASSERT_TRUE(ui::testing::writePNG(*canvas, output / "earlier-canvas-showcase.png"));
+    const testsupport::PictureFolder pictures;
+    ASSERT_TRUE(ui::testing::writePNG(*canvas, pictures.path() / "earlier-canvas-showcase.png"));
     const auto shot = ui::testing::snapshot(*canvas, 1);
     ASSERT_TRUE(shot);
     // The sticker lies over the cells, and the cells show their photos, not the prompt or the background.

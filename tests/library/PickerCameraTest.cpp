@@ -1,5 +1,5 @@
 // The picker's camera path on the synthetic camera: the camera screen as a person
-// sees it (<build>/test-output/picker-camera.png), the photo taken, saved to the
+// sees it ($KADRIX_TEST_PICTURES/picker-camera.png), the photo taken, saved to the
 // camera roll and handed to the editor upright; and a cancel.
 #include <gtest/gtest.h>
 
@@ -13,6 +13,7 @@
 #include "systemui/ImagePickerCameraSource.h"
 #include "systemui/ImagePickerCameraView.h"
 #include "ui/ProgressHUD.h"
+#include "support/PictureFolder.h"
 
 namespace t = ui::testing;
 
@@ -77,9 +78,8 @@ TEST_F(PickerCameraTest, APhotoTakenIsSavedToTheCameraRollAndHandedOverUpright)
     ASSERT_TRUE(camera);
     EXPECT_EQ(camera->previewLayer()->frame(), camera->bounds());
     EXPECT_EQ(camera->previewLayer()->contents()->size(), (base::Size{1080, 1920})) << "the live picture in portrait";
-    const auto output = std::filesystem::path(KADRIX_TEST_OUTPUT_DIR);
-    std::filesystem::create_directories(output);
-    ASSERT_TRUE(t::writePNG(*window, output / "picker-camera.png"));
+    const testsupport::PictureFolder pictures;
+    ASSERT_TRUE(t::writePNG(*window, pictures.path() / "picker-camera.png"));
 
     const std::size_t before = store->assets().size();
     ASSERT_TRUE(t::tap(*camera->shutterButton(), camera->shutterButton()->bounds().center()));

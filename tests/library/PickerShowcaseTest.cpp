@@ -1,10 +1,11 @@
 // The first screen as a person sees it, written where one can look at it:
-// <build>/test-output/picker-showcase.png, and with the album list open.
+// $KADRIX_TEST_PICTURES/picker-showcase.png, and with the album list open.
 #include <gtest/gtest.h>
 
 #include "graphics/Bitmap.h"
 #include "library/AssetCollectionCell.h"
 #include "library/PickerFixture.h"
+#include "support/PictureFolder.h"
 
 namespace t = ui::testing;
 
@@ -46,9 +47,8 @@ TEST_F(PickerShowcaseTest, FirstScreenAndAlbumList)
             shown += std::static_pointer_cast<AssetCollectionCell>(cell)->assetImageView.lock()->image() ? 1 : 0;
         return shown == 12;
     }));
-    const auto output = std::filesystem::path(KADRIX_TEST_OUTPUT_DIR);
-    std::filesystem::create_directories(output);
-    ASSERT_TRUE(t::writePNG(*window, output / "picker-showcase.png"));
+    const testsupport::PictureFolder pictures;
+    ASSERT_TRUE(t::writePNG(*window, pictures.path() / "picker-showcase.png"));
 
     // Thumbnails fill their squares: the middle of the first one is the newest photo's colour.
     const auto shot = t::snapshot(*window);
@@ -58,5 +58,5 @@ TEST_F(PickerShowcaseTest, FirstScreenAndAlbumList)
 
     picker->showAlbumTable();
     t::advance(0.5);
-    ASSERT_TRUE(t::writePNG(*window, output / "picker-albums-showcase.png"));
+    ASSERT_TRUE(t::writePNG(*window, pictures.path() / "picker-albums-showcase.png"));
 }

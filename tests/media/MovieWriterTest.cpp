@@ -11,6 +11,7 @@
 #include "media/SyntheticVideoSource.h"
 #include "media/VirtualClock.h"
 #include "support/TemporaryDirectory.h"
+#include "support/PictureFolder.h"
 
 namespace {
 
@@ -176,8 +177,8 @@ namespace {
 // A scene to open in a desktop player: five seconds of the synthetic camera with its tone.
 TEST(MovieWriter, RecordsAFiveSecondSceneToLookAt)
 {
-    const auto path = std::filesystem::path(KADRIX_TEST_OUTPUT_DIR) / "synthetic-scene.mov";
-    std::filesystem::create_directories(path.parent_path());
+    const testsupport::PictureFolder pictures;
+    const auto path = pictures.path() / "synthetic-scene.mov";
     mediatest::SyntheticSceneOptions options;
     options.width = 640;
     options.height = 480;

@@ -12,6 +12,7 @@
 #include "graphics/Bitmap.h"
 #include "graphics/Image.h"
 #include "graphics/ImageCodec.h"
+#include "support/PictureFolder.h"
 
 using realwindow::Area;
 using realwindow::Pixels;
@@ -72,8 +73,8 @@ void writeShot(const Pixels& pixels, const std::string& name)
         }
     const auto png = graphics::encodePNG(*graphics::Image::create(bitmap));
     ASSERT_TRUE(png);
-    std::filesystem::create_directories(KADRIX_TEST_OUTPUT_DIR);
-    std::ofstream(std::filesystem::path(KADRIX_TEST_OUTPUT_DIR) / name, std::ios::binary)
+    const testsupport::PictureFolder pictures;
+    std::ofstream(pictures.path() / name, std::ios::binary)
         .write(reinterpret_cast<const char*>(png->data()), std::streamsize(png->size()));
 }
 

@@ -12,6 +12,7 @@
 #include "content/StickerManager.h"
 #include "render/ExportFixture.h"
 #include "synthetic/SyntheticPhoto.h"
+#include "support/PictureFolder.h"
 
 using exporttest::ExportTest;
 using exporttest::PhotoLibrary;
@@ -58,7 +59,7 @@ std::shared_ptr<KXCollage> firstCollageOfFourCells()
 // The whole composition as the editor builds it, by code: a collage of four
 // library photos with a filter, an overlay and adjustments, a library photo as
 // background, three stickers and two text boxes, exported and encoded as JPEG
-// (written to the build tree's test-output folder for a person to look at).
+// (kept in $KADRIX_TEST_PICTURES for a person to look at).
 TEST_F(ExportTest, ACompositionBuiltByCodeExportsToAJpeg)
 {
     PhotoLibrary library({{"a.jpg", landscapeJpeg(1600, 1200, 0)},
@@ -119,8 +120,8 @@ TEST_F(ExportTest, ACompositionBuiltByCodeExportsToAJpeg)
     ASSERT_TRUE(image);
     const auto jpeg = graphics::encodeJPEG(*image, 0.9);
     ASSERT_TRUE(jpeg);
-    const std::filesystem::path output = std::filesystem::path(KADRIX_TEST_OUTPUT_DIR) / "export-showcase.jpg";
-    std::filesystem::create_directories(output.parent_path());
+    const testsupport::PictureFolder pictures;
+    const std::filesystem::path output = pictures.path() / "export-showcase.jpg";
     std::ofstream(output, std::ios::binary)
         .write(reinterpret_cast<const char*>(jpeg->data()), std::streamsize(jpeg->size()));
 

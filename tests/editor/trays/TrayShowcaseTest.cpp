@@ -1,6 +1,6 @@
 // The filters tray with real previews of a photo and the stickers tray, as a
 // person sees them over the editor's canvas, written where one can look at
-// them: <build>/test-output/filters-tray-showcase.png and stickers-tray-showcase.png.
+// them: $KADRIX_TEST_PICTURES/filters-tray-showcase.png and stickers-tray-showcase.png.
 #include <filesystem>
 
 #include <gtest/gtest.h>
@@ -13,6 +13,7 @@
 #include "editor/trays/TrayFixture.h"
 #include "synthetic/SyntheticPhoto.h"
 #include "ui/ImageView.h"
+#include "support/PictureFolder.h"
 
 namespace t = ui::testing;
 
@@ -39,12 +40,9 @@ protected:
         caches.clearThumb();
         TrayTest::TearDown();
     }
-    std::filesystem::path output() const
-    {
-        const auto folder = std::filesystem::path(KADRIX_TEST_OUTPUT_DIR);
-        std::filesystem::create_directories(folder);
-        return folder;
-    }
+    const std::filesystem::path& output() const { return pictures.path(); }
+
+    testsupport::PictureFolder pictures;
 
     std::shared_ptr<graphics::Image> photo;
 };

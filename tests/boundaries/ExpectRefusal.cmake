@@ -1,0 +1,27 @@
+# cmake -DREFUSAL=<regex> -P ExpectRefusal.cmake -- <command> [<argument>...]
+# Passes when the command fails and one line of what it prints matches REFUSAL: the verdict is
+# the exit status and a whole line, never prose that CMake may wrap around a long path.
+cmake_minimum_required(VERSION 3.25)
+set(command)
+set(after_dashes FALSE)
+math(EXPR last "${CMAKE_ARGC} - 1")
+foreach(index RANGE ${last})
+  if(after_dashes)
+    list(APPEND command "${CMAKE_ARGV${index}}")
+  elseif(CMAKE_ARGV${index} STREQUAL "--")
+    set(after_dashes TRUE)
+  endif()
+endforeach()
+
+execute_process(COMMAND ${command} OUTPUT_VARIABLE output ERROR_VARIABLE output RESULT_VARIABLE result)
+message(NOTICE "${output}")
+if(result EQUAL 0)
+  message(FATAL_ERROR "Expected a refusal, but the command succeeded.")
+endif()
+string(REPLACE "\n" ";" lines "${output}")
+foreach(line IN LISTS lines)
+  if(line MATCHES "${REFUSAL}")
+    return()
+  endif()
+endforeach()
+message(FATAL_ERROR "The command failed, but no line above matches \"${REFUSAL}\".")

@@ -1,0 +1,3 @@
+#include <sqlite3.h>
+
+int database() { return sqlite3_libversion_number(); }
