@@ -20,8 +20,8 @@ struct ImageHeader {
     Orientation orientation = Orientation::Up;  // from the EXIF orientation
 };
 
-// Readable formats: the picture types of PictureTypes.h, whatever else the installed
-// decoders could read. Every decode treats its input as outside input: before any
+// Readable formats: the picture types of PictureTypes.h, and nothing else the
+// installed decoders could read. Every decode treats its input as outside input: before any
 // pixel is decoded the header's size is checked against the bitmap limits
 // (kMaxBitmapSide, kMaxBitmapPixels) and against what the file's size can plausibly
 // hold, and data that ends before its picture does is refused, never filled in.
