@@ -26,6 +26,12 @@ bool isStandaloneJpegMarker(std::uint8_t marker)
     return marker == 0x01 || (marker >= 0xD0 && marker <= 0xD7);  // TEM, RST0-7
 }
 
+// SOF0-SOF15, less DHT, JPG and DAC, which share the range.
+bool isJpegFrameMarker(std::uint8_t marker)
+{
+    return marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC;
+}
+
 // Where the next 0xFF lies: entropy-coded data is megabytes long and holds one
 // every few hundred bytes, so a vectorised search pays.
 std::size_t nextMarkerByte(Bytes b, std::size_t from)
@@ -81,6 +87,7 @@ std::optional<JpegHead> walkJpegHead(Bytes b)
     if (b.size() < 4 || b[0] != 0xFF || b[1] != 0xD8)
         return std::nullopt;
     std::size_t i = 2;
+    int sampleBits = 0;
     while (i + 4 <= b.size()) {
         if (b[i] != 0xFF)
             return std::nullopt;
@@ -92,11 +99,14 @@ std::optional<JpegHead> walkJpegHead(Bytes b)
         const std::uint32_t length = bigEndian16(b, i + 2);
         if (length < 2 || marker == 0xD9 || isStandaloneJpegMarker(marker))
             return std::nullopt;
+        // A frame header: its length, then the sample bits, the size and the component count.
+        if (isJpegFrameMarker(marker) && length >= 8 && i + 4 < b.size())
+            sampleBits = b[i + 4];
         i += 2 + length;
         if (i > b.size() || marker == 0xDA)
-            return JpegHead{i, i <= b.size()};
+            return JpegHead{i, i <= b.size(), sampleBits};
     }
-    return JpegHead{i + 4, false};  // a segment's header begins at i
+    return JpegHead{i + 4, false, sampleBits};  // a segment's header begins at i
 }
 
 int jpegScanCount(Bytes bytes)
@@ -215,7 +225,7 @@ std::int64_t plausiblePixels(std::string_view format, std::size_t byteCount)
         std::int64_t pixelsPerByte;
     };
     static constexpr Density densities[] = {
-        {"png", 8300}, {"ico", 8300}, {"cur", 8300}, {"gif", 2731},
+        {"png", 8300}, {"ico", 8300}, {"gif", 2731},
         {"jpeg", 1024}, {"jpg", 1024}, {"bmp", 128},
     };
     std::int64_t pixelsPerByte = 8;

@@ -20,10 +20,12 @@ int jpegScanCount(std::span<const std::uint8_t> bytes);
 // How far the head of a JPEG (its segments up to the first scan) reaches in the
 // bytes: past the start-of-scan segment when every segment up to it lies whole in
 // them; otherwise the fewest bytes the head needs to be followed further (beyond
-// the bytes given). None when the bytes are no JPEG head.
+// the bytes given). None when the bytes are no JPEG head. The bits of each sample
+// as the frame header gives them, 0 when no frame header was reached.
 struct JpegHead {
     std::size_t reached = 0;
     bool holdsFirstScan = false;
+    int sampleBits = 0;
 };
 std::optional<JpegHead> walkJpegHead(std::span<const std::uint8_t> bytes);
 

@@ -21,6 +21,8 @@
 #include "graphics/EncodedImageChecks.h"
 #include "graphics/JpegDecoder.h"
 #include "graphics/JpegEncoder.h"
+#include "graphics/PictureTypes.h"
+#include "graphics/PngDecoding.h"
 #include "graphics/QtImage.h"
 #include "graphics/ResizeInStrips.h"
 
@@ -29,7 +31,8 @@ namespace graphics {
 namespace {
 
 // Our own limits come first; Qt's allocation guard (128 MB by default) would
-// otherwise refuse photos we accept. Eight bytes a pixel covers 16-bit PNGs.
+// otherwise refuse photos we accept. Eight bytes a pixel covers the widest
+// picture a decoder makes.
 void raiseQtAllocationLimit()
 {
     static std::once_flag once;
@@ -126,12 +129,36 @@ base::Error readerError(QImageReader& reader, const char* failed, const std::str
                              reader.errorString().toStdString());
 }
 
+bool isJpeg(const QImageReader& reader)
+{
+    return reader.format() == "jpeg" || reader.format() == "jpg";
+}
+
+// A type the installed decoders happen to read besides the listed ones is no
+// type Kadrix reads; nor is a JPEG of other than 8-bit samples, which libjpeg
+// here does not decode.
+std::optional<base::Error> unreadableType(const QImageReader& reader, const std::string& what, Bytes bytes)
+{
+    const std::string format = reader.format().toStdString();
+    if (!readsFormat(format))
+        return base::Error::make(ErrorCode::Unsupported, "Refused the image %@: Kadrix does not read %@ pictures",
+                                 what, format);
+    const auto head = isJpeg(reader) ? walkJpegHead(bytes) : std::nullopt;
+    if (head && head->sampleBits != 0 && head->sampleBits != 8)
+        return base::Error::make(ErrorCode::Unsupported,
+                                 "Refused the image %@: it is a JPEG of %d-bit samples; Kadrix reads 8-bit ones only",
+                                 what, head->sampleBits);
+    return std::nullopt;
+}
+
 // The size the decoder will make: a GIF is drawn on its whole logical screen,
 // which its header may give larger than its first frame.
 base::Result<ImageHeader> readHeader(QImageReader& reader, const std::string& what, Bytes bytes)
 {
     if (!reader.canRead())
         return readerError(reader, "read", what);
+    if (auto refusal = unreadableType(reader, what, bytes))
+        return std::move(*refusal);
     QSize size = reader.size();
     if (!size.isValid())
         return base::Error::make(ErrorCode::Corrupt, "Refused the image %@: its header gives no size", what);
@@ -203,15 +230,6 @@ std::int64_t pixelCount(const ImageHeader& header)
     return std::int64_t(header.pixelWidth) * header.pixelHeight;
 }
 
-// Only JPEG decodes straight at a reduced size; every other decoder makes the whole
-// picture first, so a thumbnail of a large one is refused.
-constexpr std::int64_t kMaxWholeDecodeForThumbnail = 32'000'000;
-
-bool isJpeg(const QImageReader& reader)
-{
-    return reader.format() == "jpeg" || reader.format() == "jpg";
-}
-
 // A header claiming more pixels than a file of the size can hold.
 base::Result<ImageHeader> refusingImplausible(base::Result<ImageHeader> header, const std::string& format,
                                               std::size_t fileSize, const std::string& what)
@@ -254,6 +272,17 @@ std::shared_ptr<Bitmap> upright(std::shared_ptr<Bitmap> bitmap, Orientation orie
 }
 
 using BitmapResult = base::Result<std::shared_ptr<Bitmap>>;
+using ImageResult = base::Result<std::shared_ptr<Image>>;
+
+// Room beside the decodes in flight, waited for; a decode that alone needs more
+// than they may hold together is refused at once.
+base::Result<DecodeBudget::Reservation> reserveRoom(std::int64_t bytes, const std::string& what)
+{
+    auto reservation = DecodeBudget::shared().reserve(bytes);
+    if (!reservation)
+        return base::Error::make(ErrorCode::TooLarge, "Refused the image %@: %@", what, reservation.error().message);
+    return reservation;
+}
 
 // libjpeg reads every scan of a progressive picture over the whole of it before
 // the first row comes out, and holds the whole picture's coefficients meanwhile.
@@ -296,7 +325,9 @@ std::optional<BitmapResult> decodeJpeg(const QImageReader& reader, Bytes bytes, 
     const std::int64_t copies = reworked ? 2 * bitmapBytes(size.width(), size.height()) : 0;
     // A resize holds one strip of the decoded rows at a time, at most all of them.
     const auto reservation =
-        DecodeBudget::shared().reserve(bitmapBytes(decoded.width(), decoded.height()) + copies + decoderBytes);
+        reserveRoom(bitmapBytes(decoded.width(), decoded.height()) + copies + decoderBytes, what);
+    if (!reservation)
+        return reservation.error();
     const auto readRows = [&](std::uint8_t* rows, std::size_t bytesPerRow, int count) {
         return jpeg.readRows(rows, bytesPerRow, count);
     };
@@ -306,7 +337,28 @@ std::optional<BitmapResult> decodeJpeg(const QImageReader& reader, Bytes bytes, 
     return upright(std::move(*bitmap), orientation);
 }
 
-base::Result<std::shared_ptr<Image>> decodeStored(QImageReader& reader, const std::string& what, Bytes bytes)
+bool isPng(const QImageReader& reader)
+{
+    return reader.format() == "png";
+}
+
+// Every picture but one libjpeg decodes, whole. PNG goes through libpng: Qt's
+// reader gets 16-bit pictures with a transparent colour wrong.
+BitmapResult decodeWhole(QImageReader& reader, const ImageHeader& header, const std::string& what, Bytes bytes)
+{
+    if (isPng(reader))
+        return decodePng(bytes, what);
+    return decodeIntoBitmap(reader, header, what);
+}
+
+// The bitmap of a whole decode, and the decoder's own picture when that is converted.
+std::int64_t wholeDecodeBytes(QImageReader& reader, const ImageHeader& header)
+{
+    const bool inPlace = isPng(reader) || hasArgb32Layout(reader.imageFormat());
+    return bitmapBytes(header.pixelWidth, header.pixelHeight) * (inPlace ? 1 : 2);
+}
+
+ImageResult decodeStored(QImageReader& reader, const std::string& what, Bytes bytes)
 {
     const auto header = readHeaderOfWholeImage(reader, what, bytes);
     if (!header)
@@ -320,16 +372,50 @@ base::Result<std::shared_ptr<Image>> decodeStored(QImageReader& reader, const st
             return jpeg->error();
         return Image::create(std::move(**jpeg), 1.0, header->orientation);
     }
-    const int copies = hasArgb32Layout(reader.imageFormat()) ? 1 : 2;  // decoded, then converted
-    const auto reservation = DecodeBudget::shared().reserve(pixelCount(*header) * 4 * copies + *decoderBytes);
-    auto bitmap = decodeIntoBitmap(reader, *header, what);
+    const auto reservation = reserveRoom(wholeDecodeBytes(reader, *header) + *decoderBytes, what);
+    if (!reservation)
+        return reservation.error();
+    auto bitmap = decodeWhole(reader, *header, what, bytes);
     if (!bitmap)
         return bitmap.error();
     return Image::create(std::move(*bitmap), 1.0, header->orientation);
 }
 
-base::Result<std::shared_ptr<Image>> decodeUprightThumbnail(QImageReader& reader, const std::string& what,
-                                                            Bytes bytes, int maxPixelSize)
+// Qt's JPEG reader (left only CMYK pictures) turns the requested size into
+// libjpeg's scale_num/scale_denom: each side at most twice the target.
+ImageResult reducedByQt(QImageReader& reader, const std::string& what, QSize target, Orientation orientation,
+                        std::int64_t decoderBytes)
+{
+    // Decoded at up to four times the target's pixels, then turned upright.
+    const auto reservation = reserveRoom(bitmapBytes(target.width(), target.height()) * 4 * 2 + decoderBytes, what);
+    if (!reservation)
+        return reservation.error();
+    reader.setScaledSize(target);
+    const auto pixels = decodePixels(reader, what);
+    if (!pixels)
+        return pixels.error();
+    return Image::create(bitmapFromQImage(uprightQImage(*pixels, orientation)));
+}
+
+// Decoded whole, then resized smoothly and turned upright.
+ImageResult resizedWhole(QImageReader& reader, const ImageHeader& header, const std::string& what, Bytes bytes,
+                         QSize target)
+{
+    // The resized picture, its upright copy and the bitmap made of it.
+    const std::int64_t copies = 3 * bitmapBytes(target.width(), target.height());
+    const auto reservation = reserveRoom(wholeDecodeBytes(reader, header) + copies, what);
+    if (!reservation)
+        return reservation.error();
+    auto whole = decodeWhole(reader, header, what, bytes);
+    if (!whole)
+        return whole.error();
+    if (QSize((*whole)->width(), (*whole)->height()) == target)
+        return Image::create(upright(std::move(*whole), header.orientation));
+    const QImage resized = toQImage(**whole).scaled(target, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    return Image::create(bitmapFromQImage(uprightQImage(resized, header.orientation)));
+}
+
+ImageResult decodeUprightThumbnail(QImageReader& reader, const std::string& what, Bytes bytes, int maxPixelSize)
 {
     if (maxPixelSize < 1)
         return base::Error::make(ErrorCode::Invalid,
@@ -341,36 +427,15 @@ base::Result<std::shared_ptr<Image>> decodeUprightThumbnail(QImageReader& reader
     const auto decoderBytes = jpegDecoderBytes(reader, bytes, *header, what);
     if (!decoderBytes)
         return decoderBytes.error();
-    // A decoder holding the whole picture's scans is held to what a whole decode may take.
-    if (*decoderBytes > kMaxWholeDecodeForThumbnail * 4)
-        return base::Error::make(ErrorCode::TooLarge,
-                                 "Refused a thumbnail of the image %@: its decoder would hold all %d x %d pixels' "
-                                 "scans (%lld bytes)",
-                                 what, header->pixelWidth, header->pixelHeight,
-                                 static_cast<long long>(*decoderBytes));
-    const QSize stored(header->pixelWidth, header->pixelHeight);
-    const QSize target = thumbnailSize(stored, maxPixelSize);
+    const QSize target = thumbnailSize({header->pixelWidth, header->pixelHeight}, maxPixelSize);
     if (auto jpeg = decodeJpeg(reader, bytes, what, target, header->orientation, *decoderBytes)) {
         if (!*jpeg)
             return jpeg->error();
         return Image::create(std::move(**jpeg));
     }
-    const bool reduced = isJpeg(reader);
-    if (target != stored && !reduced && pixelCount(*header) > kMaxWholeDecodeForThumbnail)
-        return base::Error::make(ErrorCode::TooLarge,
-                                 "Refused a thumbnail of the image %@: its decoder would make all %d x %d pixels",
-                                 what, header->pixelWidth, header->pixelHeight);
-    // Qt's JPEG reader (left only CMYK pictures) turns the requested size into
-    // libjpeg's scale_num/scale_denom (each side at most twice the target).
-    if (target != stored)
-        reader.setScaledSize(target);
-    const std::int64_t decoded = reduced ? std::int64_t(target.width()) * target.height() * 4 : pixelCount(*header);
-    // Decoded, then turned upright.
-    const auto reservation = DecodeBudget::shared().reserve(decoded * 4 * 2 + *decoderBytes);
-    const auto pixels = decodePixels(reader, what);
-    if (!pixels)
-        return pixels.error();
-    return Image::create(bitmapFromQImage(uprightQImage(*pixels, header->orientation)));
+    if (isJpeg(reader))
+        return reducedByQt(reader, what, target, header->orientation, *decoderBytes);
+    return resizedWhole(reader, *header, what, bytes, target);
 }
 
 // The bitmap's premultiplied bytes with the alpha byte ignored: colours as if

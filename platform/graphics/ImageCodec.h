@@ -20,16 +20,17 @@ struct ImageHeader {
     Orientation orientation = Orientation::Up;  // from the EXIF orientation
 };
 
-// Readable formats: JPEG, PNG, GIF (first frame), BMP, ICO, PBM/PGM/PPM, XBM, XPM.
-// Every decode treats its input as outside input: before any pixel is decoded the
-// header's size is checked against the bitmap limits (kMaxBitmapSide,
-// kMaxBitmapPixels) and against what the file's size can plausibly hold, and data
-// that ends before its picture does is refused, never filled in. Decodes in flight
-// share a fixed memory budget (DecodeBudget) and wait for room in it. A failure
-// says why: NotFound (no such file), Unreadable, Unsupported (no format Kadrix
-// reads), Corrupt (damaged or cut data), TooLarge (beyond the limits, more pixels
-// than the file can hold, or a thumbnail only a whole decode of a large picture
-// could make), Invalid (a maximum size below one pixel).
+// Readable formats: the picture types of PictureTypes.h, and nothing else the
+// installed decoders could read. Every decode treats its input as outside input: before any
+// pixel is decoded the header's size is checked against the bitmap limits
+// (kMaxBitmapSide, kMaxBitmapPixels) and against what the file's size can plausibly
+// hold, and data that ends before its picture does is refused, never filled in.
+// Decodes in flight share a memory budget (DecodeBudget, 1 GiB) and wait for room
+// in it; a decode that alone would hold more than the whole budget is refused. A
+// failure says why: NotFound (no such file), Unreadable, Unsupported (no type
+// Kadrix reads, such as a JPEG of 12-bit samples), Corrupt (damaged or cut data),
+// TooLarge (beyond the limits or the budget, or more pixels than the file can
+// hold), Invalid (a maximum size below one pixel).
 
 base::Result<ImageHeader> readImageHeader(const EncodedData& data);
 base::Result<ImageHeader> readImageHeader(const std::filesystem::path& file);
@@ -43,7 +44,8 @@ base::Result<std::shared_ptr<Image>> decodeImage(const std::filesystem::path& fi
 
 // Upright (orientation applied, the result is Up) at scale 1, its longer side
 // at most maxPixelSize and never enlarged. JPEG is decoded straight at a reduced
-// size by the decoder's own DCT scaling, so a large photo is never decoded whole.
+// size by the decoder's own DCT scaling, so a large photo is never decoded whole;
+// other formats are decoded whole, then resized.
 base::Result<std::shared_ptr<Image>> decodeThumbnail(const EncodedData& data, int maxPixelSize);
 base::Result<std::shared_ptr<Image>> decodeThumbnail(const std::filesystem::path& file, int maxPixelSize);
 

@@ -7,12 +7,12 @@
 #include <sys/stat.h>
 
 #include "graphics/ImageCodec.h"
+#include "graphics/PictureTypes.h"
 #include "photos/VideoInspector.h"
 
 namespace photos {
 namespace {
 
-constexpr std::array<std::string_view, 5> kPhotoExtensions{"jpg", "jpeg", "png", "gif", "bmp"};
 constexpr std::array<std::string_view, 3> kVideoExtensions{"mov", "mp4", "m4v"};
 
 std::string lowerExtension(const std::filesystem::path& file)
@@ -25,10 +25,9 @@ std::string lowerExtension(const std::filesystem::path& file)
     return extension;
 }
 
-template <std::size_t N>
-bool listed(const std::array<std::string_view, N>& list, const std::string& extension)
+bool isVideoExtension(const std::string& extension)
 {
-    return std::find(list.begin(), list.end(), extension) != list.end();
+    return std::find(kVideoExtensions.begin(), kVideoExtensions.end(), extension) != kVideoExtensions.end();
 }
 
 void readVideoProperties(const std::filesystem::path& file, AssetRecord& record)
@@ -46,9 +45,9 @@ void readVideoProperties(const std::filesystem::path& file, AssetRecord& record)
 MediaType mediaTypeOfFile(const std::filesystem::path& file)
 {
     const std::string extension = lowerExtension(file);
-    if (listed(kPhotoExtensions, extension))
+    if (graphics::readsExtension(extension))
         return MediaType::Image;
-    if (listed(kVideoExtensions, extension))
+    if (isVideoExtension(extension))
         return MediaType::Video;
     return MediaType::Unknown;
 }

@@ -7,7 +7,8 @@
 
 namespace photos {
 
-// Photos by their extension: JPEG, PNG, GIF, BMP; videos: MOV, MP4, M4V.
+// Photos by their extension, of the picture types Kadrix reads (graphics/PictureTypes.h);
+// videos: MOV, MP4, M4V.
 // Anything else is no media the library lists.
 MediaType mediaTypeOfFile(const std::filesystem::path& file);
 

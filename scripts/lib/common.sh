@@ -9,7 +9,7 @@ KADRIX_PACKAGES=(
   qt6-base-dev qt6-qpa-plugins libgl-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   libsqlite3-dev libminizip-dev zlib1g-dev libexiv2-dev
-  libjpeg-dev
+  libjpeg-dev libpng-dev
   libegl-dev libgles-dev libegl-mesa0 libgl1-mesa-dri
   libavformat-dev libavcodec-dev libavdevice-dev libswscale-dev libswresample-dev libavutil-dev
   qt6-sensors-dev qt6-positioning-dev libpulse-dev

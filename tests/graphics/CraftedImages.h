@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <vector>
 
+#include <zlib.h>
+
 #include "graphics/ImageCodec.h"
 #include "GraphicsTestSupport.h"
 
@@ -16,6 +18,53 @@ inline void appendLittleEndian(graphics::EncodedData& data, std::uint32_t value,
 {
     for (int i = 0; i < bytes; ++i)
         data.push_back(std::uint8_t(value >> (8 * i)));
+}
+
+inline void writeBigEndian(graphics::EncodedData& data, std::size_t at, std::uint32_t value, int bytes)
+{
+    for (int i = 0; i < bytes; ++i)
+        data[at + std::size_t(i)] = std::uint8_t(value >> (8 * (bytes - 1 - i)));
+}
+
+// A one-bit grey PNG of zeros: deflate packs its rows about a thousand to one.
+inline graphics::EncodedData blackPng(std::uint32_t width, std::uint32_t height)
+{
+    const std::size_t rowBytes = 1 + (width + 7) / 8;  // the filter byte, then the bits
+    const std::vector<Bytef> rows(rowBytes * height, 0);
+    uLongf packedSize = compressBound(uLong(rows.size()));
+    std::vector<Bytef> packed(packedSize);
+    compress2(packed.data(), &packedSize, rows.data(), uLong(rows.size()), 9);
+    graphics::EncodedData png{0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    const auto chunk = [&](const char* type, const std::vector<std::uint8_t>& data) {
+        const std::size_t at = png.size();
+        png.resize(at + 4);
+        writeBigEndian(png, at, std::uint32_t(data.size()), 4);
+        png.insert(png.end(), type, type + 4);
+        png.insert(png.end(), data.begin(), data.end());
+        const uLong crc = crc32(0, png.data() + at + 4, uInt(4 + data.size()));
+        png.resize(png.size() + 4);
+        writeBigEndian(png, png.size() - 4, std::uint32_t(crc), 4);
+    };
+    std::vector<std::uint8_t> header(13, 0);
+    writeBigEndian(header, 0, width, 4);
+    writeBigEndian(header, 4, height, 4);
+    header[8] = 1;  // bit depth; grey, deflate, no filter choice, no interlace
+    chunk("IHDR", header);
+    chunk("IDAT", std::vector<std::uint8_t>(packed.begin(), packed.begin() + long(packedSize)));
+    chunk("IEND", {});
+    return png;
+}
+
+// The JPEG with its frame header saying its samples have this many bits
+// (unchanged without a frame header).
+inline graphics::EncodedData withSampleBits(graphics::EncodedData jpeg, std::uint8_t bits)
+{
+    for (std::size_t i = 2; i + 4 < jpeg.size(); ++i)
+        if (jpeg[i] == 0xFF && (jpeg[i + 1] == 0xC0 || jpeg[i + 1] == 0xC2)) {
+            jpeg[i + 4] = bits;
+            break;
+        }
+    return jpeg;
 }
 
 // An uncompressed 24-bit BMP, bottom row first, of one colour.

@@ -10,13 +10,19 @@
 
 #include <gtest/gtest.h>
 
+#include <mutex>
 #include <optional>
 #include <jpeglib.h>
 #include <zlib.h>
 
+#include <QBuffer>
+#include <QImage>
+#include <QImageWriter>
+
 #include "graphics/DecodeBudget.h"
 #include "graphics/ImageCodec.h"
 #include "graphics/Metadata.h"
+#include "graphics/PictureTypes.h"
 #include "support/TemporaryDirectory.h"
 #include "GraphicsTestSupport.h"
 #include "graphics/CraftedImages.h"
@@ -134,12 +140,14 @@ TEST(ImageCodecTest, AFileCutShortIsRefusedRatherThanFilledIn)
     const EncodedData jpeg = gradientJpeg(128, 96);
     const EncodedData bmp = solidBmp(40, 30, kBlue);
     const EncodedData gif = whiteGif(24, 16, 24 * 16);
+    const EncodedData png = *graphics::encodePNG(*graphics::decodeImage(jpeg).value());
     const Case cases[] = {
         {"JPEG", jpeg, firstHalf(jpeg)},
         // Its segments look whole; only the decoder sees the scan end early.
         {"JPEG cut inside its scan, then closed by an end marker", jpeg, withEndMarker(firstHalf(jpeg))},
         {"BMP", bmp, firstHalf(bmp)},
         {"GIF", gif, firstHalf(gif)},
+        {"PNG", png, firstHalf(png)},
     };
     testsupport::TemporaryDirectory dir;
     for (const auto& c : cases) {
@@ -325,11 +333,6 @@ TEST(ImageCodecTest, ThumbnailOfALargePhotoNeverDecodesItWhole)
     EXPECT_LT(peakGrowth, wholeDecode / 8) << "peak grew by " << peakGrowth << " kB";
 }
 
-void writeBigEndian(EncodedData& data, std::size_t at, std::uint32_t value, int bytes)
-{
-    for (int i = 0; i < bytes; ++i)
-        data[at + std::size_t(i)] = std::uint8_t(value >> (8 * (bytes - 1 - i)));
-}
 
 // The JPEG with its frame header claiming another size.
 EncodedData withFrameSize(EncodedData jpeg, std::uint32_t width, std::uint32_t height)
@@ -372,7 +375,7 @@ EncodedData progressiveClaiming(std::uint32_t width, std::uint32_t height)
 // libjpeg keeps a progressive picture's coefficients whole while it reads the
 // scans, two bytes a pixel of each component (one and a half components' worth
 // in 4:2:0), whatever the size made.
-TEST(ImageCodecTest, AProgressiveJpegsCoefficientsAreReservedAndBoundAThumbnail)
+TEST(ImageCodecTest, AProgressiveJpegsCoefficientsAreReserved)
 {
     constexpr int kWidth = 2000, kHeight = 1500;
     const auto image = graphics::decodeImage(libjpegEncoded(kWidth, kHeight, JCS_RGB, 3, 120, true));
@@ -381,12 +384,29 @@ TEST(ImageCodecTest, AProgressiveJpegsCoefficientsAreReservedAndBoundAThumbnail)
     const std::int64_t coefficients = std::int64_t(kWidth) * kHeight * 3;  // 1.5 components, 2 bytes
     EXPECT_GE(graphics::DecodeBudget::shared().peak(), bitmap + coefficients);
 
-    // 16384 x 6100: 300 MB of coefficients for a preview of 256 pixels.
-    const auto preview = graphics::decodeThumbnail(progressiveClaiming(16384, 6100), 256);
-    ASSERT_FALSE(preview);
-    EXPECT_EQ(preview.error().code, base::ErrorCode::TooLarge) << preview.error().message;
-    EXPECT_NE(preview.error().message.find("would hold all 16384 x 6100 pixels' scans"), std::string::npos)
-        << preview.error().message;
+    // 16384 x 6100 resized by a pixel: its coefficients, the whole picture and the
+    // resized copies, 1.5 GB, are more than all decodes may hold together, so it
+    // is refused at once instead of waiting for room that never comes.
+    const auto alone = graphics::decodeThumbnail(progressiveClaiming(16384, 6100), 16383);
+    ASSERT_FALSE(alone);
+    EXPECT_EQ(alone.error().code, base::ErrorCode::TooLarge) << alone.error().message;
+    EXPECT_NE(alone.error().message.find("more than all decodes together may hold"), std::string::npos)
+        << alone.error().message;
+}
+
+// 8000 x 6000 progressive: 144 MB of coefficients, well within what decodes may
+// hold together, so the library's picture and the editor's are made as the whole is.
+TEST(ImageCodecTest, ALargeProgressivePhotoIsShownAtEverySize)
+{
+    const EncodedData jpeg = libjpegEncoded(8000, 6000, JCS_RGB, 3, 120, true);
+    for (const int side : {256, 1024}) {
+        SCOPED_TRACE(side);
+        const auto shown = graphics::decodeThumbnail(jpeg, side);
+        ASSERT_TRUE(shown) << shown.error().message;
+        EXPECT_EQ((*shown)->size(), base::Size(side, side * 3 / 4));
+        EXPECT_TRUE(graphicstest::near(graphicstest::pixelAt(*(*shown)->bitmap(), side / 2, side / 4),
+                                       Rgba{120, 120, 120, 255}, 2));
+    }
 }
 
 // Every scan of a progressive picture is read over the whole picture before its
@@ -427,34 +447,6 @@ EncodedData pngClaiming(std::uint32_t width, std::uint32_t height)
     return png;
 }
 
-// A one-bit grey PNG of zeros: deflate packs its rows about a thousand to one.
-EncodedData blackPng(std::uint32_t width, std::uint32_t height)
-{
-    const std::size_t rowBytes = 1 + (width + 7) / 8;  // the filter byte, then the bits
-    const std::vector<Bytef> rows(rowBytes * height, 0);
-    uLongf packedSize = compressBound(uLong(rows.size()));
-    std::vector<Bytef> packed(packedSize);
-    compress2(packed.data(), &packedSize, rows.data(), uLong(rows.size()), 9);
-    EncodedData png{0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
-    const auto chunk = [&](const char* type, const std::vector<std::uint8_t>& data) {
-        const std::size_t at = png.size();
-        png.resize(at + 4);
-        writeBigEndian(png, at, std::uint32_t(data.size()), 4);
-        png.insert(png.end(), type, type + 4);
-        png.insert(png.end(), data.begin(), data.end());
-        const uLong crc = crc32(0, png.data() + at + 4, uInt(4 + data.size()));
-        png.resize(png.size() + 4);
-        writeBigEndian(png, png.size() - 4, std::uint32_t(crc), 4);
-    };
-    std::vector<std::uint8_t> header(13, 0);
-    writeBigEndian(header, 0, width, 4);
-    writeBigEndian(header, 4, height, 4);
-    header[8] = 1;  // bit depth; grey, deflate, no filter choice, no interlace
-    chunk("IHDR", header);
-    chunk("IDAT", std::vector<std::uint8_t>(packed.begin(), packed.begin() + long(packedSize)));
-    chunk("IEND", {});
-    return png;
-}
 
 TEST(ImageCodecTest, HeadersClaimingMorePixelsThanTheFileCanHoldAreRefused)
 {
@@ -540,17 +532,15 @@ TEST(ImageCodecTest, JpegHeadersReadFromTheFilesEndsJudgeAsAWholeRead)
     }
 }
 
-TEST(ImageCodecTest, ThumbnailsOfLargePicturesOnlyAJpegCanShrinkAreRefused)
+// Only JPEG decodes straight at a reduced size; a large picture of another format
+// is decoded whole within the budget, as it is when opened.
+TEST(ImageCodecTest, ThumbnailsOfLargePicturesOfOtherFormatsAreMadeFromTheWhole)
 {
     const EncodedData png = blackPng(8000, 5000);  // 40 megapixels in a few kilobytes
-    const auto header = graphics::readImageHeader(png);
-    ASSERT_TRUE(header) << header.error().message;
     const auto thumbnail = graphics::decodeThumbnail(png, 200);
-    ASSERT_FALSE(thumbnail);
-    EXPECT_EQ(thumbnail.error().code, base::ErrorCode::TooLarge) << thumbnail.error().message;
-    const auto smaller = graphics::decodeThumbnail(blackPng(800, 500), 200);
-    ASSERT_TRUE(smaller) << smaller.error().message;
-    EXPECT_EQ(smaller.value()->size(), base::Size(200, 125));
+    ASSERT_TRUE(thumbnail) << thumbnail.error().message;
+    EXPECT_EQ(thumbnail.value()->size(), base::Size(200, 125));
+    EXPECT_EQ(graphicstest::pixelAt(*thumbnail.value()->bitmap(), 100, 60), (Rgba{0, 0, 0, 255}));
 }
 
 TEST(DecodeBudgetTest, DecodesInFlightNeverHoldMoreThanTheCapacity)
@@ -574,10 +564,62 @@ TEST(DecodeBudgetTest, DecodesInFlightNeverHoldMoreThanTheCapacity)
     EXPECT_LE(mostHolding.load(), 2);
     EXPECT_LE(budget.peak(), 100);
     EXPECT_EQ(budget.inUse(), 0);
+}
+
+// A decode larger than the whole budget would wait forever.
+TEST(DecodeBudgetTest, MoreThanTheWholeCapacityIsRefusedAtOnce)
+{
+    graphics::DecodeBudget budget(100);
+    const auto held = budget.reserve(60);
+    ASSERT_TRUE(held);
+    const auto tooLarge = budget.reserve(101);
+    ASSERT_FALSE(tooLarge);
+    EXPECT_EQ(tooLarge.error().code, base::ErrorCode::TooLarge);
+    EXPECT_EQ(budget.inUse(), 60);
+    EXPECT_TRUE(budget.reserve(40));
+}
+
+void waitUntilWaiting(const graphics::DecodeBudget& budget, std::size_t count)
+{
+    while (budget.waiting() < count)
+        std::this_thread::yield();
+}
+
+// A large decode is not passed over by smaller ones that would fit beside the
+// running ones, and the main thread (this test's) goes before every waiting one.
+TEST(DecodeBudgetTest, DecodesGetRoomInTurnWithTheMainThreadFirst)
+{
+    graphics::DecodeBudget budget(100);
+    std::mutex orderLock;
+    std::vector<std::string> order;
+    const auto admitted = [&](const char* who) {
+        std::lock_guard lock(orderLock);
+        order.emplace_back(who);
+    };
+    std::optional<graphics::DecodeBudget::Reservation> running;
+    running.emplace(*budget.reserve(60));
+    std::thread large([&] {
+        const auto reservation = budget.reserve(90);
+        admitted("large");
+    });
+    waitUntilWaiting(budget, 1);
+    std::thread small([&] {
+        const auto reservation = budget.reserve(30);
+        admitted("small");
+    });
+    waitUntilWaiting(budget, 2);
+    EXPECT_EQ(budget.inUse(), 60);  // the small one fits, but waits its turn
+    std::thread finishing([&] {
+        waitUntilWaiting(budget, 3);
+        running.reset();
+    });
     {
-        const auto alone = budget.reserve(5000);  // larger than the whole: it runs, alone
-        EXPECT_EQ(budget.inUse(), 100);
+        const auto reservation = budget.reserve(50);  // more than fits beside the running one
+        admitted("main");
     }
+    for (std::thread* t : {&large, &small, &finishing})
+        t->join();
+    EXPECT_EQ(order, (std::vector<std::string>{"main", "large", "small"}));
     EXPECT_EQ(budget.inUse(), 0);
 }
 
@@ -793,3 +835,58 @@ TEST(ImageCodecTest, EncodingAnImageWithoutBitmapIsInvalid)
 }
 
 }  // namespace
+
+namespace {
+
+// A small picture of the format, written by Qt's writers (GIF has none).
+EncodedData sampleOf(std::string_view format)
+{
+    if (format == "gif")
+        return whiteGif(4, 3, 4 * 3);
+    QImage image(4, 3, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    const QByteArray name(format.data(), qsizetype(format.size()));
+    if (!QImageWriter(&buffer, name).write(image))
+        ADD_FAILURE() << "no sample of " << format;
+    return EncodedData(bytes.begin(), bytes.end());
+}
+
+}  // namespace
+
+// The list claims a type only when a file of it decodes.
+TEST(ImageCodecTest, EveryListedPictureTypeDecodes)
+{
+    for (const graphics::PictureType& type : graphics::readablePictureTypes()) {
+        SCOPED_TRACE(std::string(type.format));
+        const auto image = graphics::decodeImage(sampleOf(type.format));
+        ASSERT_TRUE(image) << image.error().message;
+        EXPECT_EQ((*image)->size(), base::Size(4, 3));
+        EXPECT_EQ(graphicstest::pixelAt(*(*image)->bitmap(), 1, 1), (Rgba{255, 255, 255, 255}));
+    }
+}
+
+// libjpeg here decodes 8-bit samples only: a 12-bit JPEG is a type Kadrix does not
+// read, said so the same way by its header and by every decode.
+TEST(ImageCodecTest, AJpegOf12BitSamplesIsNoTypeKadrixReads)
+{
+    const EncodedData deep = withSampleBits(halvesJpeg(32, 16), 12);
+    testsupport::TemporaryDirectory dir;
+    const auto file = dir.path() / "deep.jpg";
+    writeFile(file, deep);
+    std::vector<base::Error> errors;
+    const auto collect = [&](const auto& result) {
+        ASSERT_FALSE(result);
+        errors.push_back(result.error());
+    };
+    collect(graphics::readDecodableImageHeader(file));
+    collect(graphics::readImageHeader(deep));
+    collect(graphics::decodeImage(file));
+    collect(graphics::decodeThumbnail(file, 8));
+    for (const base::Error& error : errors) {
+        EXPECT_EQ(error.code, base::ErrorCode::Unsupported) << error.message;
+        EXPECT_NE(error.message.find("a JPEG of 12-bit samples"), std::string::npos) << error.message;
+    }
+}

@@ -16,6 +16,7 @@
 #include "photos/Database.h"
 #include "photos/Index.h"
 #include "photos/LibraryScan.h"
+#include "photos/MediaFile.h"
 #include "photos/LibraryFixture.h"
 #include "photos/Store.h"
 #include "foundation/Configuration.h"
@@ -154,6 +155,36 @@ TEST_F(StoreTest, PhotosNoDecodeWouldAcceptAreLeftOut)
     EXPECT_FALSE(uuids.contains("Claims.gif"));
     EXPECT_FALSE(uuids.contains("Cut.jpg"));
     EXPECT_TRUE(uuids.contains("Up.jpg"));
+}
+
+// The library lists every picture type a picture handed over from outside is
+// opened for; a file the decoders refuse is left out for the reason an opening
+// would give.
+TEST_F(StoreTest, PhotosOfEveryReadableTypeAreListedAndRefusalsMatchTheDecoder)
+{
+    const auto& root = folder_.root();
+    const auto text = [](const std::string& contents) { return graphics::EncodedData(contents.begin(), contents.end()); };
+    photostest::writeFile(root / "Colour.ppm", text("P3\n2 1\n255\n255 0 0 0 0 255\n"), 0);
+    photostest::writeFile(root / "Grey.pgm", text("P2\n2 1\n255\n10 200\n"), 0);
+    photostest::writeFile(root / "Bits.pbm", text("P1\n2 1\n0 1\n"), 0);
+    photostest::writeFile(root / "Huge.png", craftedimages::blackPng(20000, 20000), 0);
+    photostest::writeFile(root / "Deep.jpg", craftedimages::withSampleBits(photostest::quadrantJpeg(64, 48, 1), 12), 0);
+
+    const auto store = folder_.openScanned();
+    const auto uuids = uuidsByPath(*store);
+    for (const char* listed : {"Colour.ppm", "Grey.pgm", "Bits.pbm"})
+        EXPECT_TRUE(uuids.contains(listed)) << listed;
+    for (const char* refused : {"Huge.png", "Deep.jpg"}) {
+        SCOPED_TRACE(refused);
+        EXPECT_FALSE(uuids.contains(refused));
+        photos::AssetRecord record;
+        const auto scanned = photos::readMediaProperties(root / refused, record);
+        const auto opened = graphics::decodeImage(root / refused);
+        ASSERT_FALSE(scanned);
+        ASSERT_FALSE(opened);
+        EXPECT_EQ(scanned.error().code, opened.error().code);
+        EXPECT_EQ(scanned.error().message, opened.error().message);
+    }
 }
 
 TEST_F(StoreTest, AnIndexThatCannotBeOpenedSaysWhy)
