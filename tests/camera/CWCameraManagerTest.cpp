@@ -17,9 +17,12 @@
 #include "media/CaptureDeviceDiscovery.h"
 #include "media/DeviceSource.h"
 #include "media/ImagePropertyKeys.h"
+#include "media/AssetExportSession.h"
 #include "media/CompositionTrackReader.h"
 #include "media/MovieAsset.h"
 #include "media/MovieFrameReader.h"
+#include "media/MoviePackets.h"
+#include "support/TemporaryDirectory.h"
 #include "ui/CaptureVideoPreviewLayer.h"
 
 namespace {
@@ -661,3 +664,62 @@ TEST_F(CWCameraManagerRecordingTest, VideoBeforeTheFirstAudioBufferOfASceneIsNot
 }
 
 }  // namespace
+
+
+// Scenes recorded from the running synthetic camera and microphone, each sample
+// arriving as it does live (a frame as it begins, a run of sound once it has
+// been heard), saved as the preview's Next saves them.
+TEST_F(CWCameraManagerRecordingTest, ASavedRecordingsSoundRunsOnAcrossItsScenesInStepWithItsPictures)
+{
+    manager->startRunning();
+    stepFrames(3, 2);
+    manager->startVideoWithOrientation(1);
+    for (int scene = 0; scene < 4; ++scene) {
+        if (scene > 0) {
+            stepFrames(10, 2);  // paused
+            manager->resumeVideoWithOrientation(1);
+        }
+        stepFrames(20 + 7 * scene, 2);
+        manager->pauseVideo();
+    }
+    manager->stopRunning();
+    finishWriting();
+    ASSERT_EQ(manager->videoScenes().size(), 4u);
+    // Live, a scene's sound stops a little before the end of its last frame.
+    const auto lastScene = media::MovieAsset::open(manager->videoScenes().back().scenePath);
+    ASSERT_TRUE(lastScene.ok());
+    const auto end = [](const media::AssetTrack& track) { return (track.start + track.duration).seconds(); };
+    const double lastSceneSoundShort = end(lastScene->tracksWithMediaType(media::MediaType::Video).at(0))
+                                       - end(lastScene->tracksWithMediaType(media::MediaType::Audio).at(0));
+    ASSERT_GT(lastSceneSoundShort, 0.0);
+
+    testsupport::TemporaryDirectory dir;
+    const auto movie = dir.path() / "RecordedMovie.m4v";
+    const auto session = media::AssetExportSession::create(manager->renderVideo(),
+                                                           media::kAssetExportPresetHighestQuality);
+    ASSERT_TRUE(session);
+    session->setOutputPath(movie);
+    dispatch::Semaphore done;
+    session->exportAsynchronously([&] { done.signal(); });
+    ASSERT_TRUE(done.waitFor(std::chrono::minutes(2)));
+    ASSERT_EQ(session->status(), media::AssetExportSession::Status::Completed) << session->error()->message;
+
+    const auto sound = mediatest::readMoviePackets(movie, media::MediaType::Audio);
+    const auto pictures = mediatest::readMoviePackets(movie, media::MediaType::Video);
+    ASSERT_TRUE(sound.ok()) << sound.error().message;
+    ASSERT_TRUE(pictures.ok()) << pictures.error().message;
+    ASSERT_FALSE(sound->empty());
+    ASSERT_FALSE(pictures->empty());
+    const double sample = 1.0 / 44100;
+    for (std::size_t i = 1; i < sound->size(); ++i) {
+        const auto& before = (*sound)[i - 1];
+        EXPECT_LE((*sound)[i].start - (before.start + before.length), sample)
+            << "silence before the sound packet at " << (*sound)[i].start << " s";
+    }
+    // In step: the sound begins with the first picture and ends where the last
+    // scene's sound ended, each within half a packet of sound.
+    const double halfPacket = sound->front().length / 2 + sample;
+    EXPECT_NEAR(sound->front().start, pictures->front().start, halfPacket);
+    EXPECT_NEAR(sound->back().start + sound->back().length,
+                pictures->back().start + pictures->back().length - lastSceneSoundShort, halfPacket);
+}
