@@ -272,6 +272,8 @@ base::Result<void> PacketJoiner::join(const Tracks& tracks, const std::filesyste
                 return stored;
         readers.emplace_back(*segments, type, *stream);
     }
+    if (!tracks.creationTime.empty())
+        av_dict_set(&muxer->metadata, "creation_time", tracks.creationTime.c_str(), 0);
     if (const int status = avio_open(&muxer->pb, file.c_str(), AVIO_FLAG_WRITE); status < 0)
         return ffmpegError(status, "opening " + file);
     AVDictionary* options = nullptr;

@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <string>
 #include <vector>
 
 #include "base/AffineTransform.h"
@@ -24,6 +25,7 @@ public:
         std::vector<CompositionSegment> video;
         std::vector<CompositionSegment> audio;
         base::AffineTransform transform;  // the joined video's display matrix
+        std::string creationTime;         // the joined movie's (UTC, ISO 8601); empty: none
     };
     // Told the joined time written so far; answers false to stop the join.
     using Progress = std::function<bool(MediaTime written)>;
