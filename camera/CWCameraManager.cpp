@@ -13,6 +13,17 @@
 
 namespace {
 
+// The part of a scene's sound that goes with its pictures' range when the sound of
+// the scenes before has fallen `behind` their pictures: it starts that much early,
+// in the sound heard before the scene's first frame, so that the sound runs on
+// without a gap and in step; it ends with the pictures or with the sound.
+media::TimeRange soundAlong(const media::TimeRange& pictures, const media::AssetTrack& sound, media::MediaTime behind)
+{
+    const auto start = std::max(sound.start, pictures.start - behind);
+    const auto end = std::min(sound.start + sound.duration, pictures.end());
+    return media::TimeRange::make(start, std::max(end - start, media::MediaTime::zero()));
+}
+
 using media::MediaType;
 
 media::CaptureVideoOrientation captureOrientation(int deviceOrientation)
@@ -884,23 +895,25 @@ std::shared_ptr<media::MutableComposition> CWCameraManager::renderVideo()
         const auto audio = movie->tracksWithMediaType(MediaType::Audio);
         if (video.empty() && audio.empty())
             continue;
-        // The scene lasts from its first frame to the end of its last, and its sound
-        // is cut to match, so that the pictures of the scenes follow without a step
-        // (a scene's sound starts a little before its first frame). A scene without
-        // a picture lasts as long as its sound.
+        // The scene lasts from its first frame to the end of its last, so that the
+        // pictures of the scenes follow without a step. A scene without a picture
+        // lasts as long as its sound.
         const auto& timing = video.empty() ? audio.front() : video.front();
         const auto range = media::TimeRange::make(timing.start, timing.duration);
-        const auto insert = [&](media::MutableCompositionTrack& track, const std::vector<media::AssetTrack>& tracks) {
+        const auto insert = [&](media::MutableCompositionTrack& track, const std::vector<media::AssetTrack>& tracks,
+                                const media::TimeRange& part) {
             if (tracks.empty())
                 return;
-            if (const auto inserted = track.insertTimeRange(range, *movie, tracks.front(), track.duration());
+            if (const auto inserted = track.insertTimeRange(part, *movie, tracks.front(), track.duration());
                 !inserted.ok())
                 base::log("Leaving out a track of scene %@: %@", scene.scenePath, inserted.error().message);
         };
+        const auto sound = audio.empty() ? range : soundAlong(range, audio.front(),
+                                                              videoTrack->duration() - audioTrack->duration());
         if (!video.empty())
             videoTrack->setPreferredTransform(video.front().preferredTransform);
-        insert(*videoTrack, video);
-        insert(*audioTrack, audio);
+        insert(*videoTrack, video, range);
+        insert(*audioTrack, audio, sound);
     }
     return composition;
 }

@@ -61,9 +61,13 @@ public:
     // Saving to the photo library. The plain save waits for the library and must
     // not run on the main thread; the album save and the camera's saves return at once.
     static Common& sharedCommons();
-    static std::optional<LibraryIdentifier> saveToGallery(const std::shared_ptr<graphics::Image>& image);
-    static std::optional<std::string> photoFrameworkSaveToGallery(const std::shared_ptr<graphics::Image>& image);
-    static std::optional<photos::AssetURL> avAssetSaveToGallery(const std::shared_ptr<graphics::Image>& image);
+    // The metadata (image property keys, as a camera gives them) is written with the photo.
+    static std::optional<LibraryIdentifier> saveToGallery(const std::shared_ptr<graphics::Image>& image,
+                                                          const base::Value::Dictionary& metadata = {});
+    static std::optional<std::string> photoFrameworkSaveToGallery(const std::shared_ptr<graphics::Image>& image,
+                                                                  const base::Value::Dictionary& metadata = {});
+    static std::optional<photos::AssetURL> avAssetSaveToGallery(const std::shared_ptr<graphics::Image>& image,
+                                                                const base::Value::Dictionary& metadata = {});
 
     // Into the album "Kadrix"; album saves run one at a time, each to its end,
     // then the completion hears on the main queue whether the photo is in the album.
@@ -79,7 +83,6 @@ public:
     void avAssetSave(const std::shared_ptr<graphics::Image>& image, const std::string& albumName,
                      std::function<void(bool)> finished);
 
-    static void saveToGallery(const std::shared_ptr<graphics::Image>& image, const base::Value::Dictionary& metadata);
     static void saveToGallery(const std::shared_ptr<graphics::Image>& image, const base::Value::Dictionary& metadata,
                               SaveCompletionBlock completionBlock);
     static void saveImageDataToGallery(const graphics::EncodedData& data, const base::Value::Dictionary& metadata,

@@ -31,12 +31,12 @@ base::Value::Dictionary withOrientationOf(const std::shared_ptr<graphics::Image>
 }
 
 std::shared_ptr<photos::ObjectPlaceholder> createAsset(const std::shared_ptr<graphics::Image>& image,
-                                                       photos::Error* error)
+                                                       const base::Value::Dictionary& metadata, photos::Error* error)
 {
     std::shared_ptr<photos::ObjectPlaceholder> placeholder;
     const bool saved = photos::PhotoLibrary::sharedPhotoLibrary().performChangesAndWait(
         [&] {
-            if (const auto request = photos::AssetChangeRequest::creationRequestForAssetFromImage(image))
+            if (const auto request = photos::AssetChangeRequest::creationRequestForAssetFromImage(image, metadata))
                 placeholder = request->placeholderForCreatedAsset();
         },
         error);
@@ -57,23 +57,25 @@ Common& Common::sharedCommons()
     return *shared;
 }
 
-std::optional<LibraryIdentifier> Common::saveToGallery(const std::shared_ptr<graphics::Image>& image)
+std::optional<LibraryIdentifier> Common::saveToGallery(const std::shared_ptr<graphics::Image>& image,
+                                                       const base::Value::Dictionary& metadata)
 {
     if (usesPhotosFramework()) {
-        if (auto identifier = photoFrameworkSaveToGallery(image))
+        if (auto identifier = photoFrameworkSaveToGallery(image, metadata))
             return LibraryIdentifier(std::move(*identifier));
         return std::nullopt;
     }
-    if (auto url = avAssetSaveToGallery(image))
+    if (auto url = avAssetSaveToGallery(image, metadata))
         return LibraryIdentifier(std::move(*url));
     return std::nullopt;
 }
 
 // A failed change answers no identifier: the placeholder would name nothing.
-std::optional<std::string> Common::photoFrameworkSaveToGallery(const std::shared_ptr<graphics::Image>& image)
+std::optional<std::string> Common::photoFrameworkSaveToGallery(const std::shared_ptr<graphics::Image>& image,
+                                                               const base::Value::Dictionary& metadata)
 {
     photos::Error error;
-    const auto placeholder = createAsset(image, &error);
+    const auto placeholder = createAsset(image, metadata, &error);
     if (!placeholder) {
         base::log("The photo could not be saved to the camera roll: %@", error);
         return std::nullopt;
@@ -81,7 +83,8 @@ std::optional<std::string> Common::photoFrameworkSaveToGallery(const std::shared
     return placeholder->localIdentifier();
 }
 
-std::optional<photos::AssetURL> Common::avAssetSaveToGallery(const std::shared_ptr<graphics::Image>& image)
+std::optional<photos::AssetURL> Common::avAssetSaveToGallery(const std::shared_ptr<graphics::Image>& image,
+                                                             const base::Value::Dictionary& metadata)
 {
     // The library answers on the main thread: waiting there would never end.
     if (dispatch::isMainThread()) {
@@ -91,7 +94,7 @@ std::optional<photos::AssetURL> Common::avAssetSaveToGallery(const std::shared_p
     dispatch::Semaphore written;
     std::optional<photos::AssetURL> kept;
     photos::AssetsLibrary::create()->writeImageToSavedPhotosAlbum(
-        image, image ? image->orientation() : graphics::Orientation::Up,
+        image, withOrientationOf(image, metadata),
         [&](const std::optional<photos::AssetURL>& url, const std::optional<photos::Error>&) {
             kept = url;
             written.signal();
@@ -124,7 +127,7 @@ void Common::saveToKXAlbum(const std::shared_ptr<graphics::Image>& image, AlbumS
 bool Common::photoFrameworkSave(const std::shared_ptr<graphics::Image>& image, const std::string& albumName)
 {
     photos::Error error;
-    const auto placeholder = createAsset(image, &error);
+    const auto placeholder = createAsset(image, {}, &error);
     {
         std::lock_guard lock(mutex_);
         addedImage_ = placeholder;
@@ -263,11 +266,6 @@ void Common::addToFirstAlbumNamed(const std::shared_ptr<graphics::Image>& image,
             writeIntoGroup(image, metadata, group, finished);
         },
         [finished](const photos::Error&) { finished(false); });
-}
-
-void Common::saveToGallery(const std::shared_ptr<graphics::Image>& image, const base::Value::Dictionary& metadata)
-{
-    saveToGallery(image, metadata, nullptr);
 }
 
 void Common::saveToGallery(const std::shared_ptr<graphics::Image>& image, const base::Value::Dictionary& metadata,

@@ -128,7 +128,7 @@ void KXLibraryViewController::imagePickerControllerDidFinishPickingMediaWithInfo
 {
     std::weak_ptr<KXLibraryViewController> weak = sharedSelf();
     const auto photo = info.originalImage;
-    picker.dismissViewController(false, [weak, photo] {
+    picker.dismissViewController(false, [weak, photo, metadata = info.mediaMetadata] {
         const auto self = weak.lock();
         if (!self)
             return;
@@ -137,9 +137,9 @@ void KXLibraryViewController::imagePickerControllerDidFinishPickingMediaWithInfo
         if (!photo)
             return;
         ui::ProgressHUD::show(ui::ProgressHUDMaskType::Clear);
-        dispatch::async(dispatch::globalQueue(dispatch::Priority::Default), [weak, photo] {
+        dispatch::async(dispatch::globalQueue(dispatch::Priority::Default), [weak, photo, metadata] {
             // None when the save failed: the editor then gets no identifier.
-            auto identifier = Common::saveToGallery(photo);
+            auto identifier = Common::saveToGallery(photo, metadata);
             services::Analytics::shared().logEvent("camera_image_chosen");
             dispatch::async(dispatch::mainQueue(), [weak, photo, identifier = std::move(identifier)] {
                 ui::ProgressHUD::dismiss();

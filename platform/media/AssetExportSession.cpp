@@ -107,7 +107,7 @@ base::Result<void> AssetExportSession::exportTo(const std::filesystem::path& tem
         return reencode(temporary);  // which says why it cannot
     const ffmpeg::PacketJoiner::Tracks tracks{video.front()->segments(),
                                               audio.empty() ? std::vector<CompositionSegment>{} : audio.front()->segments(),
-                                              video.front()->preferredTransform()};
+                                              video.front()->preferredTransform(), creationTime()};
     if (!ffmpeg::PacketJoiner::canJoin(tracks))
         return reencode(temporary);
     const double seconds = composition_->duration().seconds();
@@ -149,6 +149,7 @@ base::Result<MovieWriterSettings> AssetExportSession::writerSettings() const
     }
     settings.highestQuality = true;
     settings.optimizeForNetworkUse = optimizeForNetworkUse_;
+    settings.creationTime = creationTime();
     return settings;
 }
 
@@ -179,6 +180,18 @@ base::Result<void> AssetExportSession::copySamples(MovieWriter& writer, MovieWri
     if (audio && audio->error())
         return *audio->error();
     return {};
+}
+
+// The export was made when what it shows began: its first source was.
+std::string AssetExportSession::creationTime() const
+{
+    const auto tracks = composition_->tracks();
+    const auto withSegments = std::find_if(tracks.begin(), tracks.end(),
+                                           [](const auto& track) { return !track->segments().empty(); });
+    if (withSegments == tracks.end())
+        return {};
+    const auto source = MovieAsset::open((*withSegments)->segments().front().sourcePath);
+    return source ? source->creationTime() : std::string();
 }
 
 void AssetExportSession::reportProgress(double fraction)

@@ -23,7 +23,8 @@ class MovieWriter;
 inline constexpr const char* kAssetExportPresetHighestQuality = "AssetExportPresetHighestQuality";
 
 // Writes a composition into one movie file on one timeline, with the video
-// track's transform as the movie's display matrix. Segments whose streams share
+// track's transform as the movie's display matrix and the creation time of its
+// first source as its own. Segments whose streams share
 // their codec parameters are joined by copying their packets; otherwise every
 // segment is decoded and encoded again (H.264 and AAC). Works on a serial queue
 // of its own; the file appears at the output path only once it is whole,
@@ -65,6 +66,7 @@ private:
     void run();
     base::Result<void> exportTo(const std::filesystem::path& temporary);
     base::Result<MovieWriterSettings> writerSettings() const;
+    std::string creationTime() const;
     base::Result<void> reencode(const std::filesystem::path& temporary);
     base::Result<void> copySamples(MovieWriter& writer, MovieWriterSettings settings);
     void reportProgress(double fraction);

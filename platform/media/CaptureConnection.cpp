@@ -28,6 +28,23 @@ int quarterTurns(CaptureVideoOrientation orientation)
     return 3;
 }
 
+// The orientation that shows what `turn` shows, mirrored left to right. An
+// orientation mirrors the stored picture before it turns it, so the turn goes
+// the other way.
+graphics::Orientation mirroredAfter(graphics::Orientation turn)
+{
+    switch (turn) {
+    case graphics::Orientation::Right:
+        return graphics::Orientation::LeftMirrored;
+    case graphics::Orientation::Down:
+        return graphics::Orientation::DownMirrored;
+    case graphics::Orientation::Left:
+        return graphics::Orientation::RightMirrored;
+    default:
+        return graphics::Orientation::UpMirrored;
+    }
+}
+
 }  // namespace
 
 graphics::Orientation uprightImageOrientation(CaptureVideoOrientation orientation, CaptureVideoOrientation sensor)
@@ -48,9 +65,15 @@ void CaptureConnection::setVideoOrientation(CaptureVideoOrientation orientation)
         orientation_ = orientation;
 }
 
+bool CaptureConnection::isVideoMirrored() const
+{
+    return isVideoMirroringSupported() && input_->device()->position() == CaptureDevicePosition::Front;
+}
+
 graphics::Orientation CaptureConnection::uprightImageOrientation() const
 {
-    return media::uprightImageOrientation(orientation_, input_->device()->description().sensorOrientation);
+    const auto turn = media::uprightImageOrientation(orientation_, input_->device()->description().sensorOrientation);
+    return isVideoMirrored() ? mirroredAfter(turn) : turn;
 }
 
 double CaptureConnection::videoMaxScaleAndCropFactor() const

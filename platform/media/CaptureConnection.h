@@ -20,6 +20,7 @@ public:
     struct Capabilities {
         bool videoOrientation = false;
         bool videoStabilization = false;
+        bool videoMirroring = false;
     };
 
     CaptureConnection(std::shared_ptr<CaptureDeviceInput> input, Capabilities capabilities);
@@ -32,7 +33,11 @@ public:
     CaptureVideoOrientation videoOrientation() const { return orientation_; }
     // Ignored where orientation is not supported.
     void setVideoOrientation(CaptureVideoOrientation orientation);
-    // How the camera's frames are turned to stand upright in the video orientation.
+    // Where mirroring is supported, a front camera's picture is mirrored left to
+    // right, as a face sees itself in a mirror; other cameras' pictures are not.
+    bool isVideoMirroringSupported() const { return capabilities_.videoMirroring; }
+    bool isVideoMirrored() const;
+    // How the camera's frames are turned (and mirrored) to stand upright in the video orientation.
     graphics::Orientation uprightImageOrientation() const;
 
     // The device's zoom limit in its current format (1 for audio).

@@ -2,9 +2,12 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <thread>
 
 #include "device/Device.h"
+#include "media/CaptureDate.h"
+#include "media/ImagePropertyKeys.h"
 
 namespace media {
 
@@ -20,6 +23,14 @@ bool sameFormat(const CaptureFormat& a, const CaptureFormat& b)
 {
     return a.width == b.width && a.height == b.height && a.framesPerSecond == b.framesPerSecond
            && a.sampleRate == b.sampleRate && a.channels == b.channels;
+}
+
+// A camera's frame carries the moment it was captured, as its picture's EXIF dates.
+std::shared_ptr<const SampleBuffer> dated(const SampleBuffer& frame)
+{
+    auto attachments = frame.attachments();
+    attachments[kImagePropertyExifDictionary] = exifDates(exifDateTime(std::chrono::system_clock::now()));
+    return frame.withAttachments(std::move(attachments));
 }
 
 }  // namespace
@@ -49,7 +60,7 @@ private:
     void run(CaptureSession& session)
     {
         while (auto sample = source_->nextSample())
-            session.deliver(input_.get(), sample);
+            session.deliver(input_.get(), sample->mediaType() == MediaType::Video ? dated(*sample) : sample);
         if (!stopping_)
             session.post(kCaptureSessionRuntimeErrorNotification);
     }

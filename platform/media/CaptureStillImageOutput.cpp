@@ -1,11 +1,10 @@
 #include "media/CaptureStillImageOutput.h"
 
 #include <chrono>
-#include <cstdio>
-#include <ctime>
 
 #include "graphics/BitmapContext.h"
 #include "graphics/Metadata.h"
+#include "media/CaptureDate.h"
 #include "media/ImagePropertyKeys.h"
 #include "media/SampleBufferImage.h"
 
@@ -27,41 +26,16 @@ std::shared_ptr<graphics::Image> zoomed(const std::shared_ptr<graphics::Image>& 
     return context->makeImage();
 }
 
-// The moment in local time, to the millisecond, with its offset from UTC.
-graphics::ExifDateTime exifDateTime(std::chrono::system_clock::time_point moment)
-{
-    const std::time_t seconds = std::chrono::system_clock::to_time_t(moment);
-    std::tm local{};
-    localtime_r(&seconds, &local);
-    char dateTime[32];
-    std::strftime(dateTime, sizeof dateTime, "%Y:%m:%d %H:%M:%S", &local);
-    const auto sinceSecond = moment - std::chrono::system_clock::from_time_t(seconds);
-    const long milliseconds = long(std::chrono::duration_cast<std::chrono::milliseconds>(sinceSecond).count());
-    const long offsetMinutes = local.tm_gmtoff / 60;
-    const long absoluteMinutes = offsetMinutes < 0 ? -offsetMinutes : offsetMinutes;
-    char subsecond[24];
-    std::snprintf(subsecond, sizeof subsecond, "%03ld", milliseconds);
-    char offset[40];
-    std::snprintf(offset, sizeof offset, "%c%02ld:%02ld", offsetMinutes < 0 ? '-' : '+', absoluteMinutes / 60,
-                  absoluteMinutes % 60);
-    return {dateTime, subsecond, offset};
-}
-
 base::Value::Dictionary stillAttachments(int width, int height, const CaptureDevice& device,
                                          const graphics::ExifDateTime& taken)
 {
     const CaptureFormat format = device.activeFormat();
     const double exposure = format.framesPerSecond > 0 ? 1.0 / format.framesPerSecond : 0.0;
-    base::Value::Dictionary exif{{kExifExposureTime, exposure},
-                                 {kExifPixelXDimension, width},
-                                 {kExifPixelYDimension, height},
-                                 {kExifFlash, device.flashMode() == FlashMode::On ? 1 : 0},
-                                 {kExifDateTimeOriginal, taken.dateTime},
-                                 {kExifSubsecTimeOriginal, taken.subsecond},
-                                 {kExifOffsetTimeOriginal, taken.utcOffset},
-                                 {kExifDateTimeDigitized, taken.dateTime},
-                                 {kExifSubsecTimeDigitized, taken.subsecond},
-                                 {kExifOffsetTimeDigitized, taken.utcOffset}};
+    base::Value::Dictionary exif = exifDates(taken);
+    exif[kExifExposureTime] = exposure;
+    exif[kExifPixelXDimension] = width;
+    exif[kExifPixelYDimension] = height;
+    exif[kExifFlash] = device.flashMode() == FlashMode::On ? 1 : 0;
     return {{kImagePropertyOrientation, 1},
             {kImagePropertyPixelWidth, width},
             {kImagePropertyPixelHeight, height},

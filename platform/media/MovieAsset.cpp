@@ -74,6 +74,8 @@ base::Result<MovieAsset> MovieAsset::open(const std::filesystem::path& path)
     MovieAsset asset;
     asset.path_ = path;
     asset.duration_ = streamTime(context->duration, AVRational{1, AV_TIME_BASE});
+    if (const AVDictionaryEntry* created = av_dict_get(context->metadata, "creation_time", nullptr, 0))
+        asset.creationTime_ = created->value;
     for (unsigned index = 0; index < context->nb_streams; ++index)
         if (auto track = describeTrack(context->streams[index]))
             asset.tracks_.push_back(*track);

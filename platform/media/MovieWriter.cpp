@@ -1,5 +1,8 @@
 #include "media/MovieWriter.h"
 
+#include <chrono>
+
+#include "media/CaptureDate.h"
 #include "media/ffmpeg/AudioStreamEncoder.h"
 #include "media/ffmpeg/FFmpegError.h"
 #include "media/ffmpeg/LibrarySetup.h"
@@ -64,6 +67,9 @@ base::Result<void> MovieWriter::startWriting()
     }
     if (const int status = avio_open(&muxing_->context->pb, file.c_str(), AVIO_FLAG_WRITE); status < 0)
         return fail(ffmpeg::ffmpegError(status, "opening " + file));
+    const std::string created = settings_.creationTime.empty() ? movieCreationTime(std::chrono::system_clock::now())
+                                                                : settings_.creationTime;
+    av_dict_set(&muxing_->context->metadata, "creation_time", created.c_str(), 0);
     AVDictionary* options = nullptr;
     if (settings_.optimizeForNetworkUse)
         av_dict_set(&options, "movflags", "+faststart", 0);

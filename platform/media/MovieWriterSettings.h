@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string>
+
 #include "base/AffineTransform.h"
 
 namespace media {
@@ -18,6 +20,8 @@ struct MovieWriterSettings {
     bool highestQuality = false;
     // The movie's index before its data, so that a player can start before the whole file is there.
     bool optimizeForNetworkUse = false;
+    // When the movie was made (UTC, ISO 8601); empty: when writing starts.
+    std::string creationTime;
 };
 
 }  // namespace media

@@ -11,7 +11,7 @@
 namespace photos {
 
 std::shared_ptr<AssetChangeRequest> AssetChangeRequest::creationRequestForAssetFromImage(
-    const std::shared_ptr<graphics::Image>& image)
+    const std::shared_ptr<graphics::Image>& image, const base::Value::Dictionary& metadata)
 {
     ChangeBatch* batch = ChangeBatch::current();
     if (!batch) {
@@ -19,15 +19,15 @@ std::shared_ptr<AssetChangeRequest> AssetChangeRequest::creationRequestForAssetF
         return nullptr;
     }
     const std::string uuid = makeUuid();
-    batch->add([image, uuid](Store& store, Error* error) {
+    batch->add([image, uuid, metadata](Store& store, Error* error) {
         if (!image) {
             if (error)
                 *error = makeError(ErrorCode::InvalidData, "No image was given");
             return false;
         }
-        const base::Value::Dictionary metadata{
-            {kImagePropertyOrientation, graphics::exifOrientation(image->orientation())}};
-        const auto data = encodePhoto(*image, metadata, error);
+        auto stored = metadata;
+        stored[kImagePropertyOrientation] = graphics::exifOrientation(image->orientation());
+        const auto data = encodePhoto(*image, stored, error);
         return data && store.addImageData(*data, "JPG", uuid, error);
     });
     return std::shared_ptr<AssetChangeRequest>(

@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "base/Value.h"
 #include "graphics/Image.h"
 #include "photos/ObjectPlaceholder.h"
 
@@ -11,9 +12,10 @@ namespace photos {
 // no request (none, with a log line).
 class AssetChangeRequest {
 public:
-    // The picture is stored as it is, with its orientation in its metadata.
+    // The picture is stored as it is, with the given metadata (image property
+    // keys: its EXIF dates, GPS) and its orientation in its metadata.
     static std::shared_ptr<AssetChangeRequest> creationRequestForAssetFromImage(
-        const std::shared_ptr<graphics::Image>& image);
+        const std::shared_ptr<graphics::Image>& image, const base::Value::Dictionary& metadata = {});
 
     std::shared_ptr<ObjectPlaceholder> placeholderForCreatedAsset() const { return placeholder_; }
 

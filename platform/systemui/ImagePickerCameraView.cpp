@@ -134,24 +134,25 @@ void ImagePickerCameraView::takePicture()
     connection->setVideoOrientation(media::CaptureVideoOrientation::Portrait);
     const std::weak_ptr<ImagePickerCameraView> weak = std::static_pointer_cast<ImagePickerCameraView>(shared_from_this());
     stillOutput_->captureStillImageAsynchronously(connection, [weak](auto still) {
-        auto photo = decodedPhoto(still);
-        dispatch::async(dispatch::mainQueue(), [weak, photo = std::move(photo)] {
+        ImagePickerMediaInfo info{kMediaTypeImage, decodedPhoto(still),
+                                  still.ok() ? (*still)->attachments() : base::Value::Dictionary{}};
+        dispatch::async(dispatch::mainQueue(), [weak, info = std::move(info)] {
             if (const auto self = weak.lock())
-                self->answerPhoto(photo);
+                self->answerPhoto(info);
         });
     });
 }
 
-void ImagePickerCameraView::answerPhoto(const std::shared_ptr<graphics::Image>& photo)
+void ImagePickerCameraView::answerPhoto(const ImagePickerMediaInfo& info)
 {
     // A failed capture leaves the camera on for another try.
-    if (!photo) {
+    if (!info.originalImage) {
         shutterButton_->setEnabled(true);
         return;
     }
     session_->stopRunning();
     if (const auto picker = picker_.lock())
-        picker->finishPicking({kMediaTypeImage, photo});
+        picker->finishPicking(info);
 }
 
 void ImagePickerCameraView::cancel()

@@ -6,15 +6,14 @@
 #include "media/CaptureStillImageOutput.h"
 #include "ui/Button.h"
 #include "ui/CaptureVideoPreviewLayer.h"
+#include "systemui/ImagePickerController.h"
 #include "ui/View.h"
 
 namespace ui {
 
-class ImagePickerController;
-
 // The picker's camera screen: the live picture of the back camera (or the only
 // one) over the whole screen, a bar with the shutter and "Cancel". A photo is
-// answered upright, at the camera's full size; the camera stops once the picker
+// answered upright, at the camera's full size, with the camera's metadata; the camera stops once the picker
 // has its answer. Main thread only.
 class ImagePickerCameraView : public View {
 public:
@@ -34,7 +33,7 @@ private:
     ImagePickerCameraView(const base::Rect& frame, std::weak_ptr<ImagePickerController> picker);
     bool openCamera();
     void buildControls();
-    void answerPhoto(const std::shared_ptr<graphics::Image>& photo);
+    void answerPhoto(const ImagePickerMediaInfo& info);
 
     std::weak_ptr<ImagePickerController> picker_;
     std::shared_ptr<media::CaptureSession> session_ = media::CaptureSession::create();

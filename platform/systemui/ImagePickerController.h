@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "base/Value.h"
 #include "graphics/Image.h"
 #include "ui/ViewController.h"
 
@@ -21,6 +22,9 @@ struct ImagePickerMediaInfo {
     std::string mediaType;
     // The picture as taken, with its orientation; none when the source gave none.
     std::shared_ptr<graphics::Image> originalImage;
+    // The camera's image properties of the picture (its EXIF, with the moment it
+    // was taken); empty when the picture was not taken with the camera.
+    base::Value::Dictionary mediaMetadata = {};
 };
 
 class ImagePickerControllerDelegate {

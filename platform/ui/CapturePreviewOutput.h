@@ -34,7 +34,8 @@ public:
     void stopHandingOver();
 
 protected:
-    media::CaptureConnection::Capabilities connectionCapabilities() const override { return {true, false}; }
+    // Mirrors the front camera, as a phone's preview does.
+    media::CaptureConnection::Capabilities connectionCapabilities() const override { return {true, false, true}; }
     void deliver(const std::shared_ptr<const media::SampleBuffer>& buffer,
                  const std::shared_ptr<media::CaptureConnection>& connection) override;
 

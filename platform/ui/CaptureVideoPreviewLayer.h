@@ -10,7 +10,8 @@
 namespace ui {
 
 // A layer showing the live picture of a capture session's camera: the newest
-// frame, turned upright for its connection's orientation, in the layer's video gravity.
+// frame, turned upright for its connection's orientation (and a front camera's
+// mirrored, as the user sees himself in a mirror), in the layer's video gravity.
 // Frames arrive on the main queue; older ones waiting are skipped. A frame of a
 // new shape asks the layer above to lay out again. Main thread only.
 class CaptureVideoPreviewLayer : public Layer {

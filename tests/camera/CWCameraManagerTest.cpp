@@ -17,9 +17,12 @@
 #include "media/CaptureDeviceDiscovery.h"
 #include "media/DeviceSource.h"
 #include "media/ImagePropertyKeys.h"
+#include "media/AssetExportSession.h"
 #include "media/CompositionTrackReader.h"
 #include "media/MovieAsset.h"
 #include "media/MovieFrameReader.h"
+#include "media/MoviePackets.h"
+#include "support/TemporaryDirectory.h"
 #include "ui/CaptureVideoPreviewLayer.h"
 
 namespace {
@@ -381,14 +384,15 @@ TEST_F(CWCameraManagerTest, SessionNotificationsAreLoggedAndPassedOn)
 }
 
 // A camera whose frames stand upright as they come, like a V4L2 webcam's and read
-// through the same FFmpeg device input: blue, with a red band along the top.
-std::shared_ptr<media::CaptureDevice> webcamLikeDevice(media::MediaType type)
+// through the same FFmpeg device input: blue, with a red band along the top and
+// a green corner at its left end.
+std::shared_ptr<media::CaptureDevice> webcamLikeDevice(
+    media::MediaType type, media::CaptureDevicePosition position = media::CaptureDevicePosition::Back)
 {
     media::CaptureDeviceDescription description;
     description.uniqueID = type == media::MediaType::Video ? "test-webcam" : "test-microphone";
     description.mediaType = type;
-    description.position = type == media::MediaType::Video ? media::CaptureDevicePosition::Back
-                                                            : media::CaptureDevicePosition::Unspecified;
+    description.position = type == media::MediaType::Video ? position : media::CaptureDevicePosition::Unspecified;
     description.focusModes = {media::FocusMode::ContinuousAutoFocus};
     description.exposureModes = {media::ExposureMode::ContinuousAutoExposure};
     description.whiteBalanceModes = {media::WhiteBalanceMode::ContinuousAutoWhiteBalance};
@@ -403,7 +407,8 @@ std::shared_ptr<media::CaptureDevice> webcamLikeDevice(media::MediaType type)
     }
     description.formats = {format};
     const std::string graph = type == media::MediaType::Video
-                                  ? "color=c=blue:size=320x240:rate=30,drawbox=x=0:y=0:w=320:h=60:color=red:t=fill,realtime"
+                                  ? "color=c=blue:size=320x240:rate=30,drawbox=x=0:y=0:w=320:h=60:color=red:t=fill,"
+                                    "drawbox=x=0:y=0:w=40:h=60:color=lime:t=fill,realtime"
                                   : "sine=frequency=440:sample_rate=44100,arealtime";
     return media::CaptureDevice::create(description, [graph, type](const media::CaptureFormat&) {
         auto source = media::DeviceSource::open({"lavfi", graph, {}}, type, media::Clock::system());
@@ -421,6 +426,20 @@ void expectUprightWebcamPicture(const graphics::Image& image, const char* what)
     const auto* below = bitmap.pixel(bitmap.width() / 2, bitmap.height() * 3 / 4);
     EXPECT_TRUE(top[0] > 150 && top[2] < 100) << what << ": red on top";
     EXPECT_TRUE(below[2] > 150 && below[0] < 100) << what << ": blue below";
+}
+
+// Whether the green corner of the red band is at the picture's left end or, mirrored, at its right.
+enum class Corner { Left, Right };
+void expectGreenCorner(const graphics::Image& image, Corner corner, const char* what)
+{
+    const auto& bitmap = *image.bitmap();
+    const int inset = bitmap.width() / 32;
+    const auto* left = bitmap.pixel(inset, bitmap.height() / 16);
+    const auto* right = bitmap.pixel(bitmap.width() - 1 - inset, bitmap.height() / 16);
+    const auto* green = corner == Corner::Left ? left : right;
+    const auto* red = corner == Corner::Left ? right : left;
+    EXPECT_TRUE(green[1] > 150 && green[0] < 100) << what << ": green " << (corner == Corner::Left ? "left" : "right");
+    EXPECT_TRUE(red[0] > 150 && red[1] < 100) << what << ": red on the other side";
 }
 
 TEST_F(CWCameraManagerTest, AWebcamsPreviewPhotosBurstsAndMoviesAreUpright)
@@ -466,6 +485,46 @@ TEST_F(CWCameraManagerTest, AWebcamsPreviewPhotosBurstsAndMoviesAreUpright)
     ASSERT_TRUE(movie.ok()) << movie.error().message;
     EXPECT_TRUE(movie->tracksWithMediaType(media::MediaType::Video).at(0).preferredTransform.isIdentity())
         << "a portrait scene of a webcam needs no turn";
+}
+
+// As a phone's front camera: the preview is a mirror, the photos and the frames
+// that recordings are made of show the scene as the camera sees it.
+TEST_F(CWCameraManagerTest, AFrontCamerasPreviewIsMirroredWhileItsPhotosAndFramesAreNot)
+{
+    media::CaptureDeviceDiscovery::useDevices(
+        {webcamLikeDevice(media::MediaType::Video),
+         webcamLikeDevice(media::MediaType::Video, media::CaptureDevicePosition::Front),
+         webcamLikeDevice(media::MediaType::Audio)});
+    setUp();
+    manager->configureSession();
+    const auto preview = ui::CaptureVideoPreviewLayer::create(manager->captureSession());
+    manager->startRunning();
+    ASSERT_TRUE(dispatch::testing::runMainQueueUntil([&] { return preview->contents() != nullptr; }));
+    EXPECT_EQ(preview->contents()->orientation(), graphics::Orientation::Up) << "the back camera's is not mirrored";
+
+    ASSERT_TRUE(manager->cameraToggle());
+    ASSERT_TRUE(dispatch::testing::runMainQueueUntil(
+        [&] { return preview->contents()->orientation() == graphics::Orientation::UpMirrored; }));
+    // Drawn as the screen draws it: the encoder applies the orientation.
+    const auto shown = graphics::decodeImage(*graphics::encodeJPEG(*preview->contents(), 1.0));
+    ASSERT_TRUE(shown.ok());
+    expectUprightWebcamPicture(**shown, "preview");
+    expectGreenCorner(**shown, Corner::Right, "preview");
+
+    manager->captureImageForDeviceOrientation(1);
+    manager->startBurstModeForDeviceOrientation(1);
+    ASSERT_TRUE(dispatch::testing::runMainQueueUntil([&] {
+        std::lock_guard lock(delegate->mutex);
+        return !delegate->photos.empty() && !delegate->burstImages.empty();
+    }));
+    manager->stopBurstMode();
+    manager->stopRunning();
+    const auto photo = graphics::decodeImage(delegate->photos.front());
+    ASSERT_TRUE(photo.ok());
+    expectGreenCorner(**photo, Corner::Left, "photo");
+    // The controller turns the camera's frames a quarter clockwise in portrait.
+    expectGreenCorner(*ImageRotation::rotateInDegrees(delegate->burstImages.front(), -90), Corner::Left,
+                      "camera frame");
 }
 
 // Recording
@@ -661,3 +720,62 @@ TEST_F(CWCameraManagerRecordingTest, VideoBeforeTheFirstAudioBufferOfASceneIsNot
 }
 
 }  // namespace
+
+
+// Scenes recorded from the running synthetic camera and microphone, each sample
+// arriving as it does live (a frame as it begins, a run of sound once it has
+// been heard), saved as the preview's Next saves them.
+TEST_F(CWCameraManagerRecordingTest, ASavedRecordingsSoundRunsOnAcrossItsScenesInStepWithItsPictures)
+{
+    manager->startRunning();
+    stepFrames(3, 2);
+    manager->startVideoWithOrientation(1);
+    for (int scene = 0; scene < 4; ++scene) {
+        if (scene > 0) {
+            stepFrames(10, 2);  // paused
+            manager->resumeVideoWithOrientation(1);
+        }
+        stepFrames(20 + 7 * scene, 2);
+        manager->pauseVideo();
+    }
+    manager->stopRunning();
+    finishWriting();
+    ASSERT_EQ(manager->videoScenes().size(), 4u);
+    // Live, a scene's sound stops a little before the end of its last frame.
+    const auto lastScene = media::MovieAsset::open(manager->videoScenes().back().scenePath);
+    ASSERT_TRUE(lastScene.ok());
+    const auto end = [](const media::AssetTrack& track) { return (track.start + track.duration).seconds(); };
+    const double lastSceneSoundShort = end(lastScene->tracksWithMediaType(media::MediaType::Video).at(0))
+                                       - end(lastScene->tracksWithMediaType(media::MediaType::Audio).at(0));
+    ASSERT_GT(lastSceneSoundShort, 0.0);
+
+    testsupport::TemporaryDirectory dir;
+    const auto movie = dir.path() / "RecordedMovie.m4v";
+    const auto session = media::AssetExportSession::create(manager->renderVideo(),
+                                                           media::kAssetExportPresetHighestQuality);
+    ASSERT_TRUE(session);
+    session->setOutputPath(movie);
+    dispatch::Semaphore done;
+    session->exportAsynchronously([&] { done.signal(); });
+    ASSERT_TRUE(done.waitFor(std::chrono::minutes(2)));
+    ASSERT_EQ(session->status(), media::AssetExportSession::Status::Completed) << session->error()->message;
+
+    const auto sound = mediatest::readMoviePackets(movie, media::MediaType::Audio);
+    const auto pictures = mediatest::readMoviePackets(movie, media::MediaType::Video);
+    ASSERT_TRUE(sound.ok()) << sound.error().message;
+    ASSERT_TRUE(pictures.ok()) << pictures.error().message;
+    ASSERT_FALSE(sound->empty());
+    ASSERT_FALSE(pictures->empty());
+    const double sample = 1.0 / 44100;
+    for (std::size_t i = 1; i < sound->size(); ++i) {
+        const auto& before = (*sound)[i - 1];
+        EXPECT_LE((*sound)[i].start - (before.start + before.length), sample)
+            << "silence before the sound packet at " << (*sound)[i].start << " s";
+    }
+    // In step: the sound begins with the first picture and ends where the last
+    // scene's sound ended, each within half a packet of sound.
+    const double halfPacket = sound->front().length / 2 + sample;
+    EXPECT_NEAR(sound->front().start, pictures->front().start, halfPacket);
+    EXPECT_NEAR(sound->back().start + sound->back().length,
+                pictures->back().start + pictures->back().length - lastSceneSoundShort, halfPacket);
+}

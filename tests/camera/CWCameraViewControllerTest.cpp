@@ -238,6 +238,12 @@ TEST_F(CameraControllerTest, BurstTicksSaveEachSampledFrameOnceAndCount)
     const auto frame = graphics::decodeImage(fileOf(cameraRoll()[0]));
     ASSERT_TRUE(frame.ok());
     EXPECT_GT((*frame)->size().height, (*frame)->size().width) << "turned upright in portrait";
+    for (const auto& saved : cameraRoll()) {
+        const auto metadata = graphics::readImageMetadata(fileOf(saved));
+        ASSERT_TRUE(metadata.ok() && metadata->dateTimeOriginal) << "a burst photo carries its capture date";
+        EXPECT_EQ(metadata->dateTimeOriginal->subsecond.size(), 3u);
+        EXPECT_EQ(metadata->dateTimeOriginal->utcOffset.size(), 6u);
+    }
 }
 
 TEST_F(CameraControllerTest, AFailedCaptureShowsTheErrorAndFreesTheTrigger)
@@ -375,6 +381,10 @@ TEST_F(CameraRecordingTest, ScenesGoThroughThePreviewIntoOneMovieInTheCameraRoll
     ASSERT_TRUE(movie.ok()) << movie.error().message;
     EXPECT_NEAR(movie->duration().seconds(), recorded, 1.0 / 30);
     EXPECT_EQ(cameraRoll()[0].mediaType, photos::MediaType::Video);
+    const auto firstScene = media::MovieAsset::open(controller->cameraManager()->videoScenes().at(0).scenePath);
+    ASSERT_TRUE(firstScene.ok());
+    EXPECT_FALSE(movie->creationTime().empty()) << "the movie carries its capture date";
+    EXPECT_EQ(movie->creationTime(), firstScene->creationTime()) << "the date its first scene was recorded";
 }
 
 // A preview is never shown again once the camera is back: its player and the

@@ -6,8 +6,10 @@
 #include "dispatch/Testing.h"
 #include "graphics/Bitmap.h"
 #include "graphics/BitmapContext.h"
+#include "graphics/Metadata.h"
 #include "library/PickerFixture.h"
 #include "media/CaptureDeviceDiscovery.h"
+#include "photos/AssetRecord.h"
 #include "media/SteppedClock.h"
 #include "media/SyntheticPattern.h"
 #include "systemui/ImagePickerCameraSource.h"
@@ -93,6 +95,14 @@ TEST_F(PickerCameraTest, APhotoTakenIsSavedToTheCameraRollAndHandedOverUpright)
     EXPECT_EQ(frameNumberOfPortraitPhoto(photo), 1);
     ASSERT_EQ(store->assets().size(), before + 1) << "saved to the camera roll";
     ASSERT_TRUE(editor()->identifier);
+    const auto record = store->asset(photos::uuidOfLocalIdentifier(std::get<std::string>(*editor()->identifier),
+                                                                   photos::kAssetIdentifierSuffix));
+    ASSERT_TRUE(record);
+    const auto saved = graphics::readImageMetadata(store->root() / record->path);
+    ASSERT_TRUE(saved.ok());
+    ASSERT_TRUE(saved->dateTimeOriginal) << "the photo carries the moment it was taken";
+    EXPECT_EQ(saved->dateTimeOriginal->subsecond.size(), 3u);
+    EXPECT_EQ(saved->dateTimeOriginal->utcOffset.size(), 6u);
     EXPECT_EQ(events("camera_image_chosen").size(), 1u);
     EXPECT_FALSE(picker->activeImagePicker);
     EXPECT_FALSE(ui::ProgressHUD::isVisible());

@@ -116,7 +116,9 @@ TEST(AssetExportSession, TwoScenesExportIntoOneMovieWithBothTracksAndContinuousF
     ASSERT_EQ(video.size(), 1u);
     ASSERT_EQ(audio.size(), 1u);
     EXPECT_NEAR(video[0].duration.seconds(), 1.5, kFrame);
-    EXPECT_NEAR(audio[0].duration.seconds(), 1.5, kFrame);
+    // Each scene's sound stops up to a frame before its last picture ends, and the
+    // sound of the next one follows without a gap.
+    EXPECT_NEAR(audio[0].duration.seconds(), 1.5 - kFrame, kFrame);
     EXPECT_NEAR(video[0].preferredTransform.b, portrait.b, 1e-4);
     EXPECT_NEAR(video[0].preferredTransform.c, portrait.c, 1e-4);
 

@@ -114,7 +114,7 @@ TEST_F(CaptureVideoPreviewLayerTest, FollowsTheConnectionsOrientationAcrossACame
     layer->connection()->setVideoOrientation(CaptureVideoOrientation::LandscapeRight);
     step(0.04);
     dispatch::testing::runMainQueueUntilIdle();
-    EXPECT_EQ(layer->contents()->orientation(), Orientation::Up);
+    EXPECT_EQ(layer->contents()->orientation(), Orientation::UpMirrored) << "the front camera's, as in a mirror";
 
     // The layer above lays out again only when the picture changes shape.
     const auto above = ui::Layer::create();

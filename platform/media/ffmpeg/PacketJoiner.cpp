@@ -133,14 +133,18 @@ public:
                     return opened.error();
             int status = 0;
             while ((status = av_read_frame(source_->input.get(), packet.get())) >= 0) {
-                if (packet->stream_index == source_->stream->index && packet->pts != AV_NOPTS_VALUE
-                    && packet->pts >= start_ && packet->pts < end_) {
+                const Fit fit = packet->stream_index == source_->stream->index && packet->pts != AV_NOPTS_VALUE
+                                    ? fitOf(*packet)
+                                    : Fit::Before;
+                if (fit == Fit::Inside) {
                     moveOntoTimeline(*packet);
                     return packet;
                 }
                 av_packet_unref(packet.get());
+                if (fit == Fit::After)
+                    break;
             }
-            if (status != AVERROR_EOF)
+            if (status < 0 && status != AVERROR_EOF)
                 return ffmpegError(status, "reading " + segments_[index_].sourcePath.string());
             source_.reset();
             ++index_;
@@ -159,17 +163,52 @@ private:
         start_ = ticks(segment.sourceRange.start, timeBase);
         end_ = ticks(segment.sourceRange.end(), timeBase);
         targetStart_ = ticks(segment.targetStart, output_->time_base);
+        targetEnd_ = targetStart_ + outputTicks(end_ - start_);
+        if (index_ == 0)
+            soundEnd_ = targetStart_;
         return {};
     }
 
-    void moveOntoTimeline(AVPacket& packet) const
+    enum class Fit { Before, Inside, After };
+
+    // Pictures are taken by their times within the range. Sound is laid packet
+    // after packet with no gap between them: of each range, the packets whose
+    // middle falls inside it and after the sound laid so far, while the sound
+    // laid stays within half a packet of the range's end; so the sound keeps
+    // within half a packet of the pictures.
+    Fit fitOf(const AVPacket& packet) const
     {
-        const AVRational from = source_->stream->time_base;
-        const AVRational to = output_->time_base;
-        packet.pts = av_rescale_q(packet.pts - start_, from, to) + targetStart_;
-        packet.dts = packet.dts == AV_NOPTS_VALUE ? packet.pts
-                                                  : av_rescale_q(packet.dts - start_, from, to) + targetStart_;
-        packet.duration = av_rescale_q(packet.duration, from, to);
+        if (type_ != AVMEDIA_TYPE_AUDIO) {
+            if (packet.pts < start_)
+                return Fit::Before;
+            return packet.pts < end_ ? Fit::Inside : Fit::After;
+        }
+        const std::int64_t middle = packet.pts + packet.duration / 2;
+        const std::int64_t half = outputTicks(packet.duration) / 2;
+        if (middle < start_ || placed(packet.pts) + half < soundEnd_)
+            return Fit::Before;
+        return middle < end_ && soundEnd_ + half <= targetEnd_ ? Fit::Inside : Fit::After;
+    }
+
+    std::int64_t outputTicks(std::int64_t sourceTicks) const
+    {
+        return av_rescale_q(sourceTicks, source_->stream->time_base, output_->time_base);
+    }
+    // Where a source time falls on the joined timeline.
+    std::int64_t placed(std::int64_t pts) const { return outputTicks(pts - start_) + targetStart_; }
+
+    void moveOntoTimeline(AVPacket& packet)
+    {
+        const std::int64_t duration = outputTicks(packet.duration);
+        if (type_ == AVMEDIA_TYPE_AUDIO) {
+            packet.pts = packet.dts = soundEnd_;
+            soundEnd_ += duration;
+        } else {
+            const std::int64_t dts = packet.dts == AV_NOPTS_VALUE ? packet.pts : packet.dts;
+            packet.pts = placed(packet.pts);
+            packet.dts = placed(dts);
+        }
+        packet.duration = duration;
         packet.stream_index = output_->index;
         packet.pos = -1;
     }
@@ -182,6 +221,8 @@ private:
     std::int64_t start_ = 0;
     std::int64_t end_ = 0;
     std::int64_t targetStart_ = 0;
+    std::int64_t targetEnd_ = 0;
+    std::int64_t soundEnd_ = 0;  // where the next packet of sound goes
 };
 
 // The output stream of a track, with the codec parameters of its first range.
@@ -231,6 +272,8 @@ base::Result<void> PacketJoiner::join(const Tracks& tracks, const std::filesyste
                 return stored;
         readers.emplace_back(*segments, type, *stream);
     }
+    if (!tracks.creationTime.empty())
+        av_dict_set(&muxer->metadata, "creation_time", tracks.creationTime.c_str(), 0);
     if (const int status = avio_open(&muxer->pb, file.c_str(), AVIO_FLAG_WRITE); status < 0)
         return ffmpegError(status, "opening " + file);
     AVDictionary* options = nullptr;

@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <string>
 #include <vector>
 
 #include "base/AffineTransform.h"
@@ -12,7 +13,9 @@ namespace media::ffmpeg {
 
 // Joins time ranges of movie files into one QuickTime movie by copying their
 // compressed packets, without decoding or encoding, each range's times moved to
-// its place on the joined timeline. Only possible where the ranges of a track
+// its place on the joined timeline. Sound, which can only be cut between its
+// packets, runs on without a gap from one range into the next and keeps within
+// half a packet of the pictures. Only possible where the ranges of a track
 // come from streams with the same codec parameters, and each video range starts
 // at its stream's first frame (a copy can start only on a key frame) in a stream
 // without reordered frames.
@@ -22,6 +25,7 @@ public:
         std::vector<CompositionSegment> video;
         std::vector<CompositionSegment> audio;
         base::AffineTransform transform;  // the joined video's display matrix
+        std::string creationTime;         // the joined movie's (UTC, ISO 8601); empty: none
     };
     // Told the joined time written so far; answers false to stop the join.
     using Progress = std::function<bool(MediaTime written)>;
