@@ -31,8 +31,8 @@ constexpr int kCaptionX = 330, kCaptionY = 225;
 constexpr int kDownloadPackagesX = 187, kDownloadPackagesY = 373;
 constexpr int kFirstDownloadX = 312, kFirstDownloadY = 64 + 149;
 
-// A package server that takes the connection and never answers. Closed, it
-// resets the connection it holds, and the download fails.
+// A package server that takes the connection and answers nothing until told
+// to answer it with a server error, which fails the download.
 class SilentServer {
 public:
     SilentServer()
@@ -53,6 +53,16 @@ public:
 
     // Empty when no socket could be had.
     const std::string& origin() const { return origin_; }
+    void answerWithError()
+    {
+        const int connection = accept(fd_, nullptr, nullptr);
+        if (connection < 0)
+            return;
+        const std::string answer =
+            "HTTP/1.1 500 Internal Server Error\r\nContent-Length: 0\r\nConnection: close\r\n\r\n";
+        [[maybe_unused]] const auto sent = write(connection, answer.data(), answer.size());
+        ::close(connection);
+    }
     void close()
     {
         if (fd_ >= 0)
@@ -136,7 +146,7 @@ TEST_F(RealWindowTest, UnderTheDownloadIndicatorEscapeLeavesTheListUntilTheDownl
     EXPECT_FALSE(window->waitForChange(downloading, 1, std::chrono::seconds(2)))
         << "something under the indicator answered\n" << window->programLog();
 
-    server.close();
+    server.answerWithError();
     ASSERT_TRUE(window->waitForChange(downloading, 500, std::chrono::seconds(20)))
         << "the failed download said nothing\n" << window->programLog();
     waitUntilStill();
