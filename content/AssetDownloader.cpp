@@ -138,9 +138,11 @@ AssetDownloader::AssetDownloader() : maximumSize_(std::int64_t(archive::kMaximum
 {
 }
 
+// A transfer still running stops, its part of the archive goes, and the delegate hears nothing.
 AssetDownloader::~AssetDownloader()
 {
-    cancel();
+    if (connection_)
+        endTransfer();
 }
 
 void AssetDownloader::downloadFileWithName(const std::string& name)
@@ -169,14 +171,6 @@ void AssetDownloader::downloadFileWithName(const std::string& name)
         {call(&AssetDownloader::didReceiveResponse), call(&AssetDownloader::didReceiveData),
          call(&AssetDownloader::didFail), call(&AssetDownloader::didFinishLoading)},
         {.idleTimeout = idleTimeout_, .deadline = deadline_, .maximumBodySize = maximumSize_});
-}
-
-bool AssetDownloader::cancel()
-{
-    if (!connection_)
-        return false;
-    endTransfer();
-    return true;
 }
 
 // A redirect answers again and starts the body anew.

@@ -45,9 +45,6 @@ public:
 
     // An empty name does nothing. Returns at once; refused while a download runs.
     void downloadFileWithName(const std::string& name);
-    // Stops the transfer; the delegate hears nothing of it. Answers false when no
-    // transfer runs, as while the archive is unpacked: that ends by itself.
-    bool cancel();
     bool isDownloading() const { return connection_ != nullptr || unpacking_; }
     // The archive's bytes received so far, all of them written to the side file.
     std::int64_t receivedLength() const { return receivedLength_; }

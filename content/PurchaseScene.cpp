@@ -1,6 +1,7 @@
 #include "content/PurchaseScene.h"
 
 #include "common/KXColorCommon.h"
+#include "common/KXHeaderView.h"
 #include "content/PurchaseViewController.h"
 #include "ui/Screen.h"
 
@@ -8,7 +9,10 @@ std::shared_ptr<ui::View> loadPurchaseScene(PurchaseViewController& controller)
 {
     auto view = ui::View::create(ui::Screen::bounds());
     view->setBackgroundColor(KXColorCommon::kadrixDarkColor());
-    auto container = ui::View::create(view->bounds());
+    // Under the header from the start: the page controller embedded in it takes its size from it.
+    const double header = KXHeaderView::barHeight();
+    auto container = ui::View::create(
+        base::Rect(0, header, view->bounds().width(), view->bounds().height() - header));
     view->addSubview(container);
     controller.purchaseContainer = container;
     return view;

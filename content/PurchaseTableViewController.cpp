@@ -196,13 +196,3 @@ void PurchaseTableViewController::downloaderFailedDownloading(AssetDownloader& d
     ui::AlertView::create("Download Failed", AssetDownloader::messageFor(downloader.failure()), {}, "Ok")->show();
     downloadingPackages_ = {};
 }
-
-void PurchaseTableViewController::cancelDownload()
-{
-    if (!downloading_ || !assetDownloader->cancel())
-        return;
-    base::log("download cancelled");
-    downloading_ = false;
-    post(content::kHideDownloadHUDNotification);
-    downloadingPackages_ = {};
-}

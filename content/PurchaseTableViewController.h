@@ -52,10 +52,6 @@ public:
         return cellHeight_;
     }
 
-    // Stops the page's transfer, if one runs, and hides the progress indicator;
-    // an archive being unpacked still ends by itself.
-    void cancelDownload();
-
     void downloadItemAtRow(int row) override;
     void downloaderFinishedDownloading(AssetDownloader& downloader) override;
     void downloaderFailedDownloading(AssetDownloader& downloader) override;

@@ -13,10 +13,6 @@
 namespace {
 
 constexpr int kPageCount = 3;
-// The close control in the top right corner of the progress indicator's box.
-constexpr double kCancelSide = 28;
-constexpr double kCancelInset = 2;
-constexpr double kCancelIconScale = 0.5;
 const char* const kTitleKeys[] = {"BORDERSTITLE", "OVERLAYSTITLE", "STICKERSTITLE", "FILTERSTITLE"};
 
 }  // namespace
@@ -68,8 +64,10 @@ void PurchaseViewController::viewWillAppear(bool)
         ui::Application::shared().setStatusBarStyle(ui::StatusBarStyle::LightContent);
 }
 
+// The indicator is the list's: it goes with it, and comes back with a page whose download still runs.
 void PurchaseViewController::viewWillDisappear(bool)
 {
+    dismissDownloadHUD();
     for (const auto token : observers_)
         foundation::NotificationCenter::defaultCenter().removeObserver(token);
     observers_.clear();
@@ -108,36 +106,6 @@ void PurchaseViewController::showDownloadHUD(const foundation::Notification&)
 {
     showingHUD_ = true;
     ui::ProgressHUD::showProgress(0, foundation::localized("DOWNLOADING"), ui::ProgressHUDMaskType::Clear);
-    showCancelButton();
-}
-
-// The indicator's mask takes every touch but this one, so a download that will
-// not end can always be given up.
-void PurchaseViewController::showCancelButton()
-{
-    const auto hud = ui::ProgressHUD::shared();
-    const base::Rect box = hud->box()->frame();
-    const base::Rect frame(box.maxX() - kCancelSide - kCancelInset, box.minY() + kCancelInset, kCancelSide,
-                           kCancelSide);
-    if (!cancelButton_) {
-        cancelButton_ = AnimatedFlatButton::create(frame, AnimatedFlatButton::kIconClose, kCancelIconScale);
-        std::weak_ptr<PurchaseViewController> weak =
-            std::static_pointer_cast<PurchaseViewController>(sharedController());
-        cancelButton_->addTarget(ui::ControlEventTouchUpInside, [weak](ui::Control&) {
-            if (const auto self = weak.lock())
-                self->cancelDownload();
-        });
-    }
-    cancelButton_->setFrame(frame);
-    hud->addSubview(cancelButton_);
-}
-
-void PurchaseViewController::cancelDownload()
-{
-    for (const auto& child : childViewControllers())
-        if (const auto pages = std::dynamic_pointer_cast<PurchasePagesViewController>(child))
-            for (const auto& page : pages->pages())
-                page->cancelDownload();
 }
 
 void PurchaseViewController::showDownloadHUDProgress(const foundation::Notification& notification)
@@ -149,9 +117,13 @@ void PurchaseViewController::showDownloadHUDProgress(const foundation::Notificat
 
 void PurchaseViewController::hideDownloadHUD(const foundation::Notification&)
 {
-    ui::ProgressHUD::dismiss();
-    if (cancelButton_)
-        cancelButton_->removeFromSuperview();
+    dismissDownloadHUD();
+}
+
+void PurchaseViewController::dismissDownloadHUD()
+{
+    if (showingHUD_)
+        ui::ProgressHUD::dismiss();
     showingHUD_ = false;
 }
 

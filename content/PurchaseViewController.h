@@ -28,8 +28,6 @@ public:
     void setDelegate(std::weak_ptr<PurchaseViewControllerDelegate> listener) override { delegate = std::move(listener); }
     void setSelectedCategory(const PackageStoreCategory& category) override { selectedCategory = category; }
     bool isShowingHUD() const { return showingHUD_; }
-    // The progress indicator's close control, which gives up the download.
-    const std::shared_ptr<AnimatedFlatButton>& cancelButton() const { return cancelButton_; }
 
     void viewDidLoad() override;
     void viewWillAppear(bool animated) override;
@@ -49,10 +47,8 @@ private:
     void showDownloadHUD(const foundation::Notification& notification);
     void showDownloadHUDProgress(const foundation::Notification& notification);
     void hideDownloadHUD(const foundation::Notification& notification);
-    void showCancelButton();
-    void cancelDownload();
+    void dismissDownloadHUD();
 
     bool showingHUD_ = false;
-    std::shared_ptr<AnimatedFlatButton> cancelButton_;
     std::vector<foundation::ObserverToken> observers_;
 };

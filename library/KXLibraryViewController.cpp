@@ -756,6 +756,14 @@ void KXLibraryViewController::dismissAlbumsView()
         hideAlbumTable();
 }
 
+bool KXLibraryViewController::handleEscape()
+{
+    if (!showingAlbums)
+        return ui::ViewController::handleEscape();
+    hideAlbumTable();
+    return true;
+}
+
 double KXLibraryViewController::albumTableHeight(bool& scrolls)
 {
     const double wanted = kAlbumRowHeight * numberOfRowsInSection(*albumsTableView, 0);

@@ -105,6 +105,8 @@ public:
     void viewDidLoad() override;
     void viewWillAppear(bool animated) override;
     void prepareForSegue(ui::StoryboardSegue& segue, const std::shared_ptr<ui::Responder>& sender) override;
+    // The open album drop-down closes first.
+    bool handleEscape() override;
 
     // Grid.
     int numberOfItemsInSection(ui::CollectionView& collectionView, int section) override;

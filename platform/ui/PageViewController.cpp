@@ -35,6 +35,11 @@ void PageViewController::viewDidLoad()
         showPage(page);
 }
 
+void PageViewController::viewWillAppear(bool)
+{
+    View::performWithoutAnimation([&] { placePages(offset_); });
+}
+
 std::vector<std::shared_ptr<ViewController>> PageViewController::childViewControllersForAppearance() const
 {
     return pages_;

@@ -67,6 +67,8 @@ public:
 protected:
     PageViewController() = default;
     void viewDidLoad() override;
+    // The shown page takes the view's size, which an embedding may have changed since.
+    void viewWillAppear(bool animated) override;
     std::vector<std::shared_ptr<ViewController>> childViewControllersForAppearance() const override;
 
 private:

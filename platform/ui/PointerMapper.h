@@ -9,9 +9,10 @@
 
 namespace ui {
 
-// Makes touches of a mouse (in window points): a press is one touch; with Alt
-// held, two touches mirrored about the press point, begun once the pointer has
-// left it (for pinch and rotation); each step of a wheel turned with Ctrl held
+// Makes touches of a mouse (in window points): a press is one touch; a
+// two-finger press (Alt, or the right button) two touches mirrored about the
+// press point, begun once the pointer has left it (for pinch and rotation);
+// each step of a wheel turned with Ctrl held
 // pinches about the pointer by 10 %, ending a moment after the last step. Both
 // fingers of a pair belong to the view under the press point or the pointer,
 // so its recognisers see two fingers, never a lone one that looks like a tap.

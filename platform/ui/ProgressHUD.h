@@ -29,6 +29,8 @@ public:
                              ProgressHUDMaskType mask = ProgressHUDMaskType::None);
     static void dismiss();
     static bool isVisible();
+    // Shown with a mask: nothing behind takes a touch or a key.
+    bool isModal() const { return shown_ && mask_ != ProgressHUDMaskType::None; }
     // The one indicator (made on first use).
     static std::shared_ptr<ProgressHUD> shared();
 

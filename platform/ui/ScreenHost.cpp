@@ -134,22 +134,31 @@ protected:
         scheduleNext();
     }
 
+    // The left button is one finger, with Alt two. Window managers often keep
+    // Alt+drag for moving windows, so the right button gives two fingers too.
     void mousePressEvent(QMouseEvent* e) override
     {
-        if (e->button() == Qt::LeftButton)
-            host_.pointer().press(points(e->position()), e->modifiers() & Qt::AltModifier);
+        if (pressButton_ != Qt::NoButton)
+            return;
+        const bool alt = e->modifiers() & Qt::AltModifier;
+        if (e->button() == Qt::LeftButton || e->button() == Qt::RightButton) {
+            pressButton_ = e->button();
+            host_.pointer().press(points(e->position()), alt || e->button() == Qt::RightButton);
+        }
     }
 
     void mouseMoveEvent(QMouseEvent* e) override
     {
-        if (e->buttons() & Qt::LeftButton)
+        if (e->buttons() & pressButton_)
             host_.pointer().move(points(e->position()));
     }
 
     void mouseReleaseEvent(QMouseEvent* e) override
     {
-        if (e->button() == Qt::LeftButton)
-            host_.pointer().release(points(e->position()));
+        if (pressButton_ == Qt::NoButton || e->button() != pressButton_)
+            return;
+        pressButton_ = Qt::NoButton;
+        host_.pointer().release(points(e->position()));
     }
 
     // The wheel scrolls as a desktop program's does; Ctrl+wheel pinches.
@@ -233,6 +242,8 @@ private:
 
     ScreenHost& host_;
     double scale_;
+    // The button of the press under way, which alone moves and lifts it.
+    Qt::MouseButton pressButton_ = Qt::NoButton;
     QElapsedTimer lastFrame_;
     // Runs the clock's next timer.
     QTimer clockTimer_;

@@ -7,6 +7,7 @@
 #include "ui/Application.h"
 #include "ui/Keyboard.h"
 #include "ui/ModalButtonView.h"
+#include "ui/ProgressHUD.h"
 #include "ui/ScreenHost.h"
 #include "ui/ScrollView.h"
 #include "ui/Screen.h"
@@ -186,10 +187,27 @@ void Window::statusBarTapped()
 
 void Window::sendKey(const KeyEvent& key)
 {
+    if (const auto modal = modalView()) {
+        if (const auto buttons = std::dynamic_pointer_cast<ModalButtonView>(modal); buttons && key.key == Key::Escape)
+            buttons->handleEscape();
+        return;
+    }
     if (key.key == Key::Escape && handleEscape())
         return;
     if (const auto responder = firstResponder())
         responder->keyPressed(key);
+}
+
+std::shared_ptr<View> Window::modalView() const
+{
+    const auto& views = subviews();
+    for (auto it = views.rbegin(); it != views.rend(); ++it) {
+        if (const auto buttons = std::dynamic_pointer_cast<ModalButtonView>(*it); buttons && buttons->isVisible())
+            return buttons;
+        if (const auto hud = std::dynamic_pointer_cast<ProgressHUD>(*it); hud && hud->isModal())
+            return hud;
+    }
+    return nullptr;
 }
 
 bool Window::handleEscape()
@@ -197,12 +215,10 @@ bool Window::handleEscape()
     // Screens on the move take no input.
     if (isIgnoringInteractionEvents())
         return true;
-    const auto& views = subviews();
-    for (auto it = views.rbegin(); it != views.rend(); ++it) {
-        if (const auto modal = std::dynamic_pointer_cast<ModalButtonView>(*it); modal && modal->isVisible()) {
-            modal->handleEscape();
-            return true;
-        }
+    // As the keyboard's own dismissal: typing ends before anything closes.
+    if (const auto responder = firstResponder(); responder && responder->takesTextInput()) {
+        responder->resignFirstResponder();
+        return true;
     }
     auto top = rootViewController_;
     while (top && top->presentedViewController())

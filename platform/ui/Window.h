@@ -40,9 +40,11 @@ public:
     std::shared_ptr<Responder> firstResponder() const { return firstResponder_.lock(); }
     // Tells the responder that loses the place and the one that takes it.
     void setFirstResponder(std::weak_ptr<Responder> responder);
-    // Keys go to the first responder and up its chain; Escape first goes to the
-    // alert or action sheet on screen (its cancel button), else to the topmost
-    // presented controller's handleEscape.
+    // Keys go to the first responder and up its chain. While an alert, an action
+    // sheet or a masked progress indicator is up it takes every key: Escape is
+    // the alert's or sheet's cancel button, other keys do nothing. Otherwise
+    // Escape ends typing in a text, else goes to the topmost presented
+    // controller's handleEscape.
     void sendKey(const KeyEvent& key);
     // Shown while the first responder takes text.
     Keyboard& keyboard();
@@ -75,6 +77,8 @@ private:
     explicit Window(const base::Rect& frame);
     WindowLevel levelOf(const View* view) const;
     void showRootViewController();
+    // The alert, sheet or masked indicator on top, which takes all input.
+    std::shared_ptr<View> modalView() const;
     bool handleEscape();
 
     std::unique_ptr<TouchDispatcher> dispatcher_;

@@ -525,6 +525,7 @@ protected:
                 if (y >= high.y)
                     break;
             }
+            expectEndShown(*list, screen);
             list->setContentOffset(start);
             settle();
         }
@@ -539,6 +540,25 @@ private:
             if (reported_.insert(message.str()).second)
                 ADD_FAILURE() << message.str();
         }
+    }
+
+    // Scrolled to its end, the list shows the end of its content (its last row)
+    // inside the window and inside every view that clips it.
+    void expectEndShown(ui::ScrollView& list, const std::string& screen)
+    {
+        base::Rect visible = window->bounds();
+        for (std::shared_ptr<ui::View> view = list.sharedView(); view && view != window; view = view->superview())
+            if (view->clipsToBounds())
+                visible = visible.intersection(view->convertRect(view->bounds(), window.get()));
+        const base::Size content = list.contentSize();
+        const base::Rect end = list.convertRect({{0, 0}, content}, window.get());
+        const bool upright = list.maximumContentOffset().y > list.minimumContentOffset().y;
+        const double reach = upright ? end.maxY() : end.maxX();
+        const double room = upright ? visible.maxY() : visible.maxX();
+        std::ostringstream message;
+        message << screen << ": a list's end lies " << reach - room << " points past what shows";
+        if (reach > room + 0.5 && reported_.insert(message.str()).second)
+            ADD_FAILURE() << message.str();
     }
 
     // Lists that scroll, shown now.
@@ -558,10 +578,10 @@ private:
 
 }  // namespace
 
-// Every label of the screens the job passes through shows its whole text, at
-// each phone size: the picker, settings, the editor with each tray, the
-// download list of each kind, crop and share.
-TEST_P(LabelFitTest, EveryLabelShowsItsWholeText)
+// Every label of the screens the job passes through shows its whole text, and
+// every list scrolls its last row into view, at each phone size: the picker,
+// settings, the editor with each tray, the download list of each kind, crop and share.
+TEST_P(LabelFitTest, EveryLabelShowsItsWholeTextAndEveryListItsLastRow)
 {
     expectWholeTexts("picker");
     const auto picker = std::dynamic_pointer_cast<KXLibraryViewController>(topScreen());

@@ -267,8 +267,9 @@ TEST_F(AssetDownloaderTest, EveryFailureIsToldAsWhatItIs)
     }
 }
 
-// Cancelled, it reports nothing, leaves no part of the archive and takes the next download.
-TEST_F(AssetDownloaderTest, ACancelledDownloadEndsQuietlyAndTheNextOneRuns)
+// Destroyed mid-transfer (its screen gone), it reports nothing and leaves no
+// part of the archive; the next downloader runs.
+TEST_F(AssetDownloaderTest, ADownloaderGoneMidTransferEndsQuietlyAndTheNextOneRuns)
 {
     const auto archive = DownloadFixture::builtArchive("Camo_Borders");
     const std::int64_t sent = std::int64_t(archive.size() / 2);
@@ -279,12 +280,11 @@ TEST_F(AssetDownloaderTest, ACancelledDownloadEndsQuietlyAndTheNextOneRuns)
     downloader->downloadFileWithName("Stall_Borders");
     ASSERT_TRUE(dispatch::testing::runMainQueueUntil([&] { return downloader->receivedLength() == sent; }));
     EXPECT_TRUE(fs::exists(partialArchive()));
-    EXPECT_TRUE(downloader->cancel());
-    EXPECT_FALSE(downloader->isDownloading());
-    EXPECT_FALSE(downloader->cancel());
+    downloader = AssetDownloader::create();
     EXPECT_FALSE(fs::exists(partialArchive()));
     EXPECT_FALSE(ui::Application::shared().isNetworkActivityIndicatorVisible());
     EXPECT_EQ(download("Camo_Borders")->finished, 1);
+    dispatch::testing::runMainQueueUntilIdle();
     EXPECT_EQ(outcome->finished + outcome->failed, 0);
 }
 

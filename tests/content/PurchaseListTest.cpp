@@ -3,6 +3,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -18,6 +19,7 @@
 #include "foundation/UserDefaults.h"
 #include "support/Noise.h"
 #include "ui/AlertView.h"
+#include "ui/Application.h"
 #include "ui/ProgressHUD.h"
 #include "ui/Storyboard.h"
 #include "ui/UiFixture.h"
@@ -284,7 +286,6 @@ TEST_F(PurchaseListTest, FailedDownloadsSayWhyAndTheNextOneRuns)
             << package.title();
         t::advance(1);
         EXPECT_FALSE(ui::ProgressHUD::isVisible()) << package.title();
-        EXPECT_FALSE(list->cancelButton()->superview()) << package.title();
         const auto alert = ui::AlertView::visibleAlert();
         ASSERT_TRUE(alert) << package.title();
         EXPECT_EQ(alert->message(), example.message) << package.title();
@@ -301,10 +302,14 @@ TEST_F(PurchaseListTest, FailedDownloadsSayWhyAndTheNextOneRuns)
     EXPECT_TRUE(foundation::UserDefaults::standard().boolForKey("Vintage"));
 }
 
-TEST_F(PurchaseListTest, TheIndicatorsCloseControlGivesUpTheDownload)
+// While a download runs the list cannot be left: its close button and Escape
+// reach nothing under the indicator, which has no control of its own. A list
+// that goes away all the same (the window given another screen) takes its
+// indicator and its transfer with it.
+TEST_F(PurchaseListTest, WhileADownloadRunsTheListStaysAndTakesItsIndicatorWhenItGoes)
 {
-    const auto list = open("OVERLAYS");
-    const auto page = shownPage(*list);
+    auto list = open("OVERLAYS");
+    auto page = shownPage(*list);
     const auto archive = DownloadFixture::builtArchive("Vintage_Overlay");
     fixture->server.stall("/kxpackages/Vintage_Overlay.zip", archive, archive.size() / 3);
     tapDownload(*rowOf(*page, "Vintage"));
@@ -312,26 +317,46 @@ TEST_F(PurchaseListTest, TheIndicatorsCloseControlGivesUpTheDownload)
         [&] { return page->assetDownloader->receivedLength() == std::int64_t(archive.size() / 3); }));
     t::advance(1);
     ASSERT_TRUE(ui::ProgressHUD::isVisible());
-    // The mask keeps the list's own close button from the touch.
+    EXPECT_EQ(ui::ProgressHUD::shared()->subviews(), std::vector{ui::ProgressHUD::shared()->box()})
+        << "nothing on the indicator but its box";
     const auto& close = *list->headerViewKX->leftButton();
     t::tap(close, close.bounds().center());
+    t::pressKey(*window, ui::Key::Escape);
     t::advance(1);
     EXPECT_EQ(dismissal->count, 0);
-    ASSERT_TRUE(list->cancelButton()->window());
-    t::tap(*list->cancelButton(), list->cancelButton()->bounds().center());
-    t::advance(1);
-    EXPECT_FALSE(page->isDownloading());
-    EXPECT_FALSE(ui::ProgressHUD::isVisible());
-    EXPECT_FALSE(list->isShowingHUD());
-    EXPECT_EQ(ui::AlertView::visibleAlert(), nullptr);
-    EXPECT_FALSE(foundation::UserDefaults::standard().boolForKey("Vintage"));
-    EXPECT_FALSE(std::filesystem::exists(fixture->documents() / "tempFile.zip.part"));
+    EXPECT_EQ(root->presentedViewController(), list);
+    EXPECT_TRUE(page->isDownloading());
+    EXPECT_TRUE(ui::ProgressHUD::isVisible());
 
-    fixture->serveBuiltArchive("Flare_Overlay");
-    tapDownload(*rowOf(*page, "Flare"));
-    ASSERT_TRUE(dispatch::testing::runMainQueueUntil([&] { return !page->isDownloading(); }, 20s));
+    window->setRootViewController(ui::ViewController::create());
+    list.reset();
+    page.reset();
     t::advance(1);
-    EXPECT_EQ(ui::AlertView::visibleAlert(), nullptr);
-    EXPECT_TRUE(foundation::UserDefaults::standard().boolForKey("Flare"));
-    EXPECT_FALSE(rowOf(*page, "Flare")->overlayView->isHidden());
+    EXPECT_FALSE(ui::ProgressHUD::isVisible());
+    EXPECT_FALSE(ui::ProgressHUD::shared()->window());
+    EXPECT_FALSE(std::filesystem::exists(fixture->documents() / "tempFile.zip.part"));
+    EXPECT_FALSE(ui::Application::shared().isNetworkActivityIndicatorVisible());
+    EXPECT_FALSE(foundation::UserDefaults::standard().boolForKey("Vintage"));
+}
+
+// The last row of every page scrolls fully into the window, its button with it.
+TEST_F(PurchaseListTest, TheLastRowOfEveryPageScrollsIntoTheWindow)
+{
+    const auto list = open("BORDERS");
+    const auto pages = pagesOf(*list);
+    for (const auto& page : pages->pages()) {
+        pages->setViewControllers({page}, ui::PageDirection::Forward, false);
+        t::advance(1);
+        const auto table = page->tableView();
+        table->layoutIfNeeded();
+        table->setContentOffset(table->maximumContentOffset());
+        table->layoutIfNeeded();
+        const auto last = ui::IndexPath::forRow(table->numberOfRowsInSection(0) - 1, 0);
+        const auto cell = std::static_pointer_cast<PurchasePackageCell>(table->cellForRowAtIndexPath(last));
+        ASSERT_TRUE(cell) << page->index;
+        const base::Rect row = cell->convertRect(cell->bounds(), window.get());
+        const base::Rect button = cell->purchaseButton->convertRect(cell->purchaseButton->bounds(), window.get());
+        EXPECT_LE(row.maxY(), window->bounds().maxY()) << page->index;
+        EXPECT_TRUE(window->bounds().contains(button)) << page->index;
+    }
 }

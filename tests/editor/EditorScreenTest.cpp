@@ -18,7 +18,9 @@
 #include "gpu/LookupFilter.h"
 #include "graphics/Bitmap.h"
 #include "graphics/NamedImages.h"
+#include "ui/Keyboard.h"
 #include "ui/Testing.h"
+#include "ui/Window.h"
 
 using editorscreentest::CropProbe;
 using editorscreentest::EditorScreenTest;
@@ -292,6 +294,42 @@ TEST_F(EditorScreenTest, StartOverAsksFirstAndYesReturnsToThePicker)
     tapAlertButton(foundation::localized("YES"));
     EXPECT_EQ(navigation->topViewController(), picker);
     EXPECT_FALSE(KXCacheManager::sharedManager().cleanThumb());
+}
+
+// Escape ends typing in a text box first, as the keyboard's own dismissal does;
+// the start-over question takes every key while it is up, none reaches the box.
+TEST_F(EditorScreenTest, EscapeEndsTypingFirstAndTheStartOverQuestionTakesEveryKey)
+{
+    open();
+    const auto box = manager().addTextField();
+    t::advance(1);
+    box->doubleTap();
+    t::advance(1);
+    ASSERT_TRUE(box->textView()->isFirstResponder());
+    t::typeText(*window, "Hi");
+    t::pressKey(*window, ui::Key::Escape);
+    t::advance(1);
+    EXPECT_FALSE(box->textView()->isFirstResponder());
+    EXPECT_FALSE(window->keyboard().isShown());
+    EXPECT_FALSE(ui::AlertView::visibleAlert());
+    EXPECT_EQ(navigation->topViewController(), editor);
+
+    box->doubleTap();
+    t::advance(1);
+    ASSERT_TRUE(box->textView()->isFirstResponder());
+    editor->askForCancelAndReset();
+    t::advance(1);
+    ASSERT_TRUE(ui::AlertView::visibleAlert());
+    t::typeText(*window, "x");
+    t::pressKey(*window, ui::Key::Backspace);
+    t::pressKey(*window, ui::Key::Return);
+    EXPECT_EQ(box->textView()->text(), "Hi");
+    t::pressKey(*window, ui::Key::Escape);
+    t::advance(1);
+    EXPECT_FALSE(ui::AlertView::visibleAlert()) << "Escape is the question's NO";
+    EXPECT_EQ(navigation->topViewController(), editor);
+    t::typeText(*window, "!");
+    EXPECT_EQ(box->textView()->text(), "Hi!") << "the box types again once the question is gone";
 }
 
 // The colour-lookup grids the tray's previews ran are kept between runs while

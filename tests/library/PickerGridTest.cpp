@@ -172,6 +172,22 @@ TEST_F(PickerGridTest, ChoosingAnAlbum)
     EXPECT_FALSE(second->selectedIndicator.lock()->isHidden());
 }
 
+// Escape closes the open album list, and only that.
+TEST_F(PickerGridTest, EscapeClosesTheAlbumDropDown)
+{
+    open("iphone6", photostest::makeFixtureLibrary);
+    ASSERT_TRUE(settleUntil([&] { return picker->phLocalItems.size() == photostest::kFixtureAssetCount; }));
+    picker->showAlbumTable();
+    t::advance(0.4);
+    ASSERT_TRUE(picker->showingAlbums);
+    t::pressKey(*window, ui::Key::Escape);
+    t::advance(0.4);
+    EXPECT_FALSE(picker->showingAlbums);
+    EXPECT_EQ(picker->albumsTableContainerView->frame().height(), 0);
+    EXPECT_EQ(navigation->topViewController(), picker);
+    EXPECT_FALSE(navigation->presentedViewController());
+}
+
 TEST_F(PickerGridTest, OnlyTheLatestAlbumLoadIsShown)
 {
     const auto queue = std::make_shared<ManualQueue>();

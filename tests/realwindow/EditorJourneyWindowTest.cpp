@@ -367,6 +367,45 @@ TEST_F(EditorJourneyWindowTest, PickCollageFilterStickerTextCropAndSaveToTheAlbu
     EXPECT_FALSE(whiteAt(side / 2 - side / 10)) << "no photo in the middle";
 }
 
+// Escape while typing in a text box ends the typing and leaves the editor as it
+// is; the start-over question takes the keys typed while it is up.
+TEST_F(EditorJourneyWindowTest, EscapeEndsTypingAndKeysDoNotPassUnderTheStartOverQuestion)
+{
+    const base::Rect square = layout.canvasSquare();
+    ASSERT_TRUE(openEditor());
+    // The single photo's tab bar has Crop too: nine buttons, Text the seventh.
+    ASSERT_TRUE(swipeTabBar(true));
+    ASSERT_TRUE(tapAndWait(layout.tabButtonAt(6, layout.tabBarEnd(9)), areaOf(square), 200, "no text box appeared"));
+    const base::Point textBox{square.minX() + 25 + 270 / 2, square.minY() + 100 + 55 / 2.0};
+    const Area textArea = areaOf({textBox.x - 135, textBox.y - 27, 270, 55});
+    ASSERT_TRUE(tapAndWait(textBox, screen, 200, "the text box did not start editing", 2));
+    const auto empty = window->capture(textArea);
+    window->type("Summer");
+    ASSERT_TRUE(waitForChange(empty, 100, "the typed text did not show"));
+
+    // The header's left half: dimmed under an alert, as it is otherwise.
+    const Area headerLeft{0, 20, screen.width / 2, rounded(layout.header) - 20};
+    const auto header = window->capture(headerLeft);
+    const double keyboardTop = layout.height - ui::Keyboard::kHeight;
+    const auto keyboard = window->capture(areaOf({0, keyboardTop, layout.width, ui::Keyboard::kHeight}));
+    window->pressKey("Escape");
+    ASSERT_TRUE(waitForChange(keyboard, 5000, "Escape left the keyboard up"));
+    EXPECT_EQ(window->capture(headerLeft).differences(header), 0) << "Escape did more than end the typing";
+
+    // Typing again, then the header's Back asks whether to start over.
+    ASSERT_TRUE(tapAndWait(textBox, screen, 200, "the text box did not start editing again", 2));
+    const auto typed = window->capture(textArea);
+    ASSERT_TRUE(tapAndWait(layout.headerLeftButton(), headerLeft, 1000, "no start-over question"));
+    window->type("xyz");
+    window->pressKey("Return");
+    window->pressKey("Escape");
+    ASSERT_TRUE(RealWindow::waitUntil([&] { return window->capture(headerLeft).differences(header) == 0; },
+                                      kStepDeadline))
+        << "Escape did not answer the question";
+    window->waitUntilStill(screen);
+    EXPECT_LT(window->capture(textArea).differences(typed), 100) << "keys typed under the question reached the text";
+}
+
 // Another start with a photo hands it to the running program, which asks before
 // giving up the edit: "NO" keeps the edit, "YES" opens the photo in a fresh editor.
 TEST_F(EditorJourneyWindowTest, APhotoHandedToTheRunningProgramAsksBeforeReplacingTheEdit)

@@ -1,5 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <fstream>
 #include <memory>
 #include <sstream>
@@ -22,6 +27,53 @@ constexpr int kInstagramX = 187, kInstagramY = 516;
 constexpr int kAlertCancelX = 187, kAlertCancelY = 381;
 constexpr Area kCaptionRow{150, 206, 220, 40};
 constexpr int kCaptionX = 330, kCaptionY = 225;
+// Settings' "Download Packages" row; on the download list, the first row's DOWNLOAD button.
+constexpr int kDownloadPackagesX = 187, kDownloadPackagesY = 373;
+constexpr int kFirstDownloadX = 312, kFirstDownloadY = 64 + 149;
+
+// A package server that takes the connection and answers nothing until told
+// to answer it with a server error, which fails the download.
+class SilentServer {
+public:
+    SilentServer()
+    {
+        fd_ = socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t length = sizeof address;
+        if (fd_ < 0 || bind(fd_, reinterpret_cast<sockaddr*>(&address), length) != 0 || listen(fd_, 4) != 0 ||
+            getsockname(fd_, reinterpret_cast<sockaddr*>(&address), &length) != 0)
+            return;
+        origin_ = "http://127.0.0.1:" + std::to_string(ntohs(address.sin_port));
+    }
+    ~SilentServer() { close(); }
+    SilentServer(const SilentServer&) = delete;
+    SilentServer& operator=(const SilentServer&) = delete;
+
+    // Empty when no socket could be had.
+    const std::string& origin() const { return origin_; }
+    void answerWithError()
+    {
+        const int connection = accept(fd_, nullptr, nullptr);
+        if (connection < 0)
+            return;
+        const std::string answer =
+            "HTTP/1.1 500 Internal Server Error\r\nContent-Length: 0\r\nConnection: close\r\n\r\n";
+        [[maybe_unused]] const auto sent = write(connection, answer.data(), answer.size());
+        ::close(connection);
+    }
+    void close()
+    {
+        if (fd_ >= 0)
+            ::close(fd_);
+        fd_ = -1;
+    }
+
+private:
+    int fd_ = -1;
+    std::string origin_;
+};
 
 class RealWindowTest : public testing::Test {
 protected:
@@ -69,6 +121,45 @@ TEST_F(RealWindowTest, AlertDismissedByCancelGoesAwayAndTapsReachTheScreenAgain)
     const auto before = window->capture(kSaveOnShareSwitch);
     window->tap(kSwitchX, kSwitchY);
     EXPECT_TRUE(window->waitForChange(before, 200)) << "the tap after the alert was lost";
+}
+
+// While a package downloads, the indicator's mask takes Escape and taps: the
+// list stays. When the download ends (here it fails) the indicator goes, and
+// Escape then closes the alert, the list and settings in turn.
+TEST_F(RealWindowTest, UnderTheDownloadIndicatorEscapeLeavesTheListUntilTheDownloadEnds)
+{
+    SilentServer server;
+    ASSERT_FALSE(server.origin().empty()) << "no local socket";
+    start({"KADRIX_PackageHost=" + server.origin()});
+    const auto settings = window->capture(screen());
+    window->tap(kDownloadPackagesX, kDownloadPackagesY);
+    ASSERT_TRUE(window->waitForChange(settings, 5000)) << "the download list did not open";
+    waitUntilStill();
+    const auto list = window->capture(screen());
+    window->tap(kFirstDownloadX, kFirstDownloadY);
+    ASSERT_TRUE(window->waitForChange(list, 500)) << "no indicator came up";
+    waitUntilStill();
+
+    const auto downloading = window->capture(screen());
+    window->pressKey("Escape");
+    window->tap(kSettingsButtonX, kSettingsButtonY);  // the list's own close button
+    EXPECT_FALSE(window->waitForChange(downloading, 1, std::chrono::seconds(2)))
+        << "something under the indicator answered\n" << window->programLog();
+
+    server.answerWithError();
+    ASSERT_TRUE(window->waitForChange(downloading, 500, std::chrono::seconds(20)))
+        << "the failed download said nothing\n" << window->programLog();
+    waitUntilStill();
+    for (const char* closed : {"the alert", "the list"}) {
+        const auto before = window->capture(screen());
+        window->pressKey("Escape");
+        ASSERT_TRUE(window->waitForChange(before, 500)) << "Escape did not close " << closed;
+        waitUntilStill();
+    }
+    EXPECT_EQ(window->capture(screen()).differences(settings), 0) << "something stayed over settings";
+    const auto before = window->capture(kSaveOnShareSwitch);
+    window->tap(kSwitchX, kSwitchY);
+    EXPECT_TRUE(window->waitForChange(before, 200)) << "settings took no tap";
 }
 
 // On the smallest phone the settings list is taller than the screen.

@@ -1,14 +1,18 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "UiFixture.h"
+#include "ui/AlertView.h"
 #include "ui/Button.h"
 #include "ui/NavigationController.h"
 #include "ui/PageViewController.h"
+#include "ui/ProgressHUD.h"
 #include "ui/Storyboard.h"
+#include "ui/TextField.h"
 #include "ui/ViewController.h"
 
 using base::Point;
@@ -347,6 +351,57 @@ TEST_F(ViewControllerTest, EscapeGoesToTheTopmostScreensOwnHandler)
     t::pressKey(*window, ui::Key::Escape);
     EXPECT_EQ(closed, 0);
     EXPECT_EQ(under->escapes, 0);
+}
+
+// Under an alert or a masked indicator no key reaches the screen: the alert's
+// Escape is its cancel button, the indicator's nothing. Without them Escape ends
+// typing before it closes anything.
+TEST_F(ViewControllerTest, ModalsTakeEveryKeyAndEscapeEndsTypingFirst)
+{
+    struct Case {
+        const char* name;
+        std::function<void()> show;
+        std::function<void()> hide;
+        bool typingEnds;
+    };
+    const Case cases[] = {
+        {"alert", [] { ui::AlertView::create("Start over?", "", {}, "No", {"Yes"})->show(); },
+         [] {}, false},
+        {"masked indicator", [] { ui::ProgressHUD::showProgress(0, "Downloading", ui::ProgressHUDMaskType::Clear); },
+         [] { ui::ProgressHUD::dismiss(); }, false},
+        {"nothing", [] {}, [] {}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto under = ui::ViewController::create();
+        auto top = ui::ViewController::create();
+        int closed = 0;
+        auto close = ui::Button::create(ui::ButtonType::Custom, {5, 22, 40, 40});
+        close->addTarget(ui::ControlEventTouchUpInside, [&](ui::Control&) { ++closed; });
+        top->view()->addSubview(close);
+        auto field = ui::TextField::create({20, 200, 200, 30});
+        top->view()->addSubview(field);
+        window->setRootViewController(under);
+        settle();
+        under->presentViewController(top, false);
+        settle();
+        ASSERT_TRUE(field->becomeFirstResponder());
+        c.show();
+        settle();
+        t::typeText(*window, "ab");
+        t::pressKey(*window, ui::Key::Backspace);
+        t::pressKey(*window, ui::Key::Escape);
+        settle();
+        EXPECT_EQ(field->text(), c.typingEnds ? "a" : "");
+        EXPECT_EQ(field->isFirstResponder(), !c.typingEnds);
+        EXPECT_EQ(closed, 0);
+        EXPECT_FALSE(ui::AlertView::visibleAlert());
+        c.hide();
+        settle();
+        field->resignFirstResponder();
+        t::pressKey(*window, ui::Key::Escape);
+        EXPECT_EQ(closed, 1) << "the screen's close once nothing lies over it";
+    }
 }
 
 class PageViewTest : public ViewControllerTest {

@@ -154,6 +154,39 @@ TEST_F(WindowHostTest, DesktopWindowTurnsMouseEventsIntoTouches)
     EXPECT_EQ(taps, 1);
 }
 
+// Window managers take Alt+drag for moving windows on many desktops; the right
+// button gives the two fingers too.
+TEST_F(WindowHostTest, RightButtonOrAltDragPinchesInTheDesktopWindow)
+{
+    auto shown = ui::Window::create();
+    auto target = ui::View::create(Rect(0, 0, 300, 300));
+    shown->addSubview(target);
+    double scale = 0;
+    target->addGestureRecognizer(ui::PinchGestureRecognizer::create(
+        [&](ui::GestureRecognizer& r) { scale = static_cast<ui::PinchGestureRecognizer&>(r).scale(); }));
+    shown->makeKeyAndVisible();
+    QWindow* desktop = QGuiApplication::topLevelWindows().back();
+    const double factor = desktop->width() / shown->bounds().width();
+    struct Case {
+        Qt::MouseButton button;
+        Qt::KeyboardModifiers modifiers;
+    };
+    for (const Case c : {Case{Qt::RightButton, Qt::NoModifier}, Case{Qt::LeftButton, Qt::AltModifier}}) {
+        SCOPED_TRACE(c.button);
+        scale = 0;
+        const auto send = [&](QEvent::Type type, double x, Qt::MouseButton button, Qt::MouseButtons held) {
+            const QPointF at(x * factor, 150 * factor);
+            QMouseEvent event(type, at, at, button, held, c.modifiers);
+            QGuiApplication::sendEvent(desktop, &event);
+        };
+        send(QEvent::MouseButtonPress, 150, c.button, c.button);
+        send(QEvent::MouseMove, 170, Qt::NoButton, c.button);  // the two fingers begin 40 apart
+        send(QEvent::MouseMove, 190, Qt::NoButton, c.button);
+        EXPECT_NEAR(scale, 2, 1e-9);
+        send(QEvent::MouseButtonRelease, 190, c.button, Qt::NoButton);
+    }
+}
+
 class KeyView : public ui::View {
 public:
     static std::shared_ptr<KeyView> create() { return std::shared_ptr<KeyView>(new KeyView()); }
