@@ -12,6 +12,7 @@
 #include "base/Log.h"
 #include "foundation/ScopedEnvironment.h"
 #include "services/UrlOpener.h"
+#include "support/OwnProcess.h"
 #include "support/TemporaryDirectory.h"
 
 using services::UrlOpener;
@@ -44,10 +45,11 @@ void writeProgram(const fs::path& file, const std::string& body)
 // The user's desktop as the registry reads it, in the test process's own data and
 // configuration folders: a program for "kadrixtest" that notes the URL it is given,
 // and one for "kadrixgone" whose program is not installed. Written before the
-// registry is first read and the same each time, so that no run waits for it to notice.
+// registry is first read: the registry keeps the folders it first read for the rest of the
+// process, so each test runs in a process of its own over its own folders.
 class UrlOpenerTest : public testing::Test {
 protected:
-    static void SetUpTestSuite()
+    static void writeTheDesktop()
     {
         const fs::path data = std::getenv("XDG_DATA_HOME");
         handlerFolder() = data / "kadrix-test-handler";
@@ -72,7 +74,6 @@ protected:
     {
         UrlOpener::shared().setSchemeQuery({});
         UrlOpener::shared().setLauncher({});
-        fs::remove(openedFile());
         // The desktop's command-line helpers, should anything run them, only note it.
         for (const char* helper : {"xdg-open", "xdg-mime"})
             writeProgram(bin.path() / helper, "echo \"$0\" >> \"" + (bin.path() / "ran").string() + "\"; exit 1");
@@ -105,10 +106,13 @@ TEST_F(UrlOpenerTest, TheRegistryNamesTheProgramsThatOpenASchemeWithoutRunningOn
         const char* url;
         bool handled;
     };
-    for (const Case& c : {Case{kProfile, true}, Case{"KadrixTest://user", true}, Case{"kadrixgone://user", false},
-                          Case{"kadrixnone://user", false}, Case{"no scheme at all", false}, Case{"", false}})
-        EXPECT_EQ(UrlOpener::shared().canOpenURL(c.url), c.handled) << c.url;
-    EXPECT_FALSE(fs::exists(bin.path() / "ran")) << readText(bin.path() / "ran");
+    testsupport::expectInOwnProcess([&] {
+        writeTheDesktop();
+        for (const Case& c : {Case{kProfile, true}, Case{"KadrixTest://user", true}, Case{"kadrixgone://user", false},
+                              Case{"kadrixnone://user", false}, Case{"no scheme at all", false}, Case{"", false}})
+            EXPECT_EQ(UrlOpener::shared().canOpenURL(c.url), c.handled) << c.url;
+        EXPECT_FALSE(fs::exists(bin.path() / "ran")) << readText(bin.path() / "ran");
+    });
 }
 
 // The answer is there when openURL returns; the program then has the URL as its argument.
@@ -118,16 +122,20 @@ TEST_F(UrlOpenerTest, OpeningAnswersAsTheProgramStarts)
         const char* url;
         bool opened;
     };
-    for (const Case& c : {Case{kProfile, true}, Case{"kadrixgone://user", false}, Case{"kadrixnone://user", false}}) {
-        SCOPED_TRACE(c.url);
-        base::LogCapture log;
-        std::optional<bool> answer;
-        UrlOpener::shared().openURL(c.url, [&](bool opened) { answer = opened; });
-        EXPECT_EQ(answer, c.opened);
-        EXPECT_EQ(UrlOpener::shared().records().back(),
-                  (services::Record{"url", c.url, {{"opened", c.opened ? "1" : "0"}}}));
-        EXPECT_EQ(log.contains(std::string("could not open ") + c.url), !c.opened);
-    }
-    EXPECT_EQ(urlTheHandlerGot(), kProfile);
-    EXPECT_FALSE(fs::exists(bin.path() / "ran")) << readText(bin.path() / "ran");
+    const Case cases[] = {{kProfile, true}, {"kadrixgone://user", false}, {"kadrixnone://user", false}};
+    testsupport::expectInOwnProcess([&] {
+        writeTheDesktop();
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.url);
+            base::LogCapture log;
+            std::optional<bool> answer;
+            UrlOpener::shared().openURL(c.url, [&](bool opened) { answer = opened; });
+            EXPECT_EQ(answer, c.opened);
+            EXPECT_EQ(UrlOpener::shared().records().back(),
+                      (services::Record{"url", c.url, {{"opened", c.opened ? "1" : "0"}}}));
+            EXPECT_EQ(log.contains(std::string("could not open ") + c.url), !c.opened);
+        }
+        EXPECT_EQ(urlTheHandlerGot(), kProfile);
+        EXPECT_FALSE(fs::exists(bin.path() / "ran")) << readText(bin.path() / "ran");
+    });
 }
