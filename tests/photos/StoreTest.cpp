@@ -302,7 +302,7 @@ TEST(IndexDamageTest, AnIndexCutShortKeepsEveryRowItsRemainingPagesHoldAndSaysWh
     EXPECT_LT(withoutPreview.size(), known.uuids.size()) << "previews on the pages left are kept";
 }
 
-TEST(IndexDamageTest, DamageAmongThePreviewsIsFoundAndOnlyThePreviewsItHitAreMadeAgain)
+TEST(IndexDamageTest, DamageAmongThePreviewsIsFoundWhenTheyAreReadAndOnlyThePreviewsItHitAreMadeAgain)
 {
     LibraryFolder folder;
     const KnownIndex known = makeKnownIndex(folder, 20);
@@ -310,9 +310,18 @@ TEST(IndexDamageTest, DamageAmongThePreviewsIsFoundAndOnlyThePreviewsItHitAreMad
                                       "ORDER BY pageno LIMIT 1 OFFSET 2");
 
     base::LogCapture log;
-    const auto store = folder.openScanned();
+    auto store = folder.openScanned();
     ASSERT_TRUE(store);
+    EXPECT_TRUE(indexesSetAside(folder.indexFile()).empty()) << "opening reads no preview";
+    for (const auto& [uuid, bytes] : known.previews)
+        static_cast<void>(store->preview(uuid));  // as the grid asks for them
+    store->waitForRefreshes();
     EXPECT_TRUE(log.contains("is damaged"));
+    const auto lines = log.lines();
+    EXPECT_LE(std::count_if(lines.begin(), lines.end(),
+                            [](const std::string& line) { return line.find("malformed") != std::string::npos; }),
+              1)
+        << ::testing::PrintToString(lines);
     expectWhatOnlyTheIndexKnew(*store, known);
     const auto withoutPreview = store->assetsWithoutPreview();
     EXPECT_FALSE(withoutPreview.empty());
@@ -322,10 +331,13 @@ TEST(IndexDamageTest, DamageAmongThePreviewsIsFoundAndOnlyThePreviewsItHitAreMad
         EXPECT_TRUE(stored ? *stored == bytes : waitsForPreview(withoutPreview, uuid));
     }
     EXPECT_EQ(indexesSetAside(folder.indexFile()).size(), 1u);
+
+    store.reset();
     log.clear();
-    store->refreshNow();
+    store = folder.openScanned();
     for (const auto& [uuid, bytes] : known.previews)
         static_cast<void>(store->preview(uuid));
+    store->waitForRefreshes();
     EXPECT_TRUE(log.lines().empty()) << ::testing::PrintToString(log.lines());
 }
 
