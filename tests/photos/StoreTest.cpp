@@ -183,6 +183,8 @@ void overwritePage(const std::filesystem::path& index, const std::string& pageQu
 {
     sqlite3* db = nullptr;
     ASSERT_EQ(sqlite3_open(index.c_str(), &db), SQLITE_OK);
+    // The store's connection, closed on another thread, may still hold the file for a moment.
+    sqlite3_busy_timeout(db, 5000);
     sqlite3_stmt* query = nullptr;
     sqlite3_prepare_v2(db, ("SELECT (" + pageQuery + "), (SELECT page_size FROM pragma_page_size)").c_str(), -1,
                        &query, nullptr);
