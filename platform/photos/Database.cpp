@@ -45,27 +45,39 @@ base::Result<std::unique_ptr<Database>> Database::open(const std::filesystem::pa
         return error;
     }
     sqlite3_busy_timeout(db, 5000);
-    std::unique_ptr<Database> database(new Database(db));
+    std::unique_ptr<Database> database(new Database(db, file));
     // The first statements read the file: a file that is no database shows here.
     for (const char* pragma : {"PRAGMA journal_mode=WAL", "PRAGMA synchronous=FULL", "PRAGMA foreign_keys=ON"}) {
         if (sqlite3_exec(db, pragma, nullptr, nullptr, nullptr) != SQLITE_OK)
             return openingError(file, db);
     }
     // Damage inside (a torn page, a broken index) would otherwise show only in later queries.
-    const auto tables = database->tableNames();
-    if (!tables)
-        return openingError(file, db);
-    for (const std::string& table : checkedTables) {
-        if (!tables->contains(table))
+    if (auto damage = database->damage(checkedTables))
+        return *damage;
+    return database;
+}
+
+std::optional<base::Error> Database::damage(const std::vector<std::string>& tables)
+{
+    const auto names = tableNames();
+    if (!names)
+        return openingError(file_, db_);
+    for (const std::string& table : tables) {
+        if (!names->contains(table))
             continue;
-        Statement check(db, "PRAGMA quick_check(\"" + table + "\")");
+        Statement check(db_, "PRAGMA quick_check(\"" + table + "\")");
         if (!check.step())
-            return openingError(file, db);  // busy is no damage: only SQLite's own verdict says so
+            return openingError(file_, db_);  // busy is no damage: only SQLite's own verdict says so
         if (const std::string finding = check.text(0); finding != "ok")
             return base::Error::make(base::ErrorCode::Corrupt, "Photo library index %@ is damaged: %@",
-                                     file.string(), finding);
+                                     file_.string(), finding);
     }
-    return database;
+    return std::nullopt;
+}
+
+void Database::setDamageHandler(std::function<void(const std::string&)> handler)
+{
+    damageHandler_ = std::move(handler);
 }
 
 // None when the schema cannot be read.
@@ -88,7 +100,7 @@ base::Result<std::unique_ptr<Database>> Database::openForSalvage(const std::file
         sqlite3_close(db);
         return error;
     }
-    std::unique_ptr<Database> database(new Database(db));
+    std::unique_ptr<Database> database(new Database(db, file));
     // Otherwise a file cut short is refused whole, though its first pages read.
     database->execute("PRAGMA writable_schema=ON");
     return database;

@@ -25,8 +25,7 @@ public:
 
     // Unreadable when the file cannot be opened, Corrupt when it is no
     // database, Io otherwise.
-    // Corrupt too when a quick check of the tables named finds damage in their
-    // pages or indexes (tables not yet made are passed over).
+    // Corrupt too when the tables named are damaged (see damage).
     static base::Result<std::unique_ptr<Database>> open(const std::filesystem::path& file,
                                                         const std::vector<std::string>& checkedTables);
     // Read-only and unchecked, to read back what a damaged file still holds, even
@@ -36,13 +35,21 @@ public:
     Database(const Database&) = delete;
     Database& operator=(const Database&) = delete;
 
+    // Corrupt when a quick check of the tables named finds damage in their pages or
+    // indexes (tables not yet made are passed over); as open fails when the check
+    // cannot be made; none when they are sound.
+    std::optional<base::Error> damage(const std::vector<std::string>& tables);
+
+    // Told, instead of the log, of every step that fails because the file is damaged.
+    void setDamageHandler(std::function<void(const std::string& message)> handler);
+
     // Statements without parameters (the schema).
     bool execute(const std::string& sql);
 
     template <class... Args>
     Statement query(const std::string& sql, const Args&... args)
     {
-        Statement statement(db_, sql);
+        Statement statement(db_, sql, damageHandler_ ? &damageHandler_ : nullptr);
         statement.bindAll(args...);
         return statement;
     }
@@ -61,10 +68,12 @@ public:
     bool inTransaction(const std::function<bool()>& work, Sync sync = Sync::Full);
 
 private:
-    explicit Database(sqlite3* db) : db_(db) {}
+    Database(sqlite3* db, std::filesystem::path file) : db_(db), file_(std::move(file)) {}
     bool runTransaction(const std::function<bool()>& work);
     std::optional<std::set<std::string>> tableNames();
     sqlite3* db_ = nullptr;
+    const std::filesystem::path file_;
+    std::function<void(const std::string&)> damageHandler_;
 };
 
 }  // namespace photos

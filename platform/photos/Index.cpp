@@ -17,9 +17,10 @@ constexpr const char* kAssetColumns =
 
 constexpr const char* kAlbumColumns = "id, uuid, title, kind, creation_date";
 
-// Every table: damage among the previews would otherwise show as failed reads at
-// every run. Checking them reads every stored picture (some 15 KB a photo) at opening.
-const std::vector<std::string> kCheckedTables = {"assets", "albums", "album_members", "picture_previews"};
+// Checking the previews too would read every stored picture (some 15 KB a photo)
+// at every opening: damage among them is found when a read or write meets it.
+const std::vector<std::string> kCheckedTables = {"assets", "albums", "album_members"};
+const std::vector<std::string> kAllTables = {"assets", "albums", "album_members", "picture_previews"};
 
 constexpr const char* kSchema[] = {
     "CREATE TABLE IF NOT EXISTS assets("
@@ -134,7 +135,7 @@ base::Result<std::unique_ptr<Index>> Index::openWith(base::Result<std::unique_pt
 {
     if (!database)
         return database.error();
-    std::unique_ptr<Index> index(new Index(std::move(*database)));
+    std::unique_ptr<Index> index(new Index(std::move(*database), file));
     if (!index->createSchema())
         return base::Error::make(base::ErrorCode::Io, "Photo library index %@: its tables cannot be made",
                                  file.string());
@@ -246,9 +247,56 @@ bool Index::enter(Salvage& salvage)
     return entered;
 }
 
-Index::Index(std::unique_ptr<Database> database) : db_(std::move(database)) {}
+Index::Index(std::unique_ptr<Database> database, std::filesystem::path file)
+    : db_(std::move(database)), file_(std::move(file))
+{
+    watchForDamage();
+}
 
 Index::~Index() = default;
+
+void Index::watchForDamage()
+{
+    db_->setDamageHandler([this](const std::string& message) { damageMet(message); });
+}
+
+// Until the rebuild, every read that meets the damage fails again: one line says so.
+void Index::damageMet(const std::string& message)
+{
+    if (damageMet_.exchange(true))
+        return;
+    std::lock_guard lock(mutex_);
+    base::log("Photo library index %@: %@; it is checked and rebuilt", file_.string(), message);
+    if (damageFound_)
+        damageFound_();
+}
+
+void Index::setDamageFound(std::function<void()> damageFound)
+{
+    std::lock_guard lock(mutex_);
+    damageFound_ = std::move(damageFound);
+}
+
+// Its connection is closed first: the file is then whole, its log emptied into it.
+// A rebuild that fails leaves the file as it was, or, set aside, a new one the next scan fills.
+void Index::rebuildIfDamaged()
+{
+    std::lock_guard lock(mutex_);
+    const auto damage = db_->damage(kAllTables);
+    if (!damage || damage->code != base::ErrorCode::Corrupt)
+        return;
+    db_.reset();
+    if (auto rebuilt = rebuild(file_, *damage))
+        db_ = std::move((*rebuilt)->db_);
+    else if (auto reopened = Database::open(file_, {}))
+        db_ = std::move(*reopened);
+    else {
+        base::log("%@; this run keeps the index in memory", reopened.error());
+        db_ = Database::open(":memory:", {}).value();
+        createSchema();
+    }
+    watchForDamage();
+}
 
 bool Index::createSchema()
 {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -26,11 +27,19 @@ class Index {
 public:
     // Fails as Database::open does, or with Io when the tables cannot be made. A
     // damaged index is moved aside (".corrupt-<time>") and a new one made with
-    // every asset, album and member that could still be read from it.
+    // every asset, album, member and preview that could still be read from it.
+    // The previews are not checked here (see setDamageFound).
     static base::Result<std::unique_ptr<Index>> open(const std::filesystem::path& file);
     ~Index();
     Index(const Index&) = delete;
     Index& operator=(const Index&) = delete;
+
+    // Called, from within the call that met it, when a read or write first meets
+    // damage in the file; its owner then has rebuildIfDamaged run away from the
+    // threads waiting for pictures. Damage is logged once.
+    void setDamageFound(std::function<void()> damageFound);
+    // Checks every table; a damaged index is then set aside and rebuilt as at opening.
+    void rebuildIfDamaged();
 
     // The work's calls join one transaction; false rolls everything back.
     bool transaction(const std::function<bool()>& work);
@@ -91,7 +100,9 @@ private:
         std::vector<std::string> lost;
     };
 
-    explicit Index(std::unique_ptr<Database> database);
+    Index(std::unique_ptr<Database> database, std::filesystem::path file);
+    void watchForDamage();
+    void damageMet(const std::string& message);
     static base::Result<std::unique_ptr<Index>> openWith(base::Result<std::unique_ptr<Database>> database,
                                                          const std::filesystem::path& file);
     static base::Result<std::unique_ptr<Index>> rebuild(const std::filesystem::path& file,
@@ -107,6 +118,9 @@ private:
 
     mutable std::recursive_mutex mutex_;
     std::unique_ptr<Database> db_;
+    const std::filesystem::path file_;
+    std::function<void()> damageFound_;
+    std::atomic<bool> damageMet_ = false;
 };
 
 }  // namespace photos

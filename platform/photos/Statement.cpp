@@ -6,7 +6,8 @@
 
 namespace photos {
 
-Statement::Statement(sqlite3* db, const std::string& sql) : db_(db)
+Statement::Statement(sqlite3* db, const std::string& sql, const DamageHandler* damageHandler)
+    : db_(db), damageHandler_(damageHandler)
 {
     if (sqlite3_prepare_v2(db, sql.c_str(), int(sql.size()), &stmt_, nullptr) != SQLITE_OK) {
         base::log("Photo library index: cannot prepare \"%@\": %@", sql, sqlite3_errmsg(db));
@@ -20,7 +21,8 @@ Statement::~Statement()
     sqlite3_finalize(stmt_);
 }
 
-Statement::Statement(Statement&& other) noexcept : db_(other.db_), stmt_(other.stmt_), failed_(other.failed_)
+Statement::Statement(Statement&& other) noexcept
+    : db_(other.db_), stmt_(other.stmt_), damageHandler_(other.damageHandler_), failed_(other.failed_)
 {
     other.stmt_ = nullptr;
 }
@@ -69,9 +71,13 @@ bool Statement::step()
 {
     const bool wasFailed = failed_;
     const Step result = next();
-    if (result == Step::Failed && !wasFailed)
+    if (result != Step::Failed || wasFailed)
+        return result == Step::Row;
+    if (damageHandler_ && (sqlite3_errcode(db_) & 0xff) == SQLITE_CORRUPT)
+        (*damageHandler_)(sqlite3_errmsg(db_));
+    else
         base::log("Photo library index: step failed: %@", sqlite3_errmsg(db_));
-    return result == Step::Row;
+    return false;
 }
 
 bool Statement::run()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -10,10 +11,13 @@ struct sqlite3_stmt;
 namespace photos {
 
 // One prepared SQL statement. Values always go in through bound parameters.
-// A failed step is logged and ends the statement.
+// A failed step is logged and ends the statement; one failed because the file is
+// damaged goes to the damage handler instead, when there is one.
 class Statement {
 public:
-    Statement(sqlite3* db, const std::string& sql);
+    using DamageHandler = std::function<void(const std::string& message)>;
+
+    Statement(sqlite3* db, const std::string& sql, const DamageHandler* damageHandler = nullptr);
     ~Statement();
     Statement(Statement&& other) noexcept;
     Statement(const Statement&) = delete;
@@ -53,6 +57,7 @@ public:
 private:
     sqlite3* db_ = nullptr;
     sqlite3_stmt* stmt_ = nullptr;
+    const DamageHandler* damageHandler_ = nullptr;
     bool failed_ = false;
 };
 

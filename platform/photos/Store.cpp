@@ -90,6 +90,10 @@ base::Result<std::shared_ptr<Store>> Store::open(const std::filesystem::path& ro
     if (!index)
         return index.error();
     std::shared_ptr<Store> store(new Store(normalisedRoot(root), std::move(*index), std::move(lock)));
+    store->index_->setDamageFound([weak = std::weak_ptr(store)] {
+        if (const auto store = weak.lock())
+            store->rebuildDamagedIndex();
+    });
     store->settlePendingRows();
     return store;
 }
@@ -206,6 +210,16 @@ ScanSummary Store::scan(LibraryScan::NewestEntered newestEntered)
 {
     std::lock_guard lock(*libraryLock_);
     return LibraryScan(root_, *index_, unreadable_, std::move(newestEntered)).run();
+}
+
+// On the store's queue, with the library's turn, as a scan: the reads waiting for
+// pictures go on meanwhile, those that meet the damage answering none.
+void Store::rebuildDamagedIndex()
+{
+    dispatch::async(queue_, [self = shared_from_this()] {
+        std::lock_guard lock(*self->libraryLock_);
+        self->index_->rebuildIfDamaged();
+    });
 }
 
 void Store::waitForRefreshes()

@@ -69,7 +69,8 @@ public:
     void refresh();
     // Scans on the calling thread; no previews.
     ScanSummary refreshNow();
-    // Returns once every refresh asked for so far has finished.
+    // Returns once every refresh asked for so far has finished, and every rebuild
+    // of an index found damaged by a read or write.
     void waitForRefreshes();
     // Returns once every refresh asked for so far has the newest photos in the
     // index: at once over an index that holds photos (the scan then checks them),
@@ -124,6 +125,7 @@ public:
 private:
     Store(std::filesystem::path root, std::unique_ptr<Index> index, std::unique_ptr<LibraryLock> libraryLock);
     void settlePendingRows();
+    void rebuildDamagedIndex();
     bool writesRefused(Error* error) const;
     std::shared_ptr<const StoreFaults> faults() const;
     std::string freeFileName(const std::filesystem::path& folder, const std::string& stem,

@@ -214,6 +214,8 @@ void overwritePage(const std::filesystem::path& index, const std::string& pageQu
 {
     sqlite3* db = nullptr;
     ASSERT_EQ(sqlite3_open(index.c_str(), &db), SQLITE_OK);
+    // The store's connection, closed on another thread, may still hold the file for a moment.
+    sqlite3_busy_timeout(db, 5000);
     sqlite3_stmt* query = nullptr;
     sqlite3_prepare_v2(db, ("SELECT (" + pageQuery + "), (SELECT page_size FROM pragma_page_size)").c_str(), -1,
                        &query, nullptr);
@@ -333,7 +335,7 @@ TEST(IndexDamageTest, AnIndexCutShortKeepsEveryRowItsRemainingPagesHoldAndSaysWh
     EXPECT_LT(withoutPreview.size(), known.uuids.size()) << "previews on the pages left are kept";
 }
 
-TEST(IndexDamageTest, DamageAmongThePreviewsIsFoundAndOnlyThePreviewsItHitAreMadeAgain)
+TEST(IndexDamageTest, DamageAmongThePreviewsIsFoundWhenTheyAreReadAndOnlyThePreviewsItHitAreMadeAgain)
 {
     LibraryFolder folder;
     const KnownIndex known = makeKnownIndex(folder, 20);
@@ -341,9 +343,18 @@ TEST(IndexDamageTest, DamageAmongThePreviewsIsFoundAndOnlyThePreviewsItHitAreMad
                                       "ORDER BY pageno LIMIT 1 OFFSET 2");
 
     base::LogCapture log;
-    const auto store = folder.openScanned();
+    auto store = folder.openScanned();
     ASSERT_TRUE(store);
+    EXPECT_TRUE(indexesSetAside(folder.indexFile()).empty()) << "opening reads no preview";
+    for (const auto& [uuid, bytes] : known.previews)
+        static_cast<void>(store->preview(uuid));  // as the grid asks for them
+    store->waitForRefreshes();
     EXPECT_TRUE(log.contains("is damaged"));
+    const auto lines = log.lines();
+    EXPECT_LE(std::count_if(lines.begin(), lines.end(),
+                            [](const std::string& line) { return line.find("malformed") != std::string::npos; }),
+              1)
+        << ::testing::PrintToString(lines);
     expectWhatOnlyTheIndexKnew(*store, known);
     const auto withoutPreview = store->assetsWithoutPreview();
     EXPECT_FALSE(withoutPreview.empty());
@@ -353,10 +364,13 @@ TEST(IndexDamageTest, DamageAmongThePreviewsIsFoundAndOnlyThePreviewsItHitAreMad
         EXPECT_TRUE(stored ? *stored == bytes : waitsForPreview(withoutPreview, uuid));
     }
     EXPECT_EQ(indexesSetAside(folder.indexFile()).size(), 1u);
+
+    store.reset();
     log.clear();
-    store->refreshNow();
+    store = folder.openScanned();
     for (const auto& [uuid, bytes] : known.previews)
         static_cast<void>(store->preview(uuid));
+    store->waitForRefreshes();
     EXPECT_TRUE(log.lines().empty()) << ::testing::PrintToString(log.lines());
 }
 
