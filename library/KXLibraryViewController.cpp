@@ -841,7 +841,9 @@ void KXLibraryViewController::hideAlbumTable()
 
 void KXLibraryViewController::updateAlbumViewHeight()
 {
-    if (!showingAlbums)
+    // Open from the moment it starts opening until it starts closing: a list that
+    // changes while the drop-down closes must not hold it open.
+    if (albumsTableContainerView->frame().height() == 0)
         return;
     bool scrolls = false;
     const double height = albumTableHeight(scrolls);

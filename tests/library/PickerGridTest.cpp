@@ -188,6 +188,27 @@ TEST_F(PickerGridTest, EscapeClosesTheAlbumDropDown)
     EXPECT_FALSE(navigation->presentedViewController());
 }
 
+// The album list may change while the drop-down moves: closing, it closes; opening, it
+// takes the new height.
+TEST_F(PickerTest, AnAlbumListChangingWhileTheDropDownMovesLeavesItAsAsked)
+{
+    open("iphone4", [&](const std::filesystem::path& root) { pickertest::makeAlbumLibrary(root, 12); });
+    ASSERT_TRUE(settleUntil([&] { return picker->phLocalItems.size() == 12u; }));
+    picker->showAlbumTable();
+    t::advance(0.1);
+    picker->updateAlbumViewHeight();
+    t::advance(0.4);
+    ASSERT_TRUE(picker->showingAlbums);
+    EXPECT_EQ(picker->albumsTableContainerView->frame().height(), 416);
+
+    picker->hideAlbumTable();
+    t::advance(0.1);
+    picker->updateAlbumViewHeight();
+    t::advance(0.4);
+    EXPECT_FALSE(picker->showingAlbums);
+    EXPECT_EQ(picker->albumsTableContainerView->frame().height(), 0);
+}
+
 TEST_F(PickerGridTest, OnlyTheLatestAlbumLoadIsShown)
 {
     const auto queue = std::make_shared<ManualQueue>();
