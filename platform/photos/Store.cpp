@@ -501,8 +501,9 @@ void Store::keepPreview(const AssetRecord& madeFrom, graphics::EncodedData pictu
 {
     std::lock_guard lock(previewsMutex_);
     keptPreviews_.push_back({madeFrom, std::move(picture)});
-    if (keptPreviews_.size() > 1)
-        return;  // a write is on its way
+    if (writingPreviews_)
+        return;
+    writingPreviews_ = true;
     dispatch::async(dispatch::globalQueue(dispatch::Priority::Background), [weak = weak_from_this()] {
         if (const auto store = weak.lock())
             store->writeKeptPreviews();
@@ -522,8 +523,10 @@ void Store::writeKeptPreviews()
         std::vector<Index::Preview> previews;
         {
             std::lock_guard lock(previewsMutex_);
-            if (keptPreviews_.empty())
+            if (keptPreviews_.empty()) {
+                writingPreviews_ = false;
                 return;
+            }
             previews = keptPreviews_;
         }
         if (!index_->storePreviews(previews))

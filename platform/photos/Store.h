@@ -153,6 +153,8 @@ private:
 
     mutable std::mutex previewsMutex_;
     std::vector<Index::Preview> keptPreviews_;
+    // One writer at a time: it takes what was kept while it wrote before it stops.
+    bool writingPreviews_ = false;
     mutable std::mutex faultsMutex_;
     std::shared_ptr<const StoreFaults> faults_;
 };
