@@ -9,8 +9,8 @@
 #include <QPainter>
 #include <QPainterPath>
 
-#include "graphics/QtFont.h"
-#include "graphics/QtImage.h"
+#include "graphics/private/QtFont.h"
+#include "graphics/private/QtImage.h"
 
 namespace graphics {
 

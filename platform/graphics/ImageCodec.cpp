@@ -23,8 +23,8 @@
 #include "graphics/JpegEncoder.h"
 #include "graphics/PictureTypes.h"
 #include "graphics/PngDecoding.h"
-#include "graphics/QtImage.h"
-#include "graphics/ResizeInStrips.h"
+#include "graphics/private/QtImage.h"
+#include "graphics/private/ResizeInStrips.h"
 
 namespace graphics {
 

@@ -7,7 +7,7 @@
 
 #include <jerror.h>
 
-#include "graphics/JpegErrors.h"
+#include "graphics/private/JpegErrors.h"
 
 #if !defined(JCS_ALPHA_EXTENSIONS)
 #error "libjpeg-turbo's RGBA output is needed"

@@ -7,7 +7,7 @@
 
 #include <jerror.h>
 
-#include "graphics/JpegErrors.h"
+#include "graphics/private/JpegErrors.h"
 
 namespace graphics {
 

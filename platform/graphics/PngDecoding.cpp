@@ -11,7 +11,7 @@
 
 #include <png.h>
 
-#include "graphics/QtImage.h"
+#include "graphics/private/QtImage.h"
 
 namespace graphics {
 

@@ -6,7 +6,7 @@
 #include <functional>
 #include <optional>
 
-#include "graphics/QtFont.h"
+#include "graphics/private/QtFont.h"
 
 namespace graphics {
 

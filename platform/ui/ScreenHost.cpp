@@ -2,6 +2,7 @@
 
 #include <QElapsedTimer>
 #include <QGuiApplication>
+#include <QImage>
 #include <QInputMethod>
 #include <QInputMethodEvent>
 #include <QInputMethodQueryEvent>
@@ -17,7 +18,7 @@
 #include <cstdlib>
 
 #include "base/Log.h"
-#include "graphics/QtImage.h"
+#include "graphics/Bitmap.h"
 #include "ui/AnimationClock.h"
 #include "ui/TouchDispatcher.h"
 #include "ui/Window.h"
@@ -49,6 +50,15 @@ double windowScaleSetting(const base::Size& points)
     return std::clamp(std::min((available.height() - kDecorationAllowance) / points.height,
                                available.width() / points.width),
                       0.25, 1.0);
+}
+
+// The frame's pixels seen as a QImage, without a copy: valid while the frame lives.
+QImage frameImage(const graphics::Bitmap& frame)
+{
+    if (frame.isEmpty())
+        return {};
+    return QImage(frame.data(), frame.width(), frame.height(), qsizetype(frame.bytesPerRow()),
+                  QImage::Format_RGBA8888_Premultiplied);
 }
 
 std::optional<KeyEvent> keyEventFor(const QKeyEvent& event)
@@ -128,7 +138,7 @@ protected:
             host_.renderFrame();
         QPainter painter(this);
         painter.setRenderHint(QPainter::SmoothPixmapTransform);
-        painter.drawImage(QRectF(0, 0, width(), height()), graphics::toQImage(host_.lastFrame()));
+        painter.drawImage(QRectF(0, 0, width(), height()), frameImage(host_.lastFrame()));
         painter.end();
         minuteTimer_.start(untilNextMinute());
         scheduleNext();

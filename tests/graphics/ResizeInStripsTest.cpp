@@ -5,7 +5,7 @@
 
 #include <QImage>
 
-#include "graphics/ResizeInStrips.h"
+#include "graphics/private/ResizeInStrips.h"
 
 namespace {
 

@@ -4,20 +4,23 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "graphics/QtFont.h"
+#include "graphics/FontFace.h"
 
 namespace artwork {
 
 QFont catalogueFont(const std::string& name, double pixelSize)
 {
-    auto font = graphics::qtFace(name);
-    if (!font) {
+    const auto face = graphics::FontFace::loaded(name);
+    if (!face) {
         std::fprintf(stderr, "artwork: the font \"%s\" is not installed\n", name.c_str());
         std::exit(1);
     }
-    font->setPixelSize(std::max(1, int(pixelSize)));
-    font->setStyleStrategy(QFont::PreferAntialias);
-    return *font;
+    QFont font(QString::fromStdString(face->family));
+    if (!face->style.empty())
+        font.setStyleName(QString::fromStdString(face->style));
+    font.setPixelSize(std::max(1, int(pixelSize)));
+    font.setStyleStrategy(QFont::PreferAntialias);
+    return font;
 }
 
 }  // namespace artwork

@@ -1,6 +1,6 @@
 #pragma once
 
-// Fonts for Qt painting, for the platform's .cpp files only.
+// Fonts for Qt painting.
 
 #include <optional>
 #include <string>

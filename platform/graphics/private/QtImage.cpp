@@ -1,4 +1,4 @@
-#include "graphics/QtImage.h"
+#include "graphics/private/QtImage.h"
 
 #include <cstring>
 

@@ -1,4 +1,4 @@
-#include "graphics/JpegErrors.h"
+#include "graphics/private/JpegErrors.h"
 
 namespace graphics {
 

@@ -1,4 +1,4 @@
-#include "graphics/ResizeInStrips.h"
+#include "graphics/private/ResizeInStrips.h"
 
 #include <algorithm>
 #include <cstring>

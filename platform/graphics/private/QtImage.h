@@ -1,6 +1,6 @@
 #pragma once
 
-// Bridge between graphics' own types and Qt's, for the platform's .cpp files only.
+// Bridge between graphics' own types and Qt's.
 
 #include <memory>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-// A smooth resize of rows that arrive a strip at a time, for the platform's .cpp files only.
+// A smooth resize of rows that arrive a strip at a time.
 
 #include <cstddef>
 #include <cstdint>

@@ -1,6 +1,6 @@
 #pragma once
 
-// libjpeg's error handling for the platform's JPEG .cpp files only.
+// libjpeg's error handling for the JPEG codec.
 
 #include <array>
 #include <csetjmp>

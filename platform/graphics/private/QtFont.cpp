@@ -1,13 +1,9 @@
-#include "graphics/QtFont.h"
+#include "graphics/private/QtFont.h"
 
-#include <QFontDatabase>
 #include <QImage>
-#include <QRawFont>
-#include <map>
-#include <mutex>
 #include <optional>
 
-#include "base/Log.h"
+#include "graphics/FontFace.h"
 #include "graphics/FontRegistry.h"
 
 namespace graphics {
@@ -16,38 +12,6 @@ namespace {
 
 // The last resort when even the system faces are not installed.
 constexpr const char* kFallbackFamily = "DejaVu Sans";
-
-// The family and style of the very file a name stands for: several weights of
-// one family may be installed, and the family alone would pick its regular face.
-struct Face {
-    QString family;
-    QString style;
-};
-
-std::optional<Face> loadFace(const std::string& name)
-{
-    const auto file = FontRegistry::shared().fileFor(name);
-    if (!file)
-        return std::nullopt;
-    const QString path = QString::fromStdString(file->string());
-    const int id = QFontDatabase::addApplicationFont(path);
-    const QStringList families = id >= 0 ? QFontDatabase::applicationFontFamilies(id) : QStringList();
-    if (families.isEmpty()) {
-        base::log("The font file %@ of %@ could not be loaded", file->string(), name);
-        return std::nullopt;
-    }
-    return Face{families.first(), QRawFont(path, 12).styleName()};
-}
-
-std::optional<Face> faceFor(const std::string& name)
-{
-    static std::mutex mutex;
-    static std::map<std::string, std::optional<Face>> faces;
-    std::lock_guard lock(mutex);
-    if (const auto it = faces.find(name); it != faces.end())
-        return it->second;
-    return faces[name] = loadFace(name);
-}
 
 std::string registryName(const Font& font)
 {
@@ -76,12 +40,12 @@ QFont qtFont(const Font& font, const QPaintDevice& device)
 
 std::optional<QFont> qtFace(const std::string& name)
 {
-    const auto face = faceFor(name);
+    const auto face = FontFace::loaded(name);
     if (!face)
         return std::nullopt;
-    QFont font(face->family);
-    if (!face->style.isEmpty())
-        font.setStyleName(face->style);
+    QFont font(QString::fromStdString(face->family));
+    if (!face->style.empty())
+        font.setStyleName(QString::fromStdString(face->style));
     return font;
 }
 
