@@ -1,3 +1,3 @@
-#include <sqlite3.h>
+#include "low/private/Rows.h"
 
-int lowRows() { return sqlite3_libversion_number() > 0; }
+int lowRows() { return rowsVersion() > 0; }

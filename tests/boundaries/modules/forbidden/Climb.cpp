@@ -1,0 +1,3 @@
+#include <../kadrix_low/low/Low.h>
+
+int climbed() { return low(); }

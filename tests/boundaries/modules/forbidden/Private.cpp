@@ -1,0 +1,3 @@
+#include "low/private/Rows.h"
+
+int privateRows() { return rowsVersion(); }

@@ -1,0 +1,5 @@
+#pragma once
+
+#include "private/Detail.h"
+
+inline int exposed() { return detail(); }

@@ -1,0 +1,3 @@
+#pragma once
+
+inline int net() { return 3; }

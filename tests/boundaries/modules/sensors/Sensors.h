@@ -1,0 +1,3 @@
+#pragma once
+
+inline int sensors() { return 4; }
