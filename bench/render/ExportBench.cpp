@@ -52,6 +52,7 @@
 #include "graphics/Bitmap.h"
 #include "graphics/Font.h"
 #include "graphics/ImageCodec.h"
+#include "photos/PhotoEncoding.h"
 #include "photos/Store.h"
 #include "render/KXRenderer.h"
 #include "synthetic/SyntheticPhoto.h"
@@ -63,7 +64,9 @@ namespace fs = std::filesystem;
 
 const int kSizes[] = {2048, 3072};
 constexpr int kPhotoWidth = 4000, kPhotoHeight = 3000;  // 12 megapixels
-constexpr double kJpegQuality = 0.9;
+constexpr double kLibraryPhotoQuality = 0.9;
+// What saving to the album writes; the peer writes the same.
+constexpr int kAlbumJpegQuality = 92;
 const char* const kFilterKey = "Original_3";  // the "crossprocess" curves
 const char* const kFilterCurves = "crossprocess";
 constexpr std::size_t kOverlayIndex = 5;  // "BWG 5" of the built-in overlays
@@ -209,7 +212,7 @@ public:
         if (!done)
             return {};
         const auto encodeStart = std::chrono::steady_clock::now();
-        const auto jpeg = graphics::encodeJPEG(*exported_, kJpegQuality);
+        const auto jpeg = photos::encodePhoto(*exported_, {}, nullptr);
         const auto end = std::chrono::steady_clock::now();
         writeBytes(exportedFile("kadrix", edge), *jpeg);
         KXRenderer::setStageObserver(nullptr);
@@ -277,7 +280,7 @@ private:
         fs::create_directories(root);
         for (int i = 0; i < 5; ++i) {
             const auto jpeg = graphics::encodeJPEG(
-                *graphics::Image::create(synthetic::photoLike(kPhotoWidth, kPhotoHeight, {.seed = i})), kJpegQuality);
+                *graphics::Image::create(synthetic::photoLike(kPhotoWidth, kPhotoHeight, {.seed = i})), kLibraryPhotoQuality);
             photoFiles_.push_back(root / base::format("photo-%d.jpg", i));
             writeBytes(photoFiles_.back(), *jpeg);
             // Oldest first, so that the library's order is the order written.
@@ -414,8 +417,8 @@ private:
                              textColors_[i], degrees, degrees, int(box.center().x * r - edge / 2.0),
                              int(box.center().y * r - edge / 2.0), box.textView()->text());
         }
-        // Kadrix writes 4:2:0; at quality 90 ImageMagick would write 4:4:4, a larger file and more work.
-        command += base::format(" -sampling-factor 4:2:0 -quality %d %@", int(kJpegQuality * 100),
+        // Kadrix writes 4:2:0; at quality 90 and above ImageMagick would write 4:4:4, a larger file and more work.
+        command += base::format(" -sampling-factor 4:2:0 -quality %d %@", kAlbumJpegQuality,
                                 exportedFile("magick", edge).string());
         return command;
     }
