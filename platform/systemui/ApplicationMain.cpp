@@ -76,6 +76,29 @@ void handOver(Application& app, const std::string& url)
     app.handleIncomingURL(Inbox::urlToHandOver(url), {});
 }
 
+// Raised over the desktop's other windows, and out of the dock when minimised.
+void bringWindowsForward()
+{
+    for (QWindow* window : QGuiApplication::topLevelWindows()) {
+        if (!window->isVisible())
+            continue;
+        window->setWindowStates(window->windowStates() & ~Qt::WindowMinimized);
+        window->raise();
+        window->requestActivate();
+    }
+}
+
+int endHandedOver(InstanceChannel::Start start)
+{
+    if (start == InstanceChannel::Start::HandedOver) {
+        base::log("Kadrix is running already: the start is handed to it");
+        return 0;
+    }
+    base::log("Kadrix is running already but did not answer within %@ s: this start ends",
+              int(InstanceChannel::kAnswerDeadline.count()));
+    return 1;
+}
+
 }  // namespace
 
 int applicationMain(int argc, char** argv,
@@ -88,10 +111,9 @@ int applicationMain(int argc, char** argv,
     std::vector<std::string> arguments;
     if (!url.empty())
         arguments.push_back(url);
-    if (InstanceChannel::sendToRunningInstance(arguments)) {
-        base::log("Kadrix is running already: the start is handed to it");
-        return 0;
-    }
+    auto claim = InstanceChannel::claim(arguments);
+    if (claim.start != InstanceChannel::Start::First)
+        return endHandedOver(claim.start);
     Application& app = Application::shared();
     ImagePickerController::setSource(ImagePickerSourceType::Camera, ImagePickerCameraSource::create());
     device::setApplicationState(device::ApplicationState::Inactive);
@@ -108,8 +130,10 @@ int applicationMain(int argc, char** argv,
     if (!url.empty())
         handOver(app, url);
     app.moveTo(device::ApplicationState::Active);
-    InstanceChannel channel([&app, &delegate](const std::vector<std::string>& handed) {
+    claim.channel->receive([&app, &delegate](const std::vector<std::string>& handed) {
+        base::log("A later start of Kadrix handed over %@ item(s)", handed.size());
         delegate->window->makeKeyAndVisible();
+        bringWindowsForward();
         for (const auto& incoming : handed)
             handOver(app, incoming);
     });
@@ -126,6 +150,8 @@ int applicationMain(int argc, char** argv,
         });
     QObject::connect(&qtApp, &QGuiApplication::aboutToQuit, [&app] { app.terminate(); });
     const int status = qtApp.exec();
+    // A start from now on waits for this program to end and then runs in its place.
+    claim.channel.reset();
     // Background work ends while Qt and the statics it uses are still there.
     dispatch::stopQueues();
     closeScreens(app, delegate);

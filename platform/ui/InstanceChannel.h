@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <string>
@@ -7,27 +8,49 @@
 
 namespace ui {
 
-// Keeps one running program per user and data folder: a later start hands its
-// launch arguments (absolute file URLs or URLs; none to just show the window)
-// to the running one over a local socket and exits.
+// One program runs on its folders (configuration and data): the first start
+// takes each of them, before anything in them is read or written, and listens
+// for later starts; a later start hands its launch arguments (absolute file
+// URLs or URLs; none to just show the window) to the program that has them,
+// over a local socket, and ends. A folder is taken with a lock on a file in it,
+// which the kernel lets go when its holder ends, however it ends.
 class InstanceChannel {
 public:
     using Receiver = std::function<void(const std::vector<std::string>& arguments)>;
 
-    // False when no instance is listening.
-    static bool sendToRunningInstance(const std::vector<std::string>& arguments);
+    enum class Start {
+        First,       // this process has the folders until it ends
+        HandedOver,  // the arguments went to the program that has them
+        Unanswered,  // that program did not take them within kAnswerDeadline
+    };
+    struct Claim {
+        Start start;
+        std::unique_ptr<InstanceChannel> channel;  // the first start's only
+    };
 
-    // Listens for later starts; the receiver runs on the main thread, once per start.
-    explicit InstanceChannel(Receiver receiver);
+    // Takes the folders, or hands the arguments over, waiting for a program that
+    // has taken them but does not listen yet.
+    static Claim claim(const std::vector<std::string>& arguments);
+
     ~InstanceChannel();
+    InstanceChannel(const InstanceChannel&) = delete;
+    InstanceChannel& operator=(const InstanceChannel&) = delete;
+
     bool isListening() const;
+    // From now on, what each later start hands over goes to the receiver on the
+    // main thread, once per start, beginning with those that came before.
+    void receive(const Receiver& receiver);
 
     // A start hands over at most this much.
     static constexpr std::size_t kMaximumMessageSize = 64 * 1024;
+    static constexpr std::chrono::seconds kAnswerDeadline{10};
 
 private:
     struct Listener;
-    std::unique_ptr<Listener> listener_;
+
+    InstanceChannel() = default;
+
+    std::vector<std::unique_ptr<Listener>> listeners_;
 };
 
 }  // namespace ui

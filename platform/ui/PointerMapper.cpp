@@ -15,6 +15,11 @@ constexpr int kWheelTouchA = 3;
 constexpr int kWheelTouchB = 4;
 // The pointer must leave the press point this far before the two touches exist.
 constexpr double kPairStartDistance = 5;
+// The fingers sit this much farther from the press than the pointer, so that they begin about
+// 100 points apart, as a hand's do, and a step of the pointer changes the pinch by a step's worth.
+constexpr double kFingerReach = 45;
+// Pinched in, the fingers come this close to the press and no closer.
+constexpr double kClosestFinger = 1;
 constexpr double kWheelStartSpan = 50;
 constexpr double kWheelMinimumSpan = 5;
 constexpr double kWheelStepFactor = 1.1;
@@ -42,6 +47,7 @@ void PointerMapper::press(const base::Point& point, bool twoFingers)
     if (twoFingers) {
         mode_ = Mode::Two;
         pairBegan_ = false;
+        pairDirection_ = {};
         return;
     }
     mode_ = Mode::One;
@@ -71,9 +77,29 @@ void PointerMapper::release(const base::Point& point)
     mode_ = Mode::None;
 }
 
+// The pointer's finger is on the line through the press and the pointer, kFingerReach farther
+// out than the pointer. A pointer that crosses the press leaves the finger on its side, coming
+// closer to the press, so that the pair pinches in until the fingers meet.
+base::Point PointerMapper::pairFinger(const base::Point& pointer)
+{
+    const base::Point offset{pointer.x - pressPoint_.x, pointer.y - pressPoint_.y};
+    double distance = std::hypot(offset.x, offset.y);
+    if (distance > 0) {
+        base::Point toward{offset.x / distance, offset.y / distance};
+        if (toward.x * pairDirection_.x + toward.y * pairDirection_.y < 0) {
+            toward = {-toward.x, -toward.y};
+            distance = -distance;
+        }
+        pairDirection_ = toward;
+    }
+    const double reach = std::max(kClosestFinger, distance + kFingerReach);
+    return {pressPoint_.x + pairDirection_.x * reach, pressPoint_.y + pairDirection_.y * reach};
+}
+
 void PointerMapper::sendPair(TouchPhase phase, const base::Point& point)
 {
-    send_({{kMouseTouch, phase, point, pressPoint_}, {kMirroredTouch, phase, mirrored(point, pressPoint_), pressPoint_}});
+    const base::Point finger = pairFinger(point);
+    send_({{kMouseTouch, phase, finger, pressPoint_}, {kMirroredTouch, phase, mirrored(finger, pressPoint_), pressPoint_}});
 }
 
 void PointerMapper::wheel(const base::Point& point, double steps)

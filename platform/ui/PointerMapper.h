@@ -11,7 +11,8 @@ namespace ui {
 
 // Makes touches of a mouse (in window points): a press is one touch; a
 // two-finger press (Alt, or the right button) two touches mirrored about the
-// press point, begun once the pointer has left it (for pinch and rotation);
+// press point, begun once the pointer has left it (for pinch and rotation),
+// on the pointer's line through the press and a hand's width apart;
 // each step of a wheel turned with Ctrl held
 // pinches about the pointer by 10 %, ending a moment after the last step. Both
 // fingers of a pair belong to the view under the press point or the pointer,
@@ -32,6 +33,7 @@ public:
     static constexpr double kWheelPinchEndDelay = 0.25;
 
 private:
+    base::Point pairFinger(const base::Point& pointer);
     void sendPair(TouchPhase phase, const base::Point& point);
     void endWheel();
 
@@ -40,6 +42,8 @@ private:
     Mode mode_ = Mode::None;
     base::Point pressPoint_;
     bool pairBegan_ = false;
+    // The unit step from the press towards the pointer's finger.
+    base::Point pairDirection_;
     // The wheel's pinch: its centre and half the distance between the fingers.
     std::optional<base::Point> wheelCenter_;
     double wheelSpan_ = 0;

@@ -21,7 +21,7 @@ KADRIX_PACKAGES=(
   fonts-quicksand fonts-radisnoir fonts-rampart fonts-roboto-slab fonts-sjfonts fonts-staypuft
   fonts-tomsontalks fonts-yusei-magic
   fonts-urw-base35
-  libglib2.0-dev
+  libglib2.0-dev libglib2.0-bin desktop-file-utils
   xvfb xauth x11vnc xdg-user-dirs xdg-utils libx11-dev libxtst-dev xdotool
   python3 iproute2 procps
   imagemagick libvips-tools libvips-dev time

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include <fcntl.h>
-#include <grp.h>
+#include <linux/capability.h>
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/syscall.h>
@@ -33,6 +33,22 @@ void countChange()
 {
     if (changesBeforeKill >= 0 && changesBeforeKill-- == 0)
         raise(SIGKILL);
+}
+
+// Takes away the superuser's right to write where a folder's mode forbids it, and leaves it
+// the owner's rights, with which it still reaches every folder it made; a user without that
+// right is left as they are.
+void withoutOverridingFolderModes()
+{
+    __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
+    __user_cap_data_struct rights[_LINUX_CAPABILITY_U32S_3] = {};
+    if (syscall(SYS_capget, &header, rights) != 0)
+        _exit(99);
+    auto& word = rights[CAP_TO_INDEX(CAP_DAC_OVERRIDE)];
+    word.effective &= ~CAP_TO_MASK(CAP_DAC_OVERRIDE);
+    word.permitted &= ~CAP_TO_MASK(CAP_DAC_OVERRIDE);
+    if (syscall(SYS_capset, &header, rights) != 0)
+        _exit(99);
 }
 
 }  // namespace
@@ -213,8 +229,6 @@ TEST_F(ZipExtractorTest, AnArchiveThatFailsHalfWayLeavesTheFolderAsItWas)
 TEST_F(ZipExtractorTest, AFolderThatCannotTakeTheFilesSaysWhy)
 {
     const fs::path file = archiveOf(zipBytes({{"prev.png", noise(50'000)}, {"sub/next.png", noise(50'000)}}));
-    fs::permissions(sandbox.path(), fs::perms::owner_all | fs::perms::group_exec | fs::perms::others_exec);
-    fs::permissions(file, fs::perms::owner_read | fs::perms::owner_write | fs::perms::others_read);
     const struct {
         const char* what;
         void (*limit)(const fs::path& documents);
@@ -229,11 +243,8 @@ TEST_F(ZipExtractorTest, AFolderThatCannotTakeTheFilesSaysWhy)
          ErrorCode::NoSpace},
         {"a folder that may not be written to",
          [](const fs::path& documents) {
-             fs::permissions(documents, fs::perms::owner_read | fs::perms::owner_exec | fs::perms::others_read |
-                                            fs::perms::others_exec);
-             // The superuser writes anywhere; someone else does not.
-             if (geteuid() == 0 && (setgroups(0, nullptr) != 0 || setgid(65534) != 0 || setuid(65534) != 0))
-                 _exit(99);
+             fs::permissions(documents, fs::perms::owner_read | fs::perms::owner_exec);
+             withoutOverridingFolderModes();
          },
          ErrorCode::ReadOnly},
     };

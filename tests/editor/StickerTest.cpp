@@ -168,6 +168,38 @@ TEST_F(StickerTest, PinchScalesWithinLimitsAndRotationTurns)
     EXPECT_NEAR(std::atan2(sticker->transform().b, sticker->transform().a) - before, 0.5, 1e-6);
 }
 
+// The mouse's two fingers (the right button) grow a sticker by about a tenth over a 10 point
+// drag, and turn it a quarter with a quarter turn of the pointer 40 points out, keeping its size.
+TEST_F(StickerTest, TheMouseTwoFingersScaleAndTurnItAsAHandSteersThem)
+{
+    const auto sticker = addSticker({150, 150});
+    sticker->enableGestures();
+    const Point press{150, 150};
+    const struct {
+        const char* what;
+        std::vector<Point> path;
+        double least, most, turn;
+    } drags[] = {
+        {"a 10 point drag", pointerLine(press, {160, 150}), 1.05, 1.15, 0},
+        {"a quarter turn 40 points from the press", pointerArc(press, 40, std::numbers::pi / 2), 0.9, 1.1,
+         std::numbers::pi / 2},
+    };
+    const auto angleOf = [](const base::AffineTransform& t) { return std::atan2(t.b, t.a); };
+    for (const auto& drag : drags) {
+        SCOPED_TRACE(drag.what);
+        const base::AffineTransform before = sticker->transform();
+        host->pointer().press(press, true);
+        for (const Point& point : drag.path)
+            host->pointer().move(point);
+        host->pointer().release(drag.path.back());
+        t::advance(0.5);
+        const double grown = scaleOf(sticker->transform()) / scaleOf(before);
+        EXPECT_GE(grown, drag.least);
+        EXPECT_LE(grown, drag.most);
+        EXPECT_NEAR(angleOf(sticker->transform()) - angleOf(before), drag.turn, 0.02);
+    }
+}
+
 TEST_F(StickerTest, ADeselectedStickerIgnoresPinches)
 {
     const auto sticker = addSticker({150, 150});

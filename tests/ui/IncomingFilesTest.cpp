@@ -7,6 +7,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <utility>
 
 #include "foundation/Paths.h"
@@ -35,6 +36,15 @@ std::string readText(const fs::path& file)
 std::size_t filesIn(const fs::path& folder)
 {
     return std::size_t(std::distance(fs::directory_iterator(folder), fs::directory_iterator()));
+}
+
+// Every file under the folder with its size and time, to see that nothing was written.
+std::map<fs::path, std::pair<std::uintmax_t, fs::file_time_type>> contentsOf(const fs::path& folder)
+{
+    std::map<fs::path, std::pair<std::uintmax_t, fs::file_time_type>> contents;
+    for (const auto& item : fs::recursive_directory_iterator(folder))
+        contents[item.path()] = {item.is_regular_file() ? item.file_size() : 0, item.last_write_time()};
+    return contents;
 }
 
 class IncomingFilesTest : public testing::Test {
@@ -113,12 +123,16 @@ TEST_F(IncomingFilesTest, FoldersDevicesPipesAndLargeFilesAreNotCopied)
     EXPECT_EQ(filesIn(inbox), 0u);
 }
 
-TEST_F(IncomingFilesTest, SecondStartHandsItsFileToTheFirst)
+TEST_F(IncomingFilesTest, SecondStartHandsItsFileToTheFirstAndTouchesNothing)
 {
     ui::testing::setUp();
     std::vector<std::vector<std::string>> received;
-    ui::InstanceChannel channel([&](const std::vector<std::string>& arguments) { received.push_back(arguments); });
-    ASSERT_TRUE(channel.isListening());
+    auto claim = ui::InstanceChannel::claim({});
+    ASSERT_EQ(claim.start, ui::InstanceChannel::Start::First);
+    ASSERT_TRUE(claim.channel->isListening());
+    claim.channel->receive([&](const std::vector<std::string>& arguments) { received.push_back(arguments); });
+    const auto configBefore = contentsOf(foundation::paths::configurationDirectory());
+    const auto dataBefore = contentsOf(foundation::paths::dataDirectory());
 
     // The second start runs in another folder and names the file relatively.
     const fs::path file = outside.path() / "picture one.jpg";
@@ -136,4 +150,6 @@ TEST_F(IncomingFilesTest, SecondStartHandsItsFileToTheFirst)
     ASSERT_EQ(received.size(), 1u);
     EXPECT_EQ(received[0], std::vector<std::string>{foundation::url::fileURL(file)});
     EXPECT_TRUE(fs::exists(file)) << "the running program copies it when it takes it";
+    EXPECT_EQ(contentsOf(foundation::paths::configurationDirectory()), configBefore);
+    EXPECT_EQ(contentsOf(foundation::paths::dataDirectory()), dataBefore);
 }

@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
+#include <numbers>
+#include <vector>
 
 #include "graphics/Bitmap.h"
 #include "graphics/Image.h"
@@ -62,4 +65,27 @@ inline void expectColorNear(const base::Color& actual, const base::Color& expect
     EXPECT_NEAR(actual.green, expected.green, tolerance) << base::describe(actual);
     EXPECT_NEAR(actual.blue, expected.blue, tolerance) << base::describe(actual);
     EXPECT_NEAR(actual.alpha, expected.alpha, tolerance) << base::describe(actual);
+}
+
+// Where a mouse passes, in whole points, going from `from` to `to` one point at a time.
+inline std::vector<base::Point> pointerLine(base::Point from, base::Point to)
+{
+    const int steps = int(std::ceil(std::hypot(to.x - from.x, to.y - from.y)));
+    std::vector<base::Point> path;
+    for (int i = 1; i <= steps; ++i)
+        path.push_back({std::round(from.x + (to.x - from.x) * i / steps), std::round(from.y + (to.y - from.y) * i / steps)});
+    return path;
+}
+
+// Where a mouse passes, in whole points, going round `center` at `radius` from angle 0 through
+// `turn` (clockwise on the screen), a degree at a time.
+inline std::vector<base::Point> pointerArc(base::Point center, double radius, double turn)
+{
+    const int steps = int(std::ceil(std::abs(turn) * 180 / std::numbers::pi));
+    std::vector<base::Point> path;
+    for (int i = 0; i <= steps; ++i) {
+        const double angle = turn * i / steps;
+        path.push_back({std::round(center.x + radius * std::cos(angle)), std::round(center.y + radius * std::sin(angle))});
+    }
+    return path;
 }

@@ -74,9 +74,9 @@ TEST_F(WindowHostTest, AltDragMakesTwoFingersMirroredAboutThePress)
     view->addGestureRecognizer(pinch);
     auto& pointer = host->pointer();
     pointer.press({150, 150}, true);
-    pointer.move({170, 150});  // the two fingers begin 40 apart
+    pointer.move({170, 150});  // the two fingers begin 130 apart, each 45 beyond the pointer
     pointer.move({190, 150});
-    EXPECT_NEAR(scale, 2, 1e-9);
+    EXPECT_NEAR(scale, 170.0 / 130.0, 1e-9);
     pointer.release({190, 150});
 
     view->removeGestureRecognizer(pinch.get());
@@ -155,7 +155,8 @@ TEST_F(WindowHostTest, DesktopWindowTurnsMouseEventsIntoTouches)
 }
 
 // Window managers take Alt+drag for moving windows on many desktops; the right
-// button gives the two fingers too.
+// button gives the two fingers too. They begin a hand's width apart, so that the
+// pinch follows the pointer as closely as a hand could steer it.
 TEST_F(WindowHostTest, RightButtonOrAltDragPinchesInTheDesktopWindow)
 {
     auto shown = ui::Window::create();
@@ -167,23 +168,42 @@ TEST_F(WindowHostTest, RightButtonOrAltDragPinchesInTheDesktopWindow)
     shown->makeKeyAndVisible();
     QWindow* desktop = QGuiApplication::topLevelWindows().back();
     const double factor = desktop->width() / shown->bounds().width();
-    struct Case {
+    const Point press{150, 150};
+    std::vector<Point> outAndBackAcross = pointerLine(press, {160, 150});
+    for (const Point& point : pointerLine({160, 150}, {130, 150}))
+        outAndBackAcross.push_back(point);
+    const struct {
+        const char* what;
+        std::vector<Point> path;
+        double least, most;
+    } drags[] = {
+        {"a 10 point drag", pointerLine(press, {160, 150}), 1.05, 1.15},
+        {"a 10 point drag at a slant", pointerLine(press, {156, 142}), 1.05, 1.15},
+        {"a 40 point drag", pointerLine(press, {190, 150}), 1.5, 1.9},
+        {"a quarter turn 40 points from the press", pointerArc(press, 40, std::numbers::pi / 2), 0.9, 1.1},
+        {"out and back across the press", outAndBackAcross, 0.4, 0.6},
+    };
+    struct Buttons {
         Qt::MouseButton button;
         Qt::KeyboardModifiers modifiers;
     };
-    for (const Case c : {Case{Qt::RightButton, Qt::NoModifier}, Case{Qt::LeftButton, Qt::AltModifier}}) {
-        SCOPED_TRACE(c.button);
-        scale = 0;
-        const auto send = [&](QEvent::Type type, double x, Qt::MouseButton button, Qt::MouseButtons held) {
-            const QPointF at(x * factor, 150 * factor);
-            QMouseEvent event(type, at, at, button, held, c.modifiers);
-            QGuiApplication::sendEvent(desktop, &event);
-        };
-        send(QEvent::MouseButtonPress, 150, c.button, c.button);
-        send(QEvent::MouseMove, 170, Qt::NoButton, c.button);  // the two fingers begin 40 apart
-        send(QEvent::MouseMove, 190, Qt::NoButton, c.button);
-        EXPECT_NEAR(scale, 2, 1e-9);
-        send(QEvent::MouseButtonRelease, 190, c.button, Qt::NoButton);
+    for (const Buttons c : {Buttons{Qt::RightButton, Qt::NoModifier}, Buttons{Qt::LeftButton, Qt::AltModifier}}) {
+        for (const auto& drag : drags) {
+            SCOPED_TRACE(drag.what);
+            SCOPED_TRACE(c.button);
+            scale = 1;  // fingers that keep their distance pinch nothing
+            const auto send = [&](QEvent::Type type, Point point, Qt::MouseButton button, Qt::MouseButtons held) {
+                const QPointF at(point.x * factor, point.y * factor);
+                QMouseEvent event(type, at, at, button, held, c.modifiers);
+                QGuiApplication::sendEvent(desktop, &event);
+            };
+            send(QEvent::MouseButtonPress, press, c.button, c.button);
+            for (const Point& point : drag.path)
+                send(QEvent::MouseMove, point, Qt::NoButton, c.button);
+            EXPECT_GE(scale, drag.least);
+            EXPECT_LE(scale, drag.most);
+            send(QEvent::MouseButtonRelease, drag.path.back(), c.button, Qt::NoButton);
+        }
     }
 }
 
