@@ -350,6 +350,7 @@ base::Value::Dictionary CWCameraViewController::gpsDictionaryForLocation(const s
 
 void CWCameraViewController::dismissCamera()
 {
+    stopCapturing();
     const auto owner = delegate.lock();
     if (owner && owner->dismissCamera())
         return;

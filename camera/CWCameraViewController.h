@@ -171,6 +171,7 @@ private:
     void showLibraryThumbnail(const std::shared_ptr<graphics::Image>& image, std::optional<unsigned> burstCounter);
     void scheduleBurstTick();
     void stopBurstTimer();
+    void stopCapturing();
     void exportFinished(const media::AssetExportSession& session, const std::string& path);
     void videoSaveFailed(const std::string& message);
 
@@ -180,6 +181,8 @@ private:
     std::atomic<bool> squareCropImage_{false};
     std::atomic<bool> geoTag_{false};
     std::atomic<bool> savePhoto_{true};
+    // From the start of the close on.
+    bool closing_ = false;
     // Read by the engine's queues and the still processing; changed on the main thread.
     std::atomic<bool> frontCamera_{false};
 

@@ -55,7 +55,7 @@ SaveCompletionBlock photoSaveCompletion()
 
 void CWCameraViewController::cameraViewStartRecording()
 {
-    if (processingPhoto_.exchange(true))
+    if (closing_ || processingPhoto_.exchange(true))
         return;
     cameraManager()->captureImageForDeviceOrientation(deviceOrientation_);
 }
@@ -88,8 +88,14 @@ void CWCameraViewController::captureImageDataDidFinish(const graphics::EncodedDa
             data = std::move(*encoded);
         }
         const auto snapshot = ImageCrop::createSnapshot(image);
-        dispatch::sync(dispatch::mainQueue(), [&] { self->showLibraryThumbnail(snapshot, std::nullopt); });
-        if (self->savePhoto_)
+        // Decided on the main thread, where the close begins.
+        bool open = false;
+        dispatch::sync(dispatch::mainQueue(), [&] {
+            open = !self->closing_;
+            if (open)
+                self->showLibraryThumbnail(snapshot, std::nullopt);
+        });
+        if (open && self->savePhoto_)
             Common::saveImageDataToGallery(data, metadata, photoSaveCompletion());
     });
 }
@@ -132,6 +138,8 @@ void CWCameraViewController::captureImageFailedWithError(const base::Error& erro
 
 void CWCameraViewController::cameraViewStartBurstMode()
 {
+    if (closing_)
+        return;
     burstPhotoCounter_ = 1;
     const auto& manager = cameraManager();
     // The frame left from an earlier burst is not this burst's.
@@ -151,6 +159,15 @@ void CWCameraViewController::scheduleBurstTick()
             self->cameraViewTakeBurstImage();
         }
     });
+}
+
+// Once the camera starts closing it takes and saves nothing more: not the burst
+// held through the close, nor a photo whose data comes after it.
+void CWCameraViewController::stopCapturing()
+{
+    closing_ = true;
+    if (cameraManager_ && cameraManager_->isInBurstMode())
+        cameraViewStopBurstMode();
 }
 
 void CWCameraViewController::stopBurstTimer()

@@ -9,6 +9,7 @@
 #include "archive/ZipExtractor.h"
 #include "base/Log.h"
 #include "content/ContentNotifications.h"
+#include "content/PackageInstaller.h"
 #include "dispatch/Dispatch.h"
 #include "foundation/Configuration.h"
 #include "foundation/NotificationCenter.h"
@@ -89,7 +90,7 @@ AssetDownloader::Failure failureOfWriting(const std::error_code& error)
 }
 
 // Runs off the main thread.
-AssetDownloader::Failure placeAndUnpack()
+AssetDownloader::Failure placeAndUnpack(const std::string& downloadedFlag)
 {
     std::error_code renaming;
     fs::rename(partialArchivePath(), archivePath(), renaming);
@@ -99,7 +100,8 @@ AssetDownloader::Failure placeAndUnpack()
         fs::remove(partialArchivePath(), ignored);
         return failureOfWriting(renaming);
     }
-    const auto placed = archive::ZipExtractor::extract(archivePath(), foundation::paths::documentsDirectory());
+    const auto placed =
+        PackageInstaller::install(archivePath(), foundation::paths::documentsDirectory(), downloadedFlag);
     if (placed)
         return AssetDownloader::Failure::None;
     base::log("Unzip error");
@@ -145,7 +147,7 @@ AssetDownloader::~AssetDownloader()
         endTransfer();
 }
 
-void AssetDownloader::downloadFileWithName(const std::string& name)
+void AssetDownloader::downloadFileWithName(const std::string& name, const std::string& downloadedFlag)
 {
     if (name.empty())
         return;
@@ -153,6 +155,7 @@ void AssetDownloader::downloadFileWithName(const std::string& name)
         base::log("A download runs already; %@ is not started", name);
         return;
     }
+    downloadedFlag_ = downloadedFlag;
     receivedLength_ = 0;
     expectedLength_ = -1;
     failure_ = Failure::None;
@@ -291,8 +294,8 @@ void AssetDownloader::unpackOffTheMainThread()
 {
     unpacking_ = true;
     std::weak_ptr<AssetDownloader> weak = weak_from_this();
-    dispatch::async(dispatch::globalQueue(dispatch::Priority::Default), [weak] {
-        const Failure failure = placeAndUnpack();
+    dispatch::async(dispatch::globalQueue(dispatch::Priority::Default), [weak, downloadedFlag = downloadedFlag_] {
+        const Failure failure = placeAndUnpack(downloadedFlag);
         dispatch::async(dispatch::mainQueue(), [weak, failure] {
             if (const auto self = weak.lock()) {
                 self->unpacking_ = false;

@@ -44,7 +44,8 @@ public:
     std::weak_ptr<AssetDownloaderDelegate> delegate;
 
     // An empty name does nothing. Returns at once; refused while a download runs.
-    void downloadFileWithName(const std::string& name);
+    // A package unpacked whole is recorded as downloaded under `downloadedFlag`.
+    void downloadFileWithName(const std::string& name, const std::string& downloadedFlag = {});
     bool isDownloading() const { return connection_ != nullptr || unpacking_; }
     // The archive's bytes received so far, all of them written to the side file.
     std::int64_t receivedLength() const { return receivedLength_; }
@@ -80,6 +81,7 @@ private:
 
     std::shared_ptr<net::HttpConnection> connection_;
     std::FILE* archiveFile_ = nullptr;
+    std::string downloadedFlag_;
     std::int64_t receivedLength_ = 0;
     double expectedLength_ = -1;
     bool unpacking_ = false;

@@ -9,11 +9,16 @@ bool HostablePackage::setPackagePurchases()
         base::log("Package \"%@\" has no identifier; its download cannot be recorded", title());
         return false;
     }
-    auto& defaults = foundation::UserDefaults::standard();
-    defaults.setBool(inAppPurchaseID(), true);
     markPurchased();
+    return recordDownload(inAppPurchaseID());
+}
+
+bool HostablePackage::recordDownload(const std::string& identifier)
+{
+    auto& defaults = foundation::UserDefaults::standard();
+    defaults.setBool(identifier, true);
     if (!defaults.synchronize()) {
-        base::log("Could not save the download of package %@", inAppPurchaseID());
+        base::log("Could not save the download of package %@", identifier);
         return false;
     }
     return true;

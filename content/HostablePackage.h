@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string>
+
 #include "content/ContentPackage.h"
 
 // A package whose availability follows the downloaded flag kept in the user
@@ -11,6 +13,8 @@ public:
     // Refused with a log line for a package without identifier. False when refused
     // or when the defaults could not be written (the flag then holds for this run only).
     bool setPackagePurchases();
+    // The same in the user defaults alone, for the package of that identifier; from any thread.
+    static bool recordDownload(const std::string& identifier);
 
 protected:
     using ContentPackage::ContentPackage;

@@ -170,7 +170,7 @@ void PurchaseTableViewController::downloadItemAtRow(int row)
     post(content::kShowDownloadHUDNotification);
     AnalyticsHelper::sharedInstance().logUsageEvent("download_started", {{"package", package->title()}});
     downloadingPackages_[type] = package;
-    assetDownloader->downloadFileWithName(archiveNameOf(*package));
+    assetDownloader->downloadFileWithName(archiveNameOf(*package), package->inAppPurchaseID());
     downloading_ = true;
 }
 

@@ -16,6 +16,7 @@ namespace fs = std::filesystem;
 namespace {
 
 const std::string kRecordName = std::string(kUnpackingPrefix) + "install";
+const std::string kFinishedRecordName = ".installed";
 constexpr std::string_view kHeader = "kadrix-install 1\n";
 constexpr std::string_view kEnd = "end\n";
 
@@ -96,6 +97,13 @@ std::optional<InstallRecord> parse(std::string_view text)
     if (!staging || !staging->starts_with(kUnpackingPrefix) || fs::path(*staging).has_parent_path())
         return std::nullopt;
     record.staging = *staging;
+    // Records of earlier versions have no label.
+    if (parser.literal("label ")) {
+        auto label = parser.name();
+        if (!label)
+            return std::nullopt;
+        record.label = std::move(*label);
+    }
     while (parser.literal("file ")) {
         auto file = parseFile(parser);
         if (!file)
@@ -143,6 +151,23 @@ bool isThere(const fs::path& path)
     return ::lstat(path.c_str(), &status) == 0;
 }
 
+std::optional<InstallRecord> readFile(const fs::path& file)
+{
+    std::ifstream in(file, std::ios::binary);
+    if (!in)
+        return std::nullopt;
+    const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    return parse(text);
+}
+
+std::error_code removeFile(const fs::path& folder, const std::string& name)
+{
+    if (::unlink((folder / name).c_str()) != 0 && errno != ENOENT)
+        return lastError();
+    syncFolder(folder);
+    return {};
+}
+
 }  // namespace
 
 fs::path InstallRecord::stagedName(std::size_t index)
@@ -160,6 +185,8 @@ std::error_code InstallRecord::write(const fs::path& folder) const
     std::string text(kHeader);
     text += "staging ";
     appendName(text, staging);
+    text += "label ";
+    appendName(text, label);
     for (const File& file : files) {
         text += "file " + std::to_string(file.index) + (file.existed ? " 1 " : " 0 ");
         appendName(text, file.destination.generic_string());
@@ -190,19 +217,30 @@ std::error_code InstallRecord::write(const fs::path& folder) const
 
 std::optional<InstallRecord> InstallRecord::read(const fs::path& folder)
 {
-    std::ifstream in(folder / kRecordName, std::ios::binary);
-    if (!in)
-        return std::nullopt;
-    const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    return parse(text);
+    return readFile(folder / kRecordName);
 }
 
 std::error_code InstallRecord::remove(const fs::path& folder)
 {
-    if (::unlink((folder / kRecordName).c_str()) != 0 && errno != ENOENT)
+    return removeFile(folder, kRecordName);
+}
+
+std::error_code InstallRecord::keepFinished(const fs::path& folder)
+{
+    if (::rename((folder / kRecordName).c_str(), (folder / kFinishedRecordName).c_str()) != 0)
         return lastError();
     syncFolder(folder);
     return {};
+}
+
+std::optional<InstallRecord> InstallRecord::readFinished(const fs::path& folder)
+{
+    return readFile(folder / kFinishedRecordName);
+}
+
+std::error_code InstallRecord::removeFinished(const fs::path& folder)
+{
+    return removeFile(folder, kFinishedRecordName);
 }
 
 void InstallRecord::rollBack(const fs::path& folder) const

@@ -28,6 +28,8 @@ struct InstallRecord {
     std::string staging;  // the staging folder's name in the folder
     std::vector<File> files;
     std::vector<std::filesystem::path> newFolders;  // missing before, parents first, relative
+    // What is installed, in the caller's words; empty for an install nobody needs to finish.
+    std::string label;
 
     static std::filesystem::path stagedName(std::size_t index);
     static std::filesystem::path setAsideName(std::size_t index);
@@ -37,6 +39,13 @@ struct InstallRecord {
     // None when there is none, or it cannot be read.
     static std::optional<InstallRecord> read(const std::filesystem::path& folder);
     static std::error_code remove(const std::filesystem::path& folder);
+
+    // Once every file is in place, a labelled record moves to a name of its own in
+    // one step, where no unpacker takes it for an install cut short: its caller
+    // can then finish what goes with the install, even after a kill.
+    static std::error_code keepFinished(const std::filesystem::path& folder);
+    static std::optional<InstallRecord> readFinished(const std::filesystem::path& folder);
+    static std::error_code removeFinished(const std::filesystem::path& folder);
 
     // Puts back every file the install replaced, removes those it added and the
     // folders it made. Any number of times, from any point of the install.

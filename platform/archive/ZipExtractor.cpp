@@ -107,8 +107,8 @@ std::optional<std::string> clashOf(const std::vector<ZipEntry>& entries)
 
 class Extraction {
 public:
-    Extraction(fs::path file, fs::path folder, const ExtractLimits& limits)
-        : file_(std::move(file)), folder_(std::move(folder)), limits_(limits)
+    Extraction(fs::path file, fs::path folder, const ExtractLimits& limits, std::string label)
+        : file_(std::move(file)), folder_(std::move(folder)), limits_(limits), label_(std::move(label))
     {
     }
     ~Extraction()
@@ -253,14 +253,16 @@ private:
                                                         "\" could not be put in place"));
             placed.push_back(placement.destination);
         }
-        if (const std::error_code error = InstallRecord::remove(root_))
-            return takeBack(writeFailure(error, file_.string() + ": the finished install could not be recorded"));
+        const std::error_code finishing =
+            label_.empty() ? InstallRecord::remove(root_) : InstallRecord::keepFinished(root_);
+        if (finishing)
+            return takeBack(writeFailure(finishing, file_.string() + ": the finished install could not be recorded"));
         return placed;
     }
 
     InstallRecord recordOfInstall() const
     {
-        InstallRecord record{staging_.filename().string(), {}, {}};
+        InstallRecord record{staging_.filename().string(), {}, {}, label_};
         std::set<fs::path> missing;
         for (std::size_t index = 0; index < placements_.size(); ++index) {
             const fs::path relative = placements_[index].destination.lexically_relative(root_);
@@ -327,6 +329,7 @@ private:
     const fs::path file_;
     const fs::path folder_;
     const ExtractLimits limits_;
+    const std::string label_;
     fs::path root_;
     std::optional<FolderLock> lock_;  // released after the staging folder is gone
     fs::path staging_;
@@ -337,9 +340,9 @@ private:
 }  // namespace
 
 Result<std::vector<fs::path>> ZipExtractor::extract(const fs::path& archiveFile, const fs::path& folder,
-                                                    const ExtractLimits& limits)
+                                                    const ExtractLimits& limits, const std::string& label)
 {
-    return Extraction(archiveFile, folder, limits).run();
+    return Extraction(archiveFile, folder, limits, label).run();
 }
 
 void ZipExtractor::recover(const fs::path& folder)

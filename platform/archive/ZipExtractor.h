@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <string>
 #include <vector>
 
 #include "archive/Result.h"
@@ -36,10 +37,12 @@ struct ExtractLimits {
 // process, take turns; each first clears away what one that died left behind.
 class ZipExtractor {
 public:
-    // The files put in place, in the archive's order.
+    // The files put in place, in the archive's order. With a label, the record of
+    // the finished install stays (`InstallRecord::readFinished`) for the caller to remove.
     static Result<std::vector<std::filesystem::path>> extract(const std::filesystem::path& archiveFile,
                                                               const std::filesystem::path& folder,
-                                                              const ExtractLimits& limits = {});
+                                                              const ExtractLimits& limits = {},
+                                                              const std::string& label = {});
     // Takes back an install that a kill cut short and removes what dead
     // unpackers left in the folder; waits for a live one to finish first.
     static void recover(const std::filesystem::path& folder);

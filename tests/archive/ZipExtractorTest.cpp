@@ -6,11 +6,8 @@
 #include <thread>
 #include <vector>
 
-#include <fcntl.h>
-#include <linux/capability.h>
 #include <signal.h>
 #include <sys/resource.h>
-#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -18,81 +15,19 @@
 
 #include "archive/ZipExtractor.h"
 #include "archive/ZipWriting.h"
+#include "support/FolderModes.h"
+#include "support/KillAtChange.h"
 #include "support/TemporaryDirectory.h"
 
 using archive::ErrorCode;
 using archive::ZipExtractor;
-
-namespace {
-
-// A child process that sets this is killed by its rename, link or unlink of that
-// number (from 0): the moments at which a kill changes what is on the disk.
-long changesBeforeKill = -1;
-
-void countChange()
-{
-    if (changesBeforeKill >= 0 && changesBeforeKill-- == 0)
-        raise(SIGKILL);
-}
-
-// Takes away the superuser's right to write where a folder's mode forbids it, and leaves it
-// the owner's rights, with which it still reaches every folder it made; a user without that
-// right is left as they are.
-void withoutOverridingFolderModes()
-{
-    __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
-    __user_cap_data_struct rights[_LINUX_CAPABILITY_U32S_3] = {};
-    if (syscall(SYS_capget, &header, rights) != 0)
-        _exit(99);
-    auto& word = rights[CAP_TO_INDEX(CAP_DAC_OVERRIDE)];
-    word.effective &= ~CAP_TO_MASK(CAP_DAC_OVERRIDE);
-    word.permitted &= ~CAP_TO_MASK(CAP_DAC_OVERRIDE);
-    if (syscall(SYS_capset, &header, rights) != 0)
-        _exit(99);
-}
-
-}  // namespace
-
-extern "C" int rename(const char* from, const char* to) noexcept
-{
-    countChange();
-    return int(syscall(SYS_renameat, AT_FDCWD, from, AT_FDCWD, to));
-}
-
-extern "C" int link(const char* from, const char* to) noexcept
-{
-    countChange();
-    return int(syscall(SYS_linkat, AT_FDCWD, from, AT_FDCWD, to, 0));
-}
-
-extern "C" int unlink(const char* path) noexcept
-{
-    countChange();
-    return int(syscall(SYS_unlinkat, AT_FDCWD, path, 0));
-}
+using testsupport::killedAtChange;
+using testsupport::withoutOverridingFolderModes;
 
 namespace {
 
 namespace fs = std::filesystem;
 using namespace ziptest;
-
-// Runs `work` in a child killed at its change of that number; false when the
-// work ended before it.
-bool killedAtChange(long change, const std::function<void()>& work)
-{
-    const pid_t child = fork();
-    if (child == 0) {
-        changesBeforeKill = change;
-        work();
-        _exit(0);
-    }
-    int status = 0;
-    waitpid(child, &status, 0);
-    if (WIFEXITED(status) && WEXITSTATUS(status) == 0)
-        return false;
-    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "change " << change;
-    return true;
-}
 
 // Every file under a folder with its bytes, links as their targets.
 std::map<std::string, Bytes> contentsOf(const fs::path& folder)

@@ -246,6 +246,68 @@ TEST_F(CameraControllerTest, BurstTicksSaveEachSampledFrameOnceAndCount)
     }
 }
 
+// What is under way as the camera is closed, and how it is closed.
+struct ClosingCase {
+    const char* what;
+    bool burst;   // the trigger held into a burst; else a tap whose photo is still coming
+    bool escape;  // else the close control
+};
+
+void PrintTo(const ClosingCase& example, std::ostream* out)
+{
+    *out << example.what;
+}
+
+class CameraClosingTest : public CameraControllerTest, public testing::WithParamInterface<ClosingCase> {};
+
+// Nothing is taken or saved once the camera starts closing: not the burst the
+// trigger still holds, nor a photo whose data comes after the close began.
+TEST_P(CameraClosingTest, NothingIsSavedOnceTheCameraStartsClosing)
+{
+    openContainer();
+    const auto screen = std::static_pointer_cast<CustomCamera>(controller->customCamera());
+    const auto& trigger = *screen->triggerBackground();
+    const auto middle = trigger.bounds().center();
+    ASSERT_TRUE(ui::testing::touchDown(trigger, 1, middle));
+    if (GetParam().burst) {
+        ui::testing::advance(CustomCamera::kBurstHoldSeconds + 0.05);
+        ASSERT_TRUE(controller->isInBurstMode());
+        capture(1.0 / 30);
+        ui::testing::advance(0.13);
+        ASSERT_TRUE(waitForCameraRoll(1)) << "the burst saves while the trigger is held";
+    } else {
+        ASSERT_TRUE(ui::testing::touchUp(trigger, 1, middle));
+        ASSERT_TRUE(controller->isProcessingPhoto());
+    }
+    dispatch::testing::runMainQueueUntilIdle();
+    const std::size_t saved = cameraRoll().size();
+
+    if (GetParam().escape) {
+        ui::testing::pressKey(*window, ui::Key::Escape);
+    } else {
+        ASSERT_TRUE(ui::testing::tap(*screen->closeButton(), screen->closeButton()->bounds().center()));
+    }
+    ASSERT_EQ(opener->dismissals, 1);
+    for (int tick = 0; tick < 4; ++tick) {
+        capture(5.0 / 30);
+        ui::testing::advance(0.13);
+    }
+    if (GetParam().burst) {
+        ASSERT_TRUE(ui::testing::touchUp(trigger, 1, middle));
+    }
+    ASSERT_TRUE(dispatch::testing::runMainQueueUntil([&] { return !controller->isProcessingPhoto(); }));
+    EXPECT_FALSE(controller->isInBurstMode());
+    EXPECT_FALSE(dispatch::testing::runMainQueueUntil([&] { return cameraRoll().size() > saved; },
+                                                      std::chrono::milliseconds(1500)))
+        << cameraRoll().size() - saved << " photos saved after the close began";
+}
+
+INSTANTIATE_TEST_SUITE_P(Closing, CameraClosingTest,
+                         testing::Values(ClosingCase{"BurstThenEscape", true, true},
+                                         ClosingCase{"BurstThenClose", true, false},
+                                         ClosingCase{"PhotoThenEscape", false, true}),
+                         [](const testing::TestParamInfo<ClosingCase>& info) { return std::string(info.param.what); });
+
 TEST_F(CameraControllerTest, AFailedCaptureShowsTheErrorAndFreesTheTrigger)
 {
     media::SyntheticDeviceOptions refusing;
