@@ -462,34 +462,65 @@ TEST(IndexDamageTest, DamageAmongThePreviewsIsFoundWhenTheyAreReadAndOnlyThePrev
 
 namespace {
 
-// How many rows of the assets the damage takes with it.
-using Damage = int (*)(const std::filesystem::path& index);
+// How many rows of the assets, and how many previews of the others, the damage takes with it.
+struct Destroyed {
+    int assets = 0;
+    int previews = 0;
+};
+using Damage = Destroyed (*)(const std::filesystem::path& index);
 
-int garbleAssetsInteriorPage(const std::filesystem::path& index)
+const char* const kAssetsInteriorPage =
+    "SELECT pageno FROM dbstat WHERE name = 'assets' AND pagetype = 'internal' LIMIT 1";
+
+std::string bigEndian(std::int64_t number)
 {
-    overwritePage(index, "SELECT pageno FROM dbstat WHERE name = 'assets' AND pagetype = 'internal' LIMIT 1");
-    return 0;
+    return {char(number >> 24), char(number >> 16), char(number >> 8), char(number)};
 }
 
-int zeroHeader(const std::filesystem::path& index)
+Destroyed garbleAssetsInteriorPage(const std::filesystem::path& index)
+{
+    overwritePage(index, kAssetsInteriorPage);
+    return {};
+}
+
+Destroyed zeroHeader(const std::filesystem::path& index)
 {
     overwrite(index, 0, std::string(100, '\0'));
-    return 0;
+    return {};
 }
 
-int garbleAssetsLeafPage(const std::filesystem::path& index)
+Destroyed garbleAssetsLeafPage(const std::filesystem::path& index)
 {
     const std::string leaf = "SELECT pageno FROM dbstat WHERE name = 'assets' AND pagetype = 'leaf' ORDER BY pageno "
                              "LIMIT 1 OFFSET 1";
     const auto cells = pageOf(index, "SELECT ncell FROM dbstat WHERE pageno = (" + leaf + ")").first;
     overwritePage(index, leaf);
-    return int(cells);
+    return {int(cells), 0};
+}
+
+// The interior page's last child is the page itself.
+Destroyed loopAssetsTree(const std::filesystem::path& index)
+{
+    const auto [page, pageSize] = pageOf(index, kAssetsInteriorPage);
+    overwrite(index, (page - 1) * pageSize + 8, bigEndian(page));
+    return {};
+}
+
+// A preview's last overflow page goes on to itself; with the header gone, the preview is read at opening.
+Destroyed loopPreviewAndZeroHeader(const std::filesystem::path& index)
+{
+    const auto [page, pageSize] =
+        pageOf(index, "SELECT pageno FROM dbstat WHERE name = 'picture_previews' AND pagetype = 'overflow' LIMIT 1");
+    overwrite(index, (page - 1) * pageSize, bigEndian(page));
+    zeroHeader(index);
+    return {0, 1};
 }
 
 }  // namespace
 
 // The rows are read from the pages themselves: damage above them, or to the
-// file's header, loses none, and a torn leaf only its own.
+// file's header, loses none, a torn leaf only its own, and pages that point
+// back at themselves end the reading.
 TEST(IndexDamageTest, EveryRowOnAnIntactPageIsReadBackWhateverElseIsDamaged)
 {
     const struct {
@@ -501,6 +532,8 @@ TEST(IndexDamageTest, EveryRowOnAnIntactPageIsReadBackWhateverElseIsDamaged)
         {"the header", 4096, zeroHeader},
         {"the header of an index of small pages", 1024, zeroHeader},
         {"a leaf page of the assets", 4096, garbleAssetsLeafPage},
+        {"a tree that loops", 4096, loopAssetsTree},
+        {"an overflow chain that loops", 4096, loopPreviewAndZeroHeader},
     };
     for (const auto& example : cases) {
         SCOPED_TRACE(example.what);
@@ -512,7 +545,7 @@ TEST(IndexDamageTest, EveryRowOnAnIntactPageIsReadBackWhateverElseIsDamaged)
         sqlite3_close(db);
         const KnownIndex known = makeKnownIndex(folder, 150);
         ASSERT_EQ(pageOf(folder.indexFile(), "SELECT 1").second, example.pageSize);
-        const int destroyed = example.damage(folder.indexFile());
+        const Destroyed destroyed = example.damage(folder.indexFile());
 
         const auto store = folder.openScanned();
         ASSERT_TRUE(store);
@@ -525,7 +558,7 @@ TEST(IndexDamageTest, EveryRowOnAnIntactPageIsReadBackWhateverElseIsDamaged)
                 lostIds.push_back(known.ids.at(path));
             }
         }
-        EXPECT_EQ(int(lost.size()), destroyed);
+        EXPECT_EQ(int(lost.size()), destroyed.assets);
         std::sort(lostIds.begin(), lostIds.end());
         EXPECT_TRUE(lostIds.empty() || lostIds.back() - lostIds.front() + 1 == std::int64_t(lostIds.size()))
             << "the rows of one page";
@@ -540,12 +573,15 @@ TEST(IndexDamageTest, EveryRowOnAnIntactPageIsReadBackWhateverElseIsDamaged)
         std::copy_if(known.members.begin(), known.members.end(), std::back_inserter(kept),
                      [&](const std::string& path) { return !lost.contains(path); });
         EXPECT_EQ(members, kept);
+        int previewsLost = 0;
         for (const auto& [path, uuid] : known.uuids) {
             if (lost.contains(path))
                 continue;
             const auto stored = store->preview(uuid);
-            EXPECT_TRUE(stored && *stored == known.previews.at(uuid)) << path;
+            EXPECT_TRUE(!stored || *stored == known.previews.at(uuid)) << path;
+            previewsLost += !stored;
         }
+        EXPECT_EQ(previewsLost, destroyed.previews);
     }
 }
 
