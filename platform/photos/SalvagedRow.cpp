@@ -44,6 +44,8 @@ bool fits(SalvagedRow::Column column, Kind kind)
     case SalvagedRow::Column::Text:
     case SalvagedRow::Column::Blob:
         return kind == Kind::Text || kind == Kind::Blob;
+    case SalvagedRow::Column::Any:
+        return kind != Kind::Reserved;
     }
     return false;
 }

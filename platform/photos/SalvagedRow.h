@@ -13,8 +13,9 @@ namespace photos {
 class SalvagedRow {
 public:
     // What a table's column holds. A Key column is the rowid itself, which the
-    // record keeps as null; a Real column may keep a whole number as an integer.
-    enum class Column { Key, Integer, Real, Text, Blob };
+    // record keeps as null; a Real column may keep a whole number as an integer;
+    // an Any column may hold anything.
+    enum class Column { Key, Integer, Real, Text, Blob, Any };
 
     // None when the bytes are no record of exactly these columns.
     static std::optional<SalvagedRow> decode(std::int64_t rowid, std::span<const std::uint8_t> record,

@@ -10,8 +10,8 @@ namespace {
 
 using Column = SalvagedRow::Column;
 
-// type, name, tbl_name, rootpage, sql: an index made for a constraint has no sql, and is not needed.
-const std::vector<Column> kSchemaColumns = {Column::Text, Column::Text, Column::Text, Column::Integer, Column::Text};
+// type, name, tbl_name, rootpage, sql: an index made for a constraint has no sql.
+const std::vector<Column> kSchemaColumns = {Column::Text, Column::Text, Column::Text, Column::Integer, Column::Any};
 
 // The index makes rowids from 1 up.
 constexpr std::int64_t kFirstRowid = 1;
@@ -103,28 +103,35 @@ std::size_t TableSalvage::rowsAtPageSize(std::uint32_t pageSize)
     return rows;
 }
 
-// From the schema's own b-tree, which starts on the first page.
+// From the schema's own b-tree, which starts on the first page. A leaf is the
+// schema's when it names a table or an index; any other is left for the tables to claim.
 std::map<std::string, std::uint32_t> TableSalvage::tableRoots()
 {
     std::map<std::string, std::uint32_t> roots;
-    const Table schema{"sqlite_schema", kSchemaColumns};
+    std::set<std::uint32_t> visited;
     std::vector<std::uint32_t> pending{1};
     while (!pending.empty()) {
         const std::uint32_t number = pending.back();
         pending.pop_back();
-        const auto page = pages_->btreePage(number);
-        if (!page || !known_.insert(number).second)
-            continue;
-        for (const BTreePage::Child& child : page->children())
-            pending.push_back(child.page);
-        if (page->kind() != BTreePage::Kind::TableLeaf)
+        const auto page = visited.insert(number).second ? pages_->btreePage(number) : std::nullopt;
+        if (page && page->kind() == BTreePage::Kind::TableInterior) {
+            known_.insert(number);
+            for (const BTreePage::Child& child : page->children())
+                pending.push_back(child.page);
+        }
+        if (!page || page->kind() != BTreePage::Kind::TableLeaf)
             continue;
         const LeafRecords leaf = recordsOf(*page);
-        known_.insert(leaf.overflowPages.begin(), leaf.overflowPages.end());
         for (const auto& [rowid, record] : leaf.records) {
-            const auto row = SalvagedRow::decode(rowid, record, schema.columns);
-            if (row && row->text(0) == "table" && row->integer(3) > 0 && row->integer(3) <= pages_->count())
+            const auto row = SalvagedRow::decode(rowid, record, kSchemaColumns);
+            if (!row || row->integer(3) <= 0 || row->integer(3) > pages_->count())
+                continue;
+            known_.insert(number);
+            known_.insert(leaf.overflowPages.begin(), leaf.overflowPages.end());
+            if (row->text(0) == "table")
                 roots[row->text(1)] = std::uint32_t(row->integer(3));
+            else if (row->text(0) == "index")
+                known_.insert(std::uint32_t(row->integer(3)));  // no row is read from an index
         }
     }
     return roots;
@@ -202,9 +209,9 @@ void TableSalvage::readPagesOutsideTrees()
                 unexplained.push_back(number);
             continue;
         }
-        if (page->kind() != BTreePage::Kind::TableLeaf || page->cells().empty())
+        const LeafRecords leaf = page->kind() == BTreePage::Kind::TableLeaf ? recordsOf(*page) : LeafRecords();
+        if (leaf.records.empty() && leaf.unread.empty())
             continue;
-        const LeafRecords leaf = recordsOf(*page);
         std::vector<Found*> fitting;
         for (Found& found : found_)
             if (rowsOf(leaf, found.table))
@@ -233,8 +240,6 @@ TableSalvage::LeafRecords TableSalvage::recordsOf(const BTreePage& page) const
 
 std::optional<std::vector<SalvagedRow>> TableSalvage::rowsOf(const LeafRecords& leaf, const Table& table) const
 {
-    if (leaf.records.empty())
-        return std::nullopt;
     std::vector<SalvagedRow> rows;
     for (const auto& [rowid, record] : leaf.records) {
         auto row = SalvagedRow::decode(rowid, record, table.columns);

@@ -397,6 +397,7 @@ TEST_F(StoreTest, ADamagedIndexIsSetAsideAndRebuiltKeepingWhatCanBeRead)
     const auto store = folder_.openScanned();
     ASSERT_TRUE(store);
     EXPECT_TRUE(log.contains(folder_.indexFile().string()));
+    EXPECT_TRUE(log.contains("lost: nothing")) << "an index of the table is made again";
     EXPECT_EQ(uuidsByPath(*store), before);
     EXPECT_EQ(store->asset(before.at("Up.jpg"))->adjustmentData, "<edits/>");
     const auto album = store->album(sharedAlbum);
@@ -527,13 +528,14 @@ TEST(IndexDamageTest, EveryRowOnAnIntactPageIsReadBackWhateverElseIsDamaged)
         const char* what;
         int pageSize;
         Damage damage;
+        const char* lost;  // as the log says it
     } cases[] = {
-        {"an interior page of the assets", 4096, garbleAssetsInteriorPage},
-        {"the header", 4096, zeroHeader},
-        {"the header of an index of small pages", 1024, zeroHeader},
-        {"a leaf page of the assets", 4096, garbleAssetsLeafPage},
-        {"a tree that loops", 4096, loopAssetsTree},
-        {"an overflow chain that loops", 4096, loopPreviewAndZeroHeader},
+        {"an interior page of the assets", 4096, garbleAssetsInteriorPage, "lost: nothing"},
+        {"the header", 4096, zeroHeader, "lost: nothing"},
+        {"the header of an index of small pages", 1024, zeroHeader, "lost: nothing"},
+        {"a leaf page of the assets", 4096, garbleAssetsLeafPage, "lost: assets rows "},
+        {"a tree that loops", 4096, loopAssetsTree, "lost: nothing"},
+        {"an overflow chain that loops", 4096, loopPreviewAndZeroHeader, "lost: picture_previews row "},
     };
     for (const auto& example : cases) {
         SCOPED_TRACE(example.what);
@@ -547,8 +549,10 @@ TEST(IndexDamageTest, EveryRowOnAnIntactPageIsReadBackWhateverElseIsDamaged)
         ASSERT_EQ(pageOf(folder.indexFile(), "SELECT 1").second, example.pageSize);
         const Destroyed destroyed = example.damage(folder.indexFile());
 
+        base::LogCapture log;
         const auto store = folder.openScanned();
         ASSERT_TRUE(store);
+        EXPECT_TRUE(log.contains(example.lost)) << ::testing::PrintToString(log.lines());
         ASSERT_EQ(indexesSetAside(folder.indexFile()).size(), 1u);
         std::set<std::string> lost;
         std::vector<std::int64_t> lostIds;
