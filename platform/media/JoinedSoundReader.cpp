@@ -2,8 +2,6 @@
 
 #include <algorithm>
 
-#include "media/MovieAsset.h"
-
 namespace media {
 
 JoinedSoundReader::JoinedSoundReader(std::vector<CompositionSegment> segments, SampleBuffer::AudioFormat format)
@@ -23,27 +21,17 @@ std::int64_t JoinedSoundReader::sampleFrames(MediaTime time) const
 bool JoinedSoundReader::openSegment()
 {
     const CompositionSegment& segment = segments_[index_];
-    auto asset = MovieAsset::open(segment.sourcePath);
-    if (!asset) {
-        error_ = asset.error();
-        return false;
-    }
-    const auto tracks = asset->tracksWithMediaType(MediaType::Audio);
-    if (tracks.empty()) {
-        error_ = base::Error::make(base::ErrorCode::NotFound, "%@ has no sound", segment.sourcePath.string());
-        return false;
-    }
     auto reader = MovieAudioReader::open(segment.sourcePath, format_);
     if (!reader) {
         error_ = reader.error();
         return false;
     }
     source_ = std::move(*reader);
-    // The sound as long as the file says it is: the encoder's padding after it is left out.
-    const MediaTime soundEnd = tracks.front().start + tracks.front().duration;
     const std::int64_t behind = sampleFrames(segment.targetStart) - laidEnd_;
     takeFrom_ = sampleFrames(segment.sourceRange.start) - behind;
-    takeUntil_ = std::min(sampleFrames(segment.sourceRange.end()), sampleFrames(soundEnd));
+    takeUntil_ = sampleFrames(segment.sourceRange.end());
+    if (const MediaTime soundEnd = source_->end(); soundEnd.isValid())
+        takeUntil_ = std::min(takeUntil_, sampleFrames(soundEnd));
     return true;
 }
 
