@@ -92,4 +92,9 @@ void MovieAudioReader::seekTo(MediaTime time)
     skipBefore_ = time;
 }
 
+MediaTime MovieAudioReader::end() const
+{
+    return decoder_->end();
+}
+
 }  // namespace media

@@ -27,6 +27,9 @@ public:
     std::shared_ptr<const SampleBuffer> nextSamples();
     // The next run starts at the time (or at the track's start when that is later).
     void seekTo(MediaTime time);
+    // Where the track ends as the file says, before the padding its encoder may
+    // have added; invalid when the file does not say.
+    MediaTime end() const;
 
 private:
     struct Conversion;

@@ -1,5 +1,7 @@
 #include "photos/Database.h"
 
+#include <cerrno>
+
 #include <sqlite3.h>
 
 #include "base/Log.h"
@@ -25,11 +27,33 @@ base::ErrorCode codeOf(int sqliteError)
     }
 }
 
+// What the user can do something about, in their words, where SQLite's would not
+// tell it ("disk I/O error" for a full disk, "unable to open database file" for a
+// folder that cannot be written). A file past its size limit counts as a full disk.
+// The system's error is only read for a failure of the file system: it may be left from an earlier one.
+std::optional<std::string> plainReason(const std::filesystem::path& file, sqlite3* db)
+{
+    const int failure = sqlite3_extended_errcode(db) & 0xff;
+    if (failure != SQLITE_FULL && failure != SQLITE_IOERR && failure != SQLITE_CANTOPEN &&
+        failure != SQLITE_READONLY && failure != SQLITE_PERM)
+        return std::nullopt;
+    const int system = sqlite3_system_errno(db);
+    if (failure == SQLITE_FULL || system == ENOSPC || system == EDQUOT || system == EFBIG)
+        return "The disk is full.";
+    if (system == EACCES || system == EPERM || system == EROFS)
+        return base::format("The photo library's folder %@ cannot be written.", file.parent_path().string());
+    return std::nullopt;
+}
+
 base::Error openingError(const std::filesystem::path& file, sqlite3* db)
 {
-    return base::Error::make(db ? codeOf(sqlite3_extended_errcode(db)) : base::ErrorCode::Io,
-                             "Photo library index %@ cannot be opened: %@", file.string(),
-                             db ? sqlite3_errmsg(db) : "out of memory");
+    if (!db)
+        return base::Error::make(base::ErrorCode::Io, "Photo library index %@ cannot be opened: out of memory",
+                                 file.string());
+    const base::ErrorCode code = codeOf(sqlite3_extended_errcode(db));
+    if (auto reason = plainReason(file, db))
+        return base::Error{code, std::move(*reason)};
+    return base::Error::make(code, "Photo library index %@ cannot be opened: %@", file.string(), sqlite3_errmsg(db));
 }
 
 }  // namespace
@@ -92,20 +116,6 @@ std::optional<std::set<std::string>> Database::tableNames()
     return names;
 }
 
-base::Result<std::unique_ptr<Database>> Database::openForSalvage(const std::filesystem::path& file)
-{
-    sqlite3* db = nullptr;
-    if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_FULLMUTEX, nullptr) != SQLITE_OK) {
-        auto error = openingError(file, db);
-        sqlite3_close(db);
-        return error;
-    }
-    std::unique_ptr<Database> database(new Database(db, file));
-    // Otherwise a file cut short is refused whole, though its first pages read.
-    database->execute("PRAGMA writable_schema=ON");
-    return database;
-}
-
 Database::~Database()
 {
     sqlite3_close(db_);
@@ -115,11 +125,18 @@ bool Database::execute(const std::string& sql)
 {
     char* message = nullptr;
     if (sqlite3_exec(db_, sql.c_str(), nullptr, nullptr, &message) != SQLITE_OK) {
+        lastFailure_ = openingError(file_, db_);
         base::log("Photo library index: \"%@\" failed: %@", sql, message ? message : "unknown error");
         sqlite3_free(message);
         return false;
     }
     return true;
+}
+
+base::Error Database::lastFailure() const
+{
+    return lastFailure_.value_or(base::Error::make(base::ErrorCode::Io, "Photo library index %@ cannot be opened",
+                                                   file_.string()));
 }
 
 std::int64_t Database::lastInsertRowId() const

@@ -25,12 +25,10 @@ public:
 
     // Unreadable when the file cannot be opened, Corrupt when it is no
     // database, Io otherwise.
-    // Corrupt too when the tables named are damaged (see damage).
+    // Corrupt too when the tables named are damaged (see damage). A full disk and
+    // a folder that cannot be written are told in the user's words.
     static base::Result<std::unique_ptr<Database>> open(const std::filesystem::path& file,
                                                         const std::vector<std::string>& checkedTables);
-    // Read-only and unchecked, to read back what a damaged file still holds, even
-    // one shorter than its header says.
-    static base::Result<std::unique_ptr<Database>> openForSalvage(const std::filesystem::path& file);
     ~Database();
     Database(const Database&) = delete;
     Database& operator=(const Database&) = delete;
@@ -45,6 +43,8 @@ public:
 
     // Statements without parameters (the schema).
     bool execute(const std::string& sql);
+    // Why the last of them that failed did, as open tells it.
+    base::Error lastFailure() const;
 
     template <class... Args>
     Statement query(const std::string& sql, const Args&... args)
@@ -74,6 +74,7 @@ private:
     sqlite3* db_ = nullptr;
     const std::filesystem::path file_;
     std::function<void(const std::string&)> damageHandler_;
+    std::optional<base::Error> lastFailure_;
 };
 
 }  // namespace photos

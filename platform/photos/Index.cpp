@@ -6,6 +6,7 @@
 #include "foundation/PropertyList.h"
 #include "base/Format.h"
 #include "photos/Database.h"
+#include "photos/SalvagedRow.h"
 #include "photos/TableSalvage.h"
 
 namespace photos {
@@ -66,7 +67,9 @@ constexpr const char* kSchema[] = {
     " picture BLOB NOT NULL)",
 };
 
-AssetRecord assetFromRow(const Statement& row)
+// A row as a statement or a salvage reads it.
+template <class Row>
+AssetRecord assetFromRow(const Row& row)
 {
     AssetRecord r;
     r.id = row.integer(0);
@@ -87,10 +90,23 @@ AssetRecord assetFromRow(const Statement& row)
     return r;
 }
 
-AlbumRecord albumFromRow(const Statement& row)
+template <class Row>
+AlbumRecord albumFromRow(const Row& row)
 {
     return AlbumRecord{row.integer(0), row.text(1), row.text(2), AlbumKind(row.integer(3)), row.real(4)};
 }
+
+// The columns of the tables whose rows are salvaged from a damaged index, as the schema makes them.
+using Column = SalvagedRow::Column;
+const std::vector<TableSalvage::Table> kSalvagedTables = {
+    {"assets",
+     {Column::Key, Column::Text, Column::Text, Column::Integer, Column::Integer, Column::Integer, Column::Integer,
+      Column::Real, Column::Real, Column::Real, Column::Integer, Column::Integer, Column::Text, Column::Integer,
+      Column::Integer, Column::Integer}},
+    {"albums", {Column::Key, Column::Text, Column::Text, Column::Integer, Column::Real}},
+    {"album_members", {Column::Integer, Column::Integer}},
+    {"picture_previews", {Column::Key, Column::Integer, Column::Integer, Column::Text, Column::Blob}},
+};
 
 // Of a preview p of the asset a: made from its file and edits as they are now.
 constexpr const char* kPreviewIsCurrent =
@@ -137,8 +153,7 @@ base::Result<std::unique_ptr<Index>> Index::openWith(base::Result<std::unique_pt
         return database.error();
     std::unique_ptr<Index> index(new Index(std::move(*database), file));
     if (!index->createSchema())
-        return base::Error::make(base::ErrorCode::Io, "Photo library index %@: its tables cannot be made",
-                                 file.string());
+        return index->db_->lastFailure();
     return index;
 }
 
@@ -168,40 +183,25 @@ base::Result<std::unique_ptr<Index>> Index::rebuild(const std::filesystem::path&
 
 Index::Salvage Index::salvageFrom(const std::filesystem::path& file)
 {
+    const TableSalvage damaged(file, kSalvagedTables);
     Salvage salvage;
-    auto damaged = Database::openForSalvage(file);
-    if (!damaged)
-        salvage.lost.push_back(damaged.error().message);
-    else
-        salvageRows(**damaged, salvage);
-    return salvage;
-}
-
-void Index::salvageRows(Database& damaged, Salvage& salvage)
-{
-    const auto readTable = [&](const std::string& table, const std::string& columns,
-                               const std::function<void(const Statement&)>& row) {
-        TableSalvage reader(damaged, table, columns);
-        for (const auto& gap : reader.read(row))
-            salvage.lost.push_back(reader.describe(gap));
-    };
-    readTable("assets", std::string(kAssetColumns) + ", pending", [&](const Statement& row) {
+    for (const SalvagedRow& row : damaged.rows("assets"))
         salvage.assets.emplace_back(assetFromRow(row), row.integer(15) != 0);
-    });
-    readTable("albums", kAlbumColumns, [&](const Statement& row) { salvage.albums.push_back(albumFromRow(row)); });
-    readTable("album_members", "rowid, album_id, asset_id", [&](const Statement& row) {
-        salvage.members.emplace_back(row.integer(1), row.integer(2));
-    });
-    readTable("picture_previews", "asset_id, file_size, file_modified, adjustment_data, picture",
-              [&](const Statement& row) {
-                  Preview preview;
-                  preview.madeFrom.id = row.integer(0);
-                  preview.madeFrom.fileSize = row.integer(1);
-                  preview.madeFrom.fileModified = row.integer(2);
-                  preview.madeFrom.adjustmentData = row.text(3);
-                  preview.picture = row.blob(4);
-                  salvage.previews.push_back(std::move(preview));
-              });
+    for (const SalvagedRow& row : damaged.rows("albums"))
+        salvage.albums.push_back(albumFromRow(row));
+    for (const SalvagedRow& row : damaged.rows("album_members"))
+        salvage.members.emplace_back(row.integer(0), row.integer(1));
+    for (const SalvagedRow& row : damaged.rows("picture_previews")) {
+        Preview preview;
+        preview.madeFrom.id = row.integer(0);
+        preview.madeFrom.fileSize = row.integer(1);
+        preview.madeFrom.fileModified = row.integer(2);
+        preview.madeFrom.adjustmentData = row.text(3);
+        preview.picture = row.blob(4);
+        salvage.previews.push_back(std::move(preview));
+    }
+    salvage.lost = damaged.lost();
+    return salvage;
 }
 
 // Rows that clash with one entered before (a damaged unique index may have let

@@ -25,7 +25,7 @@ namespace photos {
 // holds the index's lock.
 class Index {
 public:
-    // Fails as Database::open does, or with Io when the tables cannot be made. A
+    // Fails as Database::open does, also when the tables cannot be made. A
     // damaged index is moved aside (".corrupt-<time>") and a new one made with
     // every asset, album, member and preview that could still be read from it.
     // The previews are not checked here (see setDamageFound).
@@ -108,7 +108,6 @@ private:
     static base::Result<std::unique_ptr<Index>> rebuild(const std::filesystem::path& file,
                                                         const base::Error& damage);
     static Salvage salvageFrom(const std::filesystem::path& file);
-    static void salvageRows(Database& damaged, Salvage& salvage);
     bool enter(Salvage& salvage);
     // `insert` is "INSERT" or "INSERT OR IGNORE"; an id of 0 is chosen by the index.
     bool insertAssetRow(const std::string& insert, const AssetRecord& record, bool pending, std::int64_t id);

@@ -1,83 +1,300 @@
 #include "photos/TableSalvage.h"
 
+#include <algorithm>
 #include <limits>
 
 #include "base/Format.h"
-#include "photos/Database.h"
 
 namespace photos {
+namespace {
 
-TableSalvage::TableSalvage(Database& database, std::string table, std::string columns)
-    : database_(database), table_(std::move(table)), columns_(std::move(columns))
-{
-}
+using Column = SalvagedRow::Column;
+
+// type, name, tbl_name, rootpage, sql: an index made for a constraint has no sql.
+const std::vector<Column> kSchemaColumns = {Column::Text, Column::Text, Column::Text, Column::Integer, Column::Any};
 
 // The index makes rowids from 1 up.
-std::vector<TableSalvage::Gap> TableSalvage::read(const std::function<void(const Statement&)>& row)
+constexpr std::int64_t kFirstRowid = 1;
+
+// "12", "40 to 41"
+std::string pageRun(std::uint32_t first, std::uint32_t last)
 {
-    std::vector<Gap> gaps;
-    std::optional<std::int64_t> from = 1;
-    while (from) {
-        auto rows = rowsFrom(*from, false);
-        Statement::Step step;
-        while ((step = rows.next()) == Statement::Step::Row) {
-            row(rows);
-            from = rows.integer(0) + 1;
-        }
-        if (step == Statement::Step::Done)
-            break;
-        const auto next = nextReadable(*from);
-        gaps.push_back({*from, next});
-        from = next;
+    return first == last ? base::format("%u", first) : base::format("%u to %u", first, last);
+}
+
+std::string pageList(const std::vector<std::uint32_t>& pages)
+{
+    constexpr std::size_t kMostRuns = 10;
+    std::vector<std::string> runs;
+    for (std::size_t i = 0; i < pages.size();) {
+        std::size_t last = i;
+        while (last + 1 < pages.size() && pages[last + 1] == pages[last] + 1)
+            ++last;
+        runs.push_back(pageRun(pages[i], pages[last]));
+        i = last + 1;
     }
-    return gaps;
+    std::string text;
+    for (std::size_t i = 0; i < runs.size() && i < kMostRuns; ++i)
+        text += (i ? ", " : "") + runs[i];
+    return runs.size() > kMostRuns ? text + " and more" : text;
 }
 
-std::string TableSalvage::describe(const Gap& gap) const
+}  // namespace
+
+TableSalvage::TableSalvage(const std::filesystem::path& file, std::vector<Table> tables)
 {
-    if (!gap.to)
-        return base::format("%@ from row %lld", table_, static_cast<long long>(gap.from));
-    return base::format("%@ rows %lld to %lld", table_, static_cast<long long>(gap.from),
-                        static_cast<long long>(*gap.to - 1));
+    for (Table& table : tables)
+        found_.push_back({std::move(table), {}, {}});
+    auto pages = DatabasePages::open(file);
+    if (!pages) {
+        lost_.push_back(pages.error().message);
+        return;
+    }
+    pages_.emplace(std::move(*pages));
+    findPageSize();
+    const auto roots = tableRoots();
+    for (Found& found : found_)
+        if (const auto root = roots.find(found.table.name); root != roots.end())
+            readTree(found, root->second);
+    readPagesOutsideTrees();
+    describeLost();
 }
 
-// NOT INDEXED: the table's own pages only, never an index's, which may be the damaged part.
-Statement TableSalvage::rowsFrom(std::int64_t rowid, bool one)
+std::vector<SalvagedRow> TableSalvage::rows(const std::string& table) const
 {
-    return database_.query("SELECT " + columns_ + " FROM \"" + table_ + "\" NOT INDEXED WHERE rowid >= ?1" +
-                               " ORDER BY rowid" + (one ? " LIMIT 1" : ""),
-                           rowid);
+    std::vector<SalvagedRow> rows;
+    for (const Found& found : found_)
+        if (found.table.name == table)
+            for (const auto& [rowid, row] : found.rows)
+                rows.push_back(row);
+    return rows;
 }
 
-bool TableSalvage::readableFrom(std::int64_t rowid)
+// Without a header, the page size is the one at which the pages give the most rows:
+// at any other, the cells of a page lie outside it or a page is read in halves.
+void TableSalvage::findPageSize()
 {
-    return rowsFrom(rowid, true).next() != Statement::Step::Failed;
+    if (pages_->headerPageSize())
+        return;
+    std::uint32_t best = 4096;
+    std::size_t mostRows = 0;
+    for (std::uint32_t pageSize = 512; pageSize <= 65536; pageSize *= 2) {
+        if (const std::size_t rows = rowsAtPageSize(pageSize); rows > mostRows) {
+            mostRows = rows;
+            best = pageSize;
+        }
+    }
+    pages_->setPageSize(best, 0);
 }
 
-// Steps ever further ahead until a row reads again, then back to the first rowid
-// from which one does. None when nothing further can be read or there is nothing further.
-std::optional<std::int64_t> TableSalvage::nextReadable(std::int64_t unreadable)
+std::size_t TableSalvage::rowsAtPageSize(std::uint32_t pageSize)
 {
-    constexpr std::int64_t kLast = std::numeric_limits<std::int64_t>::max();
-    std::int64_t failing = unreadable;
-    for (std::int64_t ahead = 1; ahead <= kLast - unreadable; ahead *= 2) {
-        const std::int64_t probe = unreadable + ahead;
-        if (readableFrom(probe)) {
-            std::int64_t readable = probe;
-            while (readable - failing > 1) {
-                const std::int64_t middle = failing + (readable - failing) / 2;
-                (readableFrom(middle) ? readable : failing) = middle;
+    pages_->setPageSize(pageSize, 0);
+    std::size_t rows = 0;
+    for (std::uint32_t number = 1; number <= pages_->count(); ++number) {
+        const auto page = pages_->btreePage(number);
+        if (!page || page->kind() != BTreePage::Kind::TableLeaf)
+            continue;
+        const LeafRecords leaf = recordsOf(*page);
+        for (const Found& found : found_)
+            if (const auto matched = rowsOf(leaf, found.table))
+                rows += matched->size();
+    }
+    return rows;
+}
+
+// From the schema's own b-tree, which starts on the first page. A leaf is the
+// schema's when it names a table or an index; any other is left for the tables to claim.
+std::map<std::string, std::uint32_t> TableSalvage::tableRoots()
+{
+    std::map<std::string, std::uint32_t> roots;
+    std::set<std::uint32_t> visited;
+    std::vector<std::uint32_t> pending{1};
+    while (!pending.empty()) {
+        const std::uint32_t number = pending.back();
+        pending.pop_back();
+        const auto page = visited.insert(number).second ? pages_->btreePage(number) : std::nullopt;
+        if (page && page->kind() == BTreePage::Kind::TableInterior) {
+            known_.insert(number);
+            for (const BTreePage::Child& child : page->children())
+                pending.push_back(child.page);
+        }
+        if (!page || page->kind() != BTreePage::Kind::TableLeaf)
+            continue;
+        const LeafRecords leaf = recordsOf(*page);
+        for (const auto& [rowid, record] : leaf.records) {
+            const auto row = SalvagedRow::decode(rowid, record, kSchemaColumns);
+            if (!row || row->integer(3) <= 0 || row->integer(3) > pages_->count())
+                continue;
+            known_.insert(number);
+            known_.insert(leaf.overflowPages.begin(), leaf.overflowPages.end());
+            if (row->text(0) == "table")
+                roots[row->text(1)] = std::uint32_t(row->integer(3));
+            else if (row->text(0) == "index")
+                known_.insert(std::uint32_t(row->integer(3)));  // no row is read from an index
+        }
+    }
+    return roots;
+}
+
+// An interior page's keys split its rowids among its children; a page that cannot be
+// read loses the rowids it stands for, but those read back from its pages found elsewhere.
+void TableSalvage::readTree(Found& found, std::uint32_t root)
+{
+    std::vector<std::pair<std::uint32_t, Range>> pending{{root, Range{kFirstRowid, std::nullopt}}};
+    while (!pending.empty()) {
+        const auto [number, range] = pending.back();
+        pending.pop_back();
+        // A page met twice: the tree loops.
+        const auto page = known_.insert(number).second ? pages_->btreePage(number) : std::nullopt;
+        if (page && page->kind() == BTreePage::Kind::TableInterior) {
+            std::vector<std::pair<std::uint32_t, Range>> children;
+            std::int64_t from = range.from;
+            for (const BTreePage::Child& child : page->children()) {
+                const auto to = child.lastRowid ? child.lastRowid : range.to;
+                if (to && (*to < from - 1 || (range.to && *to > *range.to)))
+                    break;
+                children.push_back({child.page, Range{from, to}});
+                from = to ? *to + 1 : from;
             }
-            // Past the last row: nothing further.
-            if (rowsFrom(readable, true).next() == Statement::Step::Done)
-                return std::nullopt;
-            return readable;
+            if (children.size() == page->children().size()) {
+                pending.insert(pending.end(), children.rbegin(), children.rend());
+                continue;
+            }
         }
-        failing = probe;
-        if (ahead > kLast / 2)
-            break;
+        if (page && page->kind() == BTreePage::Kind::TableLeaf && takeLeaf(found, *page, range, true))
+            continue;
+        found.unread.push_back(range);
     }
-    return std::nullopt;
+}
+
+// A leaf is taken whole, when every record on it is the table's and its rowids lie where the tree puts them.
+// Rows from a tree's own leaves take the place of those found elsewhere.
+bool TableSalvage::takeLeaf(Found& found, const BTreePage& page, const Range& range, bool fromTree)
+{
+    const LeafRecords leaf = recordsOf(page);
+    const auto rows = rowsOf(leaf, found.table);
+    if (!rows)
+        return false;
+    const auto inRange = [&](std::int64_t rowid) { return rowid >= range.from && (!range.to || rowid <= *range.to); };
+    if (!std::all_of(rows->begin(), rows->end(), [&](const SalvagedRow& row) { return inRange(row.rowid()); }))
+        return false;
+    for (const SalvagedRow& row : *rows) {
+        if (fromTree)
+            found.rows.insert_or_assign(row.rowid(), row);
+        else
+            found.rows.emplace(row.rowid(), row);
+    }
+    for (const std::int64_t rowid : leaf.unread)
+        found.unread.push_back({rowid, rowid});
+    known_.insert(leaf.overflowPages.begin(), leaf.overflowPages.end());
+    return true;
+}
+
+// Leaves no readable tree reaches go to the one table whose columns their records fit.
+// Pages nothing explains are unreadable, once every record's overflow pages are known;
+// pages of zeros are free ones.
+void TableSalvage::readPagesOutsideTrees()
+{
+    const Range anywhere{std::numeric_limits<std::int64_t>::min(), std::nullopt};
+    std::vector<std::uint32_t> unexplained;
+    const auto freePages = pages_->freePages();
+    for (std::uint32_t number = 1; number <= pages_->count(); ++number) {
+        if (known_.contains(number) || freePages.contains(number))
+            continue;
+        const auto page = pages_->btreePage(number);
+        if (!page) {
+            const auto bytes = pages_->read(number);
+            if (!bytes || std::any_of(bytes->begin(), bytes->end(), [](std::uint8_t byte) { return byte != 0; }))
+                unexplained.push_back(number);
+            continue;
+        }
+        const LeafRecords leaf = page->kind() == BTreePage::Kind::TableLeaf ? recordsOf(*page) : LeafRecords();
+        if (leaf.records.empty() && leaf.unread.empty())
+            continue;
+        std::vector<Found*> fitting;
+        for (Found& found : found_)
+            if (rowsOf(leaf, found.table))
+                fitting.push_back(&found);
+        if (fitting.size() == 1 && takeLeaf(*fitting.front(), *page, anywhere, false))
+            known_.insert(number);
+        else
+            unexplained.push_back(number);
+    }
+    for (const std::uint32_t number : unexplained)
+        if (!known_.contains(number))
+            unreadable_.push_back(number);
+}
+
+TableSalvage::LeafRecords TableSalvage::recordsOf(const BTreePage& page) const
+{
+    LeafRecords leaf;
+    for (const BTreePage::Cell& cell : page.cells()) {
+        if (auto record = pages_->record(page, cell, leaf.overflowPages))
+            leaf.records.emplace_back(cell.rowid, std::move(*record));
+        else
+            leaf.unread.push_back(cell.rowid);
+    }
+    return leaf;
+}
+
+std::optional<std::vector<SalvagedRow>> TableSalvage::rowsOf(const LeafRecords& leaf, const Table& table) const
+{
+    std::vector<SalvagedRow> rows;
+    for (const auto& [rowid, record] : leaf.records) {
+        auto row = SalvagedRow::decode(rowid, record, table.columns);
+        if (!row)
+            return std::nullopt;
+        rows.push_back(std::move(*row));
+    }
+    return rows;
+}
+
+void TableSalvage::describeLost()
+{
+    for (const Found& found : found_) {
+        for (const Range& range : unreadRanges(found)) {
+            const auto from = static_cast<long long>(range.from);
+            if (!range.to)
+                lost_.push_back(base::format("%@ from row %lld", found.table.name, from));
+            else if (*range.to == range.from)
+                lost_.push_back(base::format("%@ row %lld", found.table.name, from));
+            else
+                lost_.push_back(base::format("%@ rows %lld to %lld", found.table.name, from,
+                                             static_cast<long long>(*range.to)));
+        }
+    }
+    if (!unreadable_.empty())
+        lost_.push_back("nothing read from pages " + pageList(unreadable_));
+}
+
+// The rowids unread but for those read back after all, in order and joined where
+// they meet. Past the last row read back from an open-ended range, nothing says
+// more rows were there.
+std::vector<TableSalvage::Range> TableSalvage::unreadRanges(const Found& found) const
+{
+    std::vector<Range> ranges;
+    for (const Range& range : found.unread) {
+        std::optional<std::int64_t> from = range.from;
+        for (auto row = found.rows.lower_bound(range.from);
+             from && row != found.rows.end() && (!range.to || row->first <= *range.to); ++row) {
+            if (row->first > *from)
+                ranges.push_back({*from, row->first - 1});
+            from = row->first < std::numeric_limits<std::int64_t>::max() ? std::optional(row->first + 1) : std::nullopt;
+        }
+        if (from && (range.to ? *from <= *range.to : *from == range.from))
+            ranges.push_back({*from, range.to});
+    }
+    std::sort(ranges.begin(), ranges.end(), [](const Range& a, const Range& b) { return a.from < b.from; });
+    std::vector<Range> joined;
+    for (const Range& range : ranges) {
+        Range* last = joined.empty() ? nullptr : &joined.back();
+        if (last && (!last->to || range.from <= *last->to || range.from - 1 == *last->to))
+            last->to = last->to && range.to ? std::optional(std::max(*last->to, *range.to)) : std::nullopt;
+        else
+            joined.push_back(range);
+    }
+    return joined;
 }
 
 }  // namespace photos

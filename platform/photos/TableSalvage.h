@@ -1,46 +1,73 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
+#include <filesystem>
+#include <map>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
-#include "photos/Statement.h"
+#include "photos/DatabasePages.h"
+#include "photos/SalvagedRow.h"
 
 namespace photos {
 
-class Database;
-
-// Reads what one table of a damaged index still holds. Rows are read in rowid
-// order; past rows whose pages cannot be read, the reading goes on from the
-// first rowid that can be read again, so one torn page loses only its own rows.
+// Reads back the rows of a damaged index from its pages themselves, without
+// SQLite: every table leaf page that holds together gives its rows, though
+// the pages above it, or the file's header, are gone. A leaf page belongs to
+// the table whose b-tree it hangs under, where the schema and that tree can be
+// read, and otherwise to the one table whose columns every record on it fits.
 class TableSalvage {
 public:
-    // Rowids from `from` up to (not including) `to` could not be read; no `to`: none after `from`.
-    struct Gap {
+    struct Table {
+        std::string name;
+        std::vector<SalvagedRow::Column> columns;
+    };
+
+    // Reads the whole file.
+    TableSalvage(const std::filesystem::path& file, std::vector<Table> tables);
+
+    // In rowid order.
+    std::vector<SalvagedRow> rows(const std::string& table) const;
+    // "assets rows 12 to 14", "assets from row 31", "nothing read from pages 7, 9 to 11"
+    const std::vector<std::string>& lost() const { return lost_; }
+
+private:
+    // Rowids from `from` to `to`, both included; no `to`: all after `from`.
+    struct Range {
         std::int64_t from;
         std::optional<std::int64_t> to;
     };
+    struct Found {
+        Table table;
+        std::map<std::int64_t, SalvagedRow> rows;
+        std::vector<Range> unread;
+    };
+    // The records of a leaf page's cells; those whose overflow pages fail are unread.
+    struct LeafRecords {
+        std::vector<std::pair<std::int64_t, std::vector<std::uint8_t>>> records;
+        std::vector<std::int64_t> unread;
+        std::set<std::uint32_t> overflowPages;
+    };
 
-    // The first of `columns` is the table's rowid.
-    TableSalvage(Database& database, std::string table, std::string columns);
+    void findPageSize();
+    std::size_t rowsAtPageSize(std::uint32_t pageSize);
+    std::map<std::string, std::uint32_t> tableRoots();
+    void readTree(Found& found, std::uint32_t root);
+    bool takeLeaf(Found& found, const BTreePage& page, const Range& range, bool fromTree);
+    void readPagesOutsideTrees();
+    LeafRecords recordsOf(const BTreePage& page) const;
+    std::optional<std::vector<SalvagedRow>> rowsOf(const LeafRecords& leaf, const Table& table) const;
+    void describeLost();
+    std::vector<Range> unreadRanges(const Found& found) const;
 
-    // Calls `row` for each row that can be read; answers the gaps between them.
-    std::vector<Gap> read(const std::function<void(const Statement&)>& row);
-
-    // "assets rows 12 to 14", "assets from row 31"
-    std::string describe(const Gap& gap) const;
-
-private:
-    Statement rowsFrom(std::int64_t rowid, bool one);
-    // Of the first row at or after the rowid: readable (or none there), or not.
-    bool readableFrom(std::int64_t rowid);
-    std::optional<std::int64_t> nextReadable(std::int64_t unreadable);
-
-    Database& database_;
-    std::string table_;
-    std::string columns_;
+    std::optional<DatabasePages> pages_;
+    std::vector<Found> found_;
+    // Pages whose use is known: in a tree or a record's overflow.
+    std::set<std::uint32_t> known_;
+    std::vector<std::uint32_t> unreadable_;
+    std::vector<std::string> lost_;
 };
 
 }  // namespace photos

@@ -772,10 +772,13 @@ TEST_F(CWCameraManagerRecordingTest, ASavedRecordingsSoundRunsOnAcrossItsScenesI
         EXPECT_LE((*sound)[i].start - (before.start + before.length), sample)
             << "silence before the sound packet at " << (*sound)[i].start << " s";
     }
-    // In step: the sound begins with the first picture and ends where the last
-    // scene's sound ended, each within half a packet of sound.
+    // In step: the sound a player plays, past the encoder's priming and before its
+    // padding, begins with the first picture and ends where the last scene's sound
+    // ended, each within half a packet of sound.
+    const auto saved = media::MovieAsset::open(movie);
+    ASSERT_TRUE(saved.ok());
+    const media::AssetTrack played = saved->tracksWithMediaType(media::MediaType::Audio).at(0);
     const double halfPacket = sound->front().length / 2 + sample;
-    EXPECT_NEAR(sound->front().start, pictures->front().start, halfPacket);
-    EXPECT_NEAR(sound->back().start + sound->back().length,
-                pictures->back().start + pictures->back().length - lastSceneSoundShort, halfPacket);
+    EXPECT_NEAR(played.start.seconds(), pictures->front().start, halfPacket);
+    EXPECT_NEAR(end(played), pictures->back().start + pictures->back().length - lastSceneSoundShort, halfPacket);
 }

@@ -3,17 +3,21 @@
 // report fails the suite, and so does a broken property of what was read.
 
 #include <algorithm>
+#include <fstream>
 #include <string>
 #include <string_view>
 
 #include <gtest/gtest.h>
 
+#include "base/Log.h"
 #include "coreimage/StoredEdits.h"
 #include "foundation/PropertyList.h"
 #include "fuzz/Mutator.h"
 #include "gpu/ToneCurves.h"
 #include "graphics/EncodedImageChecks.h"
 #include "graphics/ImageCodec.h"
+#include "photos/Index.h"
+#include "support/TemporaryDirectory.h"
 
 namespace {
 
@@ -28,6 +32,37 @@ std::string text(const fuzz::Bytes& bytes)
 {
     return std::string(bytes.begin(), bytes.end());
 }
+
+void writeBytes(const std::filesystem::path& file, const fuzz::Bytes& bytes)
+{
+    std::ofstream(file, std::ios::binary | std::ios::trunc)
+        .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+}
+
+// An index as the library writes it: assets over more than one page, edits, an
+// album with members and previews longer than a page.
+void writeIndex(const std::filesystem::path& file)
+{
+    auto index = photos::Index::open(file).value();
+    photos::AlbumRecord album{0, "ALBUM", "Trip", photos::AlbumKind::Shared, 1.5};
+    index->insertAlbum(album);
+    std::vector<photos::Index::Preview> previews;
+    for (int i = 0; i < 60; ++i) {
+        photos::AssetRecord record;
+        record.uuid = "UUID-" + std::to_string(i);
+        record.path = "Photo" + std::to_string(i) + ".jpg";
+        record.mediaType = photos::MediaType::Image;
+        record.creationDate = 1000.25 + i;
+        record.adjustmentData = i % 7 ? "" : "<edits/>";
+        index->insertAsset(record, false);
+        if (i % 3 == 0)
+            index->addMember(album.id, record.id);
+        if (i % 10 == 0)
+            previews.push_back({record, std::vector<std::uint8_t>(5000, std::uint8_t(i))});
+    }
+    index->storePreviews(previews);
+}
+
 
 }  // namespace
 
@@ -123,4 +158,36 @@ TEST(Fuzz, ImageHeadersAndDecodesAgreeOrRefuse)
         }
     }
     EXPECT_GT(decoded, 0) << "no mutation was decodable: the loop tried nothing deep";
+}
+
+// A damaged index is read back from its pages: whatever the damage, opening ends
+// with an index, and what could be read is in it.
+TEST(Fuzz, DamagedIndexesAreSalvagedOrSetAside)
+{
+    testsupport::TemporaryDirectory folder;
+    const auto seedFolder = folder.path() / "seed";
+    std::filesystem::create_directories(seedFolder);
+    writeIndex(seedFolder / "index.sqlite");
+    fuzz::Mutator mutator(seedFolder, kSeed);
+    ASSERT_EQ(mutator.seeds().size(), 1u) << "the index's log was not emptied into it";
+    base::LogCapture quiet;
+    int salvaged = 0;
+    for (int i = 0, n = fuzz::fuzzIterations(300); i < n; ++i) {
+        const auto work = folder.path() / std::to_string(i);
+        std::filesystem::create_directories(work);
+        writeBytes(work / "index.sqlite", mutator.next());
+        {
+            const auto index = photos::Index::open(work / "index.sqlite");
+            ASSERT_TRUE(index) << "iteration " << i << ": " << index.error().message;
+            const bool setAside = std::any_of(std::filesystem::directory_iterator(work), std::filesystem::directory_iterator(),
+                                              [](const auto& entry) {
+                                                  return entry.path().filename().string().find(".corrupt-") !=
+                                                         std::string::npos;
+                                              });
+            salvaged += setAside && !(*index)->assets().empty();
+        }
+        std::filesystem::remove_all(work);
+        quiet.clear();
+    }
+    EXPECT_GT(salvaged, 0) << "no damaged index gave back a row: the loop tried nothing deep";
 }

@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -11,6 +12,8 @@
 #include "media/AssetExportSession.h"
 #include "media/MovieAsset.h"
 #include "media/MovieFrameReader.h"
+#include "media/MovieSound.h"
+#include "media/SyntheticAudioSource.h"
 #include "media/SyntheticScene.h"
 #include "support/TemporaryDirectory.h"
 
@@ -253,6 +256,66 @@ TEST(AssetExportSession, ScenesWrittenAlikeAreJoinedByCopyingIntoAPlayableSeekab
     ASSERT_TRUE(frame);
     EXPECT_NEAR(frame->presentationTime().seconds(), 20 * kFrame, 0.002);
     EXPECT_EQ(mediatest::frameNumber(*frame), 15 + 2 + 7) << "the second scene's eighth frame";
+}
+
+// Where a scene's sound ends and its pictures end, in its file's seconds.
+struct SceneEnds {
+    double sound = 0;
+    double pictures = 0;
+};
+
+SceneEnds sceneEnds(const std::filesystem::path& scene)
+{
+    const auto asset = MovieAsset::open(scene);
+    EXPECT_TRUE(asset);
+    if (!asset)
+        return {};
+    const auto end = [](const AssetTrack& track) { return (track.start + track.duration).seconds(); };
+    return {end(asset->tracksWithMediaType(MediaType::Audio).at(0)), end(asset->tracksWithMediaType(MediaType::Video).at(0))};
+}
+
+TEST(AssetExportSession, AJoinedRecordingsToneKeepsItsLevelFromItsFirstPictureAcrossEveryJoin)
+{
+    ExportFixture fixture;
+    std::vector<std::filesystem::path> scenes;
+    std::int64_t firstFrame = 0;
+    for (int i = 0; i < 4; ++i) {
+        mediatest::SyntheticSceneOptions options;
+        options.seconds = 0.4 + 0.1 * i;  // each join steps the tone at another phase
+        options.firstFrame = firstFrame;
+        options.videoDelay = 0.045;  // as live scenes: the first frame comes after the first sound
+        scenes.push_back(fixture.writeScene(i, options));
+        firstFrame += std::llround(options.seconds * 30);
+    }
+    const auto composition = mediatest::composeScenes(scenes);
+    ASSERT_TRUE(composition);
+    const auto session = fixture.exportComposition(*composition);
+    ASSERT_EQ(session->status(), AssetExportSession::Status::Completed) << session->error()->message;
+
+    const auto sound = mediatest::decodeMovieSound(fixture.output);
+    ASSERT_TRUE(sound) << sound.error().message;
+    EXPECT_NEAR(sound->start, 0.0, 1.0 / sound->sampleRate) << "sound from the first picture on";
+    // In step with the pictures: the sound ends where the last scene's sound ends.
+    const SceneEnds last = sceneEnds(scenes.back());
+    const double soundEnd = (*composition)->duration().seconds() - (last.pictures - last.sound);
+    const auto movie = MovieAsset::open(fixture.output);
+    ASSERT_TRUE(movie);
+    const AssetTrack joined = movie->tracksWithMediaType(MediaType::Audio).at(0);
+    EXPECT_NEAR((joined.start + joined.duration).seconds(), soundEnd, 0.002);
+
+    // Over two cycles of the tone its level is the same wherever the window lies.
+    const auto window = static_cast<std::size_t>(std::lround(2 * sound->sampleRate / SyntheticAudioSource::frequency));
+    const double level = SyntheticAudioSource::amplitude / std::numbers::sqrt2;
+    const auto heard = static_cast<std::size_t>(soundEnd * sound->sampleRate);
+    ASSERT_GE(sound->samples.size(), heard);
+    for (std::size_t from = 0; from + window <= heard; from += static_cast<std::size_t>(sound->sampleRate / 1000)) {
+        double energy = 0;
+        for (std::size_t i = from; i < from + window; ++i)
+            energy += double(sound->samples[i]) * sound->samples[i];
+        const double relative = std::sqrt(energy / double(window)) / level;
+        EXPECT_NEAR(relative, 1.0, 0.1) << "the tone's level over " << window << " samples from "
+                                        << double(from) / sound->sampleRate << " s";
+    }
 }
 
 TEST(AssetExportSession, ScenesWrittenDifferentlyAreEncodedAgainIntoOneMovie)

@@ -3,6 +3,9 @@
 #include <map>
 #include <set>
 
+#include <grp.h>
+#include <signal.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -199,6 +202,75 @@ TEST_F(StoreTest, AnIndexThatCannotBeOpenedSaysWhy)
 
 namespace {
 
+// What opening the store says when the process has been limited as asked, as a
+// process of its own: the limits stay with it.
+std::string openingMessageWhen(const LibraryFolder& folder, void (*limit)(const std::filesystem::path& indexFolder))
+{
+    int message[2];
+    EXPECT_EQ(pipe(message), 0);
+    const pid_t opener = fork();
+    if (opener == 0) {
+        close(message[0]);
+        limit(folder.indexFile().parent_path());
+        const auto store = photos::Store::open(folder.root(), folder.indexFile());
+        const std::string said = store ? "opened" : store.error().message;
+        const bool written = write(message[1], said.data(), said.size()) == ssize_t(said.size());
+        _exit(written ? 0 : 1);
+    }
+    close(message[1]);
+    std::string said;
+    char buffer[512];
+    for (ssize_t n; (n = read(message[0], buffer, sizeof buffer)) > 0;)
+        said.append(buffer, std::size_t(n));
+    close(message[0]);
+    int status = 0;
+    waitpid(opener, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    return said;
+}
+
+}  // namespace
+
+// A library on a full disk, or whose folder cannot be written, says so as the
+// user's situation, not as SQLite's words for it.
+TEST_F(StoreTest, AnIndexThatCannotBeWrittenSaysWhyInTheUsersWords)
+{
+    {
+        const auto store = folder_.openScanned();
+        ASSERT_TRUE(store);
+    }
+    const auto indexFolder = folder_.indexFile().parent_path();
+    const struct {
+        const char* what;
+        void (*limit)(const std::filesystem::path& indexFolder);
+        std::string says;
+    } cases[] = {
+        {"a full disk",
+         [](const std::filesystem::path&) {
+             signal(SIGXFSZ, SIG_IGN);
+             const rlimit none{0, 0};
+             setrlimit(RLIMIT_FSIZE, &none);
+         },
+         "The disk is full."},
+        {"a folder that cannot be written",
+         [](const std::filesystem::path& indexFolder) {
+             std::filesystem::permissions(indexFolder, std::filesystem::perms::owner_write,
+                                          std::filesystem::perm_options::remove);
+             // The superuser writes anywhere; someone else does not.
+             if (geteuid() == 0 && (setgroups(0, nullptr) != 0 || setgid(65534) != 0 || setuid(65534) != 0))
+                 _exit(99);
+         },
+         "The photo library's folder " + indexFolder.string() + " cannot be written."},
+    };
+    for (const auto& example : cases) {
+        SCOPED_TRACE(example.what);
+        EXPECT_EQ(openingMessageWhen(folder_, example.limit), example.says);
+        std::filesystem::permissions(indexFolder, std::filesystem::perms::owner_all);
+    }
+}
+
+namespace {
+
 std::vector<std::filesystem::path> indexesSetAside(const std::filesystem::path& index)
 {
     std::vector<std::filesystem::path> found;
@@ -209,26 +281,37 @@ std::vector<std::filesystem::path> indexesSetAside(const std::filesystem::path& 
     return found;
 }
 
-// Garbage over the page of the index that the query names (its first column).
-void overwritePage(const std::filesystem::path& index, const std::string& pageQuery)
+// The page of the index that the query names (its first column), and the index's page size.
+std::pair<std::int64_t, std::int64_t> pageOf(const std::filesystem::path& index, const std::string& pageQuery)
 {
     sqlite3* db = nullptr;
-    ASSERT_EQ(sqlite3_open(index.c_str(), &db), SQLITE_OK);
+    EXPECT_EQ(sqlite3_open(index.c_str(), &db), SQLITE_OK);
     // The store's connection, closed on another thread, may still hold the file for a moment.
     sqlite3_busy_timeout(db, 5000);
     sqlite3_stmt* query = nullptr;
     sqlite3_prepare_v2(db, ("SELECT (" + pageQuery + "), (SELECT page_size FROM pragma_page_size)").c_str(), -1,
                        &query, nullptr);
-    ASSERT_EQ(sqlite3_step(query), SQLITE_ROW);
+    EXPECT_EQ(sqlite3_step(query), SQLITE_ROW);
     const auto page = sqlite3_column_int64(query, 0);
     const auto pageSize = sqlite3_column_int64(query, 1);
     sqlite3_finalize(query);
     sqlite3_close(db);
-    ASSERT_GT(page, 0);
+    EXPECT_GT(page, 0) << pageQuery;
+    return {page, pageSize};
+}
+
+void overwrite(const std::filesystem::path& index, std::int64_t offset, const std::string& bytes)
+{
     std::fstream file(index, std::ios::in | std::ios::out | std::ios::binary);
-    file.seekp(std::streamoff((page - 1) * pageSize));
-    const std::string garbage(std::size_t(pageSize), '\x5A');
-    file.write(garbage.data(), std::streamsize(garbage.size()));
+    file.seekp(std::streamoff(offset));
+    file.write(bytes.data(), std::streamsize(bytes.size()));
+}
+
+// Garbage over the page of the index that the query names.
+void overwritePage(const std::filesystem::path& index, const std::string& pageQuery)
+{
+    const auto [page, pageSize] = pageOf(index, pageQuery);
+    overwrite(index, (page - 1) * pageSize, std::string(std::size_t(pageSize), '\x5A'));
 }
 
 // One page of the index that keeps the assets' uuids unique; the assets' own rows stay readable.
@@ -242,6 +325,7 @@ void damageUuidIndex(const std::filesystem::path& index)
 // album's members) and, written last, a stored preview of every photo.
 struct KnownIndex {
     std::map<std::string, std::string> uuids;
+    std::map<std::string, std::int64_t> ids;
     std::string edited;
     std::string album;
     std::vector<std::string> members;
@@ -255,6 +339,8 @@ KnownIndex makeKnownIndex(const LibraryFolder& folder, int photos)
     KnownIndex known;
     auto store = folder.openScanned();
     known.uuids = uuidsByPath(*store);
+    for (const auto& record : store->assets())
+        known.ids[record.path] = record.id;
     known.edited = known.uuids.at("Photo03.jpg");
     EXPECT_TRUE(store->setAdjustmentData(known.edited, "<edits/>"));
     known.album = store->createSharedAlbum("Trip", nullptr)->uuid;
@@ -311,6 +397,7 @@ TEST_F(StoreTest, ADamagedIndexIsSetAsideAndRebuiltKeepingWhatCanBeRead)
     const auto store = folder_.openScanned();
     ASSERT_TRUE(store);
     EXPECT_TRUE(log.contains(folder_.indexFile().string()));
+    EXPECT_TRUE(log.contains("lost: nothing")) << "an index of the table is made again";
     EXPECT_EQ(uuidsByPath(*store), before);
     EXPECT_EQ(store->asset(before.at("Up.jpg"))->adjustmentData, "<edits/>");
     const auto album = store->album(sharedAlbum);
@@ -372,6 +459,134 @@ TEST(IndexDamageTest, DamageAmongThePreviewsIsFoundWhenTheyAreReadAndOnlyThePrev
         static_cast<void>(store->preview(uuid));
     store->waitForRefreshes();
     EXPECT_TRUE(log.lines().empty()) << ::testing::PrintToString(log.lines());
+}
+
+namespace {
+
+// How many rows of the assets, and how many previews of the others, the damage takes with it.
+struct Destroyed {
+    int assets = 0;
+    int previews = 0;
+};
+using Damage = Destroyed (*)(const std::filesystem::path& index);
+
+const char* const kAssetsInteriorPage =
+    "SELECT pageno FROM dbstat WHERE name = 'assets' AND pagetype = 'internal' LIMIT 1";
+
+std::string bigEndian(std::int64_t number)
+{
+    return {char(number >> 24), char(number >> 16), char(number >> 8), char(number)};
+}
+
+Destroyed garbleAssetsInteriorPage(const std::filesystem::path& index)
+{
+    overwritePage(index, kAssetsInteriorPage);
+    return {};
+}
+
+Destroyed zeroHeader(const std::filesystem::path& index)
+{
+    overwrite(index, 0, std::string(100, '\0'));
+    return {};
+}
+
+Destroyed garbleAssetsLeafPage(const std::filesystem::path& index)
+{
+    const std::string leaf = "SELECT pageno FROM dbstat WHERE name = 'assets' AND pagetype = 'leaf' ORDER BY pageno "
+                             "LIMIT 1 OFFSET 1";
+    const auto cells = pageOf(index, "SELECT ncell FROM dbstat WHERE pageno = (" + leaf + ")").first;
+    overwritePage(index, leaf);
+    return {int(cells), 0};
+}
+
+// The interior page's last child is the page itself.
+Destroyed loopAssetsTree(const std::filesystem::path& index)
+{
+    const auto [page, pageSize] = pageOf(index, kAssetsInteriorPage);
+    overwrite(index, (page - 1) * pageSize + 8, bigEndian(page));
+    return {};
+}
+
+// A preview's last overflow page goes on to itself; with the header gone, the preview is read at opening.
+Destroyed loopPreviewAndZeroHeader(const std::filesystem::path& index)
+{
+    const auto [page, pageSize] =
+        pageOf(index, "SELECT pageno FROM dbstat WHERE name = 'picture_previews' AND pagetype = 'overflow' LIMIT 1");
+    overwrite(index, (page - 1) * pageSize, bigEndian(page));
+    zeroHeader(index);
+    return {0, 1};
+}
+
+}  // namespace
+
+// The rows are read from the pages themselves: damage above them, or to the
+// file's header, loses none, a torn leaf only its own, and pages that point
+// back at themselves end the reading.
+TEST(IndexDamageTest, EveryRowOnAnIntactPageIsReadBackWhateverElseIsDamaged)
+{
+    const struct {
+        const char* what;
+        int pageSize;
+        Damage damage;
+        const char* lost;  // as the log says it
+    } cases[] = {
+        {"an interior page of the assets", 4096, garbleAssetsInteriorPage, "lost: nothing"},
+        {"the header", 4096, zeroHeader, "lost: nothing"},
+        {"the header of an index of small pages", 1024, zeroHeader, "lost: nothing"},
+        {"a leaf page of the assets", 4096, garbleAssetsLeafPage, "lost: assets rows "},
+        {"a tree that loops", 4096, loopAssetsTree, "lost: nothing"},
+        {"an overflow chain that loops", 4096, loopPreviewAndZeroHeader, "lost: picture_previews row "},
+    };
+    for (const auto& example : cases) {
+        SCOPED_TRACE(example.what);
+        LibraryFolder folder;
+        std::filesystem::create_directories(folder.indexFile().parent_path());
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open(folder.indexFile().c_str(), &db), SQLITE_OK);
+        sqlite3_exec(db, base::format("PRAGMA page_size=%d; CREATE TABLE t(x); DROP TABLE t", example.pageSize).c_str(), nullptr, nullptr, nullptr);
+        sqlite3_close(db);
+        const KnownIndex known = makeKnownIndex(folder, 150);
+        ASSERT_EQ(pageOf(folder.indexFile(), "SELECT 1").second, example.pageSize);
+        const Destroyed destroyed = example.damage(folder.indexFile());
+
+        base::LogCapture log;
+        const auto store = folder.openScanned();
+        ASSERT_TRUE(store);
+        EXPECT_TRUE(log.contains(example.lost)) << ::testing::PrintToString(log.lines());
+        ASSERT_EQ(indexesSetAside(folder.indexFile()).size(), 1u);
+        std::set<std::string> lost;
+        std::vector<std::int64_t> lostIds;
+        for (const auto& [path, uuid] : uuidsByPath(*store)) {
+            if (known.uuids.at(path) != uuid) {
+                lost.insert(path);
+                lostIds.push_back(known.ids.at(path));
+            }
+        }
+        EXPECT_EQ(int(lost.size()), destroyed.assets);
+        std::sort(lostIds.begin(), lostIds.end());
+        EXPECT_TRUE(lostIds.empty() || lostIds.back() - lostIds.front() + 1 == std::int64_t(lostIds.size()))
+            << "the rows of one page";
+        if (!lost.contains("Photo03.jpg")) {
+            EXPECT_EQ(store->asset(known.edited)->adjustmentData, "<edits/>");
+        }
+        const auto album = store->album(known.album);
+        ASSERT_TRUE(album);
+        auto members = pathsOf(store->assetsInAlbum(*album));
+        std::sort(members.begin(), members.end());
+        std::vector<std::string> kept;
+        std::copy_if(known.members.begin(), known.members.end(), std::back_inserter(kept),
+                     [&](const std::string& path) { return !lost.contains(path); });
+        EXPECT_EQ(members, kept);
+        int previewsLost = 0;
+        for (const auto& [path, uuid] : known.uuids) {
+            if (lost.contains(path))
+                continue;
+            const auto stored = store->preview(uuid);
+            EXPECT_TRUE(!stored || *stored == known.previews.at(uuid)) << path;
+            previewsLost += !stored;
+        }
+        EXPECT_EQ(previewsLost, destroyed.previews);
+    }
 }
 
 TEST_F(StoreTest, AnIndexThatIsNoDatabaseIsSetAsideAndTheFolderIndexedAgain)

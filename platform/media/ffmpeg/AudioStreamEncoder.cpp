@@ -44,7 +44,13 @@ base::Result<void> AudioStreamEncoder::configure(const MovieWriterSettings& sett
     av_channel_layout_default(&context->ch_layout, settings.audioChannels);
     context->bit_rate = settings.audioBitRate;
     context->time_base = AVRational{1, settings.audioSampleRate};
-    if (auto opened = open(nullptr); !opened)
+    // The two-loop coder, this FFmpeg's default, rings for tens of milliseconds
+    // after a step in the sound, as where a recording starts or two scenes join.
+    AVDictionary* options = nullptr;
+    av_dict_set(&options, "aac_coder", "fast", 0);
+    auto opened = open(&options);
+    av_dict_free(&options);
+    if (!opened)
         return opened;
     if (const int status = swr_alloc_set_opts2(&converter_, &context->ch_layout, AV_SAMPLE_FMT_FLTP,
                                                context->sample_rate, &context->ch_layout, AV_SAMPLE_FMT_FLT,

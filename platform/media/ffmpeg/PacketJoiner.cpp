@@ -4,6 +4,8 @@
 #include <memory>
 #include <optional>
 
+#include "media/JoinedSoundReader.h"
+#include "media/ffmpeg/AudioStreamEncoder.h"
 #include "media/ffmpeg/DisplayMatrix.h"
 #include "media/ffmpeg/FFmpegError.h"
 #include "media/ffmpeg/LibrarySetup.h"
@@ -113,11 +115,11 @@ bool canCopy(const std::vector<CompositionSegment>& segments, AVMediaType type)
     return true;
 }
 
-// One track's packets, range after range, moved onto the joined timeline.
-class TrackPackets {
+// The pictures' packets, range after range, moved onto the joined timeline.
+class PicturePackets {
 public:
-    TrackPackets(const std::vector<CompositionSegment>& segments, AVMediaType type, AVStream* output)
-        : segments_(segments), type_(type), output_(output)
+    PicturePackets(const std::vector<CompositionSegment>& segments, AVStream* output)
+        : segments_(segments), output_(output)
     {
     }
 
@@ -133,17 +135,16 @@ public:
                     return opened.error();
             int status = 0;
             while ((status = av_read_frame(source_->input.get(), packet.get())) >= 0) {
-                const Fit fit = packet->stream_index == source_->stream->index && packet->pts != AV_NOPTS_VALUE
-                                    ? fitOf(*packet)
-                                    : Fit::Before;
-                if (fit == Fit::Inside) {
+                const bool ours = packet->stream_index == source_->stream->index && packet->pts != AV_NOPTS_VALUE;
+                if (ours && packet->pts >= end_)
+                    break;
+                if (ours && packet->pts >= start_) {
                     moveOntoTimeline(*packet);
                     return packet;
                 }
                 av_packet_unref(packet.get());
-                if (fit == Fit::After)
-                    break;
             }
+            av_packet_unref(packet.get());
             if (status < 0 && status != AVERROR_EOF)
                 return ffmpegError(status, "reading " + segments_[index_].sourcePath.string());
             source_.reset();
@@ -155,7 +156,7 @@ public:
 private:
     base::Result<void> open(const CompositionSegment& segment)
     {
-        auto opened = openSource(segment.sourcePath, type_);
+        auto opened = openSource(segment.sourcePath, AVMEDIA_TYPE_VIDEO);
         if (!opened)
             return opened.error();
         source_ = std::move(*opened);
@@ -163,31 +164,7 @@ private:
         start_ = ticks(segment.sourceRange.start, timeBase);
         end_ = ticks(segment.sourceRange.end(), timeBase);
         targetStart_ = ticks(segment.targetStart, output_->time_base);
-        targetEnd_ = targetStart_ + outputTicks(end_ - start_);
-        if (index_ == 0)
-            soundEnd_ = targetStart_;
         return {};
-    }
-
-    enum class Fit { Before, Inside, After };
-
-    // Pictures are taken by their times within the range. Sound is laid packet
-    // after packet with no gap between them: of each range, the packets whose
-    // middle falls inside it and after the sound laid so far, while the sound
-    // laid stays within half a packet of the range's end; so the sound keeps
-    // within half a packet of the pictures.
-    Fit fitOf(const AVPacket& packet) const
-    {
-        if (type_ != AVMEDIA_TYPE_AUDIO) {
-            if (packet.pts < start_)
-                return Fit::Before;
-            return packet.pts < end_ ? Fit::Inside : Fit::After;
-        }
-        const std::int64_t middle = packet.pts + packet.duration / 2;
-        const std::int64_t half = outputTicks(packet.duration) / 2;
-        if (middle < start_ || placed(packet.pts) + half < soundEnd_)
-            return Fit::Before;
-        return middle < end_ && soundEnd_ + half <= targetEnd_ ? Fit::Inside : Fit::After;
     }
 
     std::int64_t outputTicks(std::int64_t sourceTicks) const
@@ -199,36 +176,27 @@ private:
 
     void moveOntoTimeline(AVPacket& packet)
     {
-        const std::int64_t duration = outputTicks(packet.duration);
-        if (type_ == AVMEDIA_TYPE_AUDIO) {
-            packet.pts = packet.dts = soundEnd_;
-            soundEnd_ += duration;
-        } else {
-            const std::int64_t dts = packet.dts == AV_NOPTS_VALUE ? packet.pts : packet.dts;
-            packet.pts = placed(packet.pts);
-            packet.dts = placed(dts);
-        }
-        packet.duration = duration;
+        const std::int64_t dts = packet.dts == AV_NOPTS_VALUE ? packet.pts : packet.dts;
+        packet.pts = placed(packet.pts);
+        packet.dts = placed(dts);
+        packet.duration = outputTicks(packet.duration);
         packet.stream_index = output_->index;
         packet.pos = -1;
     }
 
     const std::vector<CompositionSegment>& segments_;
-    const AVMediaType type_;
     AVStream* const output_;
     std::size_t index_ = 0;
     std::optional<Source> source_;
     std::int64_t start_ = 0;
     std::int64_t end_ = 0;
     std::int64_t targetStart_ = 0;
-    std::int64_t targetEnd_ = 0;
-    std::int64_t soundEnd_ = 0;  // where the next packet of sound goes
 };
 
-// The output stream of a track, with the codec parameters of its first range.
-base::Result<AVStream*> addStream(AVFormatContext& muxer, const CompositionSegment& first, AVMediaType type)
+// The pictures' output stream, with the codec parameters of the first range.
+base::Result<AVStream*> addPictureStream(AVFormatContext& muxer, const CompositionSegment& first)
 {
-    auto source = openSource(first.sourcePath, type);
+    auto source = openSource(first.sourcePath, AVMEDIA_TYPE_VIDEO);
     if (!source)
         return source.error();
     AVStream* stream = avformat_new_stream(&muxer, nullptr);
@@ -239,6 +207,35 @@ base::Result<AVStream*> addStream(AVFormatContext& muxer, const CompositionSegme
     stream->codecpar->codec_tag = 0;
     stream->time_base = source->stream->time_base;
     return stream;
+}
+
+// The ranges' sound decoded and joined, and its encoder into the movie.
+struct JoinedSound {
+    std::unique_ptr<JoinedSoundReader> reader;
+    std::unique_ptr<AudioStreamEncoder> encoder;
+};
+
+// Encoded once, the joined sound has one priming at the movie's start, which the
+// movie's edit list skips, and no silence at the joins.
+base::Result<void> addSound(AVFormatContext& muxer, const std::vector<CompositionSegment>& segments,
+                            JoinedSound& sound)
+{
+    auto source = openSource(segments.front().sourcePath, AVMEDIA_TYPE_AUDIO);
+    if (!source)
+        return source.error();
+    const AVCodecParameters& parameters = *source->stream->codecpar;
+    MovieWriterSettings settings;
+    settings.audioChannels = parameters.ch_layout.nb_channels;
+    settings.audioSampleRate = parameters.sample_rate;
+    if (parameters.bit_rate > 0)
+        settings.audioBitRate = static_cast<int>(parameters.bit_rate);
+    auto encoder = AudioStreamEncoder::create(&muxer, settings);
+    if (!encoder)
+        return encoder.error();
+    sound.encoder = std::move(*encoder);
+    sound.reader = std::make_unique<JoinedSoundReader>(
+        segments, SampleBuffer::AudioFormat{settings.audioSampleRate, settings.audioChannels});
+    return {};
 }
 
 }  // namespace
@@ -253,25 +250,23 @@ base::Result<void> PacketJoiner::join(const Tracks& tracks, const std::filesyste
                                       const Progress& progress)
 {
     prepareLibrary();
+    if (tracks.video.empty())
+        return base::Error::make(base::ErrorCode::Invalid, "no pictures to join into %@", output.string());
     const std::string file = output.string();
     AVFormatContext* raw = nullptr;
     if (const int status = avformat_alloc_output_context2(&raw, nullptr, "mov", file.c_str()); status < 0)
         return ffmpegError(status, "making a QuickTime movie");
     const std::unique_ptr<AVFormatContext, OutputCloser> muxer(raw);
 
-    std::vector<TrackPackets> readers;
-    for (const auto& [segments, type] : {std::pair{&tracks.video, AVMEDIA_TYPE_VIDEO},
-                                         std::pair{&tracks.audio, AVMEDIA_TYPE_AUDIO}}) {
-        if (segments->empty())
-            continue;
-        auto stream = addStream(*muxer, segments->front(), type);
-        if (!stream)
-            return stream.error();
-        if (type == AVMEDIA_TYPE_VIDEO)
-            if (auto stored = storeDisplayMatrix(*stream, tracks.transform); !stored)
-                return stored;
-        readers.emplace_back(*segments, type, *stream);
-    }
+    auto pictureStream = addPictureStream(*muxer, tracks.video.front());
+    if (!pictureStream)
+        return pictureStream.error();
+    if (auto stored = storeDisplayMatrix(*pictureStream, tracks.transform); !stored)
+        return stored;
+    JoinedSound sound;
+    if (!tracks.audio.empty())
+        if (auto added = addSound(*muxer, tracks.audio, sound); !added)
+            return added;
     if (!tracks.creationTime.empty())
         av_dict_set(&muxer->metadata, "creation_time", tracks.creationTime.c_str(), 0);
     if (const int status = avio_open(&muxer->pb, file.c_str(), AVIO_FLAG_WRITE); status < 0)
@@ -284,34 +279,37 @@ base::Result<void> PacketJoiner::join(const Tracks& tracks, const std::filesyste
     if (written < 0)
         return ffmpegError(written, "writing the header of " + file);
 
-    // The header may have changed the streams' time bases, which the readers read now.
-    std::vector<Packet> pending;
-    for (auto& reader : readers) {
-        auto packet = reader.next();
-        if (!packet)
-            return packet.error();
-        pending.push_back(std::move(*packet));
-    }
-    while (true) {
-        std::optional<std::size_t> earliest;
-        for (std::size_t i = 0; i < pending.size(); ++i)
-            if (pending[i] && (!earliest || av_compare_ts(pending[i]->dts, muxer->streams[i]->time_base,
-                                                          pending[*earliest]->dts,
-                                                          muxer->streams[*earliest]->time_base) < 0))
-                earliest = i;
-        if (!earliest)
-            break;
-        AVPacket& packet = *pending[*earliest];
-        const AVRational timeBase = muxer->streams[*earliest]->time_base;
-        if (!progress(MediaTime::make(av_rescale_q(packet.pts, timeBase, AVRational{1, 90000}), 90000)))
+    // The header may have changed the stream's time base, which the pictures read now.
+    PicturePackets pictures(tracks.video, *pictureStream);
+    auto picture = pictures.next();
+    if (!picture)
+        return picture.error();
+    auto samples = sound.reader ? sound.reader->nextSamples() : nullptr;
+    const AVRational pictureTimeBase = (*pictureStream)->time_base;
+    while (*picture || samples) {
+        const MediaTime pictureTime =
+            *picture ? MediaTime::make(av_rescale_q((*picture)->pts, pictureTimeBase, AVRational{1, 90000}), 90000)
+                     : MediaTime::invalid();
+        const bool soundFirst = samples && (!*picture || samples->presentationTime() < pictureTime);
+        if (!progress(soundFirst ? samples->presentationTime() : pictureTime))
             return base::Error::make(base::ErrorCode::Refused, "the join into %@ was stopped", file);
-        if (const int status = av_interleaved_write_frame(muxer.get(), &packet); status < 0)
+        if (soundFirst) {
+            if (auto appended = sound.encoder->append(*samples, samples->presentationTime().value); !appended)
+                return appended;
+            samples = sound.reader->nextSamples();
+            continue;
+        }
+        if (const int status = av_interleaved_write_frame(muxer.get(), picture->get()); status < 0)
             return ffmpegError(status, "writing " + file);
-        auto next = readers[*earliest].next();
-        if (!next)
-            return next.error();
-        pending[*earliest] = std::move(*next);
+        picture = pictures.next();
+        if (!picture)
+            return picture.error();
     }
+    if (sound.reader && sound.reader->error())
+        return *sound.reader->error();
+    if (sound.encoder)
+        if (auto finished = sound.encoder->finish(); !finished)
+            return finished;
     if (const int status = av_write_trailer(muxer.get()); status < 0)
         return ffmpegError(status, "finishing " + file);
     return {};

@@ -93,4 +93,14 @@ MediaTime StreamDecoder::timeOf(long long timestamp) const
     return MediaTime::make(timestamp * base.num, base.den);
 }
 
+MediaTime StreamDecoder::end() const
+{
+    const AVStream& stream = *input_->streams[streamIndex_];
+    const MediaTime duration = timeOf(stream.duration);
+    if (!duration.isValid())
+        return duration;
+    const MediaTime start = timeOf(stream.start_time);
+    return (start.isValid() ? start : MediaTime::zero()) + duration;
+}
+
 }  // namespace media::ffmpeg

@@ -29,6 +29,8 @@ public:
     void seek(MediaTime time);
     // A timestamp of the stream's time base as a time.
     MediaTime timeOf(long long timestamp) const;
+    // Where the stream's time range ends, as the file says; invalid when it does not say.
+    MediaTime end() const;
     AVCodecContext* codec() const { return decoder_; }
 
 private:
