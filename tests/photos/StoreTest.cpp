@@ -3,7 +3,6 @@
 #include <map>
 #include <set>
 
-#include <grp.h>
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -31,6 +30,7 @@
 #include "dispatch/Exit.h"
 #include "dispatch/Testing.h"
 #include "photos/StoreFailures.h"
+#include "support/FolderModes.h"
 
 namespace {
 
@@ -256,9 +256,7 @@ TEST_F(StoreTest, AnIndexThatCannotBeWrittenSaysWhyInTheUsersWords)
          [](const std::filesystem::path& indexFolder) {
              std::filesystem::permissions(indexFolder, std::filesystem::perms::owner_write,
                                           std::filesystem::perm_options::remove);
-             // The superuser writes anywhere; someone else does not.
-             if (geteuid() == 0 && (setgroups(0, nullptr) != 0 || setgid(65534) != 0 || setuid(65534) != 0))
-                 _exit(99);
+             testsupport::withoutOverridingFolderModes();
          },
          "The photo library's folder " + indexFolder.string() + " cannot be written."},
     };
