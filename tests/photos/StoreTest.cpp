@@ -12,8 +12,11 @@
 #include "graphics/CraftedImages.h"
 #include "base/Format.h"
 #include "base/Log.h"
+#include "photos/AssetPicture.h"
+#include "photos/AssetsGroup.h"
 #include "photos/AtomicFile.h"
 #include "photos/Database.h"
+#include "photos/DisplayedName.h"
 #include "photos/Index.h"
 #include "photos/LibraryScan.h"
 #include "photos/MediaFile.h"
@@ -571,6 +574,35 @@ TEST_F(StoreTest, FileAddedOutsideAppearsAfterReturningToTheForeground)
     photos::Store::setShared(nullptr);
 
     EXPECT_TRUE(recordAt(store->assets(), "Family/Later.jpg").id);
+}
+
+// Names are the bytes the file system gives: one that is not UTF-8 (Latin-1, from
+// an old archive) is listed, read and kept like any other, as a folder's too.
+TEST(StoreNamesTest, NamesThatAreNotUtf8AreListedAndReadLikeAnyOther)
+{
+    const LibraryFolder folder;
+    const std::string cafe = "Caf\xe9.jpg", summer = "\xc9t\xe9";
+    photostest::writeFile(folder.root() / cafe, photostest::quadrantJpeg(40, 30, 1), 2);
+    photostest::writeFile(folder.root() / summer / "Plage.jpg", photostest::quadrantJpeg(16, 8, 1), 1);
+    const auto store = folder.openScanned();
+    const auto before = uuidsByPath(*store);
+    EXPECT_EQ(pathsOf(store->assets()), (std::vector<std::string>{cafe, summer + "/Plage.jpg"}));
+    const auto record = recordAt(store->assets(), cafe);
+    EXPECT_EQ(record.pixelWidth, 40);
+    const auto picture = photos::loadPicture(*store, record, [](int, int) { return 0; });
+    ASSERT_TRUE(picture) << picture.error().message;
+    EXPECT_EQ((*picture)->pixelWidth(), 40);
+    const auto albums = store->albums();
+    ASSERT_EQ(albums.size(), 1u);
+    EXPECT_EQ(albums[0].title, summer);
+    EXPECT_EQ(pathsOf(store->assetsInAlbum(albums[0])), std::vector<std::string>{summer + "/Plage.jpg"});
+    // Shown as best it can be read, a name at a time.
+    EXPECT_EQ(photos::AssetsGroup::forAlbum(store, albums[0])->name(), "\xc3\x89t\xc3\xa9");
+    EXPECT_EQ(photos::displayedName("/home/jos\xc3\xa9/" + cafe), "/home/jos\xc3\xa9/Caf\xc3\xa9.jpg");
+
+    const auto again = store->refreshNow();
+    EXPECT_EQ(again.added + again.changed + again.moved + again.removed, 0);
+    EXPECT_EQ(uuidsByPath(*store), before);
 }
 
 // A grid shows the newest photos first: they are entered first and told at once.
