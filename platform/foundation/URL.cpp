@@ -1,9 +1,17 @@
 #include "foundation/URL.h"
 
+#include <QByteArray>
 #include <QString>
 #include <QUrl>
 
 namespace foundation::url {
+
+namespace {
+
+// What a path segment may hold unescaped besides letters, digits and "-._~".
+constexpr const char* kPathCharacters = "/!$&'()*+,;=:@";
+
+}  // namespace
 
 std::string scheme(const std::string& text)
 {
@@ -14,20 +22,24 @@ std::string scheme(const std::string& text)
     return text.substr(0, colon);
 }
 
+// Paths are bytes, which QString does not keep when they are not UTF-8: they go
+// through the URL's escapes as they are.
 std::optional<std::filesystem::path> filePath(const std::string& text)
 {
     if (scheme(text) != "file")
         return std::nullopt;
     const QUrl parsed(QString::fromStdString(text), QUrl::StrictMode);
-    const QString local = parsed.toLocalFile();
-    if (local.isEmpty())
+    if (parsed.toLocalFile().isEmpty())
         return std::nullopt;
-    return std::filesystem::path(local.toStdString());
+    QByteArray path = QByteArray::fromPercentEncoding(parsed.path(QUrl::FullyEncoded).toLatin1());
+    if (!parsed.host().isEmpty())
+        path.prepend("//" + parsed.host(QUrl::FullyEncoded).toLatin1());
+    return std::filesystem::path(path.toStdString());
 }
 
 std::string fileURL(const std::filesystem::path& path)
 {
-    return QUrl::fromLocalFile(QString::fromStdString(path.string())).toString(QUrl::FullyEncoded).toStdString();
+    return "file://" + QByteArray::fromStdString(path.string()).toPercentEncoding(kPathCharacters).toStdString();
 }
 
 }  // namespace foundation::url

@@ -8,7 +8,10 @@
 #include <span>
 #include <string>
 
+#include <cerrno>
+#include <cstring>
 #include <fcntl.h>
+#include <unistd.h>
 
 #include <QBuffer>
 #include <QByteArray>
@@ -86,6 +89,19 @@ auto withReader(const EncodedData& data, Body&& body)
     return withBytes(bytes, base::format("data of %lu bytes", static_cast<unsigned long>(data.size())), body);
 }
 
+// Qt names files by text, which a name that is not UTF-8 does not survive: the
+// file is opened by its bytes and handed over. Answers why it cannot be opened.
+std::optional<std::string> openForReading(QFile& in, const std::filesystem::path& file, QIODevice::OpenMode mode)
+{
+    const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return std::strerror(errno);
+    if (in.open(fd, mode, QFileDevice::AutoCloseHandle))
+        return std::nullopt;
+    ::close(fd);
+    return in.errorString().toStdString();
+}
+
 template <class Body>
 auto withReader(const std::filesystem::path& file, Body&& body)
     -> decltype(body(std::declval<QImageReader&>(), "", Bytes()))
@@ -93,10 +109,9 @@ auto withReader(const std::filesystem::path& file, Body&& body)
     std::error_code ec;
     if (!std::filesystem::exists(file, ec))
         return base::Error::make(ErrorCode::NotFound, "There is no image file %@", file.string());
-    QFile in(QString::fromStdString(file.string()));
-    if (!in.open(QIODevice::ReadOnly))
-        return base::Error::make(ErrorCode::Unreadable, "Could not read the image %@: %@", file.string(),
-                                 in.errorString().toStdString());
+    QFile in;
+    if (const auto refused = openForReading(in, file, QIODevice::ReadOnly))
+        return base::Error::make(ErrorCode::Unreadable, "Could not read the image %@: %@", file.string(), *refused);
     if (in.size() > kMaxEncodedBytes)
         return base::Error::make(ErrorCode::TooLarge, "Refused the image %@: %lld bytes is beyond the limit",
                                  file.string(), static_cast<long long>(in.size()));
@@ -477,8 +492,8 @@ std::optional<base::Result<ImageHeader>> readJpegHeaderFromItsEnds(const std::fi
 {
     constexpr qint64 kHeadRead = qint64(16) << 10;
     constexpr qint64 kLongestHead = qint64(1) << 20;
-    QFile in(QString::fromStdString(file.string()));
-    if (!in.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
+    QFile in;
+    if (openForReading(in, file, QIODevice::ReadOnly | QIODevice::Unbuffered))
         return std::nullopt;
     posix_fadvise(in.handle(), 0, 0, POSIX_FADV_RANDOM);
     const qint64 size = in.size();

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "foundation/Bundle.h"
+#include "photos/DisplayedName.h"
 #include "photos/LibraryAccess.h"
 #include "photos/Sorting.h"
 #include "photos/Store.h"
@@ -92,7 +93,7 @@ std::shared_ptr<AssetCollection> AssetCollection::fromAlbum(const Store& store, 
     std::shared_ptr<AssetCollection> c(new AssetCollection);
     c->source_ = Source::Album;
     c->localIdentifier_ = album.localIdentifier();
-    c->localizedTitle_ = album.title;
+    c->localizedTitle_ = displayedName(album.title);
     c->type_ = AssetCollectionType::Album;
     c->subtype_ = album.kind == AlbumKind::Folder ? AssetCollectionSubtype::AlbumRegular
                                                   : AssetCollectionSubtype::AlbumCloudShared;

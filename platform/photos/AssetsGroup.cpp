@@ -1,6 +1,7 @@
 #include "photos/AssetsGroup.h"
 
 #include "foundation/Bundle.h"
+#include "photos/DisplayedName.h"
 #include "photos/LibraryAsset.h"
 #include "photos/Store.h"
 
@@ -30,7 +31,7 @@ AssetsGroupType AssetsGroup::type() const
 
 std::string AssetsGroup::name() const
 {
-    return album_ ? album_->title : foundation::Bundle::main().localizedString("Camera Roll");
+    return album_ ? displayedName(album_->title) : foundation::Bundle::main().localizedString("Camera Roll");
 }
 
 std::vector<AssetRecord> AssetsGroup::records() const

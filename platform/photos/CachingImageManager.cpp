@@ -17,9 +17,7 @@ std::shared_ptr<graphics::Image> makePicture(const std::string& uuid, const Long
     const auto record = store ? store->asset(uuid) : std::nullopt;
     if (!record || !store->downloadIfNeeded(*record, networkAccessAllowed, nullptr))
         return nullptr;
-    if (auto picture = pictureFromPreview(storedPreview(*store, *record), side))
-        return picture;
-    return loadPictureKeepingPreview(*store, *record, side).valueOr(nullptr);
+    return loadPictureFromPreviewOrFile(*store, *record, side).valueOr(nullptr);
 }
 
 void cancelJobs(const std::vector<std::shared_ptr<PictureCache::Slot>>& slots)

@@ -65,6 +65,10 @@ constexpr const char* kSchema[] = {
     " file_modified INTEGER NOT NULL,"
     " adjustment_data TEXT NOT NULL,"
     " picture BLOB NOT NULL)",
+    // The device the library's folder lay on when it was last listed.
+    "CREATE TABLE IF NOT EXISTS library_folder("
+    " id INTEGER PRIMARY KEY CHECK(id = 1),"
+    " device INTEGER NOT NULL)",
 };
 
 // A row as a statement or a salvage reads it.
@@ -354,6 +358,21 @@ bool Index::holdsAssets() const
     std::lock_guard lock(mutex_);
     auto statement = db_->query("SELECT 1 FROM assets WHERE pending = 0 LIMIT 1");
     return statement.step();
+}
+
+std::optional<std::uint64_t> Index::folderDevice() const
+{
+    std::lock_guard lock(mutex_);
+    auto statement = db_->query("SELECT device FROM library_folder WHERE id = 1");
+    if (!statement.step())
+        return std::nullopt;
+    return std::uint64_t(statement.integer(0));
+}
+
+bool Index::setFolderDevice(std::uint64_t device)
+{
+    std::lock_guard lock(mutex_);
+    return db_->run("INSERT OR REPLACE INTO library_folder(id, device) VALUES(1, ?1)", std::int64_t(device));
 }
 
 std::optional<AssetRecord> Index::asset(const std::string& uuid) const

@@ -51,6 +51,9 @@ public:
     std::vector<AssetRecord> assetsCreatedBetween(double from, double to) const;
     std::optional<AssetRecord> asset(const std::string& uuid) const;
     bool holdsAssets() const;
+    // The device the library's folder lay on when it was last listed; none before.
+    std::optional<std::uint64_t> folderDevice() const;
+    bool setFolderDevice(std::uint64_t device);
     // The files under the album's folder and the assets added to it in the index.
     std::vector<AssetRecord> assetsInAlbum(const AlbumRecord& album) const;
     std::vector<AssetRecord> pendingAssets() const;

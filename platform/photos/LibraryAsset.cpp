@@ -5,6 +5,7 @@
 
 #include "device/Device.h"
 #include "photos/AssetPicture.h"
+#include "photos/PicturePreview.h"
 #include "photos/Store.h"
 
 namespace photos {
@@ -20,7 +21,7 @@ double screenScale()
 
 }  // namespace
 
-LibraryAsset::LibraryAsset(std::shared_ptr<const Store> store, AssetRecord record)
+LibraryAsset::LibraryAsset(std::shared_ptr<Store> store, AssetRecord record)
     : store_(std::move(store)), record_(std::move(record))
 {
 }
@@ -42,7 +43,7 @@ std::shared_ptr<graphics::Image> LibraryAsset::thumbnail() const
     const double scale = screenScale();
     const int side = int(std::lround(kThumbnailPoints * scale));
     // Decoded so that its shorter side covers the square.
-    const auto picture = loadPicture(*store_, record_, [side](int width, int height) {
+    const auto picture = loadPictureFromPreviewOrFile(*store_, record_, [side](int width, int height) {
         const int shorter = std::max(1, std::min(width, height));
         return int(std::ceil(double(side) * std::max(width, height) / shorter));
     }).valueOr(nullptr);
@@ -53,7 +54,8 @@ std::shared_ptr<graphics::Image> LibraryAsset::aspectRatioThumbnail() const
 {
     const double scale = screenScale();
     const int side = int(std::lround(kThumbnailPoints * scale));
-    const auto picture = loadPicture(*store_, record_, [side](int, int) { return side; }).valueOr(nullptr);
+    const auto picture =
+        loadPictureFromPreviewOrFile(*store_, record_, [side](int, int) { return side; }).valueOr(nullptr);
     return picture ? picture->withScale(scale, graphics::Orientation::Up) : nullptr;
 }
 

@@ -15,12 +15,14 @@ enum class AssetType { Photo, Video, Unknown };
 // A photo or video of the assets-library façade.
 class LibraryAsset {
 public:
-    LibraryAsset(std::shared_ptr<const Store> store, AssetRecord record);
+    LibraryAsset(std::shared_ptr<Store> store, AssetRecord record);
 
     AssetType type() const;
     double duration() const { return record_.duration; }  // seconds, videos
     graphics::Orientation orientation() const { return graphics::orientationFromExif(record_.orientation); }
     // The centred square of the picture, 75 points a side at the screen's scale.
+    // Both thumbnails come from the stored preview where it holds enough pixels,
+    // and keep one, or that none can be made, as the Photos-style pictures do.
     std::shared_ptr<graphics::Image> thumbnail() const;
     // The whole picture within 75 points at the screen's scale.
     std::shared_ptr<graphics::Image> aspectRatioThumbnail() const;
@@ -29,7 +31,7 @@ public:
     const AssetRecord& record() const { return record_; }
 
 private:
-    std::shared_ptr<const Store> store_;
+    std::shared_ptr<Store> store_;
     AssetRecord record_;
 };
 

@@ -8,7 +8,6 @@
 #include <QString>
 
 #include "base/Format.h"
-#include "base/Log.h"
 #include "foundation/Configuration.h"
 #include "foundation/Paths.h"
 
@@ -59,25 +58,38 @@ std::uint64_t stableHash(const std::string& text)
     return hash;
 }
 
+// A link whose target is away (on a drive not mounted yet) names that target, as
+// it does while the target is there; a loop of links is left as it is.
+std::filesystem::path followedLinks(std::filesystem::path path)
+{
+    constexpr int kMostLinks = 40;
+    std::error_code ec;
+    for (int links = 0; links < kMostLinks && std::filesystem::is_symlink(std::filesystem::symlink_status(path, ec));
+         ++links) {
+        const auto target = std::filesystem::read_symlink(path, ec);
+        if (ec)
+            break;
+        path = path.parent_path() / target;  // an absolute target replaces the whole
+    }
+    return path;
+}
+
 }  // namespace
 
 std::filesystem::path normalisedRoot(const std::filesystem::path& root)
 {
     std::error_code ec;
-    std::filesystem::path normal = std::filesystem::weakly_canonical(std::filesystem::absolute(root), ec);
+    std::filesystem::path absolute = std::filesystem::absolute(root);
+    absolute = followedLinks(absolute.has_filename() ? absolute : absolute.parent_path());
+    std::filesystem::path normal = std::filesystem::weakly_canonical(absolute, ec);
     if (ec)
-        normal = std::filesystem::absolute(root).lexically_normal();
+        normal = absolute.lexically_normal();
     return normal.has_filename() ? normal : normal.parent_path();
 }
 
 std::filesystem::path libraryRootDirectory()
 {
-    const std::filesystem::path root = normalisedRoot(chosenRoot());
-    std::error_code ec;
-    std::filesystem::create_directories(root, ec);
-    if (ec)
-        base::log("Could not create the photo library folder %@: %@", root.string(), ec.message());
-    return root;
+    return normalisedRoot(chosenRoot());
 }
 
 std::filesystem::path indexFileForRoot(const std::filesystem::path& root)

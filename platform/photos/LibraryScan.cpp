@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <chrono>
+#include <optional>
+#include <sys/stat.h>
 
 #include "base/Format.h"
 #include "base/Log.h"
@@ -47,6 +49,29 @@ void removeLeftover(const std::filesystem::path& file)
     std::filesystem::remove(file, ec);
 }
 
+bool isHidden(const std::filesystem::path& entry)
+{
+    return entry.filename().string().starts_with(".");
+}
+
+std::optional<std::uint64_t> deviceOf(const std::filesystem::path& folder)
+{
+    struct stat info {};
+    if (::stat(folder.c_str(), &info) != 0)
+        return std::nullopt;
+    return std::uint64_t(info.st_dev);
+}
+
+bool holdsOnlyHiddenEntries(const std::filesystem::path& folder)
+{
+    std::error_code ec;
+    std::filesystem::directory_iterator it(folder, ec), end;
+    for (; !ec && it != end; it.increment(ec))
+        if (!isHidden(it->path()))
+            return false;
+    return !ec;
+}
+
 }  // namespace
 
 LibraryScan::LibraryScan(std::filesystem::path root, Index& index, std::set<std::string>& unreadable,
@@ -55,12 +80,29 @@ LibraryScan::LibraryScan(std::filesystem::path root, Index& index, std::set<std:
 {
 }
 
-// A folder that could not be listed whole says nothing about what vanished:
-// the index stays as it is.
+bool LibraryScan::folderIsAway(const std::filesystem::path& root, const Index& index)
+{
+    std::error_code ec;
+    if (!std::filesystem::exists(root, ec))
+        return !ec && index.holdsAssets();
+    const auto listedOn = index.folderDevice();
+    const auto device = deviceOf(root);
+    return listedOn && device && *device != *listedOn && device == deviceOf(root.parent_path()) &&
+           holdsOnlyHiddenEntries(root) && index.holdsAssets();
+}
+
+// A folder that is away, or could not be listed whole, says nothing about what
+// vanished: the index stays as it is.
 ScanSummary LibraryScan::run()
 {
+    if (folderIsAway(root_, index_)) {
+        base::log("Photo library folder %@ cannot be found, so it is left as indexed", root_.string());
+        summary_.folderAway = true;
+        return summary_;
+    }
     if (!listFolder())
         return summary_;
+    rememberFolderDevice();
     classifyIndexedAssets();
     matchMovedFiles();
     keepRowsWhoseFileIsThere();
@@ -78,6 +120,13 @@ bool LibraryScan::listFolder()
     return false;
 }
 
+void LibraryScan::rememberFolderDevice()
+{
+    const auto device = deviceOf(root_);
+    if (device && device != index_.folderDevice())
+        index_.setFolderDevice(*device);
+}
+
 // Folders that cannot be read are remembered, so that what the index holds
 // under them is kept rather than taken for vanished.
 bool LibraryScan::listEntries(const std::filesystem::path& folder)
@@ -88,7 +137,7 @@ bool LibraryScan::listEntries(const std::filesystem::path& folder)
     for (; !ec && it != end; it.increment(ec)) {
         const fs::path& path = it->path();
         std::error_code entryError;
-        if (path.filename().string().starts_with(".")) {
+        if (isHidden(path)) {
             if (isLeftoverTemporaryFile(path) && it->is_regular_file(entryError))
                 removeLeftover(path);
             continue;

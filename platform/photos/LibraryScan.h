@@ -20,6 +20,7 @@ struct ScanSummary {
     int changed = 0;
     int moved = 0;
     int removed = 0;
+    bool folderAway = false;  // nothing was listed: see LibraryScan::folderIsAway
 };
 
 // One pass that brings the index in line with the folder: new files are
@@ -27,8 +28,8 @@ struct ScanSummary {
 // moved between folders keeps its identity (same name, size and time). Folders
 // directly under the root become albums. Hidden files and folders and symbolic
 // links are passed over; the temporary files of an interrupted write are removed.
-// A root that cannot be read (gone, unmounted) leaves the index alone, and so
-// does a folder under it for what it held.
+// A root that is away or cannot be read leaves the index alone, and so does a
+// folder under it for what it held.
 // New files are entered in small transactions, newest first, so readers see the
 // index fill with what a grid shows first; once the queues stop at the program's
 // end, the scan enters no further transaction and the next one enters the rest.
@@ -44,8 +45,16 @@ public:
                 NewestEntered newestEntered = {});
     ScanSummary run();
 
+    // Whether the folder of a library whose index holds photos is away rather than
+    // emptied: it is missing (renamed, or a drive unmounted with its mount point),
+    // or it holds nothing but hidden entries, nothing is mounted on it (it lies on
+    // its parent's device) and its photos were listed on another device (a mount
+    // point whose drive or share is not mounted yet). Its rows stay meanwhile.
+    static bool folderIsAway(const std::filesystem::path& root, const Index& index);
+
 private:
     bool listFolder();
+    void rememberFolderDevice();
     bool listEntries(const std::filesystem::path& folder);
     bool liesInUnreadableFolder(const std::string& path) const;
     void classifyIndexedAssets();

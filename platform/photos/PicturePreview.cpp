@@ -94,4 +94,12 @@ base::Result<std::shared_ptr<graphics::Image>> loadPictureKeepingPreview(Store& 
     return scaledToLongerSide(image, wanted);
 }
 
+base::Result<std::shared_ptr<graphics::Image>> loadPictureFromPreviewOrFile(Store& store, const AssetRecord& record,
+                                                                           const LongerSideFor& longerSide)
+{
+    if (auto picture = pictureFromPreview(storedPreview(store, record), longerSide))
+        return picture;
+    return loadPictureKeepingPreview(store, record, longerSide);
+}
+
 }  // namespace photos

@@ -32,4 +32,8 @@ std::shared_ptr<graphics::Image> pictureFromPreview(const std::shared_ptr<graphi
 base::Result<std::shared_ptr<graphics::Image>> loadPictureKeepingPreview(Store& store, const AssetRecord& record,
                                                                          const LongerSideFor& longerSide);
 
+// The picture made from the stored preview when it holds enough pixels, else as loadPictureKeepingPreview.
+base::Result<std::shared_ptr<graphics::Image>> loadPictureFromPreviewOrFile(Store& store, const AssetRecord& record,
+                                                                           const LongerSideFor& longerSide);
+
 }  // namespace photos

@@ -11,6 +11,7 @@
 #include "foundation/NotificationCenter.h"
 #include "photos/AtomicFile.h"
 #include "photos/BackgroundPreviews.h"
+#include "photos/DisplayedName.h"
 #include "photos/Index.h"
 #include "photos/LibraryRoot.h"
 #include "photos/MediaFile.h"
@@ -82,14 +83,17 @@ base::Result<std::shared_ptr<Store>> Store::open(const std::filesystem::path& ro
                                                  const std::filesystem::path& indexFile)
 {
     std::error_code ec;
-    std::filesystem::create_directories(root, ec);
     std::filesystem::create_directories(indexFile.parent_path(), ec);
     auto lock = std::make_unique<LibraryLock>(indexFile.string() + ".lock");
     std::lock_guard opening(*lock);
     auto index = Index::open(indexFile);
     if (!index)
         return index.error();
+    // A missing folder that held photos is away: made again, it would look emptied.
+    if (!(*index)->holdsAssets() && !std::filesystem::create_directories(root, ec) && ec)
+        base::log("Could not create the photo library folder %@: %@", root.string(), ec.message());
     std::shared_ptr<Store> store(new Store(normalisedRoot(root), std::move(*index), std::move(lock)));
+    store->folderAway_ = LibraryScan::folderIsAway(store->root_, *store->index_);
     store->index_->setDamageFound([weak = std::weak_ptr(store)] {
         if (const auto store = weak.lock())
             store->rebuildDamagedIndex();
@@ -115,12 +119,17 @@ std::shared_ptr<Store> Store::shared()
             sharedOpeningFailure = opened.error();
         }
     }
+    if (sharedStore && sharedStore->folderIsAway())
+        return nullptr;
     return sharedStore;
 }
 
 std::optional<base::Error> Store::sharedOpeningError()
 {
     std::lock_guard lock(sharedMutex);
+    if (!sharedOpeningFailure && sharedStore && sharedStore->folderAway_)
+        return base::Error::make(base::ErrorCode::NotFound, "The photo library cannot be found: %@",
+                                 displayedName(sharedStore->root().string()));
     return sharedOpeningFailure;
 }
 
@@ -163,6 +172,15 @@ void Store::settlePendingRows()
     }
 }
 
+bool Store::folderIsAway()
+{
+    if (!folderAway_ || LibraryScan::folderIsAway(root_, *index_))
+        return folderAway_;
+    if (folderAway_.exchange(false))
+        refresh();
+    return false;
+}
+
 void Store::refresh()
 {
     std::uint64_t refresh = 0;
@@ -173,7 +191,7 @@ void Store::refresh()
     dispatch::async(queue_, [self = shared_from_this(), refresh] {
         if (self->index_->holdsAssets())
             self->markNewestListed(refresh);
-        self->scan([&self, refresh](const std::vector<AssetRecord>& newest) {
+        const auto summary = self->scan([&self, refresh](const std::vector<AssetRecord>& newest) {
             self->markNewestListed(refresh);
             BackgroundPreviews::makeForNewest(self, newest);
             self->faults()->afterNewestEntered();
@@ -181,7 +199,8 @@ void Store::refresh()
             PictureQueue::shared().waitForForegroundJobs();
         });
         self->markNewestListed(refresh);
-        BackgroundPreviews::makeMissing(self);
+        if (!summary.folderAway)
+            BackgroundPreviews::makeMissing(self);
     });
 }
 
@@ -209,7 +228,9 @@ ScanSummary Store::refreshNow()
 ScanSummary Store::scan(LibraryScan::NewestEntered newestEntered)
 {
     std::lock_guard lock(*libraryLock_);
-    return LibraryScan(root_, *index_, unreadable_, std::move(newestEntered)).run();
+    const auto summary = LibraryScan(root_, *index_, unreadable_, std::move(newestEntered)).run();
+    folderAway_ = summary.folderAway;
+    return summary;
 }
 
 // On the store's queue, with the library's turn, as a scan: the reads waiting for

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <condition_variable>
 #include <cstdint>
 #include <filesystem>
@@ -42,17 +43,20 @@ namespace photos {
 // the index, and a scan keeps every row whose file it finds.
 class Store : public std::enable_shared_from_this<Store> {
 public:
-    // Opens (or makes) the index and settles pending rows; no scan yet.
+    // Opens (or makes) the index and settles pending rows; no scan yet. The folder
+    // is made when missing, unless the index holds photos from it.
     // Fails as Index::open does when the index cannot be opened.
     static base::Result<std::shared_ptr<Store>> open(const std::filesystem::path& root,
                                                      const std::filesystem::path& indexFile);
 
     // The library in the user's Pictures folder (see libraryRootDirectory), opened
-    // and refreshed on first use; none when its index cannot be opened. It is
-    // refreshed whenever the application will enter the foreground. One that could
-    // not be opened is tried again at the next call once the application has become active.
+    // and refreshed on first use; none when its index cannot be opened, or while its
+    // folder is away. It is refreshed whenever the application will enter the
+    // foreground. One that could not be opened is tried again at the next call once
+    // the application has become active; a folder that is away is looked for at each call.
     static std::shared_ptr<Store> shared();
-    // Why the shared store could not be opened when last tried; none once it is open.
+    // Why the shared store was none when last asked for: it could not be opened, or
+    // its folder cannot be found; none while it can be used.
     static std::optional<base::Error> sharedOpeningError();
     // Puts another store in its place (tests, a moved library); none closes it.
     static void setShared(std::shared_ptr<Store> store);
@@ -62,6 +66,9 @@ public:
     Store& operator=(const Store&) = delete;
 
     const std::filesystem::path& root() const { return root_; }
+    // Whether the folder was away (see LibraryScan::folderIsAway) when last looked
+    // at; while it was, it is looked for again, and once back the index is refreshed.
+    bool folderIsAway();
     std::filesystem::path fileOf(const AssetRecord& record) const { return root_ / record.path; }
 
     // Scans on the store's queue, then makes the missing previews in the background
@@ -141,6 +148,7 @@ private:
     // library, so a scan never meets a half-made write.
     std::unique_ptr<LibraryLock> libraryLock_;
     std::set<std::string> unreadable_;
+    std::atomic<bool> folderAway_ = false;
     ScanSummary scan(LibraryScan::NewestEntered newestEntered);
     void markNewestListed(std::uint64_t refresh);
     void writeKeptPreviews();

@@ -1,6 +1,7 @@
 #include "systemui/ApplicationMain.h"
 
-#include <QFileInfo>
+#include <filesystem>
+
 #include <QGuiApplication>
 #include <QUrl>
 #include <QWindow>
@@ -8,6 +9,7 @@
 #include "base/Log.h"
 #include "dispatch/Exit.h"
 #include "foundation/Bundle.h"
+#include "foundation/URL.h"
 #include "systemui/ImagePickerCameraSource.h"
 #include "systemui/QuitOnSignals.h"
 #include "ui/Application.h"
@@ -21,17 +23,19 @@ namespace ui {
 
 namespace {
 
-// A plain path becomes a file URL; anything with a scheme stays as given.
-std::string launchURL(const QStringList& arguments)
+// A plain path becomes a file URL of its bytes, which need not be UTF-8; anything
+// with a scheme stays as given. Qt's own options are gone from the arguments by now.
+std::string launchURL(int argc, char** argv)
 {
-    for (int i = 1; i < arguments.size(); ++i) {
-        const QString& arg = arguments[i];
-        if (arg.startsWith('-'))
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if (arg.starts_with('-'))
             continue;
-        const QUrl url(arg);
+        const QUrl url(QString::fromStdString(arg));
         if (url.scheme().size() > 1)
             return url.toString(QUrl::FullyEncoded).toStdString();
-        return QUrl::fromLocalFile(QFileInfo(arg).absoluteFilePath()).toString(QUrl::FullyEncoded).toStdString();
+        std::error_code ec;
+        return foundation::url::fileURL(std::filesystem::absolute(arg, ec).lexically_normal());
     }
     return {};
 }
@@ -107,7 +111,7 @@ int applicationMain(int argc, char** argv,
     QGuiApplication qtApp(argc, argv);
     QGuiApplication::setApplicationName("Kadrix");
     const QuitOnSignals quitOnSignals;
-    const std::string url = launchURL(QGuiApplication::arguments());
+    const std::string url = launchURL(argc, argv);
     std::vector<std::string> arguments;
     if (!url.empty())
         arguments.push_back(url);

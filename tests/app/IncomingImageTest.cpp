@@ -83,6 +83,8 @@ TEST_F(IncomingImageTest, ImagesOpenAndOnlyInboxCopiesAreDeleted)
         {"elsewhere", elsewhere / "photo.jpg", false, false},
         {"a link elsewhere", elsewhere / "link.jpg", true, false},
         {"a link in the inbox", inbox / "link.jpg", true, true},
+        {"a Latin-1 name in the inbox", inbox / "Caf\xe9.jpg", false, true},
+        {"a Latin-1 name elsewhere", elsewhere / "Caf\xe9.jpg", false, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

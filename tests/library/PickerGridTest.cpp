@@ -370,6 +370,42 @@ TEST_F(PickerTest, MessageForAnEmptyLibraryAndReloadOnForeground)
     EXPECT_TRUE(picker->backMessageTopLabel.lock()->isHidden());
 }
 
+// The Pictures folder is away at the start (a drive not mounted yet): the picker
+// says the library cannot be found, and where, and once the folder is back and
+// the program active again it shows the same photos.
+TEST_F(PickerTest, ALibraryWhoseFolderIsAwaySaysWhereAndShowsTheSamePhotosOnceBack)
+{
+    startFirstRun(true);
+    std::filesystem::path root, aside;
+    std::set<std::string> indexed;
+    open("iphone6", [&](const std::filesystem::path& folder) {
+        root = folder;
+        for (int i = 0; i < 5; ++i)
+            photostest::writeFile(root / ("Photo" + std::to_string(i) + ".jpg"), photostest::quadrantJpeg(16, 12, 1),
+                                  i + 1);
+        const auto earlier = photos::Store::open(root, photos::indexFileForRoot(root)).value();
+        earlier->refreshNow();
+        for (const auto& record : earlier->assets())
+            indexed.insert(record.uuid);
+        aside = root.parent_path() / "unmounted";
+        std::filesystem::rename(root, aside);
+    });
+    ASSERT_TRUE(settleUntil([&] { return picker->showingUnreadableLibraryMessage; }));
+    EXPECT_EQ(picker->backMessageTopLabel.lock()->text(), "Kadrix cannot read your photo library");
+    EXPECT_EQ(picker->backMessageBottomLabel.lock()->text(), "The photo library cannot be found: " + root.string());
+    EXPECT_FALSE(std::filesystem::exists(root));
+
+    std::filesystem::rename(aside, root);
+    ui::Application::shared().moveTo(device::ApplicationState::Inactive);
+    ui::Application::shared().moveTo(device::ApplicationState::Active);
+    ASSERT_TRUE(settleUntil([&] { return picker->phLocalItems.size() == 5; }));
+    EXPECT_FALSE(picker->showingUnreadableLibraryMessage);
+    std::set<std::string> shown;
+    for (const auto& asset : picker->phLocalItems)
+        shown.insert(asset->record().uuid);
+    EXPECT_EQ(shown, indexed);
+}
+
 // A transparent photo's thumbnail shows the grid's own light background where it is clear,
 // when first decoded and when shown again from its stored preview.
 // At the first start the library's index cannot be made: the picker says the

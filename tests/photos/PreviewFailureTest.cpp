@@ -1,10 +1,13 @@
 #include <algorithm>
 #include <filesystem>
+#include <functional>
 
 #include <gtest/gtest.h>
 
 #include "dispatch/Dispatch.h"
 #include "dispatch/Testing.h"
+#include "photos/AssetPicture.h"
+#include "photos/LibraryAsset.h"
 #include "photos/LibraryFixture.h"
 #include "photos/PicturePreview.h"
 
@@ -56,4 +59,36 @@ TEST(PreviewFailureTest, APhotoWhosePreviewFailedIsNotTriedAgainUntilItsFileChan
     EXPECT_TRUE(waitsForPreview(*store, record.uuid));
     ASSERT_TRUE(loadPictureKeepingPreview(*store, *store->asset(record.uuid), [](int, int) { return kPreviewSide; }));
     EXPECT_TRUE(dispatch::testing::runMainQueueUntil([&] { return store->preview(record.uuid).has_value(); }));
+}
+
+// Each façade's thumbnails remember, for the next launch too, that a photo gave no picture.
+TEST(PreviewFailureTest, EveryFacadesThumbnailsRememberAFailedPictureAcrossLaunches)
+{
+    using Read = std::function<bool(const std::shared_ptr<Store>&, const AssetRecord&)>;
+    const struct {
+        const char* what;
+        Read read;  // whether a picture came
+    } readers[] = {
+        {"Photos-style", [](const auto& store, const auto& record) {
+             return loadPictureFromPreviewOrFile(*store, record, [](int, int) { return 150; }).ok();
+         }},
+        {"assets-library square", [](const auto& store, const auto& record) {
+             return LibraryAsset(store, record).thumbnail() != nullptr;
+         }},
+        {"assets-library whole", [](const auto& store, const auto& record) {
+             return LibraryAsset(store, record).aspectRatioThumbnail() != nullptr;
+         }},
+    };
+    for (const auto& reader : readers) {
+        SCOPED_TRACE(reader.what);
+        photostest::LibraryFolder folder;
+        photostest::writeFile(folder.root() / "Cut.jpg", cutJpeg(), 2);
+        for (const std::uint64_t decodes : {1u, 0u}) {
+            const auto store = folder.openScanned();
+            ASSERT_EQ(store->assets().size(), 1u);
+            const auto before = pictureDecodesTried();
+            EXPECT_FALSE(reader.read(store, store->assets().front()));
+            EXPECT_EQ(pictureDecodesTried() - before, decodes) << (decodes ? "the first launch" : "the next launch");
+        }
+    }
 }

@@ -14,8 +14,11 @@
 #include "graphics/CraftedImages.h"
 #include "base/Format.h"
 #include "base/Log.h"
+#include "photos/AssetPicture.h"
+#include "photos/AssetsGroup.h"
 #include "photos/AtomicFile.h"
 #include "photos/Database.h"
+#include "photos/DisplayedName.h"
 #include "photos/Index.h"
 #include "photos/LibraryScan.h"
 #include "photos/MediaFile.h"
@@ -786,6 +789,135 @@ TEST_F(StoreTest, FileAddedOutsideAppearsAfterReturningToTheForeground)
     EXPECT_TRUE(recordAt(store->assets(), "Family/Later.jpg").id);
 }
 
+// A folder away for a start (missing, or a mount point with nothing mounted on
+// it) keeps every row, is not made again, and the library says it cannot be
+// found; back, once the program is active or at the next start, its photos are
+// the same photos. An emptied folder, or a photo deleted while its folder is
+// there, leaves the index as before.
+TEST(StoreAwayTest, APhotoFolderAwayForAStartKeepsItsPhotosForItsReturn)
+{
+    namespace fs = std::filesystem;
+    struct Case {
+        const char* what;
+        bool emptyFolderLeft;  // where the photos were
+        bool listedOnAnotherDevice;
+        const char* deleted;  // one photo, its folder left there
+        bool chosenThroughALink;
+        bool away;
+    } cases[] = {
+        {"missing", false, false, nullptr, false, true},
+        {"a mount point with nothing mounted", true, true, nullptr, false, true},
+        {"behind a link, on a drive not mounted", false, false, nullptr, true, true},
+        {"emptied", true, false, nullptr, false, false},
+        {"one photo deleted", false, false, "Photo02.jpg", false, false},
+    };
+    testsupport::ScopedEnvironment environment;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const LibraryFolder folder;
+        const fs::path root = folder.root();
+        const fs::path index = photos::indexFileForRoot(root);
+        const KnownIndex known = makeKnownIndex(folder, 20);
+        fs::copy_file(folder.indexFile(), index);
+        const fs::path link = root.parent_path() / "Chosen";
+        fs::create_symlink(root, link);
+        environment.set("KADRIX_PICTURES_DIR", (c.chosenThroughALink ? link : root).string());
+        const auto gone = [&](const std::string& path) { return c.deleted ? path == c.deleted : !c.away; };
+
+        const fs::path aside = root.parent_path() / "aside";
+        if (c.deleted) {
+            fs::remove(root / c.deleted);
+        } else {
+            fs::rename(root, aside);
+            if (c.emptyFolderLeft)
+                fs::create_directory(root);
+        }
+        if (c.listedOnAnotherDevice) {
+            const auto opened = photos::Index::open(index).value();
+            ASSERT_TRUE(opened->folderDevice());
+            opened->setFolderDevice(*opened->folderDevice() + 1);
+        }
+        photos::Store::setShared(nullptr);
+        const auto started = photos::Store::shared();
+        EXPECT_EQ(started == nullptr, c.away);
+        const auto error = photos::Store::sharedOpeningError();
+        EXPECT_EQ(error ? error->message : "", c.away ? "The photo library cannot be found: " + root.string() : "");
+        EXPECT_EQ(fs::exists(root), c.emptyFolderLeft || c.deleted) << "not made again";
+        if (started)
+            started->waitForRefreshes();
+        {
+            const auto store = photos::Store::open(root, index).value();
+            EXPECT_EQ(store->refreshNow().folderAway, c.away);
+            for (const auto& [path, uuid] : known.uuids)
+                EXPECT_EQ(store->asset(uuid).has_value(), !gone(path)) << path;
+        }
+
+        if (fs::exists(aside)) {
+            fs::remove(root);
+            fs::rename(aside, root);
+        }
+        const auto expectKeptUnlessGone = [&](const photos::Store& store) {
+            const auto after = uuidsByPath(store);
+            for (const auto& [path, uuid] : known.uuids) {
+                EXPECT_EQ(after.contains(path) && after.at(path) == uuid, !gone(path)) << path;
+                if (!gone(path)) {
+                    EXPECT_TRUE(store.preview(uuid) == known.previews.at(uuid)) << path;
+                }
+            }
+            EXPECT_EQ(store.asset(known.edited).has_value(), !gone("Photo03.jpg"));
+            std::vector<std::string> members;
+            std::copy_if(known.members.begin(), known.members.end(), std::back_inserter(members),
+                         [&](const std::string& path) { return !gone(path); });
+            auto kept = pathsOf(store.assetsInAlbum(*store.album(known.album)));
+            std::sort(kept.begin(), kept.end());
+            EXPECT_EQ(kept, members);
+        };
+        foundation::NotificationCenter::defaultCenter().post(device::kApplicationWillEnterForegroundNotification);
+        foundation::NotificationCenter::defaultCenter().post(device::kApplicationDidBecomeActiveNotification);
+        const auto active = photos::Store::shared();
+        ASSERT_TRUE(active) << "looked for again once active";
+        active->waitForRefreshes();
+        EXPECT_FALSE(photos::Store::sharedOpeningError());
+        expectKeptUnlessGone(*active);
+
+        photos::Store::setShared(nullptr);
+        const auto nextStart = photos::Store::shared();
+        ASSERT_TRUE(nextStart);
+        nextStart->waitForRefreshes();
+        expectKeptUnlessGone(*nextStart);
+        photos::Store::setShared(nullptr);
+    }
+}
+
+// Names are the bytes the file system gives: one that is not UTF-8 (Latin-1, from
+// an old archive) is listed, read and kept like any other, as a folder's too.
+TEST(StoreNamesTest, NamesThatAreNotUtf8AreListedAndReadLikeAnyOther)
+{
+    const LibraryFolder folder;
+    const std::string cafe = "Caf\xe9.jpg", summer = "\xc9t\xe9";
+    photostest::writeFile(folder.root() / cafe, photostest::quadrantJpeg(40, 30, 1), 2);
+    photostest::writeFile(folder.root() / summer / "Plage.jpg", photostest::quadrantJpeg(16, 8, 1), 1);
+    const auto store = folder.openScanned();
+    const auto before = uuidsByPath(*store);
+    EXPECT_EQ(pathsOf(store->assets()), (std::vector<std::string>{cafe, summer + "/Plage.jpg"}));
+    const auto record = recordAt(store->assets(), cafe);
+    EXPECT_EQ(record.pixelWidth, 40);
+    const auto picture = photos::loadPicture(*store, record, [](int, int) { return 0; });
+    ASSERT_TRUE(picture) << picture.error().message;
+    EXPECT_EQ((*picture)->pixelWidth(), 40);
+    const auto albums = store->albums();
+    ASSERT_EQ(albums.size(), 1u);
+    EXPECT_EQ(albums[0].title, summer);
+    EXPECT_EQ(pathsOf(store->assetsInAlbum(albums[0])), std::vector<std::string>{summer + "/Plage.jpg"});
+    // Shown as best it can be read, a name at a time.
+    EXPECT_EQ(photos::AssetsGroup::forAlbum(store, albums[0])->name(), "\xc3\x89t\xc3\xa9");
+    EXPECT_EQ(photos::displayedName("/home/jos\xc3\xa9/" + cafe), "/home/jos\xc3\xa9/Caf\xc3\xa9.jpg");
+
+    const auto again = store->refreshNow();
+    EXPECT_EQ(again.added + again.changed + again.moved + again.removed, 0);
+    EXPECT_EQ(uuidsByPath(*store), before);
+}
+
 // A grid shows the newest photos first: they are entered first and told at once.
 TEST_F(StoreTest, NewFilesAreEnteredNewestFirstAndTheNewestToldOnce)
 {
@@ -868,8 +1000,11 @@ TEST(LibraryRootTest, EnvironmentThenConfigurationThenTheDesktopsPicturesFolder)
         environment.set("KADRIX_PICTURES_DIR", c.environment);
         configuration.set("PicturesDirectory", c.configured);
         EXPECT_EQ(photos::libraryRootDirectory(), c.expected);
+        photos::Store::setShared(nullptr);
+        EXPECT_TRUE(photos::Store::shared()) << "a first start makes the folder";
         EXPECT_TRUE(std::filesystem::is_directory(c.expected));
     }
+    photos::Store::setShared(nullptr);
     configuration.set("PicturesDirectory", std::nullopt);
 
     const auto index = photos::indexFileForRoot(places.path() / "moved");

@@ -5,6 +5,7 @@
 
 #include <sys/stat.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -31,6 +32,18 @@ std::string readText(const fs::path& file)
 {
     std::ifstream in(file, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// The name's bytes as printf's octal escapes, which give back exactly those bytes.
+std::string octalEscaped(const std::string& name)
+{
+    std::string escaped;
+    for (const unsigned char c : name) {
+        char octal[5];
+        std::snprintf(octal, sizeof octal, "\\%03o", c);
+        escaped += octal;
+    }
+    return escaped;
 }
 
 std::size_t filesIn(const fs::path& folder)
@@ -123,6 +136,8 @@ TEST_F(IncomingFilesTest, FoldersDevicesPipesAndLargeFilesAreNotCopied)
     EXPECT_EQ(filesIn(inbox), 0u);
 }
 
+// The second start runs in another folder and names the file relatively, by the
+// bytes of its name, which need not be UTF-8: the shell hands them over as they are.
 TEST_F(IncomingFilesTest, SecondStartHandsItsFileToTheFirstAndTouchesNothing)
 {
     ui::testing::setUp();
@@ -134,22 +149,42 @@ TEST_F(IncomingFilesTest, SecondStartHandsItsFileToTheFirstAndTouchesNothing)
     const auto configBefore = contentsOf(foundation::paths::configurationDirectory());
     const auto dataBefore = contentsOf(foundation::paths::dataDirectory());
 
-    // The second start runs in another folder and names the file relatively.
-    const fs::path file = outside.path() / "picture one.jpg";
-    writeText(file, "x");
-    QProcess second;
-    second.setWorkingDirectory(QString::fromStdString(outside.path().string()));
-    second.start(KADRIX_BINARY, {"picture one.jpg"});
-    ASSERT_TRUE(second.waitForStarted(10000));
-    for (int i = 0; i < 3000 && (second.state() != QProcess::NotRunning || received.empty()); ++i) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        second.waitForFinished(5);
+    for (const std::string name : {"picture one.jpg", "Caf\xe9.jpg"}) {
+        SCOPED_TRACE(name);
+        received.clear();
+        const fs::path file = outside.path() / name;
+        writeText(file, "x");
+        QProcess second;
+        second.setWorkingDirectory(QString::fromStdString(outside.path().string()));
+        second.start("/bin/sh", {"-c", QString::fromStdString("exec \"$0\" \"$(printf '" + octalEscaped(name) + "')\""),
+                                 KADRIX_BINARY});
+        ASSERT_TRUE(second.waitForStarted(10000));
+        for (int i = 0; i < 3000 && (second.state() != QProcess::NotRunning || received.empty()); ++i) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+            second.waitForFinished(5);
+        }
+        EXPECT_EQ(second.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(second.exitCode(), 0);
+        ASSERT_EQ(received.size(), 1u);
+        EXPECT_EQ(received[0], std::vector<std::string>{foundation::url::fileURL(file)});
+        EXPECT_EQ(foundation::url::filePath(received[0][0]), file);
+        EXPECT_TRUE(fs::exists(file)) << "the running program copies it when it takes it";
+        EXPECT_EQ(contentsOf(foundation::paths::configurationDirectory()), configBefore);
+        EXPECT_EQ(contentsOf(foundation::paths::dataDirectory()), dataBefore);
     }
-    EXPECT_EQ(second.exitStatus(), QProcess::NormalExit);
-    EXPECT_EQ(second.exitCode(), 0);
-    ASSERT_EQ(received.size(), 1u);
-    EXPECT_EQ(received[0], std::vector<std::string>{foundation::url::fileURL(file)});
-    EXPECT_TRUE(fs::exists(file)) << "the running program copies it when it takes it";
-    EXPECT_EQ(contentsOf(foundation::paths::configurationDirectory()), configBefore);
-    EXPECT_EQ(contentsOf(foundation::paths::dataDirectory()), dataBefore);
+}
+
+// A file's name is the bytes the file system gives, UTF-8 or not, and its URL
+// escapes them all, including those that would end a path.
+TEST_F(IncomingFilesTest, AnyNameIsCopiedIntoTheInboxAsItIs)
+{
+    for (const std::string name : {"Caf\xe9.jpg", "Caf\xc3\xa9.jpg", "50% off #1?.jpg"}) {
+        SCOPED_TRACE(name);
+        const fs::path file = outside.path() / name;
+        writeText(file, name);
+        const std::string url = foundation::url::fileURL(file);
+        EXPECT_EQ(foundation::url::filePath(url), file);
+        EXPECT_EQ(ui::Inbox::urlToHandOver(url), foundation::url::fileURL(inbox / name));
+        EXPECT_EQ(readText(inbox / name), name);
+    }
 }
