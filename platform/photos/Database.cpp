@@ -27,6 +27,12 @@ base::ErrorCode codeOf(int sqliteError)
     }
 }
 
+base::Error unwritableFolder(const std::filesystem::path& file)
+{
+    return base::Error::make(base::ErrorCode::Unreadable, "The photo library's folder %@ cannot be written.",
+                             file.parent_path().string());
+}
+
 // What the user can do something about, in their words, where SQLite's would not
 // tell it ("disk I/O error" for a full disk, "unable to open database file" for a
 // folder that cannot be written). A file past its size limit counts as a full disk.
@@ -41,7 +47,7 @@ std::optional<std::string> plainReason(const std::filesystem::path& file, sqlite
     if (failure == SQLITE_FULL || system == ENOSPC || system == EDQUOT || system == EFBIG)
         return "The disk is full.";
     if (system == EACCES || system == EPERM || system == EROFS)
-        return base::format("The photo library's folder %@ cannot be written.", file.parent_path().string());
+        return unwritableFolder(file).message;
     return std::nullopt;
 }
 
@@ -70,6 +76,9 @@ base::Result<std::unique_ptr<Database>> Database::open(const std::filesystem::pa
     }
     sqlite3_busy_timeout(db, 5000);
     std::unique_ptr<Database> database(new Database(db, file));
+    // SQLite falls back to reading a file it may not write; the library would then fail at its first change.
+    if (sqlite3_db_readonly(db, "main") == 1)
+        return unwritableFolder(file);
     // The first statements read the file: a file that is no database shows here.
     for (const char* pragma : {"PRAGMA journal_mode=WAL", "PRAGMA synchronous=FULL", "PRAGMA foreign_keys=ON"}) {
         if (sqlite3_exec(db, pragma, nullptr, nullptr, nullptr) != SQLITE_OK)

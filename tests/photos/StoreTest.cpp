@@ -257,6 +257,9 @@ TEST_F(StoreTest, AnIndexThatCannotBeWrittenSaysWhyInTheUsersWords)
          "The disk is full."},
         {"a folder that cannot be written",
          [](const std::filesystem::path& indexFolder) {
+             for (const auto& entry : std::filesystem::directory_iterator(indexFolder))
+                 std::filesystem::permissions(entry.path(), std::filesystem::perms::owner_write,
+                                              std::filesystem::perm_options::remove);
              std::filesystem::permissions(indexFolder, std::filesystem::perms::owner_write,
                                           std::filesystem::perm_options::remove);
              testsupport::withoutOverridingFolderModes();
@@ -267,6 +270,9 @@ TEST_F(StoreTest, AnIndexThatCannotBeWrittenSaysWhyInTheUsersWords)
         SCOPED_TRACE(example.what);
         EXPECT_EQ(openingMessageWhen(folder_, example.limit), example.says);
         std::filesystem::permissions(indexFolder, std::filesystem::perms::owner_all);
+        for (const auto& entry : std::filesystem::directory_iterator(indexFolder))
+            std::filesystem::permissions(entry.path(), std::filesystem::perms::owner_write,
+                                         std::filesystem::perm_options::add);
     }
 }
 

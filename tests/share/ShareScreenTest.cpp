@@ -13,7 +13,10 @@
 #include "graphics/ImageCodec.h"
 #include "photos/SharedFixtureLibrary.h"
 #include "photos/StoreFailures.h"
+#include "foundation/ScopedEnvironment.h"
+#include "support/OwnProcess.h"
 #include "support/ScreenSettling.h"
+#include "support/TemporaryDirectory.h"
 #include "services/Analytics.h"
 #include "services/Outbox.h"
 #include "share/HashTagSelectorView.h"
@@ -168,27 +171,33 @@ TEST_F(ShareScreenTest, EveryTargetShowsItsLogoFromTheBundle)
     }
 }
 
-// This test's XDG folders hold no desktop program: the menu is not shown and nothing counts as published.
+// No desktop program is registered, whatever the machine has installed: the menu is not shown and
+// nothing counts as published. The registry keeps the folders it first read, hence a process of its own.
 TEST_F(ShareScreenTest, OpenInWritesTheFileWithItsTypeAndCaptionAndSaysWhenNoProgramOpensIt)
 {
-    const auto controller = open(solidImage(64, 64, base::Color::rgb(1, 0, 0)));
-    controller->hashTagTextView()->setText("#sun #sea");
-    controller->shareTo(KXShareCellTypeInstagram);
-    const auto file = foundation::paths::documentsDirectory() / "Image.igo";
-    std::ifstream in(file, std::ios::binary);
-    const graphics::EncodedData bytes{std::istreambuf_iterator<char>(in), {}};
-    const auto header = graphics::readImageHeader(bytes);
-    ASSERT_TRUE(header) << "a JPEG in " << file;
-    const auto& menu = controller->docControllerForInstagram();
-    ASSERT_TRUE(menu);
-    EXPECT_EQ(menu->URL(), file);
-    EXPECT_EQ(menu->UTI(), "com.instagram.exclusivegram");
-    EXPECT_EQ(menu->annotation().at("InstagramCaption"), "#sun #sea");
-    EXPECT_TRUE(menu->applications().empty());
-    ui::testing::advance(0.5);
-    EXPECT_TRUE(ui::AlertView::visibleAlert());
-    EXPECT_FALSE(logged("publish_instagram"));
-    EXPECT_FALSE(logged("publish_single_frame") || logged("publish_multi_frame"));
+    testsupport::expectInOwnProcess([&] {
+        const testsupport::TemporaryDirectory noPrograms;
+        testsupport::ScopedEnvironment environment;
+        environment.set("XDG_DATA_DIRS", noPrograms.path().string());
+        const auto controller = open(solidImage(64, 64, base::Color::rgb(1, 0, 0)));
+        controller->hashTagTextView()->setText("#sun #sea");
+        controller->shareTo(KXShareCellTypeInstagram);
+        const auto file = foundation::paths::documentsDirectory() / "Image.igo";
+        std::ifstream in(file, std::ios::binary);
+        const graphics::EncodedData bytes{std::istreambuf_iterator<char>(in), {}};
+        const auto header = graphics::readImageHeader(bytes);
+        ASSERT_TRUE(header) << "a JPEG in " << file;
+        const auto& menu = controller->docControllerForInstagram();
+        ASSERT_TRUE(menu);
+        EXPECT_EQ(menu->URL(), file);
+        EXPECT_EQ(menu->UTI(), "com.instagram.exclusivegram");
+        EXPECT_EQ(menu->annotation().at("InstagramCaption"), "#sun #sea");
+        EXPECT_TRUE(menu->applications().empty());
+        ui::testing::advance(0.5);
+        EXPECT_TRUE(ui::AlertView::visibleAlert());
+        EXPECT_FALSE(logged("publish_instagram"));
+        EXPECT_FALSE(logged("publish_single_frame") || logged("publish_multi_frame"));
+    });
 }
 
 TEST_F(ShareScreenTest, NoImageHandsOverNothingAndRecordsNoPublish)
