@@ -18,65 +18,17 @@
 
 #include "archive/ZipExtractor.h"
 #include "archive/ZipWriting.h"
+#include "support/KilledAtChange.h"
 #include "support/TemporaryDirectory.h"
 
 using archive::ErrorCode;
 using archive::ZipExtractor;
-
-namespace {
-
-// A child process that sets this is killed by its rename, link or unlink of that
-// number (from 0): the moments at which a kill changes what is on the disk.
-long changesBeforeKill = -1;
-
-void countChange()
-{
-    if (changesBeforeKill >= 0 && changesBeforeKill-- == 0)
-        raise(SIGKILL);
-}
-
-}  // namespace
-
-extern "C" int rename(const char* from, const char* to) noexcept
-{
-    countChange();
-    return int(syscall(SYS_renameat, AT_FDCWD, from, AT_FDCWD, to));
-}
-
-extern "C" int link(const char* from, const char* to) noexcept
-{
-    countChange();
-    return int(syscall(SYS_linkat, AT_FDCWD, from, AT_FDCWD, to, 0));
-}
-
-extern "C" int unlink(const char* path) noexcept
-{
-    countChange();
-    return int(syscall(SYS_unlinkat, AT_FDCWD, path, 0));
-}
+using testsupport::killedAtChange;
 
 namespace {
 
 namespace fs = std::filesystem;
 using namespace ziptest;
-
-// Runs `work` in a child killed at its change of that number; false when the
-// work ended before it.
-bool killedAtChange(long change, const std::function<void()>& work)
-{
-    const pid_t child = fork();
-    if (child == 0) {
-        changesBeforeKill = change;
-        work();
-        _exit(0);
-    }
-    int status = 0;
-    waitpid(child, &status, 0);
-    if (WIFEXITED(status) && WEXITSTATUS(status) == 0)
-        return false;
-    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "change " << change;
-    return true;
-}
 
 // Every file under a folder with its bytes, links as their targets.
 std::map<std::string, Bytes> contentsOf(const fs::path& folder)
