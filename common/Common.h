@@ -76,12 +76,12 @@ public:
     void saveToKXAlbum(const std::shared_ptr<graphics::Image>& image, AlbumSaveCompletion completion = {});
     // Each answers whether the photo ended in the album, and sets the error when it did not.
     bool photoFrameworkSave(const std::shared_ptr<graphics::Image>& image, const std::string& albumName,
-                            photos::Error* error);
+                            photos::Error& error);
     bool createAlbumWithName(const std::string& name, const std::shared_ptr<photos::ObjectPlaceholder>& image,
-                             photos::Error* error);
+                             photos::Error& error);
     std::shared_ptr<photos::AssetCollection> findAlbumwithName(const std::string& name);
     bool addImagePlaceholder(const std::shared_ptr<photos::ObjectPlaceholder>& placeholder,
-                             const std::shared_ptr<photos::AssetCollection>& album, photos::Error* error);
+                             const std::shared_ptr<photos::AssetCollection>& album, photos::Error& error);
     // Told once when an album save's chain has ended: none when the photo is in the album.
     using AlbumSaveFinished = std::function<void(const std::optional<photos::Error>& failure)>;
     // Calls `finished` on the main queue when the save's chain has ended.

@@ -123,7 +123,7 @@ void Common::saveToKXAlbum(const std::shared_ptr<graphics::Image>& image, AlbumS
         std::optional<photos::Error> failure;
         if (usesPhotosFramework()) {
             photos::Error error;
-            if (!photoFrameworkSave(image, kAlbumName, &error))
+            if (!photoFrameworkSave(image, kAlbumName, error))
                 failure = error;
         } else {
             dispatch::Semaphore finished;
@@ -141,15 +141,15 @@ void Common::saveToKXAlbum(const std::shared_ptr<graphics::Image>& image, AlbumS
 }
 
 bool Common::photoFrameworkSave(const std::shared_ptr<graphics::Image>& image, const std::string& albumName,
-                                photos::Error* error)
+                                photos::Error& error)
 {
-    const auto placeholder = createAsset(image, {}, albumName, error);
+    const auto placeholder = createAsset(image, {}, albumName, &error);
     {
         std::lock_guard lock(mutex_);
         addedImage_ = placeholder;
     }
     if (!placeholder) {
-        base::log("Error encountered while saving the image:%@", *error);
+        base::log("Error encountered while saving the image:%@", error);
         return false;
     }
     const auto album = findAlbumwithName(albumName);
@@ -161,7 +161,7 @@ bool Common::photoFrameworkSave(const std::shared_ptr<graphics::Image>& image, c
 }
 
 bool Common::createAlbumWithName(const std::string& name, const std::shared_ptr<photos::ObjectPlaceholder>& image,
-                                 photos::Error* error)
+                                 photos::Error& error)
 {
     std::shared_ptr<photos::ObjectPlaceholder> albumPlaceholder;
     const bool created = photos::PhotoLibrary::sharedPhotoLibrary().performChangesAndWait(
@@ -170,13 +170,13 @@ bool Common::createAlbumWithName(const std::string& name, const std::shared_ptr<
                     photos::AssetCollectionChangeRequest::creationRequestForAssetCollectionWithTitle(name))
                 albumPlaceholder = request->placeholderForCreatedAssetCollection();
         },
-        error);
+        &error);
     {
         std::lock_guard lock(mutex_);
         albumPlaceHolder_ = albumPlaceholder;
     }
     if (!created || !albumPlaceholder) {
-        base::log("Error encountered while creating KX album:%@", *error);
+        base::log("Error encountered while creating KX album:%@", error);
         return false;
     }
     const auto album = photos::AssetCollection::fetchAssetCollectionsWithLocalIdentifiers(
@@ -184,7 +184,7 @@ bool Common::createAlbumWithName(const std::string& name, const std::shared_ptr<
                            .firstObject();
     if (!album) {
         base::log("Kadrix album not found");
-        *error = albumNotFound(name);
+        error = albumNotFound(name);
         return false;
     }
     return addImagePlaceholder(image, album, error);
@@ -200,16 +200,16 @@ std::shared_ptr<photos::AssetCollection> Common::findAlbumwithName(const std::st
 }
 
 bool Common::addImagePlaceholder(const std::shared_ptr<photos::ObjectPlaceholder>& placeholder,
-                                 const std::shared_ptr<photos::AssetCollection>& album, photos::Error* error)
+                                 const std::shared_ptr<photos::AssetCollection>& album, photos::Error& error)
 {
     const bool added = photos::PhotoLibrary::sharedPhotoLibrary().performChangesAndWait(
         [&] {
             if (const auto request = photos::AssetCollectionChangeRequest::changeRequestForAssetCollection(album))
                 request->addAssets(std::vector{placeholder});
         },
-        error);
+        &error);
     if (!added)
-        base::log("Error encountered while adding the image to the Kadrix Album:%@", *error);
+        base::log("Error encountered while adding the image to the Kadrix Album:%@", error);
     return added;
 }
 

@@ -11,11 +11,11 @@
 #include "foundation/NotificationCenter.h"
 #include "photos/AtomicFile.h"
 #include "photos/BackgroundPreviews.h"
+#include "photos/FetchOptions.h"
 #include "photos/Index.h"
 #include "photos/LibraryRoot.h"
 #include "photos/MediaFile.h"
 #include "photos/PictureQueue.h"
-#include "photos/FetchOptions.h"
 #include "photos/Uuid.h"
 #include "photos/WriteFailure.h"
 
@@ -358,8 +358,8 @@ std::shared_ptr<const StoreFaults> Store::faults() const
     return faults_ ? faults_ : none;
 }
 
-// The pending row names the file before it is placed: a name taken meanwhile by
-// another program is given up for the next in the row first.
+// The pending row names the file before it is placed there: when another program
+// takes the name meanwhile, the row names the next one before the file goes there.
 std::optional<AssetRecord> Store::addFile(AssetRecord record, const std::string& extension,
                                           const std::function<bool(int)>& fill, const std::string& forAlbum,
                                           Error* error)

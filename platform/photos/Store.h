@@ -130,9 +130,6 @@ public:
 private:
     Store(std::filesystem::path root, std::unique_ptr<Index> index, std::unique_ptr<LibraryLock> libraryLock);
     void settlePendingRows();
-    void finishAlbumSaves();
-    bool finishAlbumSave(const Index::AlbumSave& save, Error* error);
-    std::optional<AlbumRecord> albumSavedFor(const std::string& title, Error* error);
     void rebuildDamagedIndex();
     bool writesRefused(Error* error) const;
     bool indexNotWritten(Error* error) const;
@@ -140,7 +137,10 @@ private:
     std::optional<AssetRecord> addFile(AssetRecord record, const std::string& extension,
                                        const std::function<bool(int)>& fill, const std::string& forAlbum,
                                        Error* error);
-    // These three are called with the library's turn held.
+    // Called with the library's turn held.
+    void finishAlbumSaves();
+    bool finishAlbumSave(const Index::AlbumSave& save, Error* error);
+    std::optional<AlbumRecord> albumSavedFor(const std::string& title, Error* error);
     std::optional<AlbumRecord> makeFolderAlbum(const std::string& title, const std::string& uuid, Error* error);
     bool joinAlbum(const AlbumRecord& album, const AssetRecord& asset, Error* error);
     bool moveIntoFolder(AssetRecord record, const std::string& folder, Error* error);

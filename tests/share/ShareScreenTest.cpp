@@ -373,8 +373,10 @@ TEST_F(AlbumShareTest, TwoQuickTapsSaveTwoPhotosEachOnce)
     const std::size_t assets = library_.store()->assets().size();
     controller->shareTo(KXShareCellTypeGallery);
     controller->shareTo(KXShareCellTypeGallery);
-    EXPECT_TRUE(testsupport::settleUntil([&] { return inAlbum() >= before + 2; }));
-    ui::testing::advance(1);
+    // Each tap is answered; no answer is left to reach a later screen.
+    const std::string saved = foundation::localized("SAVED") + ": " + foundation::localized("PHOTOSAVED");
+    EXPECT_EQ(alertAfterSave(), saved);
+    EXPECT_EQ(alertAfterSave(), saved);
     EXPECT_EQ(inAlbum(), before + 2);
     EXPECT_EQ(library_.store()->assets().size(), assets + 2);
 }
