@@ -236,7 +236,7 @@ void Common::writeIntoGroup(const std::shared_ptr<graphics::Image>& image, const
 {
     const auto assets = library();
     assets->writeImageToSavedPhotosAlbum(
-        image, metadata,
+        image, metadata, *group,
         [assets, group, finished](const std::optional<photos::AssetURL>& url, const std::optional<photos::Error>& error) {
             if (!url) {
                 base::log("error saving image: %@", error ? error->description() : std::string());

@@ -217,15 +217,16 @@ bool Store::finishAlbumSave(const Index::AlbumSave& save, Error* error)
     return album && joinAlbum(*album, save.asset, error);
 }
 
-// The first folder album of that title ignoring case, as the save looked it up;
-// else the folder of that title that the album's making left before it was
-// entered; else a new one.
+// The folder album of that title, else the first of that title ignoring case, as
+// the saves look them up; else the folder of that title that the album's making
+// left before it was entered; else a new one.
 std::optional<AlbumRecord> Store::albumSavedFor(const std::string& title, Error* error)
 {
-    const auto predicate = TitlePredicate::equalsIgnoringCase(title);
-    for (const auto& album : index_->albums())
-        if (album.kind == AlbumKind::Folder && predicate.matches(album.title))
-            return album;
+    const auto albums = index_->albums();
+    for (const auto& predicate : {TitlePredicate::equals(title), TitlePredicate::equalsIgnoringCase(title)})
+        for (const auto& album : albums)
+            if (album.kind == AlbumKind::Folder && predicate.matches(album.title))
+                return album;
     std::error_code ec;
     if (!std::filesystem::is_directory(std::filesystem::symlink_status(root_ / title, ec)))
         return makeFolderAlbum(title, makeUuid(), error);
