@@ -35,7 +35,8 @@ namespace photos {
 // returns to the foreground; identities of unchanged files stay the same.
 // A write enters the new row as pending, writes the file atomically, then
 // completes the row; opening a store settles rows that a crash left pending,
-// so the library is always either before or after each write. Files the
+// and finishes the photos a crash left on their way into an album, so the
+// library is always either before or after each write. Files the
 // program did not create are never changed, moved or deleted.
 // Safe from any thread, and beside another process on the same library: writes,
 // scans and the settling of pending rows take turns through a lock file beside
