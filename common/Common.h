@@ -70,18 +70,23 @@ public:
                                                                 const base::Value::Dictionary& metadata = {});
 
     // Into the album "Kadrix"; album saves run one at a time, each to its end,
-    // then the completion hears on the main queue whether the photo is in the album.
-    using AlbumSaveCompletion = std::function<void(bool saved)>;
+    // then the completion hears on the main queue whether the photo is in the
+    // album and, when it is not, why in the user's words (empty when unknown).
+    using AlbumSaveCompletion = std::function<void(bool saved, const std::string& whyNot)>;
     void saveToKXAlbum(const std::shared_ptr<graphics::Image>& image, AlbumSaveCompletion completion = {});
-    // Each answers whether the photo ended in the album.
-    bool photoFrameworkSave(const std::shared_ptr<graphics::Image>& image, const std::string& albumName);
-    bool createAlbumWithName(const std::string& name, const std::shared_ptr<photos::ObjectPlaceholder>& image);
+    // Each answers whether the photo ended in the album, and sets the error when it did not.
+    bool photoFrameworkSave(const std::shared_ptr<graphics::Image>& image, const std::string& albumName,
+                            photos::Error& error);
+    bool createAlbumWithName(const std::string& name, const std::shared_ptr<photos::ObjectPlaceholder>& image,
+                             photos::Error& error);
     std::shared_ptr<photos::AssetCollection> findAlbumwithName(const std::string& name);
     bool addImagePlaceholder(const std::shared_ptr<photos::ObjectPlaceholder>& placeholder,
-                             const std::shared_ptr<photos::AssetCollection>& album);
-    // Calls `finished` on the main queue when the save's chain has ended, with whether the photo is in the album.
+                             const std::shared_ptr<photos::AssetCollection>& album, photos::Error& error);
+    // Told once when an album save's chain has ended: none when the photo is in the album.
+    using AlbumSaveFinished = std::function<void(const std::optional<photos::Error>& failure)>;
+    // Calls `finished` on the main queue when the save's chain has ended.
     void avAssetSave(const std::shared_ptr<graphics::Image>& image, const std::string& albumName,
-                     std::function<void(bool)> finished);
+                     AlbumSaveFinished finished);
 
     static void saveToGallery(const std::shared_ptr<graphics::Image>& image, const base::Value::Dictionary& metadata,
                               SaveCompletionBlock completionBlock);
@@ -99,9 +104,9 @@ public:
 private:
     Common();
     void addToFirstAlbumNamed(const std::shared_ptr<graphics::Image>& image, const base::Value::Dictionary& metadata,
-                              const std::string& albumName, std::function<void(bool)> finished);
+                              const std::string& albumName, AlbumSaveFinished finished);
     void writeIntoGroup(const std::shared_ptr<graphics::Image>& image, const base::Value::Dictionary& metadata,
-                        const std::shared_ptr<photos::AssetsGroup>& group, std::function<void(bool)> finished);
+                        const std::shared_ptr<photos::AssetsGroup>& group, AlbumSaveFinished finished);
 
     std::shared_ptr<dispatch::Queue> albumSaveQueue_;
     mutable std::mutex mutex_;

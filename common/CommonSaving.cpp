@@ -1,5 +1,6 @@
 #include "common/Common.h"
 
+#include "base/Format.h"
 #include "base/Log.h"
 #include "device/Device.h"
 #include "dispatch/Dispatch.h"
@@ -30,17 +31,28 @@ base::Value::Dictionary withOrientationOf(const std::shared_ptr<graphics::Image>
     return metadata;
 }
 
+// A photo saved for an album (a title) joins it even when the program ends before the change that adds it.
 std::shared_ptr<photos::ObjectPlaceholder> createAsset(const std::shared_ptr<graphics::Image>& image,
-                                                       const base::Value::Dictionary& metadata, photos::Error* error)
+                                                       const base::Value::Dictionary& metadata,
+                                                       const std::string& albumTitle, photos::Error* error)
 {
     std::shared_ptr<photos::ObjectPlaceholder> placeholder;
     const bool saved = photos::PhotoLibrary::sharedPhotoLibrary().performChangesAndWait(
         [&] {
-            if (const auto request = photos::AssetChangeRequest::creationRequestForAssetFromImage(image, metadata))
+            if (const auto request = photos::AssetChangeRequest::creationRequestForAssetFromImage(image, metadata)) {
+                request->setAlbumTitle(albumTitle);
                 placeholder = request->placeholderForCreatedAsset();
+            }
         },
         error);
     return saved ? placeholder : nullptr;
+}
+
+// The album save's own failure, when no library call failed.
+photos::Error albumNotFound(const std::string& albumName)
+{
+    return photos::makeError(photos::ErrorCode::NotFound, albumName + " album not found",
+                             base::format("No album named \"%@\" can take the picture.", albumName));
 }
 
 }  // namespace
@@ -75,7 +87,7 @@ std::optional<std::string> Common::photoFrameworkSaveToGallery(const std::shared
                                                                const base::Value::Dictionary& metadata)
 {
     photos::Error error;
-    const auto placeholder = createAsset(image, metadata, &error);
+    const auto placeholder = createAsset(image, metadata, {}, &error);
     if (!placeholder) {
         base::log("The photo could not be saved to the camera roll: %@", error);
         return std::nullopt;
@@ -108,26 +120,30 @@ std::optional<photos::AssetURL> Common::avAssetSaveToGallery(const std::shared_p
 void Common::saveToKXAlbum(const std::shared_ptr<graphics::Image>& image, AlbumSaveCompletion completion)
 {
     dispatch::async(albumSaveQueue_, [this, image, completion] {
-        bool saved = false;
+        std::optional<photos::Error> failure;
         if (usesPhotosFramework()) {
-            saved = photoFrameworkSave(image, kAlbumName);
+            photos::Error error;
+            if (!photoFrameworkSave(image, kAlbumName, error))
+                failure = error;
         } else {
             dispatch::Semaphore finished;
-            avAssetSave(image, kAlbumName, [&finished, &saved](bool inAlbum) {
-                saved = inAlbum;
+            avAssetSave(image, kAlbumName, [&finished, &failure](const std::optional<photos::Error>& whyNot) {
+                failure = whyNot;
                 finished.signal();
             });
             finished.wait();
         }
         if (completion)
-            dispatch::async(dispatch::mainQueue(), [completion, saved] { completion(saved); });
+            dispatch::async(dispatch::mainQueue(), [completion, failure] {
+                completion(!failure, failure ? failure->failureReason : std::string());
+            });
     });
 }
 
-bool Common::photoFrameworkSave(const std::shared_ptr<graphics::Image>& image, const std::string& albumName)
+bool Common::photoFrameworkSave(const std::shared_ptr<graphics::Image>& image, const std::string& albumName,
+                                photos::Error& error)
 {
-    photos::Error error;
-    const auto placeholder = createAsset(image, {}, &error);
+    const auto placeholder = createAsset(image, {}, albumName, &error);
     {
         std::lock_guard lock(mutex_);
         addedImage_ = placeholder;
@@ -141,13 +157,13 @@ bool Common::photoFrameworkSave(const std::shared_ptr<graphics::Image>& image, c
         std::lock_guard lock(mutex_);
         isAlbum_ = album;
     }
-    return album ? addImagePlaceholder(placeholder, album) : createAlbumWithName(albumName, placeholder);
+    return album ? addImagePlaceholder(placeholder, album, error) : createAlbumWithName(albumName, placeholder, error);
 }
 
-bool Common::createAlbumWithName(const std::string& name, const std::shared_ptr<photos::ObjectPlaceholder>& image)
+bool Common::createAlbumWithName(const std::string& name, const std::shared_ptr<photos::ObjectPlaceholder>& image,
+                                 photos::Error& error)
 {
     std::shared_ptr<photos::ObjectPlaceholder> albumPlaceholder;
-    photos::Error error;
     const bool created = photos::PhotoLibrary::sharedPhotoLibrary().performChangesAndWait(
         [&] {
             if (const auto request =
@@ -168,9 +184,10 @@ bool Common::createAlbumWithName(const std::string& name, const std::shared_ptr<
                            .firstObject();
     if (!album) {
         base::log("Kadrix album not found");
+        error = albumNotFound(name);
         return false;
     }
-    return addImagePlaceholder(image, album);
+    return addImagePlaceholder(image, album, error);
 }
 
 std::shared_ptr<photos::AssetCollection> Common::findAlbumwithName(const std::string& name)
@@ -183,9 +200,8 @@ std::shared_ptr<photos::AssetCollection> Common::findAlbumwithName(const std::st
 }
 
 bool Common::addImagePlaceholder(const std::shared_ptr<photos::ObjectPlaceholder>& placeholder,
-                                 const std::shared_ptr<photos::AssetCollection>& album)
+                                 const std::shared_ptr<photos::AssetCollection>& album, photos::Error& error)
 {
-    photos::Error error;
     const bool added = photos::PhotoLibrary::sharedPhotoLibrary().performChangesAndWait(
         [&] {
             if (const auto request = photos::AssetCollectionChangeRequest::changeRequestForAssetCollection(album))
@@ -198,7 +214,7 @@ bool Common::addImagePlaceholder(const std::shared_ptr<photos::ObjectPlaceholder
 }
 
 void Common::avAssetSave(const std::shared_ptr<graphics::Image>& image, const std::string& albumName,
-                         std::function<void(bool)> finished)
+                         AlbumSaveFinished finished)
 {
     const auto metadata = withOrientationOf(image);
     library()->addAssetsGroupAlbumWithName(
@@ -211,29 +227,30 @@ void Common::avAssetSave(const std::shared_ptr<graphics::Image>& image, const st
         },
         [finished](const photos::Error& error) {
             base::log("error creating album: %@", error);
-            finished(false);
+            finished(error);
         });
 }
 
 void Common::writeIntoGroup(const std::shared_ptr<graphics::Image>& image, const base::Value::Dictionary& metadata,
-                            const std::shared_ptr<photos::AssetsGroup>& group, std::function<void(bool)> finished)
+                            const std::shared_ptr<photos::AssetsGroup>& group, AlbumSaveFinished finished)
 {
     const auto assets = library();
     assets->writeImageToSavedPhotosAlbum(
-        image, metadata,
+        image, metadata, *group,
         [assets, group, finished](const std::optional<photos::AssetURL>& url, const std::optional<photos::Error>& error) {
             if (!url) {
                 base::log("error saving image: %@", error ? error->description() : std::string());
-                return finished(false);
+                return finished(error.value_or(photos::Error{}));
             }
             assets->assetForURL(
                 *url,
                 [group, finished](const std::shared_ptr<photos::LibraryAsset>& asset) {
-                    finished(group->addAsset(asset));
+                    photos::Error error;
+                    finished(group->addAsset(asset, &error) ? std::nullopt : std::optional(error));
                 },
                 [finished](const photos::Error& lookup) {
                     base::log("error saving image: %@", lookup);
-                    finished(false);
+                    finished(lookup);
                 });
         });
 }
@@ -242,7 +259,7 @@ void Common::writeIntoGroup(const std::shared_ptr<graphics::Image>& image, const
 // exactly that name; with none, it stays in the camera roll.
 void Common::addToFirstAlbumNamed(const std::shared_ptr<graphics::Image>& image,
                                   const base::Value::Dictionary& metadata, const std::string& albumName,
-                                  std::function<void(bool)> finished)
+                                  AlbumSaveFinished finished)
 {
     const auto assets = library();
     assets->enumerateGroupsWithTypes(
@@ -252,10 +269,10 @@ void Common::addToFirstAlbumNamed(const std::shared_ptr<graphics::Image>& image,
             if (!group) {
                 base::log("%@ album not found; the photo stays in the camera roll", albumName);
                 assets->writeImageToSavedPhotosAlbum(
-                    image, metadata, [finished](const auto& url, const std::optional<photos::Error>& error) {
+                    image, metadata, [finished, albumName](const auto& url, const std::optional<photos::Error>& error) {
                         if (!url)
                             base::log("error saving image: %@", error ? error->description() : std::string());
-                        finished(false);
+                        finished(url ? albumNotFound(albumName) : error.value_or(photos::Error{}));
                     });
                 return;
             }
@@ -265,7 +282,7 @@ void Common::addToFirstAlbumNamed(const std::shared_ptr<graphics::Image>& image,
             *stop = true;
             writeIntoGroup(image, metadata, group, finished);
         },
-        [finished](const photos::Error&) { finished(false); });
+        [finished](const photos::Error& error) { finished(error); });
 }
 
 void Common::saveToGallery(const std::shared_ptr<graphics::Image>& image, const base::Value::Dictionary& metadata,

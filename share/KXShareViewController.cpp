@@ -363,14 +363,16 @@ void KXShareViewController::shareImageOthers()
     logPublish("publish_others");
 }
 
-// "SAVED" only once the photo is in the album; each tap saves its own photo.
+// "SAVED" only once the photo is in the album, "Not Saved" with the reason the
+// library gave; each tap saves its own photo.
 void KXShareViewController::shareImageGallery()
 {
     if (!imageToSend_)
         return;
-    Common::sharedCommons().saveToKXAlbum(imageToSend_, [](bool saved) {
+    Common::sharedCommons().saveToKXAlbum(imageToSend_, [](bool saved, const std::string& whyNot) {
         if (!saved) {
-            showAlert(foundation::localized("SAVEFAILED"), foundation::localized("PHOTONOTSAVED"),
+            const std::string message = foundation::localized("PHOTONOTSAVED");
+            showAlert(foundation::localized("SAVEFAILED"), whyNot.empty() ? message : message + " " + whyNot,
                       foundation::localized("OK"));
             return;
         }

@@ -19,7 +19,8 @@ std::shared_ptr<AssetChangeRequest> AssetChangeRequest::creationRequestForAssetF
         return nullptr;
     }
     const std::string uuid = makeUuid();
-    batch->add([image, uuid, metadata](Store& store, Error* error) {
+    const auto albumTitle = std::make_shared<std::string>();
+    batch->add([image, uuid, metadata, albumTitle](Store& store, Error* error) {
         if (!image) {
             if (error)
                 *error = makeError(ErrorCode::InvalidData, "No image was given");
@@ -28,10 +29,10 @@ std::shared_ptr<AssetChangeRequest> AssetChangeRequest::creationRequestForAssetF
         auto stored = metadata;
         stored[kImagePropertyOrientation] = graphics::exifOrientation(image->orientation());
         const auto data = encodePhoto(*image, stored, error);
-        return data && store.addImageData(*data, "JPG", uuid, error);
+        return data && store.addImageData(*data, "JPG", uuid, error, *albumTitle);
     });
     return std::shared_ptr<AssetChangeRequest>(
-        new AssetChangeRequest(std::make_shared<ObjectPlaceholder>(uuid + kAssetIdentifierSuffix)));
+        new AssetChangeRequest(std::make_shared<ObjectPlaceholder>(uuid + kAssetIdentifierSuffix), albumTitle));
 }
 
 }  // namespace photos

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <string>
 
 #include "base/Value.h"
 #include "graphics/Image.h"
@@ -19,12 +20,18 @@ public:
 
     std::shared_ptr<ObjectPlaceholder> placeholderForCreatedAsset() const { return placeholder_; }
 
+    // The folder album a later change adds the photo to: should the program end
+    // before that change, the photo joins the album when the library is next opened.
+    void setAlbumTitle(const std::string& title) { *albumTitle_ = title; }
+
 private:
-    explicit AssetChangeRequest(std::shared_ptr<ObjectPlaceholder> placeholder)
-        : placeholder_(std::move(placeholder))
+    AssetChangeRequest(std::shared_ptr<ObjectPlaceholder> placeholder, std::shared_ptr<std::string> albumTitle)
+        : placeholder_(std::move(placeholder)), albumTitle_(std::move(albumTitle))
     {
     }
     std::shared_ptr<ObjectPlaceholder> placeholder_;
+    // Read when the change is applied, once the change block has run.
+    std::shared_ptr<std::string> albumTitle_;
 };
 
 }  // namespace photos

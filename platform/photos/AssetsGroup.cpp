@@ -67,9 +67,9 @@ void AssetsGroup::enumerateAssetsUsingBlock(const AssetBlock& block) const
     block(nullptr, kNotFound, &stop);
 }
 
-bool AssetsGroup::addAsset(const std::shared_ptr<LibraryAsset>& asset)
+bool AssetsGroup::addAsset(const std::shared_ptr<LibraryAsset>& asset, Error* error)
 {
-    return isEditable() && asset && store_->addAssetToAlbum(album_->uuid, asset->record().uuid, nullptr);
+    return isEditable() && asset && store_->addAssetToAlbum(album_->uuid, asset->record().uuid, error);
 }
 
 }  // namespace photos

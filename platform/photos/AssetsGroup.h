@@ -52,8 +52,9 @@ public:
     // each asset with its index, then, unless it stopped, one closing call with
     // no asset and kNotFound.
     void enumerateAssetsUsingBlock(const AssetBlock& block) const;
-    // False for a group that is not editable or an asset that is gone.
-    bool addAsset(const std::shared_ptr<LibraryAsset>& asset);
+    // False for a group that is not editable or an asset that is gone; the error
+    // is set when the library failed to add it.
+    bool addAsset(const std::shared_ptr<LibraryAsset>& asset, Error* error = nullptr);
 
 private:
     AssetsGroup(std::shared_ptr<Store> store, std::optional<AlbumRecord> album);

@@ -63,7 +63,7 @@ void write(std::function<std::optional<AssetRecord>(Store& store, Error* error)>
 }
 
 std::optional<AssetRecord> storePhoto(Store& store, const std::shared_ptr<graphics::Image>& image,
-                                      base::Value::Dictionary metadata, Error* error)
+                                      base::Value::Dictionary metadata, const std::string& forAlbum, Error* error)
 {
     if (!image) {
         *error = makeError(ErrorCode::InvalidData, "No image was given");
@@ -71,7 +71,7 @@ std::optional<AssetRecord> storePhoto(Store& store, const std::shared_ptr<graphi
     }
     metadata.try_emplace(kImagePropertyOrientation, graphics::exifOrientation(image->orientation()));
     const auto data = encodePhoto(*image, metadata, error);
-    return data ? store.addImageData(*data, "JPG", makeUuid(), error) : std::nullopt;
+    return data ? store.addImageData(*data, "JPG", makeUuid(), error, forAlbum) : std::nullopt;
 }
 
 bool albumNamed(const Store& store, const std::string& name)
@@ -147,8 +147,20 @@ void AssetsLibrary::writeImageToSavedPhotosAlbum(std::shared_ptr<graphics::Image
 void AssetsLibrary::writeImageToSavedPhotosAlbum(std::shared_ptr<graphics::Image> image,
                                                  base::Value::Dictionary metadata, WriteCompletion completion)
 {
-    write([image, metadata](Store& store, Error* error) { return storePhoto(store, image, metadata, error); },
+    write([image, metadata](Store& store, Error* error) { return storePhoto(store, image, metadata, {}, error); },
           std::move(completion));
+}
+
+// Only a folder album has a title the library can find it by again.
+void AssetsLibrary::writeImageToSavedPhotosAlbum(std::shared_ptr<graphics::Image> image,
+                                                 base::Value::Dictionary metadata, const AssetsGroup& forGroup,
+                                                 WriteCompletion completion)
+{
+    const std::string album = forGroup.isEditable() ? forGroup.name() : std::string();
+    const auto storeForAlbum = [image, metadata, album](Store& store, Error* error) {
+        return storePhoto(store, image, metadata, album, error);
+    };
+    write(storeForAlbum, std::move(completion));
 }
 
 void AssetsLibrary::writeImageDataToSavedPhotosAlbum(graphics::EncodedData data, base::Value::Dictionary metadata,

@@ -47,6 +47,10 @@ public:
     // metadata has none) and GPS dictionary.
     void writeImageToSavedPhotosAlbum(std::shared_ptr<graphics::Image> image, base::Value::Dictionary metadata,
                                       WriteCompletion completion);
+    // As above, for a photo to be added to the group next: should the program end
+    // before that, the photo joins the group's album when the library is next opened.
+    void writeImageToSavedPhotosAlbum(std::shared_ptr<graphics::Image> image, base::Value::Dictionary metadata,
+                                      const AssetsGroup& forGroup, WriteCompletion completion);
     // JPEG or PNG bytes with the metadata's orientation and GPS dictionary written in.
     void writeImageDataToSavedPhotosAlbum(graphics::EncodedData data, base::Value::Dictionary metadata,
                                           WriteCompletion completion);

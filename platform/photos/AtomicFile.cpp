@@ -110,6 +110,26 @@ bool isOlderThan(const std::filesystem::path& file, std::chrono::seconds age)
     return !ec && std::filesystem::file_time_type::clock::now() - modified > age;
 }
 
+// A name seen taken is passed over without being claimed; the rename alone decides.
+base::Result<std::string> placeUnderFreeName(const std::filesystem::path& from, const std::filesystem::path& folder,
+                                             const NameChoice& names, const NameClaim& claim)
+{
+    for (int attempt = 1;; ++attempt) {
+        const std::string name = names(attempt);
+        std::error_code ec;
+        if (std::filesystem::exists(std::filesystem::symlink_status(folder / name, ec)))
+            continue;
+        if (!claim(name))
+            return base::Error::make(base::ErrorCode::Io, "The name %@ could not be recorded", name);
+        if (renameWithoutReplacing(from, folder / name)) {
+            syncFolder(folder);
+            return name;
+        }
+        if (errno != EEXIST)
+            return systemError("Could not place " + from.string() + " in " + folder.string(), errno);
+    }
+}
+
 }  // namespace
 
 FileFiller fillWithBytes(const std::vector<std::uint8_t>& bytes)
@@ -165,6 +185,27 @@ base::Result<void> moveWithoutReplacing(const std::filesystem::path& from, const
     syncFolder(to.parent_path());
     syncFolder(from.parent_path());
     return {};
+}
+
+base::Result<std::string> createFileUnderFreeName(const std::filesystem::path& folder, const NameChoice& names,
+                                                  const NameClaim& claim, const FileFiller& fill)
+{
+    const auto temporary = writeTemporaryFile(folder, fill);
+    if (!temporary)
+        return temporary.error();
+    auto placed = placeUnderFreeName(*temporary, folder, names, claim);
+    if (!placed)
+        ::unlink(temporary->c_str());
+    return placed;
+}
+
+base::Result<std::string> moveUnderFreeName(const std::filesystem::path& from, const std::filesystem::path& folder,
+                                            const NameChoice& names, const NameClaim& claim)
+{
+    auto placed = placeUnderFreeName(from, folder, names, claim);
+    if (placed)
+        syncFolder(from.parent_path());
+    return placed;
 }
 
 bool isLeftoverTemporaryFile(const std::filesystem::path& file)

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <string>
 #include <vector>
 
 #include "base/Result.h"
@@ -26,6 +27,20 @@ base::Result<void> createFileAtomically(const std::filesystem::path& target, con
 // Renames within one file system without replacing a file there; the folder of
 // the new name is synced. Fails as above.
 base::Result<void> moveWithoutReplacing(const std::filesystem::path& from, const std::filesystem::path& to);
+
+// The names a new file may take, in the order they are tried, from attempt 1.
+using NameChoice = std::function<std::string(int attempt)>;
+// Told each name before the file is placed under it, so that the name can be
+// recorded first; false gives up.
+using NameClaim = std::function<bool(const std::string& name)>;
+
+// As the two above, under the first name that no file holds at the moment the
+// file is placed, even while other processes take names in the same folder:
+// a name taken meanwhile gives way to the next. Answers the name.
+base::Result<std::string> createFileUnderFreeName(const std::filesystem::path& folder, const NameChoice& names,
+                                                  const NameClaim& claim, const FileFiller& fill);
+base::Result<std::string> moveUnderFreeName(const std::filesystem::path& from, const std::filesystem::path& folder,
+                                            const NameChoice& names, const NameClaim& claim);
 
 // The temporary files the writes above leave after a crash: those whose writer
 // (named in the file name) is no longer running. A live writer's are never taken.

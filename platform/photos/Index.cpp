@@ -54,6 +54,10 @@ constexpr const char* kSchema[] = {
     " asset_id INTEGER NOT NULL REFERENCES assets(id) ON DELETE CASCADE,"
     " PRIMARY KEY(album_id, asset_id))",
     "CREATE INDEX IF NOT EXISTS album_members_by_asset ON album_members(asset_id)",
+    "CREATE TABLE IF NOT EXISTS album_saves("
+    " asset_id INTEGER PRIMARY KEY REFERENCES assets(id) ON DELETE CASCADE,"
+    " album_title TEXT NOT NULL,"
+    " moving_to TEXT NOT NULL)",
     // A moment's photos are read by their creation day.
     "CREATE INDEX IF NOT EXISTS assets_by_creation ON assets(creation_date)",
     // Earlier previews were all JPEG, transparency turned black; being a cache, they are made again.
@@ -554,6 +558,31 @@ bool Index::addMember(std::int64_t albumId, std::int64_t assetId)
 {
     std::lock_guard lock(mutex_);
     return db_->run("INSERT OR IGNORE INTO album_members(album_id, asset_id) VALUES(?1, ?2)", albumId, assetId);
+}
+
+bool Index::recordAlbumSave(std::int64_t assetId, const std::string& albumTitle, const std::string& movingTo)
+{
+    std::lock_guard lock(mutex_);
+    return db_->run("INSERT OR REPLACE INTO album_saves(asset_id, album_title, moving_to) VALUES(?1, ?2, ?3)", assetId,
+                    albumTitle, movingTo);
+}
+
+bool Index::endAlbumSave(std::int64_t assetId)
+{
+    std::lock_guard lock(mutex_);
+    return db_->run("DELETE FROM album_saves WHERE asset_id = ?1", assetId);
+}
+
+std::vector<Index::AlbumSave> Index::albumSaves() const
+{
+    std::lock_guard lock(mutex_);
+    auto statement = db_->query(std::string("SELECT ") + kAssetColumns +
+                                ", s.album_title, s.moving_to FROM assets a JOIN album_saves s ON s.asset_id = a.id"
+                                " WHERE a.pending = 0 ORDER BY a.id");
+    std::vector<AlbumSave> saves;
+    while (statement.step())
+        saves.push_back({assetFromRow(statement), statement.text(15), statement.text(16)});
+    return saves;
 }
 
 }  // namespace photos

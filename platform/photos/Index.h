@@ -32,6 +32,7 @@ public:
     static base::Result<std::unique_ptr<Index>> open(const std::filesystem::path& file);
     ~Index();
     Index(const Index&) = delete;
+    const std::filesystem::path& file() const { return file_; }
     Index& operator=(const Index&) = delete;
 
     // Called, from within the call that met it, when a read or write first meets
@@ -92,6 +93,19 @@ public:
     bool insertAlbum(AlbumRecord& record);
     bool removeAlbum(std::int64_t id);
     bool addMember(std::int64_t albumId, std::int64_t assetId);
+
+    // A photo on its way into a folder album: recorded before its file is written
+    // (or before it moves), gone once it is in the album, so that one cut short
+    // can be finished. `movingTo` names the path a move is placing it at.
+    struct AlbumSave {
+        AssetRecord asset;
+        std::string albumTitle;
+        std::string movingTo;
+    };
+    bool recordAlbumSave(std::int64_t assetId, const std::string& albumTitle, const std::string& movingTo);
+    bool endAlbumSave(std::int64_t assetId);
+    // Those whose photo is entered whole.
+    std::vector<AlbumSave> albumSaves() const;
 
 private:
     // Every row a damaged index still held, with its own id, and what could not be read.

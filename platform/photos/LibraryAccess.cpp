@@ -6,6 +6,8 @@
 namespace photos {
 namespace {
 
+constexpr const char* kNoAccess = "Kadrix does not have access to your photos.";
+
 bool authorised(Error* error)
 {
     switch (Authorization::status()) {
@@ -13,11 +15,13 @@ bool authorised(Error* error)
         return true;
     case AuthorizationStatus::Restricted:
         if (error)
-            *error = makeError(ErrorCode::AccessRestricted, "Access to the photo library is restricted");
+            *error = makeError(ErrorCode::AccessRestricted, "Access to the photo library is restricted",
+                               kNoAccess);
         return false;
     default:
         if (error)
-            *error = makeError(ErrorCode::AccessDenied, "The user has not allowed access to the photo library");
+            *error = makeError(ErrorCode::AccessDenied, "The user has not allowed access to the photo library",
+                               kNoAccess);
         return false;
     }
 }

@@ -12,11 +12,13 @@
 #include "photos/AtomicFile.h"
 #include "photos/BackgroundPreviews.h"
 #include "photos/DisplayedName.h"
+#include "photos/FetchOptions.h"
 #include "photos/Index.h"
 #include "photos/LibraryRoot.h"
 #include "photos/MediaFile.h"
 #include "photos/PictureQueue.h"
 #include "photos/Uuid.h"
+#include "photos/WriteFailure.h"
 
 namespace photos {
 namespace {
@@ -41,6 +43,29 @@ std::string newFileStem()
     char text[32];
     std::strftime(text, sizeof text, "IMG_%Y%m%d_%H%M%S", &local);
     return text;
+}
+
+// "IMG_20150402_131502.JPG", then "IMG_20150402_131502_2.JPG"...
+NameChoice fileNames(const std::string& stem, const std::string& extension)
+{
+    return [stem, extension](int attempt) {
+        return attempt == 1 ? stem + extension : base::format("%@_%d%@", stem, attempt, extension);
+    };
+}
+
+// Only a first guess: placing the file decides.
+std::string firstFreeName(const std::filesystem::path& folder, const NameChoice& names)
+{
+    for (int attempt = 1;; ++attempt) {
+        std::error_code ec;
+        if (!std::filesystem::exists(std::filesystem::symlink_status(folder / names(attempt), ec)))
+            return names(attempt);
+    }
+}
+
+std::string takenNameReason(const std::filesystem::path& root, const std::string& title)
+{
+    return base::format("Something named \"%@\" in the folder %@ is in the album's way.", title, root.string());
 }
 
 // A title that names exactly one folder directly under the root.
@@ -99,6 +124,7 @@ base::Result<std::shared_ptr<Store>> Store::open(const std::filesystem::path& ro
             store->rebuildDamagedIndex();
     });
     store->settlePendingRows();
+    store->finishAlbumSaves();
     return store;
 }
 
@@ -179,6 +205,55 @@ bool Store::folderIsAway()
     if (folderAway_.exchange(false))
         refresh();
     return false;
+}
+
+// Whatever step a kill cut short, the photo ends in the album it was saved for:
+// a move that placed the file is entered, any other is made again. One that
+// cannot be finished now is given up, as a save that failed.
+void Store::finishAlbumSaves()
+{
+    for (const auto& save : index_->albumSaves()) {
+        Error error;
+        if (finishAlbumSave(save, &error))
+            continue;
+        base::log("Photo library: %@ could not join the album %@: %@", save.asset.path, save.albumTitle, error);
+        index_->endAlbumSave(save.asset.id);
+    }
+}
+
+bool Store::finishAlbumSave(const Index::AlbumSave& save, Error* error)
+{
+    std::error_code ec;
+    if (!save.movingTo.empty() && !std::filesystem::exists(fileOf(save.asset), ec) &&
+        std::filesystem::exists(root_ / save.movingTo, ec)) {
+        auto moved = save.asset;
+        moved.path = save.movingTo;
+        return index_->transaction([&] { return index_->updateAssetFile(moved) && index_->endAlbumSave(moved.id); }) ||
+               indexNotWritten(error);
+    }
+    const auto album = albumSavedFor(save.albumTitle, error);
+    return album && joinAlbum(*album, save.asset, error);
+}
+
+// The folder album of that title, else the first of that title ignoring case, as
+// the saves look them up; else the folder of that title that the album's making
+// left before it was entered; else a new one.
+std::optional<AlbumRecord> Store::albumSavedFor(const std::string& title, Error* error)
+{
+    const auto albums = index_->albums();
+    for (const auto& predicate : {TitlePredicate::equals(title), TitlePredicate::equalsIgnoringCase(title)})
+        for (const auto& album : albums)
+            if (album.kind == AlbumKind::Folder && predicate.matches(album.title))
+                return album;
+    std::error_code ec;
+    if (!std::filesystem::is_directory(std::filesystem::symlink_status(root_ / title, ec)))
+        return makeFolderAlbum(title, makeUuid(), error);
+    AlbumRecord album{0, makeUuid(), title, AlbumKind::Folder, now()};
+    if (!index_->insertAlbum(album)) {
+        indexNotWritten(error);
+        return std::nullopt;
+    }
+    return album;
 }
 
 void Store::refresh()
@@ -283,8 +358,19 @@ bool Store::writesRefused(Error* error) const
     if (!faults()->refusesWrites())
         return false;
     if (error)
-        *error = makeError(ErrorCode::WriteFailed, "The photo library refused the write");
+        *error = makeError(ErrorCode::WriteFailed, "The photo library refused the write",
+                           "The photo library refused the write.");
     return true;
+}
+
+// Answers false, for the caller to answer.
+bool Store::indexNotWritten(Error* error) const
+{
+    constexpr std::uintmax_t kIndexWrite = 64 * 1024;
+    if (error)
+        *error = makeError(ErrorCode::WriteFailed, "The photo library index could not be written",
+                           writeFailureReason(index_->file().parent_path(), kIndexWrite));
+    return false;
 }
 
 std::shared_ptr<const StoreFaults> Store::faults() const
@@ -294,39 +380,45 @@ std::shared_ptr<const StoreFaults> Store::faults() const
     return faults_ ? faults_ : none;
 }
 
-std::string Store::freeFileName(const std::filesystem::path& folder, const std::string& stem,
-                                const std::string& extension) const
-{
-    for (int attempt = 1;; ++attempt) {
-        const std::string name = attempt == 1 ? stem + extension : base::format("%@_%d%@", stem, attempt, extension);
-        std::error_code ec;
-        if (!std::filesystem::exists(folder / name, ec) && !ec)
-            return name;
-    }
-}
-
+// The pending row names the file before it is placed there: when another program
+// takes the name meanwhile, the row names the next one before the file goes there.
 std::optional<AssetRecord> Store::addFile(AssetRecord record, const std::string& extension,
-                                          const std::function<bool(int)>& fill, Error* error)
+                                          const std::function<bool(int)>& fill, const std::string& forAlbum,
+                                          Error* error)
 {
-    const auto fail = [&](ErrorCode code, const std::string& message) {
-        if (error)
-            *error = makeError(code, message);
-        return std::nullopt;
-    };
     if (writesRefused(error))
         return std::nullopt;
     std::lock_guard lock(*libraryLock_);
-    record.path = freeFileName(root_, newFileStem(), "." + extension);
+    const NameChoice names = fileNames(newFileStem(), "." + extension);
+    record.path = firstFreeName(root_, names);
     record.creationDate = now();
     record.createdByApp = true;
-    if (!index_->insertAsset(record, true))
-        return fail(ErrorCode::WriteFailed, "The photo library index could not be written");
-    const auto file = fileOf(record);
-    if (const auto written = createFileAtomically(file, fill); !written) {
-        index_->removeAsset(record.id);
-        return fail(ErrorCode::WriteFailed,
-                    "The file " + record.path + " could not be written: " + written.error().message);
+    const bool pending = index_->transaction([&] {
+        return index_->insertAsset(record, true) &&
+               (forAlbum.empty() || index_->recordAlbumSave(record.id, forAlbum, {}));
+    });
+    if (!pending) {
+        indexNotWritten(error);
+        return std::nullopt;
     }
+    const auto placed = createFileUnderFreeName(
+        root_, names,
+        [&](const std::string& name) {
+            if (name == record.path)
+                return true;
+            record.path = name;
+            return index_->updateAssetFile(record);
+        },
+        fill);
+    if (!placed) {
+        index_->removeAsset(record.id);
+        if (error)
+            *error = makeError(ErrorCode::WriteFailed,
+                               "The file " + record.path + " could not be written: " + placed.error().message,
+                               writeFailureReason(root_, std::uintmax_t(std::max<std::int64_t>(record.fileSize, 0))));
+        return std::nullopt;
+    }
+    const auto file = fileOf(record);
     faults()->afterFileBeforeIndex();
     const bool entered = readFileStamp(file, record) && index_->transaction([&] {
         return index_->updateAssetFile(record) && index_->completeAsset(record.id);
@@ -335,13 +427,14 @@ std::optional<AssetRecord> Store::addFile(AssetRecord record, const std::string&
         std::error_code ec;
         std::filesystem::remove(file, ec);  // ours, made a moment ago
         index_->removeAsset(record.id);
-        return fail(ErrorCode::WriteFailed, "The photo library index could not be written");
+        indexNotWritten(error);
+        return std::nullopt;
     }
     return record;
 }
 
 std::optional<AssetRecord> Store::addImageData(const graphics::EncodedData& data, const std::string& extension,
-                                               const std::string& uuid, Error* error)
+                                               const std::string& uuid, Error* error, const std::string& forAlbum)
 {
     const auto header = graphics::readImageHeader(data);
     if (!header) {
@@ -357,7 +450,7 @@ std::optional<AssetRecord> Store::addImageData(const graphics::EncodedData& data
     record.pixelHeight = header->pixelHeight;
     record.orientation = graphics::exifOrientation(header->orientation);
     record.fileSize = std::int64_t(data.size());
-    return addFile(std::move(record), extension, fillWithBytes(data), error);
+    return addFile(std::move(record), extension, fillWithBytes(data), forAlbum, error);
 }
 
 std::optional<AssetRecord> Store::addVideoFile(const std::filesystem::path& source, const std::string& uuid,
@@ -372,7 +465,7 @@ std::optional<AssetRecord> Store::addVideoFile(const std::filesystem::path& sour
         return std::nullopt;
     }
     record.uuid = uuid;
-    return addFile(std::move(record), upperCaseExtension(source.string()), fillWithFileContents(source), error);
+    return addFile(std::move(record), upperCaseExtension(source.string()), fillWithFileContents(source), {}, error);
 }
 
 std::optional<AlbumRecord> Store::createFolderAlbum(const std::string& title, const std::string& uuid, Error* error)
@@ -387,15 +480,25 @@ std::optional<AlbumRecord> Store::createFolderAlbum(const std::string& title, co
     if (writesRefused(error))
         return std::nullopt;
     std::lock_guard lock(*libraryLock_);
+    return makeFolderAlbum(title, uuid, error);
+}
+
+std::optional<AlbumRecord> Store::makeFolderAlbum(const std::string& title, const std::string& uuid, Error* error)
+{
     const auto folder = root_ / title;
     std::error_code ec;
     if (index_->folderAlbum(title) || std::filesystem::exists(std::filesystem::symlink_status(folder, ec)) ||
-        !std::filesystem::create_directory(folder, ec))
-        return fail(ErrorCode::NameTaken, "An album or file named \"" + title + "\" exists");
+        !std::filesystem::create_directory(folder, ec)) {
+        if (error)
+            *error = makeError(ErrorCode::NameTaken, "An album or file named \"" + title + "\" exists",
+                               takenNameReason(root_, title));
+        return std::nullopt;
+    }
     AlbumRecord album{0, uuid, title, AlbumKind::Folder, now()};
     if (!index_->insertAlbum(album)) {
         std::filesystem::remove(folder, ec);  // the empty folder made just now
-        return fail(ErrorCode::WriteFailed, "The photo library index could not be written");
+        indexNotWritten(error);
+        return std::nullopt;
     }
     return album;
 }
@@ -413,26 +516,29 @@ std::optional<AlbumRecord> Store::createSharedAlbum(const std::string& title, Er
     return album;
 }
 
+// The index learns where the file goes before it moves there; a move that fails
+// is tried again at the next opening.
 bool Store::moveIntoFolder(AssetRecord record, const std::string& folder, Error* error)
 {
     const auto from = fileOf(record);
     const std::filesystem::path name(record.path);
-    const std::string target =
-        folder + "/" + freeFileName(root_ / folder, name.stem().string(), name.extension().string());
-    if (const auto moved = moveWithoutReplacing(from, root_ / target); !moved) {
+    const auto moved = moveUnderFreeName(from, root_ / folder, fileNames(name.stem().string(), name.extension().string()),
+                                         [&](const std::string& target) {
+                                             return index_->recordAlbumSave(record.id, folder, folder + "/" + target);
+                                         });
+    if (!moved) {
         if (error)
             *error = makeError(ErrorCode::WriteFailed,
-                               "The file " + record.path + " could not be moved: " + moved.error().message);
+                               "The file " + record.path + " could not be moved: " + moved.error().message,
+                               writeFailureReason(root_ / folder, 0));
         return false;
     }
-    record.path = target;
-    if (index_->updateAssetFile(record))
+    record.path = folder + "/" + *moved;
+    if (index_->transaction([&] { return index_->updateAssetFile(record) && index_->endAlbumSave(record.id); }))
         return true;
-    if (const auto undone = moveWithoutReplacing(root_ / target, from); !undone)
+    if (const auto undone = moveWithoutReplacing(root_ / record.path, from); !undone)
         base::log("Photo library: a move the index did not take could not be undone: %@", undone.error());
-    if (error)
-        *error = makeError(ErrorCode::WriteFailed, "The photo library index could not be written");
-    return false;
+    return indexNotWritten(error);
 }
 
 bool Store::addAssetToAlbum(const std::string& albumUuid, const std::string& assetUuid, Error* error)
@@ -447,17 +553,20 @@ bool Store::addAssetToAlbum(const std::string& albumUuid, const std::string& ass
             *error = makeError(ErrorCode::NotFound, album ? "No such asset" : "No such album");
         return false;
     }
-    if (album->kind == AlbumKind::Folder) {
-        if (asset->topFolder() == album->title)
-            return true;
-        if (asset->createdByApp && asset->topFolder().empty())
-            return moveIntoFolder(*asset, album->title, error);
+    return joinAlbum(*album, *asset, error);
+}
+
+// Joining any album ends the album save the photo was made for.
+bool Store::joinAlbum(const AlbumRecord& album, const AssetRecord& asset, Error* error)
+{
+    if (album.kind == AlbumKind::Folder) {
+        if (asset.topFolder() == album.title)
+            return index_->endAlbumSave(asset.id) || indexNotWritten(error);
+        if (asset.createdByApp && asset.topFolder().empty())
+            return moveIntoFolder(asset, album.title, error);
     }
-    if (index_->addMember(album->id, asset->id))
-        return true;
-    if (error)
-        *error = makeError(ErrorCode::WriteFailed, "The photo library index could not be written");
-    return false;
+    return index_->transaction([&] { return index_->addMember(album.id, asset.id) && index_->endAlbumSave(asset.id); }) ||
+           indexNotWritten(error);
 }
 
 bool Store::setAdjustmentData(const std::string& uuid, const std::string& data)

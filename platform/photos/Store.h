@@ -36,7 +36,8 @@ namespace photos {
 // returns to the foreground; identities of unchanged files stay the same.
 // A write enters the new row as pending, writes the file atomically, then
 // completes the row; opening a store settles rows that a crash left pending,
-// so the library is always either before or after each write. Files the
+// and finishes the photos a crash left on their way into an album, so the
+// library is always either before or after each write. Files the
 // program did not create are never changed, moved or deleted.
 // Safe from any thread, and beside another process on the same library: writes,
 // scans and the settling of pending rows take turns through a lock file beside
@@ -92,9 +93,13 @@ public:
     std::vector<AssetRecord> assetsInAlbum(const AlbumRecord& album) const;
 
     // A new photo file at the root made from encoded bytes ("JPG" or "PNG" as
-    // extension), entered with the given identity.
+    // extension), entered with the given identity, under the first free name of
+    // its second, even while other programs save there. One saved for a folder
+    // album that has not joined an album when the library is next opened joins
+    // the first folder album of that title (ignoring case), made if there is
+    // none: a save cut short between the photo and its album is finished.
     std::optional<AssetRecord> addImageData(const graphics::EncodedData& data, const std::string& extension,
-                                            const std::string& uuid, Error* error);
+                                            const std::string& uuid, Error* error, const std::string& forAlbum = {});
     // A copy of a video file at the root.
     std::optional<AssetRecord> addVideoFile(const std::filesystem::path& source, const std::string& uuid,
                                             Error* error);
@@ -103,8 +108,9 @@ public:
     std::optional<AlbumRecord> createFolderAlbum(const std::string& title, const std::string& uuid, Error* error);
     // A shared album, kept in the index only.
     std::optional<AlbumRecord> createSharedAlbum(const std::string& title, Error* error);
-    // A file the program made that lies at the root moves into the album's folder;
-    // any other asset joins the album in the index only.
+    // A file the program made that lies at the root moves into the album's folder
+    // (a move cut short is finished at the next opening); any other asset joins
+    // the album in the index only.
     bool addAssetToAlbum(const std::string& albumUuid, const std::string& assetUuid, Error* error);
 
     // Stored edits (serialised XMP; empty removes them) and the cloud-only mark.
@@ -134,11 +140,17 @@ private:
     void settlePendingRows();
     void rebuildDamagedIndex();
     bool writesRefused(Error* error) const;
+    bool indexNotWritten(Error* error) const;
     std::shared_ptr<const StoreFaults> faults() const;
-    std::string freeFileName(const std::filesystem::path& folder, const std::string& stem,
-                             const std::string& extension) const;
     std::optional<AssetRecord> addFile(AssetRecord record, const std::string& extension,
-                                       const std::function<bool(int)>& fill, Error* error);
+                                       const std::function<bool(int)>& fill, const std::string& forAlbum,
+                                       Error* error);
+    // Called with the library's turn held.
+    void finishAlbumSaves();
+    bool finishAlbumSave(const Index::AlbumSave& save, Error* error);
+    std::optional<AlbumRecord> albumSavedFor(const std::string& title, Error* error);
+    std::optional<AlbumRecord> makeFolderAlbum(const std::string& title, const std::string& uuid, Error* error);
+    bool joinAlbum(const AlbumRecord& album, const AssetRecord& asset, Error* error);
     bool moveIntoFolder(AssetRecord record, const std::string& folder, Error* error);
 
     const std::filesystem::path root_;

@@ -9,9 +9,9 @@ std::string Error::description() const
     return base::format("Error Domain=KXPhotosErrorDomain Code=%d \"%@\"", int(code), message);
 }
 
-Error makeError(ErrorCode code, std::string message)
+Error makeError(ErrorCode code, std::string message, std::string failureReason)
 {
-    return Error{code, std::move(message)};
+    return Error{code, std::move(message), std::move(failureReason)};
 }
 
 }  // namespace photos

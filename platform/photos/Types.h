@@ -26,10 +26,13 @@ enum class ErrorCode {
 struct Error {
     ErrorCode code = ErrorCode::WriteFailed;
     std::string message;
+    // Why, in the user's words, for an alert; empty when there is no more to
+    // tell than that it failed.
+    std::string failureReason;
 
     std::string description() const;
 };
 
-Error makeError(ErrorCode code, std::string message);
+Error makeError(ErrorCode code, std::string message, std::string failureReason = {});
 
 }  // namespace photos

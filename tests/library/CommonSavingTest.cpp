@@ -93,6 +93,36 @@ TEST_F(CommonSavingTest, AlbumSaveFindsTheAlbumIgnoringCaseOrCreatesIt)
     EXPECT_EQ(commons.isAlbum()->localizedTitle(), "kadrix");
 }
 
+// The photo itself is saved when its album step fails: the answer says why it is
+// not in the album, and once what was in the way is gone, the next start puts it there.
+TEST_F(CommonSavingTest, APhotoWhoseAlbumStepFailedSaysWhyAndJoinsTheAlbumAtTheNextStart)
+{
+    library_.setSystemVersion(8.4);
+    const auto& root = library_.folder().root();
+    photostest::writeFile(root / "Kadrix", {'x'}, 0);
+    const std::size_t before = assetCount();
+    std::optional<std::pair<bool, std::string>> answer;
+    Common::sharedCommons().saveToKXAlbum(photo(), [&](bool saved, const std::string& whyNot) {
+        answer = std::pair(saved, whyNot);
+    });
+    dispatch::testing::runMainQueueUntil([&] { return answer.has_value(); });
+    ASSERT_TRUE(answer);
+    EXPECT_FALSE(answer->first);
+    EXPECT_EQ(answer->second, "Something named \"Kadrix\" in the folder " + root.string() + " is in the album's way.");
+    ASSERT_EQ(assetCount(), before + 1);
+    const auto saved = library_.store()->assets().back();
+
+    std::filesystem::remove(root / "Kadrix");
+    const auto restarted = photos::Store::open(root, library_.folder().indexFile()).value();
+    const auto albums = restarted->albums();
+    const auto kadrix = std::find_if(albums.begin(), albums.end(), [](const auto& a) { return a.title == "Kadrix"; });
+    ASSERT_NE(kadrix, albums.end());
+    const auto members = restarted->assetsInAlbum(*kadrix);
+    ASSERT_EQ(members.size(), 1u);
+    EXPECT_EQ(members[0].uuid, saved.uuid);
+    EXPECT_TRUE(std::filesystem::exists(restarted->fileOf(members[0])));
+}
+
 TEST_F(CommonSavingTest, TwoQuickAlbumSavesPutEachPhotoIntoOneAlbumOnce)
 {
     for (const double version : {8.4, 7.1}) {

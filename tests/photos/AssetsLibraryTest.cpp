@@ -1,3 +1,4 @@
+#include <filesystem>
 #include <fstream>
 
 #include <gtest/gtest.h>
@@ -12,6 +13,7 @@
 #include "photos/LibraryFixture.h"
 #include "photos/MetadataKeys.h"
 #include "photos/SharedFixtureLibrary.h"
+#include "photos/Store.h"
 
 namespace {
 
@@ -251,6 +253,31 @@ TEST_F(AssetsLibraryTest, AnAlbumGroupIsAddedOnlyWhenNoAlbumHasExactlyThatName)
     EXPECT_TRUE(kadrix->addAsset(up));
     EXPECT_EQ(kadrix->numberOfAssets(), 1u);
     EXPECT_FALSE(group("Camera Roll")->addAsset(up));
+}
+
+// The program may end between writing a photo for a group and adding it: the
+// library puts a photo written for a folder album there when it next opens.
+TEST_F(AssetsLibraryTest, APhotoWrittenForAnAlbumGroupJoinsItAtTheNextOpeningIfTheAddNeverCame)
+{
+    ASSERT_TRUE(shared_.store()->createFolderAlbum("Kadrix", "KADRIX", nullptr));
+    const struct {
+        const char* group;
+        const char* folderAfter;
+    } cases[] = {{"Kadrix", "Kadrix"}, {"Camera Roll", ""}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.group);
+        const auto written = wait([&](AssetsLibrary::WriteCompletion completion) {
+            library_->writeImageToSavedPhotosAlbum(photostest::quadrantImage(8, 6), {}, *group(c.group),
+                                                   std::move(completion));
+        });
+        ASSERT_TRUE(written.url);
+        const auto reopened = Store::open(shared_.folder().root(), shared_.folder().indexFile()).value();
+        const auto record = reopened->asset(written.url->assetUuid().value_or(""));
+        ASSERT_TRUE(record);
+        EXPECT_EQ(record->topFolder(), c.folderAfter);
+        EXPECT_TRUE(std::filesystem::exists(reopened->fileOf(*record)));
+    }
+    EXPECT_FALSE(std::filesystem::exists(shared_.folder().root() / "Camera Roll"));
 }
 
 TEST_F(AssetsLibraryTest, WithoutAccessEveryCallAnswersItsFailure)

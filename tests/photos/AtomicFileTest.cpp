@@ -1,5 +1,7 @@
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -58,6 +60,50 @@ TEST(AtomicFile, AMoveNeverReplacesAFile)
     const auto missing = photos::moveWithoutReplacing(dir.path() / "Gone.jpg", dir.path() / "C.jpg");
     ASSERT_FALSE(missing);
     EXPECT_EQ(missing.error().code, base::ErrorCode::NotFound) << missing.error().message;
+}
+
+// Another program may take the name between the choice and the placing: the
+// file takes the next name, and the other program's file stays as it was.
+TEST(AtomicFile, ANameTakenJustBeforePlacingGivesWayToTheNext)
+{
+    testsupport::TemporaryDirectory dir;
+    const fs::path folder = dir.path() / "Pictures";
+    fs::create_directories(folder);
+    std::ofstream(dir.path() / "Moving.jpg") << "photo";
+    const photos::NameChoice names = [](int attempt) { return "IMG_" + std::to_string(attempt) + ".jpg"; };
+    struct Case {
+        const char* what;
+        std::function<base::Result<std::string>(const photos::NameClaim&)> place;
+    };
+    const Case cases[] = {
+        {"a new file",
+         [&](const photos::NameClaim& claim) {
+             return photos::createFileUnderFreeName(folder, names, claim, photos::fillWithBytes(kBytes));
+         }},
+        {"a move",
+         [&](const photos::NameClaim& claim) {
+             return photos::moveUnderFreeName(dir.path() / "Moving.jpg", folder, names, claim);
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(folder);
+        fs::create_directories(folder);
+        std::vector<std::string> claimed;
+        const auto placed = c.place([&](const std::string& name) {
+            if (claimed.empty())
+                std::ofstream(folder / name) << "another program's";
+            claimed.push_back(name);
+            return true;
+        });
+        ASSERT_TRUE(placed) << placed.error().message;
+        EXPECT_EQ(*placed, "IMG_2.jpg");
+        EXPECT_EQ(claimed, (std::vector<std::string>{"IMG_1.jpg", "IMG_2.jpg"}));
+        std::ifstream other(folder / "IMG_1.jpg");
+        EXPECT_EQ(std::string(std::istreambuf_iterator<char>(other), {}), "another program's");
+        EXPECT_EQ(fs::file_size(folder / "IMG_2.jpg"), 5u);
+        EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 2);
+    }
 }
 
 // The library is the user's Pictures folder: its files are readable as any program's there.

@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 
+#include <filesystem>
 #include <fstream>
 
 #include "common/HashTagManager.h"
@@ -323,38 +324,52 @@ protected:
         return 0;
     }
 
-    std::string alertTitleAfterSave()
+    // "Title: message".
+    std::string alertAfterSave()
     {
         if (!testsupport::settleUntil([] { return ui::AlertView::visibleAlert() != nullptr; }))
             return "no alert";
         const auto alert = ui::AlertView::visibleAlert();
-        const std::string title = alert->title();
+        const std::string text = alert->title() + ": " + alert->message();
         alert->dismissWithClickedButtonIndex(0, false);
         ui::testing::advance(0.5);
-        return title;
+        return text;
     }
 
     photostest::SharedFixtureLibrary library_;
 };
 
-TEST_F(AlbumShareTest, SavedOnlyAfterTheSaveAndNotSavedWhenItFails)
+// "Not Saved" tells why, as the library found it.
+TEST_F(AlbumShareTest, SavedOnlyAfterTheSaveAndNotSavedWhenItFailsSayingWhy)
 {
     const auto controller = open(solidImage(64, 64, base::Color::rgb(0, 0.5, 1)));
+    const std::filesystem::path root = library_.folder().root();
+    const std::filesystem::path away = root.string() + " away";
+    const std::string notSaved = foundation::localized("SAVEFAILED") + ": " + foundation::localized("PHOTONOTSAVED");
     const struct {
+        const char* what;
         bool refuseWrites;
-        std::string title;
+        bool picturesAway;
+        std::string alert;
         std::size_t added;
         bool published;
     } cases[] = {
-        {true, foundation::localized("SAVEFAILED"), 0, false},
-        {false, foundation::localized("SAVED"), 1, true},
+        {"a refused write", true, false, notSaved + " The photo library refused the write.", 0, false},
+        {"the Pictures folder gone", false, true, notSaved + " The folder " + root.string() + " cannot be found.", 0,
+         false},
+        {"a save", false, false, foundation::localized("SAVED") + ": " + foundation::localized("PHOTOSAVED"), 1, true},
     };
     for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
         photostest::setFailures(*library_.store(), {.refuseWrites = c.refuseWrites});
         const std::size_t before = inAlbum();
+        if (c.picturesAway)
+            std::filesystem::rename(root, away);
         controller->shareTo(KXShareCellTypeGallery);
         EXPECT_FALSE(ui::AlertView::visibleAlert()) << "no answer before the save has one";
-        EXPECT_EQ(alertTitleAfterSave(), c.title);
+        EXPECT_EQ(alertAfterSave(), c.alert);
+        if (c.picturesAway)
+            std::filesystem::rename(away, root);
         EXPECT_EQ(inAlbum(), before + c.added);
         EXPECT_EQ(logged("publish_saveToCameraRoll"), c.published);
     }
@@ -367,8 +382,10 @@ TEST_F(AlbumShareTest, TwoQuickTapsSaveTwoPhotosEachOnce)
     const std::size_t assets = library_.store()->assets().size();
     controller->shareTo(KXShareCellTypeGallery);
     controller->shareTo(KXShareCellTypeGallery);
-    EXPECT_TRUE(testsupport::settleUntil([&] { return inAlbum() >= before + 2; }));
-    ui::testing::advance(1);
+    // Each tap is answered; no answer is left to reach a later screen.
+    const std::string saved = foundation::localized("SAVED") + ": " + foundation::localized("PHOTOSAVED");
+    EXPECT_EQ(alertAfterSave(), saved);
+    EXPECT_EQ(alertAfterSave(), saved);
     EXPECT_EQ(inAlbum(), before + 2);
     EXPECT_EQ(library_.store()->assets().size(), assets + 2);
 }

@@ -13,33 +13,33 @@ namespace {
 // Set in the child only.
 long changesBeforeKill = -1;
 
-void countChange()
-{
-    if (changesBeforeKill >= 0 && changesBeforeKill-- == 0)
-        raise(SIGKILL);
-}
-
 }  // namespace
 
 extern "C" int rename(const char* from, const char* to) noexcept
 {
-    countChange();
+    testsupport::countChange();
     return int(syscall(SYS_renameat, AT_FDCWD, from, AT_FDCWD, to));
 }
 
 extern "C" int link(const char* from, const char* to) noexcept
 {
-    countChange();
+    testsupport::countChange();
     return int(syscall(SYS_linkat, AT_FDCWD, from, AT_FDCWD, to, 0));
 }
 
 extern "C" int unlink(const char* path) noexcept
 {
-    countChange();
+    testsupport::countChange();
     return int(syscall(SYS_unlinkat, AT_FDCWD, path, 0));
 }
 
 namespace testsupport {
+
+void countChange()
+{
+    if (changesBeforeKill >= 0 && changesBeforeKill-- == 0)
+        raise(SIGKILL);
+}
 
 bool killedAtChange(long change, const std::function<void()>& work)
 {
