@@ -114,6 +114,8 @@ const std::vector<TableSalvage::Table> kSalvagedTables = {
     {"albums", {Column::Key, Column::Text, Column::Text, Column::Integer, Column::Real}},
     {"album_members", {Column::Integer, Column::Integer}},
     {"picture_previews", {Column::Key, Column::Integer, Column::Integer, Column::Text, Column::Blob}},
+    {"album_saves", {Column::Key, Column::Text, Column::Text}},
+    {"library_folder", {Column::Key, Column::Integer}},
 };
 
 // Of a preview p of the asset a: made from its file and edits as they are now.
@@ -208,6 +210,13 @@ Index::Salvage Index::salvageFrom(const std::filesystem::path& file)
         preview.picture = row.blob(4);
         salvage.previews.push_back(std::move(preview));
     }
+    for (const SalvagedRow& row : damaged.rows("album_saves")) {
+        AlbumSave save{{}, row.text(1), row.text(2)};
+        save.asset.id = row.integer(0);
+        salvage.albumSaves.push_back(std::move(save));
+    }
+    for (const SalvagedRow& row : damaged.rows("library_folder"))
+        salvage.folderDevice = std::uint64_t(row.integer(1));
     salvage.lost = damaged.lost();
     return salvage;
 }
@@ -216,7 +225,7 @@ Index::Salvage Index::salvageFrom(const std::filesystem::path& file)
 // them in) or whose album or asset was lost are left out and counted as lost.
 bool Index::enter(Salvage& salvage)
 {
-    std::size_t assets = 0, albums = 0, members = 0, previews = 0;
+    std::size_t assets = 0, albums = 0, members = 0, previews = 0, albumSaves = 0;
     const bool entered = transaction([&] {
         for (const auto& [record, pending] : salvage.assets) {
             if (!insertAssetRow("INSERT OR IGNORE", record, pending, record.id))
@@ -244,12 +253,20 @@ bool Index::enter(Salvage& salvage)
                 return false;
             previews += db_->changes();
         }
-        return true;
+        for (const AlbumSave& save : salvage.albumSaves) {
+            if (!db_->run("INSERT OR IGNORE INTO album_saves(asset_id, album_title, moving_to)"
+                          " SELECT ?1, ?2, ?3 WHERE EXISTS (SELECT 1 FROM assets WHERE id = ?1)",
+                          save.asset.id, save.albumTitle, save.movingTo))
+                return false;
+            albumSaves += db_->changes();
+        }
+        return !salvage.folderDevice || setFolderDevice(*salvage.folderDevice);
     });
     for (const auto& [count, read, what] :
          {std::tuple{assets, salvage.assets.size(), "assets"}, std::tuple{albums, salvage.albums.size(), "albums"},
           std::tuple{members, salvage.members.size(), "album members"},
-          std::tuple{previews, salvage.previews.size(), "previews"}})
+          std::tuple{previews, salvage.previews.size(), "previews"},
+          std::tuple{albumSaves, salvage.albumSaves.size(), "album saves"}})
         if (entered && count < read)
             salvage.lost.push_back(base::format("%lu %@ read back but left out", static_cast<unsigned long>(read - count), what));
     return entered;

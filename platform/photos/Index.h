@@ -114,6 +114,8 @@ private:
         std::vector<AlbumRecord> albums;
         std::vector<std::pair<std::int64_t, std::int64_t>> members;  // album, asset
         std::vector<Preview> previews;
+        std::vector<AlbumSave> albumSaves;  // their asset by its id alone
+        std::optional<std::uint64_t> folderDevice;
         std::vector<std::string> lost;
     };
 

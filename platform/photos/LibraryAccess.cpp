@@ -58,7 +58,8 @@ std::shared_ptr<Store> storeForWriting(Error* error)
     auto store = Store::shared();
     if (!store && error) {
         const auto cause = Store::sharedOpeningError();
-        *error = makeError(ErrorCode::WriteFailed, cause ? cause->message : "The photo library cannot be opened");
+        const std::string why = cause ? cause->message : "The photo library cannot be opened";
+        *error = makeError(ErrorCode::WriteFailed, why, why);
     }
     return store;
 }

@@ -524,6 +524,25 @@ Destroyed loopPreviewAndZeroHeader(const std::filesystem::path& index)
     return {0, 1};
 }
 
+// What the index alone knows besides the photos: a save into an album cut
+// short, and the device the folder was listed on (one no listing makes again).
+struct PendingSave {
+    std::string path;
+    std::string albumTitle;
+    std::string movingTo;
+    std::uint64_t folderDevice = 0;
+};
+
+PendingSave recordPendingSave(const LibraryFolder& folder, const KnownIndex& known)
+{
+    PendingSave pending{"Photo05.jpg", "Saved", "Saved/Photo05.jpg"};
+    const auto index = photos::Index::open(folder.indexFile()).value();
+    EXPECT_TRUE(index->recordAlbumSave(known.ids.at(pending.path), pending.albumTitle, pending.movingTo));
+    pending.folderDevice = index->folderDevice().value_or(0) + 1;
+    EXPECT_TRUE(index->setFolderDevice(pending.folderDevice));
+    return pending;
+}
+
 }  // namespace
 
 // The rows are read from the pages themselves: damage above them, or to the
@@ -553,10 +572,18 @@ TEST(IndexDamageTest, EveryRowOnAnIntactPageIsReadBackWhateverElseIsDamaged)
         sqlite3_exec(db, base::format("PRAGMA page_size=%d; CREATE TABLE t(x); DROP TABLE t", example.pageSize).c_str(), nullptr, nullptr, nullptr);
         sqlite3_close(db);
         const KnownIndex known = makeKnownIndex(folder, 150);
+        const PendingSave pending = recordPendingSave(folder, known);
         ASSERT_EQ(pageOf(folder.indexFile(), "SELECT 1").second, example.pageSize);
         const Destroyed destroyed = example.damage(folder.indexFile());
 
         base::LogCapture log;
+        std::optional<std::uint64_t> folderDevice;
+        std::vector<photos::Index::AlbumSave> saves;
+        {
+            const auto rebuilt = photos::Index::open(folder.indexFile()).value();
+            folderDevice = rebuilt->folderDevice();
+            saves = rebuilt->albumSaves();
+        }
         const auto store = folder.openScanned();
         ASSERT_TRUE(store);
         EXPECT_TRUE(log.contains(example.lost)) << ::testing::PrintToString(log.lines());
@@ -593,6 +620,13 @@ TEST(IndexDamageTest, EveryRowOnAnIntactPageIsReadBackWhateverElseIsDamaged)
             previewsLost += !stored;
         }
         EXPECT_EQ(previewsLost, destroyed.previews);
+        EXPECT_EQ(folderDevice, pending.folderDevice);
+        ASSERT_EQ(saves.size(), lost.contains(pending.path) ? 0u : 1u);
+        if (!saves.empty()) {
+            EXPECT_EQ(saves[0].asset.uuid, known.uuids.at(pending.path));
+            EXPECT_EQ(saves[0].albumTitle, pending.albumTitle);
+            EXPECT_EQ(saves[0].movingTo, pending.movingTo);
+        }
     }
 }
 

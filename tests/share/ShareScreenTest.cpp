@@ -2,8 +2,12 @@
 
 #include <QByteArray>
 
+#include <csignal>
 #include <filesystem>
 #include <fstream>
+#include <optional>
+
+#include <sys/resource.h>
 
 #include "common/HashTagManager.h"
 #include "device/Device.h"
@@ -12,6 +16,7 @@
 #include "foundation/Paths.h"
 #include "foundation/UserDefaults.h"
 #include "graphics/ImageCodec.h"
+#include "photos/LibraryRoot.h"
 #include "photos/SharedFixtureLibrary.h"
 #include "photos/StoreFailures.h"
 #include "foundation/ScopedEnvironment.h"
@@ -339,25 +344,57 @@ protected:
     photostest::SharedFixtureLibrary library_;
 };
 
-// "Not Saved" tells why, as the library found it.
+// As on a full disk: no file of the process grows while it lives.
+class FullDisk {
+public:
+    // A write past the limit fails rather than ending the process.
+    FullDisk() : handler_(signal(SIGXFSZ, SIG_IGN))
+    {
+        getrlimit(RLIMIT_FSIZE, &saved_);
+        const rlimit none{0, saved_.rlim_max};
+        setrlimit(RLIMIT_FSIZE, &none);
+    }
+    ~FullDisk()
+    {
+        setrlimit(RLIMIT_FSIZE, &saved_);
+        signal(SIGXFSZ, handler_);
+    }
+    FullDisk(const FullDisk&) = delete;
+    FullDisk& operator=(const FullDisk&) = delete;
+
+private:
+    sighandler_t handler_;
+    rlimit saved_{};
+};
+
+// "Not Saved" tells why, as the library found it, also when the save is what
+// opens the library and it cannot be opened.
 TEST_F(AlbumShareTest, SavedOnlyAfterTheSaveAndNotSavedWhenItFailsSayingWhy)
 {
     const auto controller = open(solidImage(64, 64, base::Color::rgb(0, 0.5, 1)));
     const std::filesystem::path root = library_.folder().root();
     const std::filesystem::path away = root.string() + " away";
+    library_.environment().set("KADRIX_PICTURES_DIR", root.string());
+    photos::Store::open(root, photos::indexFileForRoot(root)).value()->refreshNow();  // the index a start opens
     const std::string notSaved = foundation::localized("SAVEFAILED") + ": " + foundation::localized("PHOTONOTSAVED");
     const struct {
         const char* what;
         bool refuseWrites;
         bool picturesAway;
+        bool openedBySave;
+        bool diskFull;
         std::string alert;
         std::size_t added;
         bool published;
     } cases[] = {
-        {"a refused write", true, false, notSaved + " The photo library refused the write.", 0, false},
-        {"the Pictures folder gone", false, true, notSaved + " The folder " + root.string() + " cannot be found.", 0,
-         false},
-        {"a save", false, false, foundation::localized("SAVED") + ": " + foundation::localized("PHOTOSAVED"), 1, true},
+        {"a refused write", true, false, false, false, notSaved + " The photo library refused the write.", 0, false},
+        {"the Pictures folder gone", false, true, false, false,
+         notSaved + " The folder " + root.string() + " cannot be found.", 0, false},
+        {"the library opened with the Pictures folder gone", false, true, true, false,
+         notSaved + " The photo library cannot be found: " + root.string(), 0, false},
+        {"the library opened on a full disk", false, false, true, true, notSaved + " The disk is full.", 0, false},
+        {"a save", false, false, false, false,
+         foundation::localized("SAVED") + ": " + foundation::localized("PHOTOSAVED"), 1, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -365,11 +402,18 @@ TEST_F(AlbumShareTest, SavedOnlyAfterTheSaveAndNotSavedWhenItFailsSayingWhy)
         const std::size_t before = inAlbum();
         if (c.picturesAway)
             std::filesystem::rename(root, away);
+        if (c.openedBySave)
+            photos::Store::setShared(nullptr);
+        std::optional<FullDisk> fullDisk;
+        if (c.diskFull)
+            fullDisk.emplace();
         controller->shareTo(KXShareCellTypeGallery);
         EXPECT_FALSE(ui::AlertView::visibleAlert()) << "no answer before the save has one";
         EXPECT_EQ(alertAfterSave(), c.alert);
+        fullDisk.reset();
         if (c.picturesAway)
             std::filesystem::rename(away, root);
+        photos::Store::setShared(library_.store());
         EXPECT_EQ(inAlbum(), before + c.added);
         EXPECT_EQ(logged("publish_saveToCameraRoll"), c.published);
     }
