@@ -66,7 +66,7 @@ function(kadrix_module_table)
   add_custom_command(OUTPUT "${stamp}"
     COMMAND ${CMAKE_COMMAND} -DINPUT=${input_file} -DTABLE=${table} -DSTAMP=${stamp} -P ${script}
     DEPENDS ${files} "${input_file}" "${table}" "${script}"
-    COMMENT "Checking the module table")
+    COMMENT "Checking the module table" VERBATIM)
   add_custom_target(kadrix_module_table ALL DEPENDS "${stamp}")
   foreach(target IN LISTS module_targets)
     add_dependencies(${target} kadrix_module_table)

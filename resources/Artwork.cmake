@@ -26,7 +26,7 @@ foreach(tool kadrix_sticker_art kadrix_background_art kadrix_overlay_art kadrix_
     COMMAND ${KADRIX_ARTWORK_RUN} $<TARGET_FILE:${tool}> bundle ${KADRIX_BUNDLE_DIR}
     COMMAND ${CMAKE_COMMAND} -E touch ${stamp}
     DEPENDS ${tool} ${KADRIX_ARTWORK_INPUTS}
-    COMMENT "Drawing the built-in artwork of ${tool}")
+    COMMENT "Drawing the built-in artwork of ${tool}" VERBATIM)
   list(APPEND KADRIX_BUNDLE_ARTWORK ${stamp})
 endforeach()
 
@@ -43,7 +43,7 @@ function(kadrix_package_archives tool suffix)
     add_custom_command(OUTPUT ${archive}
       COMMAND ${KADRIX_ARTWORK_RUN} $<TARGET_FILE:${tool}> archive ${identifier} ${archive}
       DEPENDS ${tool} ${KADRIX_ARTWORK_INPUTS}
-      COMMENT "Drawing the package archive ${identifier}${suffix}.zip")
+      COMMENT "Drawing the package archive ${identifier}${suffix}.zip" VERBATIM)
     list(APPEND KADRIX_PACKAGE_ARCHIVES ${archive})
   endforeach()
   set(KADRIX_PACKAGE_ARCHIVES ${KADRIX_PACKAGE_ARCHIVES} PARENT_SCOPE)
@@ -60,4 +60,4 @@ add_custom_target(kadrix_contact_sheets
   COMMAND ${KADRIX_ARTWORK_RUN} $<TARGET_FILE:kadrix_contact_sheet> ${KADRIX_BUNDLE_DIR} ${KADRIX_PACKAGES_DIR}
           ${KADRIX_CONTACT_SHEETS}
   DEPENDS kadrix_bundle kadrix_packages kadrix_contact_sheet
-  COMMENT "Rendering the contact sheets into ${KADRIX_CONTACT_SHEETS}")
+  COMMENT "Rendering the contact sheets into ${KADRIX_CONTACT_SHEETS}" VERBATIM)
