@@ -10,7 +10,11 @@
 #include <fstream>
 #include <memory>
 #include <string>
+#include <string_view>
+#include <vector>
 
+#include <spawn.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include "RealWindow.h"
@@ -33,6 +37,29 @@ using realwindow::RealWindow;
 namespace fs = std::filesystem;
 
 namespace {
+
+// Starts the program again, off screen, with a file, and gives its exit status; the
+// arguments go to it as they are, whatever the folders' names hold.
+int secondStart(const std::filesystem::path& file)
+{
+    std::vector<std::string> environment = {"QT_QPA_PLATFORM=offscreen"};
+    for (char** variable = environ; *variable; ++variable)
+        if (!std::string_view(*variable).starts_with("QT_QPA_PLATFORM="))
+            environment.emplace_back(*variable);
+    std::vector<char*> envp;
+    for (auto& variable : environment)
+        envp.push_back(variable.data());
+    envp.push_back(nullptr);
+    std::string program = KADRIX_PROGRAM;
+    std::string argument = file.string();
+    char* argv[] = {program.data(), argument.data(), nullptr};
+    pid_t child = 0;
+    if (posix_spawn(&child, program.c_str(), nullptr, nullptr, argv, envp.data()) != 0)
+        return -1;
+    int status = 0;
+    waitpid(child, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
 
 constexpr const char* kScreenName = "iphone6";
 constexpr int kPhotoCount = 4;
@@ -427,9 +454,7 @@ TEST_F(EditorJourneyWindowTest, APhotoHandedToTheRunningProgramAsksBeforeReplaci
         std::ofstream(incoming, std::ios::binary)
             .write(reinterpret_cast<const char*>(jpeg->data()), std::streamsize(jpeg->size()));
         const auto before = window->capture(screen);
-        const std::string command =
-            std::string("QT_QPA_PLATFORM=offscreen '") + KADRIX_PROGRAM + "' '" + incoming.string() + "'";
-        EXPECT_EQ(std::system(command.c_str()), 0) << "the second start did not hand over";
+        EXPECT_EQ(secondStart(incoming), 0) << "the second start did not hand over";
         return waitForChange(before, 5000, "no question came");
     };
     // The alert is centred in the window; its two buttons share its bottom row, cancel on the left.
