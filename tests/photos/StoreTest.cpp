@@ -795,11 +795,11 @@ TEST_F(StoreTest, FileAddedOutsideAppearsAfterReturningToTheForeground)
     EXPECT_TRUE(recordAt(store->assets(), "Family/Later.jpg").id);
 }
 
-// A folder away for a start (missing, or a mount point with nothing mounted on
-// it) keeps every row, is not made again, and the library says it cannot be
-// found; back, once the program is active or at the next start, its photos are
-// the same photos. An emptied folder, or a photo deleted while its folder is
-// there, leaves the index as before.
+// A folder away for a start (missing, a mount point with nothing mounted on it,
+// or an empty folder put in its place) keeps every row, is not made again, and
+// the library says it cannot be found; back, once the program is active or at
+// the next start, its photos are the same photos. Photos deleted from the folder
+// itself, all of them or one, are dropped as before.
 TEST(StoreAwayTest, APhotoFolderAwayForAStartKeepsItsPhotosForItsReturn)
 {
     namespace fs = std::filesystem;
@@ -808,14 +808,16 @@ TEST(StoreAwayTest, APhotoFolderAwayForAStartKeepsItsPhotosForItsReturn)
         bool emptyFolderLeft;  // where the photos were
         bool listedOnAnotherDevice;
         const char* deleted;  // one photo, its folder left there
+        bool emptiedInPlace;
         bool chosenThroughALink;
         bool away;
     } cases[] = {
-        {"missing", false, false, nullptr, false, true},
-        {"a mount point with nothing mounted", true, true, nullptr, false, true},
-        {"behind a link, on a drive not mounted", false, false, nullptr, true, true},
-        {"emptied", true, false, nullptr, false, false},
-        {"one photo deleted", false, false, "Photo02.jpg", false, false},
+        {"missing", false, false, nullptr, false, false, true},
+        {"a mount point with nothing mounted", true, true, nullptr, false, false, true},
+        {"replaced by an empty folder", true, false, nullptr, false, false, true},
+        {"behind a link, on a drive not mounted", false, false, nullptr, false, true, true},
+        {"emptied", false, false, nullptr, true, false, false},
+        {"one photo deleted", false, false, "Photo02.jpg", false, false, false},
     };
     testsupport::ScopedEnvironment environment;
     for (const auto& c : cases) {
@@ -833,6 +835,10 @@ TEST(StoreAwayTest, APhotoFolderAwayForAStartKeepsItsPhotosForItsReturn)
         const fs::path aside = root.parent_path() / "aside";
         if (c.deleted) {
             fs::remove(root / c.deleted);
+        } else if (c.emptiedInPlace) {
+            for (const auto& entry : fs::directory_iterator(root))
+                if (!entry.path().filename().string().starts_with("."))
+                    fs::remove_all(entry.path());
         } else {
             fs::rename(root, aside);
             if (c.emptyFolderLeft)
@@ -840,15 +846,17 @@ TEST(StoreAwayTest, APhotoFolderAwayForAStartKeepsItsPhotosForItsReturn)
         }
         if (c.listedOnAnotherDevice) {
             const auto opened = photos::Index::open(index).value();
-            ASSERT_TRUE(opened->folderDevice());
-            opened->setFolderDevice(*opened->folderDevice() + 1);
+            auto listed = opened->listedFolder();
+            ASSERT_TRUE(listed);
+            listed->device += 1;
+            opened->setListedFolder(*listed);
         }
         photos::Store::setShared(nullptr);
         const auto started = photos::Store::shared();
         EXPECT_EQ(started == nullptr, c.away);
         const auto error = photos::Store::sharedOpeningError();
         EXPECT_EQ(error ? error->message : "", c.away ? "The photo library cannot be found: " + root.string() : "");
-        EXPECT_EQ(fs::exists(root), c.emptyFolderLeft || c.deleted) << "not made again";
+        EXPECT_EQ(fs::exists(root), c.emptyFolderLeft || c.deleted || c.emptiedInPlace) << "not made again";
         if (started)
             started->waitForRefreshes();
         {
