@@ -232,16 +232,17 @@ std::string openingMessageWhen(const LibraryFolder& folder, void (*limit)(const 
     return said;
 }
 
+void takeWriteAway(const std::filesystem::path& path)
+{
+    std::filesystem::permissions(path, std::filesystem::perms::owner_write, std::filesystem::perm_options::remove);
+}
+
 }  // namespace
 
 // A library on a full disk, or whose folder cannot be written, says so as the
 // user's situation, not as SQLite's words for it.
 TEST_F(StoreTest, AnIndexThatCannotBeWrittenSaysWhyInTheUsersWords)
 {
-    {
-        const auto store = folder_.openScanned();
-        ASSERT_TRUE(store);
-    }
     const auto indexFolder = folder_.indexFile().parent_path();
     const struct {
         const char* what;
@@ -255,19 +256,33 @@ TEST_F(StoreTest, AnIndexThatCannotBeWrittenSaysWhyInTheUsersWords)
              setrlimit(RLIMIT_FSIZE, &none);
          },
          "The disk is full."},
-        {"a folder that cannot be written",
+        {"a folder that cannot be written, nor its files",
          [](const std::filesystem::path& indexFolder) {
              for (const auto& entry : std::filesystem::directory_iterator(indexFolder))
-                 std::filesystem::permissions(entry.path(), std::filesystem::perms::owner_write,
-                                              std::filesystem::perm_options::remove);
-             std::filesystem::permissions(indexFolder, std::filesystem::perms::owner_write,
-                                          std::filesystem::perm_options::remove);
+                 takeWriteAway(entry.path());
+             takeWriteAway(indexFolder);
+             testsupport::withoutOverridingFolderModes();
+         },
+         "The photo library's folder " + indexFolder.string() + " cannot be written."},
+        {"a folder that cannot be written, its files can",
+         [](const std::filesystem::path& indexFolder) {
+             takeWriteAway(indexFolder);
+             testsupport::withoutOverridingFolderModes();
+         },
+         "The photo library's folder " + indexFolder.string() + " cannot be written."},
+        {"a folder that cannot be written, with no index yet",
+         [](const std::filesystem::path& indexFolder) {
+             for (const auto& entry : std::filesystem::directory_iterator(indexFolder))
+                 if (entry.is_regular_file())
+                     std::filesystem::remove(entry.path());
+             takeWriteAway(indexFolder);
              testsupport::withoutOverridingFolderModes();
          },
          "The photo library's folder " + indexFolder.string() + " cannot be written."},
     };
     for (const auto& example : cases) {
         SCOPED_TRACE(example.what);
+        ASSERT_TRUE(folder_.openScanned()) << "each starts from what a quit leaves";
         EXPECT_EQ(openingMessageWhen(folder_, example.limit), example.says);
         std::filesystem::permissions(indexFolder, std::filesystem::perms::owner_all);
         for (const auto& entry : std::filesystem::directory_iterator(indexFolder))
