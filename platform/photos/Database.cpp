@@ -186,7 +186,9 @@ bool Database::runTransaction(const std::function<bool()>& work)
         return false;
     if (work() && execute("COMMIT"))
         return true;
-    execute("ROLLBACK");
+    // A full disk or an I/O error may have rolled it back already; a failed ROLLBACK would hide why.
+    if (!sqlite3_get_autocommit(db_))
+        execute("ROLLBACK");
     return false;
 }
 

@@ -291,6 +291,22 @@ TEST_F(StoreTest, AnIndexThatCannotBeWrittenSaysWhyInTheUsersWords)
     }
 }
 
+// A write that fails at the commit may end the transaction itself: what the user
+// is told is that failure, not the refused rollback after it.
+TEST_F(StoreTest, ACommitThatFailsTellsItsOwnFailure)
+{
+    ASSERT_TRUE(folder_.openScanned());
+    const auto said = openingMessageWhen(folder_, [](const std::filesystem::path& indexFolder) {
+        for (const auto& entry : std::filesystem::directory_iterator(indexFolder))
+            if (entry.is_regular_file())
+                std::filesystem::remove(entry.path());
+        signal(SIGXFSZ, SIG_IGN);
+        const rlimit room{32768, 32768};  // enough to begin a new index, not to finish it
+        setrlimit(RLIMIT_FSIZE, &room);
+    });
+    EXPECT_EQ(said, "Photo library index " + folder_.indexFile().string() + " cannot be opened: disk I/O error");
+}
+
 namespace {
 
 std::vector<std::filesystem::path> indexesSetAside(const std::filesystem::path& index)
