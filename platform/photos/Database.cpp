@@ -1,6 +1,7 @@
 #include "photos/Database.h"
 
 #include <cerrno>
+#include <unistd.h>
 
 #include <sqlite3.h>
 
@@ -33,12 +34,22 @@ base::Error unwritableFolder(const std::filesystem::path& file)
                              file.parent_path().string());
 }
 
+// SQLite tells the system's error of its last try, reading a file that is not there
+// yet, rather than the folder's refusal to have it made.
+bool folderRefusesNewFiles(const std::filesystem::path& file)
+{
+    return ::access(file.parent_path().c_str(), W_OK) != 0 && (errno == EACCES || errno == EPERM || errno == EROFS);
+}
+
 // What the user can do something about, in their words, where SQLite's would not
-// tell it ("disk I/O error" for a full disk, "unable to open database file" for a
-// folder that cannot be written). A file past its size limit counts as a full disk.
+// tell it ("disk I/O error" for a full disk, "unable to open database file" or
+// "attempt to write a readonly database" for a folder that cannot be written). A
+// file past its size limit counts as a full disk.
 // The system's error is only read for a failure of the file system: it may be left from an earlier one.
 std::optional<std::string> plainReason(const std::filesystem::path& file, sqlite3* db)
 {
+    if (sqlite3_extended_errcode(db) == SQLITE_READONLY_DIRECTORY)
+        return unwritableFolder(file).message;
     const int failure = sqlite3_extended_errcode(db) & 0xff;
     if (failure != SQLITE_FULL && failure != SQLITE_IOERR && failure != SQLITE_CANTOPEN &&
         failure != SQLITE_READONLY && failure != SQLITE_PERM)
@@ -46,7 +57,8 @@ std::optional<std::string> plainReason(const std::filesystem::path& file, sqlite
     const int system = sqlite3_system_errno(db);
     if (failure == SQLITE_FULL || system == ENOSPC || system == EDQUOT || system == EFBIG)
         return "The disk is full.";
-    if (system == EACCES || system == EPERM || system == EROFS)
+    if (system == EACCES || system == EPERM || system == EROFS ||
+        (failure == SQLITE_CANTOPEN && folderRefusesNewFiles(file)))
         return unwritableFolder(file).message;
     return std::nullopt;
 }
@@ -174,7 +186,9 @@ bool Database::runTransaction(const std::function<bool()>& work)
         return false;
     if (work() && execute("COMMIT"))
         return true;
-    execute("ROLLBACK");
+    // A full disk or an I/O error may have rolled it back already; a failed ROLLBACK would hide why.
+    if (!sqlite3_get_autocommit(db_))
+        execute("ROLLBACK");
     return false;
 }
 

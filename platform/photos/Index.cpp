@@ -69,10 +69,13 @@ constexpr const char* kSchema[] = {
     " file_modified INTEGER NOT NULL,"
     " adjustment_data TEXT NOT NULL,"
     " picture BLOB NOT NULL)",
-    // The device the library's folder lay on when it was last listed.
-    "CREATE TABLE IF NOT EXISTS library_folder("
+    // Earlier the listed folder was known by its device alone, which cannot tell an empty folder put in its place.
+    "DROP TABLE IF EXISTS library_folder",
+    // The library's folder (its device and inode) when it was last listed.
+    "CREATE TABLE IF NOT EXISTS listed_folder("
     " id INTEGER PRIMARY KEY CHECK(id = 1),"
-    " device INTEGER NOT NULL)",
+    " device INTEGER NOT NULL,"
+    " inode INTEGER NOT NULL)",
 };
 
 // A row as a statement or a salvage reads it.
@@ -381,19 +384,20 @@ bool Index::holdsAssets() const
     return statement.step();
 }
 
-std::optional<std::uint64_t> Index::folderDevice() const
+std::optional<FolderIdentity> Index::listedFolder() const
 {
     std::lock_guard lock(mutex_);
-    auto statement = db_->query("SELECT device FROM library_folder WHERE id = 1");
+    auto statement = db_->query("SELECT device, inode FROM listed_folder WHERE id = 1");
     if (!statement.step())
         return std::nullopt;
-    return std::uint64_t(statement.integer(0));
+    return FolderIdentity{std::uint64_t(statement.integer(0)), std::uint64_t(statement.integer(1))};
 }
 
-bool Index::setFolderDevice(std::uint64_t device)
+bool Index::setListedFolder(const FolderIdentity& folder)
 {
     std::lock_guard lock(mutex_);
-    return db_->run("INSERT OR REPLACE INTO library_folder(id, device) VALUES(1, ?1)", std::int64_t(device));
+    return db_->run("INSERT OR REPLACE INTO listed_folder(id, device, inode) VALUES(1, ?1, ?2)",
+                    std::int64_t(folder.device), std::int64_t(folder.inode));
 }
 
 std::optional<AssetRecord> Index::asset(const std::string& uuid) const

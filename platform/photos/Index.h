@@ -18,6 +18,13 @@
 
 namespace photos {
 
+// A folder as the file system knows it, whatever its path.
+struct FolderIdentity {
+    std::uint64_t device = 0;
+    std::uint64_t inode = 0;
+    bool operator==(const FolderIdentity&) const = default;
+};
+
 // The SQLite index of one library: assets, albums and album members. A new
 // photo's row is first entered as pending, before its file exists, and
 // completed once the file is in place; pending rows are never answered by the
@@ -52,9 +59,9 @@ public:
     std::vector<AssetRecord> assetsCreatedBetween(double from, double to) const;
     std::optional<AssetRecord> asset(const std::string& uuid) const;
     bool holdsAssets() const;
-    // The device the library's folder lay on when it was last listed; none before.
-    std::optional<std::uint64_t> folderDevice() const;
-    bool setFolderDevice(std::uint64_t device);
+    // The library's folder when it was last listed; none before.
+    std::optional<FolderIdentity> listedFolder() const;
+    bool setListedFolder(const FolderIdentity& folder);
     // The files under the album's folder and the assets added to it in the index.
     std::vector<AssetRecord> assetsInAlbum(const AlbumRecord& album) const;
     std::vector<AssetRecord> pendingAssets() const;

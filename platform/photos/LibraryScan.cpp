@@ -54,12 +54,12 @@ bool isHidden(const std::filesystem::path& entry)
     return entry.filename().string().starts_with(".");
 }
 
-std::optional<std::uint64_t> deviceOf(const std::filesystem::path& folder)
+std::optional<FolderIdentity> identityOf(const std::filesystem::path& folder)
 {
     struct stat info {};
     if (::stat(folder.c_str(), &info) != 0)
         return std::nullopt;
-    return std::uint64_t(info.st_dev);
+    return FolderIdentity{std::uint64_t(info.st_dev), std::uint64_t(info.st_ino)};
 }
 
 bool holdsOnlyHiddenEntries(const std::filesystem::path& folder)
@@ -85,10 +85,9 @@ bool LibraryScan::folderIsAway(const std::filesystem::path& root, const Index& i
     std::error_code ec;
     if (!std::filesystem::exists(root, ec))
         return !ec && index.holdsAssets();
-    const auto listedOn = index.folderDevice();
-    const auto device = deviceOf(root);
-    return listedOn && device && *device != *listedOn && device == deviceOf(root.parent_path()) &&
-           holdsOnlyHiddenEntries(root) && index.holdsAssets();
+    const auto listed = index.listedFolder();
+    const auto folder = identityOf(root);
+    return listed && folder && *folder != *listed && holdsOnlyHiddenEntries(root) && index.holdsAssets();
 }
 
 // A folder that is away, or could not be listed whole, says nothing about what
@@ -102,7 +101,7 @@ ScanSummary LibraryScan::run()
     }
     if (!listFolder())
         return summary_;
-    rememberFolderDevice();
+    rememberListedFolder();
     classifyIndexedAssets();
     matchMovedFiles();
     keepRowsWhoseFileIsThere();
@@ -120,11 +119,11 @@ bool LibraryScan::listFolder()
     return false;
 }
 
-void LibraryScan::rememberFolderDevice()
+void LibraryScan::rememberListedFolder()
 {
-    const auto device = deviceOf(root_);
-    if (device && device != index_.folderDevice())
-        index_.setFolderDevice(*device);
+    const auto folder = identityOf(root_);
+    if (folder && folder != index_.listedFolder())
+        index_.setListedFolder(*folder);
 }
 
 // Folders that cannot be read are remembered, so that what the index holds

@@ -47,14 +47,14 @@ public:
 
     // Whether the folder of a library whose index holds photos is away rather than
     // emptied: it is missing (renamed, or a drive unmounted with its mount point),
-    // or it holds nothing but hidden entries, nothing is mounted on it (it lies on
-    // its parent's device) and its photos were listed on another device (a mount
-    // point whose drive or share is not mounted yet). Its rows stay meanwhile.
+    // or it holds nothing but hidden entries and is not the folder its photos were
+    // listed in (a mount point whose drive or share is not mounted yet, an empty
+    // folder put in the place of one renamed). Its rows stay meanwhile.
     static bool folderIsAway(const std::filesystem::path& root, const Index& index);
 
 private:
     bool listFolder();
-    void rememberFolderDevice();
+    void rememberListedFolder();
     bool listEntries(const std::filesystem::path& folder);
     bool liesInUnreadableFolder(const std::string& path) const;
     void classifyIndexedAssets();

@@ -13,6 +13,7 @@
 #include "systemui/ImagePickerCameraSource.h"
 #include "systemui/QuitOnSignals.h"
 #include "ui/Application.h"
+#include "ui/DesktopApplicationState.h"
 #include "ui/Inbox.h"
 #include "ui/InstanceChannel.h"
 #include "ui/Storyboard.h"
@@ -142,15 +143,13 @@ int applicationMain(int argc, char** argv,
             handOver(app, incoming);
     });
 
-    QObject::connect(&qtApp, &QGuiApplication::applicationStateChanged,
-                     [&app](Qt::ApplicationState s) { app.moveTo(stateFor(s)); });
-    // A minimised window is a program in the background.
+    DesktopApplicationState desktop;
+    QObject::connect(&qtApp, &QGuiApplication::applicationStateChanged, [&app, &desktop](Qt::ApplicationState s) {
+        app.moveTo(desktop.focusChanged(stateFor(s)));
+    });
     for (QWindow* w : QGuiApplication::topLevelWindows())
-        QObject::connect(w, &QWindow::visibilityChanged, [&app](QWindow::Visibility v) {
-            if (v == QWindow::Minimized || v == QWindow::Hidden)
-                app.moveTo(device::ApplicationState::Background);
-            else if (app.state() == device::ApplicationState::Background)
-                app.moveTo(device::ApplicationState::Inactive);
+        QObject::connect(w, &QWindow::visibilityChanged, [&app, &desktop](QWindow::Visibility v) {
+            app.moveTo(desktop.windowShownChanged(v != QWindow::Minimized && v != QWindow::Hidden));
         });
     QObject::connect(&qtApp, &QGuiApplication::aboutToQuit, [&app] { app.terminate(); });
     const int status = qtApp.exec();

@@ -232,16 +232,17 @@ std::string openingMessageWhen(const LibraryFolder& folder, void (*limit)(const 
     return said;
 }
 
+void takeWriteAway(const std::filesystem::path& path)
+{
+    std::filesystem::permissions(path, std::filesystem::perms::owner_write, std::filesystem::perm_options::remove);
+}
+
 }  // namespace
 
 // A library on a full disk, or whose folder cannot be written, says so as the
 // user's situation, not as SQLite's words for it.
 TEST_F(StoreTest, AnIndexThatCannotBeWrittenSaysWhyInTheUsersWords)
 {
-    {
-        const auto store = folder_.openScanned();
-        ASSERT_TRUE(store);
-    }
     const auto indexFolder = folder_.indexFile().parent_path();
     const struct {
         const char* what;
@@ -255,25 +256,55 @@ TEST_F(StoreTest, AnIndexThatCannotBeWrittenSaysWhyInTheUsersWords)
              setrlimit(RLIMIT_FSIZE, &none);
          },
          "The disk is full."},
-        {"a folder that cannot be written",
+        {"a folder that cannot be written, nor its files",
          [](const std::filesystem::path& indexFolder) {
              for (const auto& entry : std::filesystem::directory_iterator(indexFolder))
-                 std::filesystem::permissions(entry.path(), std::filesystem::perms::owner_write,
-                                              std::filesystem::perm_options::remove);
-             std::filesystem::permissions(indexFolder, std::filesystem::perms::owner_write,
-                                          std::filesystem::perm_options::remove);
+                 takeWriteAway(entry.path());
+             takeWriteAway(indexFolder);
+             testsupport::withoutOverridingFolderModes();
+         },
+         "The photo library's folder " + indexFolder.string() + " cannot be written."},
+        {"a folder that cannot be written, its files can",
+         [](const std::filesystem::path& indexFolder) {
+             takeWriteAway(indexFolder);
+             testsupport::withoutOverridingFolderModes();
+         },
+         "The photo library's folder " + indexFolder.string() + " cannot be written."},
+        {"a folder that cannot be written, with no index yet",
+         [](const std::filesystem::path& indexFolder) {
+             for (const auto& entry : std::filesystem::directory_iterator(indexFolder))
+                 if (entry.is_regular_file())
+                     std::filesystem::remove(entry.path());
+             takeWriteAway(indexFolder);
              testsupport::withoutOverridingFolderModes();
          },
          "The photo library's folder " + indexFolder.string() + " cannot be written."},
     };
     for (const auto& example : cases) {
         SCOPED_TRACE(example.what);
+        ASSERT_TRUE(folder_.openScanned()) << "each starts from what a quit leaves";
         EXPECT_EQ(openingMessageWhen(folder_, example.limit), example.says);
         std::filesystem::permissions(indexFolder, std::filesystem::perms::owner_all);
         for (const auto& entry : std::filesystem::directory_iterator(indexFolder))
             std::filesystem::permissions(entry.path(), std::filesystem::perms::owner_write,
                                          std::filesystem::perm_options::add);
     }
+}
+
+// A write that fails at the commit may end the transaction itself: what the user
+// is told is that failure, not the refused rollback after it.
+TEST_F(StoreTest, ACommitThatFailsTellsItsOwnFailure)
+{
+    ASSERT_TRUE(folder_.openScanned());
+    const auto said = openingMessageWhen(folder_, [](const std::filesystem::path& indexFolder) {
+        for (const auto& entry : std::filesystem::directory_iterator(indexFolder))
+            if (entry.is_regular_file())
+                std::filesystem::remove(entry.path());
+        signal(SIGXFSZ, SIG_IGN);
+        const rlimit room{32768, 32768};  // enough to begin a new index, not to finish it
+        setrlimit(RLIMIT_FSIZE, &room);
+    });
+    EXPECT_EQ(said, "Photo library index " + folder_.indexFile().string() + " cannot be opened: disk I/O error");
 }
 
 namespace {
@@ -829,11 +860,11 @@ TEST_F(StoreTest, FileAddedOutsideAppearsAfterReturningToTheForeground)
     EXPECT_TRUE(recordAt(store->assets(), "Family/Later.jpg").id);
 }
 
-// A folder away for a start (missing, or a mount point with nothing mounted on
-// it) keeps every row, is not made again, and the library says it cannot be
-// found; back, once the program is active or at the next start, its photos are
-// the same photos. An emptied folder, or a photo deleted while its folder is
-// there, leaves the index as before.
+// A folder away for a start (missing, a mount point with nothing mounted on it,
+// or an empty folder put in its place) keeps every row, is not made again, and
+// the library says it cannot be found; back, once the program is active or at
+// the next start, its photos are the same photos. Photos deleted from the folder
+// itself, all of them or one, are dropped as before.
 TEST(StoreAwayTest, APhotoFolderAwayForAStartKeepsItsPhotosForItsReturn)
 {
     namespace fs = std::filesystem;
@@ -842,14 +873,16 @@ TEST(StoreAwayTest, APhotoFolderAwayForAStartKeepsItsPhotosForItsReturn)
         bool emptyFolderLeft;  // where the photos were
         bool listedOnAnotherDevice;
         const char* deleted;  // one photo, its folder left there
+        bool emptiedInPlace;
         bool chosenThroughALink;
         bool away;
     } cases[] = {
-        {"missing", false, false, nullptr, false, true},
-        {"a mount point with nothing mounted", true, true, nullptr, false, true},
-        {"behind a link, on a drive not mounted", false, false, nullptr, true, true},
-        {"emptied", true, false, nullptr, false, false},
-        {"one photo deleted", false, false, "Photo02.jpg", false, false},
+        {"missing", false, false, nullptr, false, false, true},
+        {"a mount point with nothing mounted", true, true, nullptr, false, false, true},
+        {"replaced by an empty folder", true, false, nullptr, false, false, true},
+        {"behind a link, on a drive not mounted", false, false, nullptr, false, true, true},
+        {"emptied", false, false, nullptr, true, false, false},
+        {"one photo deleted", false, false, "Photo02.jpg", false, false, false},
     };
     testsupport::ScopedEnvironment environment;
     for (const auto& c : cases) {
@@ -867,6 +900,10 @@ TEST(StoreAwayTest, APhotoFolderAwayForAStartKeepsItsPhotosForItsReturn)
         const fs::path aside = root.parent_path() / "aside";
         if (c.deleted) {
             fs::remove(root / c.deleted);
+        } else if (c.emptiedInPlace) {
+            for (const auto& entry : fs::directory_iterator(root))
+                if (!entry.path().filename().string().starts_with("."))
+                    fs::remove_all(entry.path());
         } else {
             fs::rename(root, aside);
             if (c.emptyFolderLeft)
@@ -874,15 +911,17 @@ TEST(StoreAwayTest, APhotoFolderAwayForAStartKeepsItsPhotosForItsReturn)
         }
         if (c.listedOnAnotherDevice) {
             const auto opened = photos::Index::open(index).value();
-            ASSERT_TRUE(opened->folderDevice());
-            opened->setFolderDevice(*opened->folderDevice() + 1);
+            auto listed = opened->listedFolder();
+            ASSERT_TRUE(listed);
+            listed->device += 1;
+            opened->setListedFolder(*listed);
         }
         photos::Store::setShared(nullptr);
         const auto started = photos::Store::shared();
         EXPECT_EQ(started == nullptr, c.away);
         const auto error = photos::Store::sharedOpeningError();
         EXPECT_EQ(error ? error->message : "", c.away ? "The photo library cannot be found: " + root.string() : "");
-        EXPECT_EQ(fs::exists(root), c.emptyFolderLeft || c.deleted) << "not made again";
+        EXPECT_EQ(fs::exists(root), c.emptyFolderLeft || c.deleted || c.emptiedInPlace) << "not made again";
         if (started)
             started->waitForRefreshes();
         {
