@@ -69,8 +69,6 @@ constexpr const char* kSchema[] = {
     " file_modified INTEGER NOT NULL,"
     " adjustment_data TEXT NOT NULL,"
     " picture BLOB NOT NULL)",
-    // Earlier the listed folder was known by its device alone, which cannot tell an empty folder put in its place.
-    "DROP TABLE IF EXISTS library_folder",
     // The library's folder (its device and inode) when it was last listed.
     "CREATE TABLE IF NOT EXISTS listed_folder("
     " id INTEGER PRIMARY KEY CHECK(id = 1),"
@@ -118,7 +116,7 @@ const std::vector<TableSalvage::Table> kSalvagedTables = {
     {"album_members", {Column::Integer, Column::Integer}},
     {"picture_previews", {Column::Key, Column::Integer, Column::Integer, Column::Text, Column::Blob}},
     {"album_saves", {Column::Key, Column::Text, Column::Text}},
-    {"library_folder", {Column::Key, Column::Integer}},
+    {"listed_folder", {Column::Key, Column::Integer, Column::Integer}},
 };
 
 // Of a preview p of the asset a: made from its file and edits as they are now.
@@ -218,8 +216,8 @@ Index::Salvage Index::salvageFrom(const std::filesystem::path& file)
         save.asset.id = row.integer(0);
         salvage.albumSaves.push_back(std::move(save));
     }
-    for (const SalvagedRow& row : damaged.rows("library_folder"))
-        salvage.folderDevice = std::uint64_t(row.integer(1));
+    for (const SalvagedRow& row : damaged.rows("listed_folder"))
+        salvage.listedFolder = FolderIdentity{std::uint64_t(row.integer(1)), std::uint64_t(row.integer(2))};
     salvage.lost = damaged.lost();
     return salvage;
 }
@@ -263,7 +261,7 @@ bool Index::enter(Salvage& salvage)
                 return false;
             albumSaves += db_->changes();
         }
-        return !salvage.folderDevice || setFolderDevice(*salvage.folderDevice);
+        return !salvage.listedFolder || setListedFolder(*salvage.listedFolder);
     });
     for (const auto& [count, read, what] :
          {std::tuple{assets, salvage.assets.size(), "assets"}, std::tuple{albums, salvage.albums.size(), "albums"},

@@ -122,7 +122,7 @@ private:
         std::vector<std::pair<std::int64_t, std::int64_t>> members;  // album, asset
         std::vector<Preview> previews;
         std::vector<AlbumSave> albumSaves;  // their asset by its id alone
-        std::optional<std::uint64_t> folderDevice;
+        std::optional<FolderIdentity> listedFolder;
         std::vector<std::string> lost;
     };
 

@@ -556,21 +556,22 @@ Destroyed loopPreviewAndZeroHeader(const std::filesystem::path& index)
 }
 
 // What the index alone knows besides the photos: a save into an album cut
-// short, and the device the folder was listed on (one no listing makes again).
+// short, and the folder it was listed in (one no listing makes again).
 struct PendingSave {
     std::string path;
     std::string albumTitle;
     std::string movingTo;
-    std::uint64_t folderDevice = 0;
+    photos::FolderIdentity listedFolder;
 };
 
 PendingSave recordPendingSave(const LibraryFolder& folder, const KnownIndex& known)
 {
-    PendingSave pending{"Photo05.jpg", "Saved", "Saved/Photo05.jpg"};
+    PendingSave pending{"Photo05.jpg", "Saved", "Saved/Photo05.jpg", {}};
     const auto index = photos::Index::open(folder.indexFile()).value();
     EXPECT_TRUE(index->recordAlbumSave(known.ids.at(pending.path), pending.albumTitle, pending.movingTo));
-    pending.folderDevice = index->folderDevice().value_or(0) + 1;
-    EXPECT_TRUE(index->setFolderDevice(pending.folderDevice));
+    const auto listed = index->listedFolder().value_or(photos::FolderIdentity{});
+    pending.listedFolder = {listed.device + 1, listed.inode + 1};
+    EXPECT_TRUE(index->setListedFolder(pending.listedFolder));
     return pending;
 }
 
@@ -608,11 +609,11 @@ TEST(IndexDamageTest, EveryRowOnAnIntactPageIsReadBackWhateverElseIsDamaged)
         const Destroyed destroyed = example.damage(folder.indexFile());
 
         base::LogCapture log;
-        std::optional<std::uint64_t> folderDevice;
+        std::optional<photos::FolderIdentity> listedFolder;
         std::vector<photos::Index::AlbumSave> saves;
         {
             const auto rebuilt = photos::Index::open(folder.indexFile()).value();
-            folderDevice = rebuilt->folderDevice();
+            listedFolder = rebuilt->listedFolder();
             saves = rebuilt->albumSaves();
         }
         const auto store = folder.openScanned();
@@ -651,7 +652,7 @@ TEST(IndexDamageTest, EveryRowOnAnIntactPageIsReadBackWhateverElseIsDamaged)
             previewsLost += !stored;
         }
         EXPECT_EQ(previewsLost, destroyed.previews);
-        EXPECT_EQ(folderDevice, pending.folderDevice);
+        EXPECT_EQ(listedFolder, pending.listedFolder);
         ASSERT_EQ(saves.size(), lost.contains(pending.path) ? 0u : 1u);
         if (!saves.empty()) {
             EXPECT_EQ(saves[0].asset.uuid, known.uuids.at(pending.path));
