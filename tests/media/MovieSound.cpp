@@ -1,10 +1,11 @@
 #include "media/MovieSound.h"
 
+#include "media/MovieInput.h"
+
 #include <memory>
 
 extern "C" {
 #include <libavcodec/avcodec.h>
-#include <libavformat/avformat.h>
 #include <libswresample/swresample.h>
 }
 
@@ -12,14 +13,8 @@ namespace mediatest {
 
 namespace {
 
-struct InputCloser {
-    void operator()(AVFormatContext* context) const { avformat_close_input(&context); }
-};
 struct DecoderFree {
     void operator()(AVCodecContext* context) const { avcodec_free_context(&context); }
-};
-struct PacketFree {
-    void operator()(AVPacket* packet) const { av_packet_free(&packet); }
 };
 struct FrameFree {
     void operator()(AVFrame* frame) const { av_frame_free(&frame); }
@@ -37,12 +32,10 @@ base::Error unreadable(const std::filesystem::path& movie, const char* what)
 
 base::Result<MovieSound> decodeMovieSound(const std::filesystem::path& movie)
 {
-    AVFormatContext* raw = nullptr;
-    if (avformat_open_input(&raw, movie.string().c_str(), nullptr, nullptr) < 0)
-        return base::Error::make(base::ErrorCode::Io, "%@ cannot be opened", movie.string());
-    const std::unique_ptr<AVFormatContext, InputCloser> input(raw);
-    if (avformat_find_stream_info(raw, nullptr) < 0)
-        return unreadable(movie, "no stream information");
+    auto input = openMovie(movie);
+    if (!input)
+        return input.error();
+    AVFormatContext* raw = input->get();
     const AVCodec* codec = nullptr;
     const int index = av_find_best_stream(raw, AVMEDIA_TYPE_AUDIO, -1, -1, &codec, 0);
     if (index < 0)
@@ -66,7 +59,7 @@ base::Result<MovieSound> decodeMovieSound(const std::filesystem::path& movie)
 
     MovieSound sound;
     sound.sampleRate = decoder->sample_rate;
-    const std::unique_ptr<AVPacket, PacketFree> packet(av_packet_alloc());
+    const Packet packet(av_packet_alloc());
     const std::unique_ptr<AVFrame, FrameFree> frame(av_frame_alloc());
     bool first = true;
     const auto receive = [&] {
