@@ -57,7 +57,7 @@ std::shared_ptr<const SampleBuffer> JoinedSoundReader::nextFromSegment()
         if (first >= takeUntil_)
             return nullptr;
         const std::int64_t frames = run->frameCount();
-            const std::int64_t skip = std::clamp<std::int64_t>(takeFrom_ - first, 0, frames);
+        const std::int64_t skip = std::clamp<std::int64_t>(takeFrom_ - first, 0, frames);
         const std::int64_t keep = std::min(frames, takeUntil_ - first) - skip;
         if (keep <= 0)
             continue;
