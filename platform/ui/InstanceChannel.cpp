@@ -87,10 +87,7 @@ Taking takeFolders(const std::vector<fs::path>& folders)
             taking.unlockable.push_back(folder);
             continue;
         }
-        int locked;
-        while ((locked = ::flock(fd, LOCK_EX | LOCK_NB)) != 0 && errno == EINTR) {
-        }
-        if (locked == 0) {
+        if (::flock(fd, LOCK_EX | LOCK_NB) == 0) {
             taking.locks.push_back(fd);
             continue;
         }
