@@ -228,8 +228,7 @@ bool Store::finishAlbumSave(const Index::AlbumSave& save, Error* error)
         std::filesystem::exists(root_ / save.movingTo, ec)) {
         auto moved = save.asset;
         moved.path = save.movingTo;
-        return index_->transaction([&] { return index_->updateAssetFile(moved) && index_->endAlbumSave(moved.id); }) ||
-               indexNotWritten(error);
+        return enterMovedFile(moved, error);
     }
     const auto album = albumSavedFor(save.albumTitle, error);
     return album && joinAlbum(*album, save.asset, error);
@@ -534,11 +533,17 @@ bool Store::moveIntoFolder(AssetRecord record, const std::string& folder, Error*
         return false;
     }
     record.path = folder + "/" + *moved;
-    if (index_->transaction([&] { return index_->updateAssetFile(record) && index_->endAlbumSave(record.id); }))
+    if (enterMovedFile(record, error))
         return true;
     if (const auto undone = moveWithoutReplacing(root_ / record.path, from); !undone)
         base::log("Photo library: a move the index did not take could not be undone: %@", undone.error());
-    return indexNotWritten(error);
+    return false;
+}
+
+bool Store::enterMovedFile(const AssetRecord& moved, Error* error)
+{
+    return index_->transaction([&] { return index_->updateAssetFile(moved) && index_->endAlbumSave(moved.id); }) ||
+           indexNotWritten(error);
 }
 
 bool Store::addAssetToAlbum(const std::string& albumUuid, const std::string& assetUuid, Error* error)

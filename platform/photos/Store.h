@@ -152,6 +152,8 @@ private:
     std::optional<AlbumRecord> makeFolderAlbum(const std::string& title, const std::string& uuid, Error* error);
     bool joinAlbum(const AlbumRecord& album, const AssetRecord& asset, Error* error);
     bool moveIntoFolder(AssetRecord record, const std::string& folder, Error* error);
+    // The file is in the album's folder: the index names it there and the album save ends.
+    bool enterMovedFile(const AssetRecord& moved, Error* error);
 
     const std::filesystem::path root_;
     std::unique_ptr<Index> index_;
