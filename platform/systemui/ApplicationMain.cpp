@@ -99,8 +99,11 @@ int endHandedOver(InstanceChannel::Start start)
         base::log("Kadrix is running already: the start is handed to it");
         return 0;
     }
-    base::log("Kadrix is running already but did not answer within %@ s: this start ends",
-              int(InstanceChannel::kAnswerDeadline.count()));
+    if (start == InstanceChannel::Start::Refused)
+        base::log("Kadrix is running already but cannot be reached safely: nothing is handed to it and this start ends");
+    else
+        base::log("Kadrix is running already but did not answer within %@ s: this start ends",
+                  int(InstanceChannel::kAnswerDeadline.count()));
     return 1;
 }
 

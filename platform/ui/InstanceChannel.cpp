@@ -1,18 +1,20 @@
 #include "ui/InstanceChannel.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/file.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/un.h>
 #include <unistd.h>
 
-#include <QCryptographicHash>
-#include <QFile>
-#include <QLocalServer>
 #include <QLocalSocket>
+#include <QSocketNotifier>
 
 #include <algorithm>
 #include <cerrno>
-#include <cstdlib>
+#include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <optional>
 #include <thread>
@@ -28,9 +30,24 @@ namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
 constexpr const char* kLockFileName = ".instance-lock";
+constexpr const char* kSocketName = ".instance-socket";
 // How soon a later start asks again a program that has taken the folders but is
 // not listening yet: it listens right after taking them.
 constexpr auto kRetryInterval = std::chrono::milliseconds(20);
+
+// A file descriptor, closed when it goes.
+struct Descriptor {
+    explicit Descriptor(int fd) : fd(fd) {}
+    ~Descriptor()
+    {
+        if (fd >= 0)
+            ::close(fd);
+    }
+    Descriptor(const Descriptor&) = delete;
+    Descriptor& operator=(const Descriptor&) = delete;
+
+    int fd;
+};
 
 // The folders two programs would overwrite each other's files in, each once
 // however it is spelled.
@@ -47,27 +64,51 @@ std::vector<fs::path> ownFolders()
     return folders;
 }
 
-std::vector<fs::path> socketPlaces()
+// The folder, open, when it is the user's own and no one else can write in it:
+// whoever could would put a socket of their own where a later start looks.
+int openPrivateFolder(const fs::path& folder)
 {
-    std::vector<fs::path> places;
-    if (const char* runtime = std::getenv("XDG_RUNTIME_DIR"); runtime && fs::path(runtime).is_absolute())
-        places.emplace_back(runtime);
-    places.push_back(foundation::paths::temporaryDirectory());
-    return places;
+    const int fd = ::open(folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    struct stat info {};
+    if (fd >= 0 && ::fstat(fd, &info) == 0 && info.st_uid == ::geteuid() && (info.st_mode & (S_IWGRP | S_IWOTH)) == 0)
+        return fd;
+    base::log("InstanceChannel: %@ is not this user's own folder, or others can write in it: no start is handed "
+              "over through it",
+              folder.string());
+    if (fd >= 0)
+        ::close(fd);
+    return -1;
 }
 
-// A folder's socket, named after a hash of its path: a socket's path has room
-// for only so many bytes, whatever the folder's path is.
-std::optional<QString> socketPath(const fs::path& folder)
+// The socket's address through the open folder: short however long the folder's
+// path is, and always the folder that was checked.
+sockaddr_un socketAddress(int folder)
 {
-    const QByteArray hash = QCryptographicHash::hash(QByteArray::fromStdString(folder.string()),
-                                                     QCryptographicHash::Sha256);
-    const std::string name = "kadrix-" + hash.toHex().left(32).toStdString();
-    for (const fs::path& place : socketPlaces())
-        if (const fs::path path = place / name; path.string().size() < sizeof(sockaddr_un::sun_path))
-            return QFile::decodeName(QByteArray::fromStdString(path.string()));
-    base::log("InstanceChannel: no folder has room for the socket of %@", folder.string());
-    return std::nullopt;
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::snprintf(address.sun_path, sizeof address.sun_path, "/proc/self/fd/%d/%s", folder, kSocketName);
+    return address;
+}
+
+// The user the process at the other end of a connected socket ran as when it
+// connected or listened, as the kernel saw it.
+std::optional<uid_t> peerUser(int socket)
+{
+    ucred peer{};
+    socklen_t size = sizeof peer;
+    if (::getsockopt(socket, SOL_SOCKET, SO_PEERCRED, &peer, &size) != 0)
+        return std::nullopt;
+    return peer.uid;
+}
+
+bool isThisUser(std::optional<uid_t> user)
+{
+    return user == ::geteuid();
+}
+
+std::string nameOf(std::optional<uid_t> user)
+{
+    return user ? base::format("user %@", unsigned(*user)) : std::string("an unknown user");
 }
 
 // What taking the folders came to: the locks taken, or the first folder that
@@ -82,7 +123,7 @@ Taking takeFolders(const std::vector<fs::path>& folders)
 {
     Taking taking;
     for (const fs::path& folder : folders) {
-        const int fd = ::open((folder / kLockFileName).c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+        const int fd = ::open((folder / kLockFileName).c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
         if (fd < 0) {
             taking.unlockable.push_back(folder);
             continue;
@@ -129,74 +170,157 @@ int millisecondsUntil(Clock::time_point deadline)
     return int(std::max<decltype(left)>(left, 0));
 }
 
-bool send(const QString& path, const QByteArray& message, Clock::time_point deadline)
+enum class Answer { Taken, NotYet, Refused };
+
+// The program that has the folder has not listened yet, no longer listens (it is
+// ending), or has more starts waiting than it has room for.
+bool listensLater(int error)
 {
-    QLocalSocket socket;
-    socket.connectToServer(path);
-    if (!socket.waitForConnected(millisecondsUntil(deadline)))
-        return false;
-    socket.write(message);
-    const bool sent = message.isEmpty() || socket.waitForBytesWritten(millisecondsUntil(deadline));
-    socket.disconnectFromServer();
-    if (socket.state() != QLocalSocket::UnconnectedState)
-        socket.waitForDisconnected(millisecondsUntil(deadline));
-    return sent;
+    return error == ENOENT || error == ECONNREFUSED || error == EAGAIN;
+}
+
+Answer deliver(int socket, const QByteArray& message, Clock::time_point deadline)
+{
+    for (qsizetype sent = 0; sent < message.size();) {
+        const ssize_t written = ::send(socket, message.data() + sent, std::size_t(message.size() - sent), MSG_NOSIGNAL);
+        if (written > 0) {
+            sent += written;
+            continue;
+        }
+        pollfd writable{socket, POLLOUT, 0};
+        if (written < 0 && errno == EAGAIN && ::poll(&writable, 1, millisecondsUntil(deadline)) > 0)
+            continue;
+        return Answer::NotYet;
+    }
+    return Answer::Taken;
+}
+
+// Nothing goes to a socket before the kernel has said that its listener runs as
+// this user.
+Answer handOver(const fs::path& folder, const QByteArray& message, Clock::time_point deadline)
+{
+    const Descriptor place(openPrivateFolder(folder));
+    if (place.fd < 0)
+        return Answer::Refused;
+    const Descriptor socket(::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0));
+    const sockaddr_un address = socketAddress(place.fd);
+    if (socket.fd < 0 || ::connect(socket.fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
+        const int error = errno;
+        if (socket.fd >= 0 && listensLater(error))
+            return Answer::NotYet;
+        base::log("InstanceChannel: cannot reach the socket in %@: %s", folder.string(), std::strerror(error));
+        return Answer::Refused;
+    }
+    if (const auto listener = peerUser(socket.fd); !isThisUser(listener)) {
+        base::log("InstanceChannel: the socket in %@ belongs to %@, not to this user: nothing is handed to it",
+                  folder.string(), nameOf(listener));
+        return Answer::Refused;
+    }
+    return deliver(socket.fd, message, deadline);
 }
 
 }  // namespace
 
 struct InstanceChannel::Listener {
-    QLocalServer server;
-    Receiver receiver;
-
-    // Only the holder of the folder's lock listens on its socket: one that is there
-    // was left by a program that ended.
-    static std::unique_ptr<Listener> listeningOn(const QString& path)
+    Listener(int folder, int socket) : folder(folder), socket(socket) {}
+    ~Listener()
     {
-        auto listener = std::make_unique<Listener>();
-        QLocalServer::removeServer(path);
-        listener->server.setSocketOptions(QLocalServer::UserAccessOption);
-        if (!listener->server.listen(path))
-            base::log("InstanceChannel: cannot listen on %@: %@", path.toStdString(),
-                      listener->server.errorString().toStdString());
-        return listener;
+        notifier.reset();
+        if (socket >= 0) {
+            ::close(socket);
+            ::unlinkat(folder, kSocketName, 0);
+        }
+        if (folder >= 0)
+            ::close(folder);
+    }
+    Listener(const Listener&) = delete;
+    Listener& operator=(const Listener&) = delete;
+
+    // Only the holder of the folder's lock listens in it: what is at the socket's
+    // name was left by a program that ended.
+    static std::unique_ptr<Listener> listeningIn(const fs::path& folder)
+    {
+        const int place = openPrivateFolder(folder);
+        if (place < 0)
+            return std::make_unique<Listener>(place, -1);
+        if (::unlinkat(place, kSocketName, 0) != 0 && errno == EISDIR)
+            ::unlinkat(place, kSocketName, AT_REMOVEDIR);
+        const int socket = ::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+        const sockaddr_un address = socketAddress(place);
+        if (socket < 0 || ::bind(socket, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0 ||
+            ::listen(socket, SOMAXCONN) != 0) {
+            base::log("InstanceChannel: cannot listen in %@: %s", folder.string(), std::strerror(errno));
+            if (socket >= 0)
+                ::close(socket);
+            return std::make_unique<Listener>(place, -1);
+        }
+        return std::make_unique<Listener>(place, socket);
+    }
+
+    // Starts wait in the kernel's queue until the receiver is there.
+    void startAccepting(const Receiver& taker)
+    {
+        receiver = taker;
+        if (socket < 0)
+            return;
+        notifier = std::make_unique<QSocketNotifier>(socket, QSocketNotifier::Read);
+        QObject::connect(notifier.get(), &QSocketNotifier::activated, notifier.get(), [this] { acceptPending(); });
+        acceptPending();
     }
 
     void acceptPending()
     {
-        while (QLocalSocket* socket = server.nextPendingConnection())
-            take(socket);
+        for (int connection; (connection = ::accept4(socket, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC)) >= 0;) {
+            if (const auto starter = peerUser(connection); !isThisUser(starter)) {
+                base::log("InstanceChannel: a start by %@ is refused", nameOf(starter));
+                ::close(connection);
+                continue;
+            }
+            auto* start = new QLocalSocket(notifier.get());
+            if (start->setSocketDescriptor(connection, QLocalSocket::ConnectedState, QIODevice::ReadOnly)) {
+                take(start);
+                continue;
+            }
+            base::log("InstanceChannel: a start cannot be read: %@", start->errorString().toStdString());
+            delete start;
+            ::close(connection);
+        }
     }
 
     // The start may have written and gone already: what it wrote stays readable.
-    void take(QLocalSocket* socket)
+    void take(QLocalSocket* start)
     {
-        QObject::connect(socket, &QLocalSocket::readyRead, socket, [socket] { refusedForSize(socket); });
-        QObject::connect(socket, &QLocalSocket::disconnected, socket, [this, socket] { finish(socket); });
-        if (!refusedForSize(socket) && socket->state() == QLocalSocket::UnconnectedState)
-            finish(socket);
+        QObject::connect(start, &QLocalSocket::readyRead, start, [start] { refusedForSize(start); });
+        QObject::connect(start, &QLocalSocket::disconnected, start, [this, start] { finish(start); });
+        if (!refusedForSize(start) && start->state() == QLocalSocket::UnconnectedState)
+            finish(start);
     }
 
-    static bool refusedForSize(QLocalSocket* socket)
+    static bool refusedForSize(QLocalSocket* start)
     {
-        if (std::size_t(socket->bytesAvailable()) <= kMaximumMessageSize)
+        if (std::size_t(start->bytesAvailable()) <= kMaximumMessageSize)
             return false;
         base::log("InstanceChannel: a start handed over too much; it is ignored");
-        socket->disconnect();
-        socket->abort();
-        socket->deleteLater();
+        start->disconnect();
+        start->abort();
+        start->deleteLater();
         return true;
     }
 
     // Only a whole message counts: a start that ended while writing hands over nothing.
-    void finish(QLocalSocket* socket)
+    void finish(QLocalSocket* start)
     {
-        socket->disconnect();
-        const QByteArray received = socket->readAll();
-        socket->deleteLater();
+        start->disconnect();
+        const QByteArray received = start->readAll();
+        start->deleteLater();
         if (received.endsWith('\n') || received.isEmpty())
             receiver(argumentsIn(received));
     }
+
+    int folder;  // open, so that the socket is always in the folder that was checked
+    int socket;  // none when it cannot listen
+    std::unique_ptr<QSocketNotifier> notifier;
+    Receiver receiver;
 };
 
 InstanceChannel::Claim InstanceChannel::claim(const std::vector<std::string>& arguments)
@@ -212,13 +336,14 @@ InstanceChannel::Claim InstanceChannel::claim(const std::vector<std::string>& ar
             // The locks stay until the process ends, so that what it writes while ending is still its own.
             std::unique_ptr<InstanceChannel> channel(new InstanceChannel);
             for (const fs::path& folder : folders)
-                if (const auto path = socketPath(folder))
-                    channel->listeners_.push_back(Listener::listeningOn(*path));
+                channel->listeners_.push_back(Listener::listeningIn(folder));
             return {Start::First, std::move(channel)};
         }
-        const auto path = socketPath(*taking.heldElsewhere);
-        if (path && send(*path, message, deadline))
+        const Answer answer = handOver(*taking.heldElsewhere, message, deadline);
+        if (answer == Answer::Taken)
             return {Start::HandedOver, nullptr};
+        if (answer == Answer::Refused)
+            return {Start::Refused, nullptr};
         if (Clock::now() >= deadline)
             return {Start::Unanswered, nullptr};
         std::this_thread::sleep_for(kRetryInterval);
@@ -230,18 +355,13 @@ InstanceChannel::~InstanceChannel() = default;
 bool InstanceChannel::isListening() const
 {
     return !listeners_.empty() &&
-           std::all_of(listeners_.begin(), listeners_.end(), [](const auto& l) { return l->server.isListening(); });
+           std::all_of(listeners_.begin(), listeners_.end(), [](const auto& l) { return l->socket >= 0; });
 }
 
 void InstanceChannel::receive(const Receiver& receiver)
 {
-    for (const auto& listener : listeners_) {
-        listener->receiver = receiver;
-        Listener* own = listener.get();
-        QObject::connect(&listener->server, &QLocalServer::newConnection, &listener->server,
-                         [own] { own->acceptPending(); });
-        own->acceptPending();
-    }
+    for (const auto& listener : listeners_)
+        listener->startAccepting(receiver);
 }
 
 }  // namespace ui

@@ -12,8 +12,11 @@ namespace ui {
 // takes each of them, before anything in them is read or written, and listens
 // for later starts; a later start hands its launch arguments (absolute file
 // URLs or URLs; none to just show the window) to the program that has them,
-// over a local socket, and ends. A folder is taken with a lock on a file in it,
-// which the kernel lets go when its holder ends, however it ends.
+// and ends. A folder is taken with a lock on a file in it, which the kernel lets
+// go when its holder ends, however it ends. The hand-over goes through a local
+// socket inside the folder itself, so a later start finds it whatever its own
+// environment, and only when the folder is the user's own and no one else can
+// write in it; each end takes the other only when it runs as the same user.
 class InstanceChannel {
 public:
     using Receiver = std::function<void(const std::vector<std::string>& arguments)>;
@@ -22,6 +25,7 @@ public:
         First,       // this process has the folders until it ends
         HandedOver,  // the arguments went to the program that has them
         Unanswered,  // that program did not take them within kAnswerDeadline
+        Refused,     // the program there cannot be reached as only this user can
     };
     struct Claim {
         Start start;

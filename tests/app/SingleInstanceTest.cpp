@@ -3,16 +3,26 @@
 #include <QImage>
 #include <QProcess>
 
+#include <fcntl.h>
+#include <grp.h>
+#include <poll.h>
 #include <signal.h>
+#include <sys/prctl.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "support/QtApplication.h"
@@ -48,8 +58,13 @@ public:
         env.insert("KADRIX_CONFIG_DIR", QString::fromStdString(folders.config.string()));
         env.insert("KADRIX_DATA_DIR", QString::fromStdString(folders.data.string()));
         env.insert("QT_QPA_PLATFORM", "offscreen");
-        for (const QString& setting : environment)
-            env.insert(setting.section('=', 0, 0), setting.section('=', 1));
+        // NAME=value sets a variable, a NAME alone takes it away.
+        for (const QString& setting : environment) {
+            if (setting.contains('='))
+                env.insert(setting.section('=', 0, 0), setting.section('=', 1));
+            else
+                env.remove(setting);
+        }
         process_.setProcessEnvironment(env);
         process_.setProcessChannelMode(QProcess::MergedChannels);
         process_.start(program, arguments);
@@ -118,6 +133,18 @@ protected:
 
     static void expectLaunched(Start& start) { EXPECT_EQ(start.waitForLine(kLaunchedLine), 1) << start.log(); }
 
+    // A photo in a folder of the user's, outside Kadrix's folders.
+    QString photoOutside(const std::string& name) const
+    {
+        const fs::path outside = home.path() / "outside";
+        fs::create_directories(outside);
+        QImage photo(40, 30, QImage::Format_RGB32);
+        photo.fill(Qt::darkCyan);
+        const QString file = QString::fromStdString((outside / name).string());
+        EXPECT_TRUE(photo.save(file, "JPG"));
+        return file;
+    }
+
     // A start with nothing to hand over, which the running program counts.
     void expectAnswered(const Folders& folders, Start& running, int times)
     {
@@ -163,10 +190,7 @@ TEST_F(SingleInstanceTest, AStartWithAPhotoHandsItToTheRunningKadrix)
 {
     const Folders folders = foldersNamed("config", "data");
     const fs::path outside = home.path() / "outside";
-    fs::create_directories(outside);
-    QImage photo(40, 30, QImage::Format_RGB32);
-    photo.fill(Qt::darkCyan);
-    ASSERT_TRUE(photo.save(QString::fromStdString((outside / "holiday photo.jpg").string()), "JPG"));
+    photoOutside("holiday photo.jpg");
     std::ofstream(outside / "notes.jpg") << "not a picture";
 
     Start first(folders, {});
@@ -285,6 +309,254 @@ TEST_F(SingleInstanceTest, ASecondLaunchLeavesTheFirstWithItsOnePackageServer)
     }
     EXPECT_EQ(servers, std::vector<long>{long(first.pid())}) << "the first's server alone, and still there";
     EXPECT_EQ(first.terminate(), 0) << first.log();
+}
+
+QString setting(const char* name, const fs::path& value)
+{
+    return QString::fromStdString(std::string(name) + "=" + value.string());
+}
+
+fs::path folderWithMode(const fs::path& folder, fs::perms mode)
+{
+    fs::create_directories(folder);
+    fs::permissions(folder, mode, fs::perm_options::replace);
+    return folder;
+}
+
+// A desktop session, a terminal, `sudo -u` or `ssh` each give a start other places of its own.
+TEST_F(SingleInstanceTest, ALaterStartFindsTheRunningKadrixWhateverItsEnvironment)
+{
+    const Folders folders = foldersNamed("config", "data");
+    const QString photo = photoOutside("photo.jpg");
+    Start first(folders, {}, KADRIX_BINARY,
+                {setting("XDG_RUNTIME_DIR", folderWithMode(home.path() / "runtime", fs::perms::owner_all)),
+                 setting("TMPDIR", folderWithMode(home.path() / "tmp", fs::perms::owner_all))});
+    expectLaunched(first);
+    struct Case {
+        const char* what;
+        QStringList environment;
+    };
+    const Case cases[] = {
+        {"no runtime folder", {"XDG_RUNTIME_DIR"}},
+        {"another runtime folder",
+         {setting("XDG_RUNTIME_DIR", folderWithMode(home.path() / "runtime-2", fs::perms::owner_all))}},
+        {"another TMPDIR", {setting("TMPDIR", folderWithMode(home.path() / "tmp-2", fs::perms::owner_all))}},
+    };
+    int handed = 0;
+    for (const Case& later : cases) {
+        SCOPED_TRACE(later.what);
+        Start second(folders, {photo}, KADRIX_BINARY, later.environment);
+        EXPECT_EQ(second.status(), 0) << second.log();
+        EXPECT_EQ(first.waitForLine(handOversLine(1), ++handed), handed) << first.log();
+    }
+    EXPECT_EQ(first.terminate(), 0) << first.log();
+}
+
+bool holdsASocket(const fs::path& folder)
+{
+    std::error_code ec;
+    for (fs::recursive_directory_iterator it(folder, fs::directory_options::skip_permission_denied, ec), end;
+         !ec && it != end; it.increment(ec))
+        if (it->is_socket(ec))
+            return true;
+    return false;
+}
+
+constexpr uid_t kOtherUser = 65534;
+
+bool mayActAsAnotherUser()
+{
+    return ::geteuid() == 0;
+}
+
+// For a child process: from here on it runs as another user, without the superuser's rights.
+void becomeAnotherUser()
+{
+    if (::setgroups(0, nullptr) != 0 || ::setresgid(kOtherUser, kOtherUser, kOtherUser) != 0 ||
+        ::setresuid(kOtherUser, kOtherUser, kOtherUser) != 0)
+        _exit(99);
+    // Its own open files stay reachable through /proc/self/fd.
+    ::prctl(PR_SET_DUMPABLE, 1);
+}
+
+// Where a Kadrix running on `folder` listens, reached through the folder open as `opened`,
+// which another user can use whatever the folders above it let them reach.
+sockaddr_un kadrixSocketIn(int opened)
+{
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::snprintf(address.sun_path, sizeof address.sun_path, "/proc/self/fd/%d/.instance-socket", opened);
+    return address;
+}
+
+// A shared runtime folder and another user's folder in a shared TMPDIR: places others
+// write in, which a start never takes as where the running Kadrix listens.
+TEST_F(SingleInstanceTest, PlacesOthersCanWriteInAreNotWhereStartsMeet)
+{
+    const Folders folders = foldersNamed("config", "data");
+    const auto shared = fs::perms::all | fs::perms::sticky_bit;
+    const fs::path runtime = folderWithMode(home.path() / "shared runtime", shared);
+    const fs::path tmp = folderWithMode(home.path() / "shared tmp", shared);
+    const fs::path othersFolder = tmp / ("kadrix-" + std::to_string(::getuid()));
+    if (mayActAsAnotherUser()) {
+        fs::create_directory(othersFolder);
+        ASSERT_EQ(::chown(othersFolder.c_str(), kOtherUser, kOtherUser), 0);
+    }
+    const QStringList environment{setting("XDG_RUNTIME_DIR", runtime), setting("TMPDIR", tmp)};
+    Start first(folders, {}, KADRIX_BINARY, environment);
+    expectLaunched(first);
+
+    Start second(folders, {photoOutside("photo.jpg")}, KADRIX_BINARY, environment);
+    EXPECT_EQ(second.status(), 0) << second.log();
+    EXPECT_EQ(first.waitForLine(handOversLine(1)), 1) << first.log();
+    EXPECT_FALSE(holdsASocket(runtime));
+    EXPECT_FALSE(holdsASocket(tmp));
+    if (mayActAsAnotherUser()) {
+        EXPECT_TRUE(fs::is_empty(othersFolder)) << "nothing made in another user's folder";
+    }
+    EXPECT_EQ(first.terminate(), 0) << first.log();
+}
+
+// Another user listening where the running Kadrix should: it tells what it was sent.
+class Impostor {
+public:
+    explicit Impostor(const fs::path& folder)
+    {
+        const int opened = ::open(folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+        const sockaddr_un address = kadrixSocketIn(opened);
+        int stop[2];
+        int report[2];
+        if (opened < 0 || ::pipe2(stop, O_CLOEXEC) != 0 || ::pipe2(report, O_CLOEXEC) != 0)
+            return;
+        pid_ = fork();
+        if (pid_ == 0) {
+            ::close(stop[1]);
+            ::close(report[0]);
+            const int listener = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+            if (::bind(listener, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0)
+                _exit(98);
+            becomeAnotherUser();
+            if (::listen(listener, 8) != 0 || ::write(report[1], "L", 1) != 1)
+                _exit(97);
+            serve(listener, stop[0], report[1]);
+            _exit(0);
+        }
+        ::close(opened);
+        ::close(stop[0]);
+        ::close(report[1]);
+        stop_ = stop[1];
+        report_ = report[0];
+        char listening = 0;
+        listening_ = ::read(report_, &listening, 1) == 1;
+    }
+    ~Impostor() { report(); }
+
+    bool listening() const { return listening_; }
+
+    // A '+' for each start that connected, then every byte it sent.
+    std::string report()
+    {
+        std::string received;
+        if (stop_ < 0)
+            return received;
+        ::close(std::exchange(stop_, -1));
+        char buffer[4096];
+        for (ssize_t n; (n = ::read(report_, buffer, sizeof buffer)) > 0;)
+            received.append(buffer, std::size_t(n));
+        ::close(report_);
+        ::waitpid(pid_, nullptr, 0);
+        return received;
+    }
+
+private:
+    static void serve(int listener, int stop, int report)
+    {
+        pollfd ready[] = {{listener, POLLIN, 0}, {stop, POLLIN, 0}};
+        while (::poll(ready, 2, kDeadlineMs) > 0 && ready[1].revents == 0) {
+            const int connection = ::accept(listener, nullptr, nullptr);
+            if (connection < 0)
+                continue;
+            const timeval bound{kDeadlineMs / 1000, 0};
+            ::setsockopt(connection, SOL_SOCKET, SO_RCVTIMEO, &bound, sizeof bound);
+            char buffer[4096];
+            if (::write(report, "+", 1) == 1)
+                for (ssize_t n; (n = ::read(connection, buffer, sizeof buffer)) > 0 &&
+                                ::write(report, buffer, std::size_t(n)) == n;) {
+                }
+            ::close(connection);
+        }
+    }
+
+    pid_t pid_ = -1;
+    int stop_ = -1;
+    int report_ = -1;
+    bool listening_ = false;
+};
+
+// A running Kadrix beside a process of another user, which only the superuser can start.
+class AnotherUserTest : public SingleInstanceTest {
+protected:
+    void SetUp() override
+    {
+        SingleInstanceTest::SetUp();
+        if (!mayActAsAnotherUser())
+            GTEST_SKIP() << "only the superuser starts a process of another user";
+        first.emplace(folders, QStringList{});
+        expectLaunched(*first);
+        expectAnswered(folders, *first, 1);
+    }
+
+    const Folders folders = foldersNamed("config", "data");
+    std::optional<Start> first;
+};
+
+TEST_F(AnotherUserTest, TheirSocketIsNeverTakenForTheRunningKadrix)
+{
+    fs::remove(folders.config / ".instance-socket");
+    Impostor impostor(folders.config);
+    ASSERT_TRUE(impostor.listening());
+
+    Start second(folders, {photoOutside("private-photo.jpg")});
+    EXPECT_EQ(second.status(), 1) << second.log();
+    EXPECT_NE(second.log().find("belongs to user " + std::to_string(kOtherUser) + ", not to this user"),
+              std::string::npos)
+        << second.log();
+    EXPECT_EQ(impostor.report(), "+") << "reached, and sent nothing";
+    EXPECT_EQ(first->log().find(handOversLine(1)), std::string::npos) << first->log();
+    EXPECT_EQ(first->terminate(), 0) << first->log();
+}
+
+// Another user who can reach the socket (here the folder lets them) hands nothing over.
+TEST_F(AnotherUserTest, TheRunningKadrixTakesNothingFromThem)
+{
+    fs::permissions(folders.config, fs::perms::owner_all | fs::perms::others_exec, fs::perm_options::replace);
+    fs::permissions(folders.config / ".instance-socket", fs::perms::all, fs::perm_options::replace);
+
+    const int opened = ::open(folders.config.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    ASSERT_GE(opened, 0);
+    const sockaddr_un address = kadrixSocketIn(opened);
+    const std::string message = "file:///home/someone/private-photo.jpg\n";
+    const pid_t other = fork();
+    if (other == 0) {
+        becomeAnotherUser();
+        const int socket = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        if (::connect(socket, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0)
+            _exit(1);
+        // Kadrix may have closed the connection before this is sent.
+        ::send(socket, message.data(), message.size(), MSG_NOSIGNAL);
+        _exit(0);
+    }
+    ::close(opened);
+    int status = -1;
+    ASSERT_EQ(::waitpid(other, &status, 0), other);
+    EXPECT_EQ(status, 0) << "the other user reached the socket";
+
+    EXPECT_EQ(first->waitForLine("InstanceChannel: a start by user " + std::to_string(kOtherUser) + " is refused"), 1)
+        << first->log();
+    // Starts are taken in turn: once this one is answered, the other user's was dealt with.
+    expectAnswered(folders, *first, 2);
+    EXPECT_EQ(first->log().find(handOversLine(1)), std::string::npos) << first->log();
+    EXPECT_EQ(first->terminate(), 0) << first->log();
 }
 
 }  // namespace
