@@ -108,7 +108,7 @@ std::size_t TableSalvage::rowsOfShortRecords() const
 }
 
 // The bytes each page reserves show only in the records that go on past their page, which a wrong
-// count cuts in the wrong place: the header's count is kept only when it reads as many rows as none.
+// count cuts in the wrong place: the header's count is kept only when it reads more rows than none.
 void TableSalvage::readWithReservedBytes()
 {
     const std::uint32_t pageSize = pages_->pageSize();
