@@ -1,6 +1,7 @@
 #include "photos/Database.h"
 
 #include <cerrno>
+#include <string_view>
 #include <unistd.h>
 
 #include <sqlite3.h>
@@ -63,12 +64,19 @@ std::optional<std::string> plainReason(const std::filesystem::path& file, sqlite
     return std::nullopt;
 }
 
+// Damage to the file's header that SQLite tells as a plain error: a schema format it does not know.
+bool headerRefused(sqlite3* db)
+{
+    return sqlite3_extended_errcode(db) == SQLITE_ERROR &&
+           std::string_view(sqlite3_errmsg(db)) == "unsupported file format";
+}
+
 base::Error openingError(const std::filesystem::path& file, sqlite3* db)
 {
     if (!db)
         return base::Error::make(base::ErrorCode::Io, "Photo library index %@ cannot be opened: out of memory",
                                  file.string());
-    const base::ErrorCode code = codeOf(sqlite3_extended_errcode(db));
+    const base::ErrorCode code = headerRefused(db) ? base::ErrorCode::Corrupt : codeOf(sqlite3_extended_errcode(db));
     if (auto reason = plainReason(file, db))
         return base::Error{code, std::move(*reason)};
     return base::Error::make(code, "Photo library index %@ cannot be opened: %@", file.string(), sqlite3_errmsg(db));
@@ -99,6 +107,10 @@ base::Result<std::unique_ptr<Database>> Database::open(const std::filesystem::pa
     // Damage inside (a torn page, a broken index) would otherwise show only in later queries.
     if (auto damage = database->damage(checkedTables))
         return *damage;
+    // Opened for writing, the file turns read-only once read only when its header's version says so.
+    if (sqlite3_db_readonly(db, "main") == 1)
+        return base::Error::make(base::ErrorCode::Corrupt, "Photo library index %@ is damaged: %@", file.string(),
+                                 "its header lets nothing write it");
     return database;
 }
 

@@ -11,6 +11,8 @@ namespace {
 
 constexpr std::size_t kHeaderSize = 100;
 constexpr std::string_view kMagic{"SQLite format 3\0", 16};
+// The least room a b-tree page leaves for its cells.
+constexpr std::uint32_t kLeastUsableSize = 480;
 
 bool isLegalPageSize(std::uint32_t size)
 {
@@ -30,7 +32,7 @@ base::Result<DatabasePages> DatabasePages::open(const std::filesystem::path& fil
     DatabasePages pages(std::move(opened), size, {});
     pages.header_ = pages.bytesAt(0, kHeaderSize).value_or(std::vector<std::uint8_t>(kHeaderSize, 0));
     if (const auto pageSize = pages.headerPageSize())
-        pages.setPageSize(*pageSize, pages.headerReservedBytes());
+        pages.setPageSize(*pageSize, 0);
     return pages;
 }
 
@@ -47,7 +49,7 @@ std::optional<std::uint32_t> DatabasePages::headerPageSize() const
         return std::nullopt;
     const std::uint32_t stored = *header.number(16, 2);
     const std::uint32_t pageSize = stored == 1 ? 65536 : stored;
-    if (!isLegalPageSize(pageSize) || pageSize - headerReservedBytes() < 480)
+    if (!isLegalPageSize(pageSize))
         return std::nullopt;
     return pageSize;
 }
@@ -57,10 +59,13 @@ std::uint32_t DatabasePages::headerReservedBytes() const
     return PageBytes(header_).number(20, 1).value_or(0);
 }
 
-void DatabasePages::setPageSize(std::uint32_t pageSize, std::uint32_t reservedBytes)
+bool DatabasePages::setPageSize(std::uint32_t pageSize, std::uint32_t reservedBytes)
 {
+    if (!isLegalPageSize(pageSize) || reservedBytes > pageSize - kLeastUsableSize)
+        return false;
     pageSize_ = pageSize;
     reservedBytes_ = reservedBytes;
+    return true;
 }
 
 std::uint32_t DatabasePages::count() const
@@ -76,6 +81,7 @@ std::optional<std::vector<std::uint8_t>> DatabasePages::bytesAt(std::uint64_t of
     std::vector<std::uint8_t> bytes(length);
     if (std::fread(bytes.data(), 1, length, file_.get()) != length)
         return std::nullopt;
+    bytesRead_ += length;
     return bytes;
 }
 
@@ -95,50 +101,75 @@ std::optional<BTreePage> DatabasePages::btreePage(std::uint32_t page) const
 }
 
 // An overflow page starts with the number of the next (0 on the last), then holds the record's next bytes.
+// The chain is checked before anything is kept for the record, which may claim any size.
 std::optional<std::vector<std::uint8_t>> DatabasePages::record(const BTreePage& page, const BTreePage::Cell& cell,
+                                                               std::set<std::uint32_t>& followed,
                                                                std::set<std::uint32_t>& overflowPages) const
 {
-    if (cell.recordSize > size_)
-        return std::nullopt;
     const auto local = page.local(cell);
-    std::vector<std::uint8_t> record(local.begin(), local.end());
-    record.reserve(std::size_t(cell.recordSize));
-    std::uint32_t next = cell.overflow;
-    while (record.size() < cell.recordSize) {
-        if (next == 0 || overflowPages.contains(next))
+    const std::uint64_t perPage = usableSize() - 4;
+    const std::uint64_t pagesNeeded = (cell.recordSize - local.size() + perPage - 1) / perPage;
+    if (pagesNeeded > count())
+        return std::nullopt;
+    std::vector<std::uint32_t> chain;
+    for (std::uint32_t next = cell.overflow; chain.size() < pagesNeeded;) {
+        if (!followed.insert(next).second)
             return std::nullopt;
-        const auto overflow = read(next);
+        chain.push_back(next);
+        const auto after = nextOverflowPage(next);
+        if (!after || (*after == 0) != (chain.size() == pagesNeeded))
+            return std::nullopt;
+        next = *after;
+    }
+    std::vector<std::uint8_t> record;
+    record.reserve(std::size_t(cell.recordSize));
+    record.assign(local.begin(), local.end());
+    for (const std::uint32_t number : chain) {
+        const auto overflow = read(number);
         if (!overflow)
             return std::nullopt;
-        overflowPages.insert(next);
-        const std::size_t part = std::min<std::uint64_t>(cell.recordSize - record.size(), usableSize() - 4);
+        const std::size_t part = std::size_t(std::min<std::uint64_t>(cell.recordSize - record.size(), perPage));
         record.insert(record.end(), overflow->begin() + 4, overflow->begin() + 4 + std::ptrdiff_t(part));
-        next = *PageBytes(*overflow).number(0, 4);
     }
-    if (next != 0)
-        return std::nullopt;
+    overflowPages.insert(chain.begin(), chain.end());
     return record;
 }
 
-// Trunk pages: the next trunk, how many leaves it names, then their numbers.
+std::optional<std::uint32_t> DatabasePages::nextOverflowPage(std::uint32_t page) const
+{
+    if (page == 0 || page > count())
+        return std::nullopt;
+    const auto bytes = bytesAt(std::uint64_t(page - 1) * pageSize_, 4);
+    if (!bytes)
+        return std::nullopt;
+    return PageBytes(*bytes).number(0, 4);
+}
+
+// Trunk pages: the next trunk, how many leaves it names, then their numbers. The header counts them all.
 std::set<std::uint32_t> DatabasePages::freePages() const
 {
     std::set<std::uint32_t> free;
     if (!headerPageSize())
         return free;
-    std::uint32_t trunk = *PageBytes(header_).number(32, 4);
-    while (trunk != 0 && !free.contains(trunk)) {
+    const PageBytes header(header_);
+    const std::uint32_t claimed = *header.number(36, 4);
+    const auto names = [&](std::uint32_t number) {
+        return number != 0 && number <= count() && free.insert(number).second && free.size() <= claimed;
+    };
+    for (std::uint32_t trunk = *header.number(32, 4); trunk != 0;) {
         const auto page = read(trunk);
-        if (!page)
-            break;
-        free.insert(trunk);
+        if (!page || !names(trunk))
+            return {};
         const PageBytes bytes(*page);
         const std::uint32_t leaves = *bytes.number(4, 4);
-        for (std::uint32_t i = 0; i < leaves && 8 + 4 * std::size_t(i) + 4 <= usableSize(); ++i)
-            free.insert(*bytes.number(8 + 4 * std::size_t(i), 4));
+        if (leaves > usableSize() / 4 - 2)
+            return {};
+        for (std::uint32_t i = 0; i < leaves; ++i)
+            if (!names(*bytes.number(8 + 4 * std::size_t(i), 4)))
+                return {};
         trunk = *bytes.number(0, 4);
     }
-    return free;
+    return free.size() == claimed ? free : std::set<std::uint32_t>();
 }
 
 }  // namespace photos

@@ -19,10 +19,13 @@ class DatabasePages {
 public:
     static base::Result<DatabasePages> open(const std::filesystem::path& file);
 
-    // The page size and reserved bytes its header gives, when it gives legal ones.
+    // What the header claims, to be checked against the pages: a legal page size, and the bytes
+    // each page reserves, which may leave too little of the page.
     std::optional<std::uint32_t> headerPageSize() const;
     std::uint32_t headerReservedBytes() const;
-    void setPageSize(std::uint32_t pageSize, std::uint32_t reservedBytes);
+    // False, and nothing changed, when the pages would keep too little room for a b-tree page.
+    bool setPageSize(std::uint32_t pageSize, std::uint32_t reservedBytes);
+    std::uint32_t pageSize() const { return pageSize_; }
 
     // Whole pages only: a last page cut short is not one.
     std::uint32_t count() const;
@@ -31,16 +34,23 @@ public:
     // None when the page is no b-tree page that holds together.
     std::optional<BTreePage> btreePage(std::uint32_t page) const;
     // The whole record of a table row, following its overflow pages, which are added to
-    // `overflowPages`; none when one of them cannot be read or the chain does not end with the record.
+    // `overflowPages`. Every page followed is added to `followed`, and one already there ends the
+    // chain: no page is followed twice, whatever the cells claim. None when the chain does not
+    // hold exactly the rest of the record.
     std::optional<std::vector<std::uint8_t>> record(const BTreePage& page, const BTreePage::Cell& cell,
+                                                    std::set<std::uint32_t>& followed,
                                                     std::set<std::uint32_t>& overflowPages) const;
-    // The pages the header's free list names.
+    // The pages the header's free list names; none when the list does not match the header's count of
+    // them or names a page outside the file, as a damaged one would.
     std::set<std::uint32_t> freePages() const;
+    // Every byte read so far from the file.
+    std::uint64_t bytesRead() const { return bytesRead_; }
 
 private:
     DatabasePages(std::unique_ptr<std::FILE, int (*)(std::FILE*)> file, std::uint64_t size,
                   std::vector<std::uint8_t> header);
     std::optional<std::vector<std::uint8_t>> bytesAt(std::uint64_t offset, std::size_t length) const;
+    std::optional<std::uint32_t> nextOverflowPage(std::uint32_t page) const;
     std::uint32_t usableSize() const { return pageSize_ - reservedBytes_; }
 
     std::unique_ptr<std::FILE, int (*)(std::FILE*)> file_;
@@ -48,6 +58,7 @@ private:
     std::vector<std::uint8_t> header_;
     std::uint32_t pageSize_ = 4096;
     std::uint32_t reservedBytes_ = 0;
+    mutable std::uint64_t bytesRead_ = 0;
 };
 
 }  // namespace photos

@@ -15,6 +15,7 @@ const std::vector<Column> kSchemaColumns = {Column::Text, Column::Text, Column::
 
 // The index makes rowids from 1 up.
 constexpr std::int64_t kFirstRowid = 1;
+constexpr std::int64_t kLastRowid = std::numeric_limits<std::int64_t>::max();
 
 // "12", "40 to 41"
 std::string pageRun(std::uint32_t first, std::uint32_t last)
@@ -52,11 +53,7 @@ TableSalvage::TableSalvage(const std::filesystem::path& file, std::vector<Table>
     }
     pages_.emplace(std::move(*pages));
     findPageSize();
-    const auto roots = tableRoots();
-    for (Found& found : found_)
-        if (const auto root = roots.find(found.table.name); root != roots.end())
-            readTree(found, root->second);
-    readPagesOutsideTrees();
+    readWithReservedBytes();
     describeLost();
 }
 
@@ -70,16 +67,19 @@ std::vector<SalvagedRow> TableSalvage::rows(const std::string& table) const
     return rows;
 }
 
-// Without a header, the page size is the one at which the pages give the most rows:
-// at any other, the cells of a page lie outside it or a page is read in halves.
+// The header's page size is a claim: the pages are read at the size at which most of the short records
+// read as rows, the header's where none does better. At any other, the cells of a page lie outside it
+// or every other page is read as the end of the one before.
 void TableSalvage::findPageSize()
 {
-    if (pages_->headerPageSize())
-        return;
-    std::uint32_t best = 4096;
-    std::size_t mostRows = 0;
+    std::uint32_t best = pages_->headerPageSize().value_or(4096);
+    pages_->setPageSize(best, 0);
+    std::size_t mostRows = rowsOfShortRecords();
     for (std::uint32_t pageSize = 512; pageSize <= 65536; pageSize *= 2) {
-        if (const std::size_t rows = rowsAtPageSize(pageSize); rows > mostRows) {
+        if (pageSize == best)
+            continue;
+        pages_->setPageSize(pageSize, 0);
+        if (const std::size_t rows = rowsOfShortRecords(); rows > mostRows) {
             mostRows = rows;
             best = pageSize;
         }
@@ -87,19 +87,65 @@ void TableSalvage::findPageSize()
     pages_->setPageSize(best, 0);
 }
 
-std::size_t TableSalvage::rowsAtPageSize(std::uint32_t pageSize)
+// Only records that stay on their page at any page size count: a longer one read at too large a size
+// takes the bytes of the pages after it for its own, which may make a row.
+std::size_t TableSalvage::rowsOfShortRecords() const
 {
-    pages_->setPageSize(pageSize, 0);
+    constexpr std::uint64_t kLongestOnAnyPage = 512 - 35;
     std::size_t rows = 0;
     for (std::uint32_t number = 1; number <= pages_->count(); ++number) {
         const auto page = pages_->btreePage(number);
         if (!page || page->kind() != BTreePage::Kind::TableLeaf)
             continue;
-        const LeafRecords leaf = recordsOf(*page);
-        for (const Found& found : found_)
-            if (const auto matched = rowsOf(leaf, found.table))
-                rows += matched->size();
+        for (const BTreePage::Cell& cell : page->cells()) {
+            const auto fits = [&](const Found& found) {
+                return SalvagedRow::decode(cell.rowid, page->local(cell), found.table.columns).has_value();
+            };
+            rows += cell.recordSize <= kLongestOnAnyPage && std::any_of(found_.begin(), found_.end(), fits);
+        }
     }
+    return rows;
+}
+
+// The bytes each page reserves show only in the records that go on past their page, which a wrong
+// count cuts in the wrong place: the header's count is kept only when it reads more rows than none.
+void TableSalvage::readWithReservedBytes()
+{
+    const std::uint32_t pageSize = pages_->pageSize();
+    if (const std::uint32_t claimed = pages_->headerReservedBytes(); claimed && pages_->setPageSize(pageSize, claimed)) {
+        readAll();
+        const std::size_t withClaimed = rowsRead();
+        pages_->setPageSize(pageSize, 0);
+        readAll();
+        if (rowsRead() >= withClaimed)
+            return;
+        pages_->setPageSize(pageSize, claimed);
+    }
+    readAll();
+}
+
+void TableSalvage::readAll()
+{
+    for (Found& found : found_) {
+        found.rows.clear();
+        found.unread.clear();
+    }
+    known_.clear();
+    leaves_.clear();
+    followed_.clear();
+    unreadable_.clear();
+    const auto roots = tableRoots();
+    for (Found& found : found_)
+        if (const auto root = roots.find(found.table.name); root != roots.end())
+            readTree(found, root->second);
+    readPagesOutsideTrees();
+}
+
+std::size_t TableSalvage::rowsRead() const
+{
+    std::size_t rows = 0;
+    for (const Found& found : found_)
+        rows += found.rows.size();
     return rows;
 }
 
@@ -121,7 +167,7 @@ std::map<std::string, std::uint32_t> TableSalvage::tableRoots()
         }
         if (!page || page->kind() != BTreePage::Kind::TableLeaf)
             continue;
-        const LeafRecords leaf = recordsOf(*page);
+        const LeafRecords& leaf = recordsOf(number, *page);
         for (const auto& [rowid, record] : leaf.records) {
             const auto row = SalvagedRow::decode(rowid, record, kSchemaColumns);
             if (!row || row->integer(3) <= 0 || row->integer(3) > pages_->count())
@@ -130,8 +176,6 @@ std::map<std::string, std::uint32_t> TableSalvage::tableRoots()
             known_.insert(leaf.overflowPages.begin(), leaf.overflowPages.end());
             if (row->text(0) == "table")
                 roots[row->text(1)] = std::uint32_t(row->integer(3));
-            else if (row->text(0) == "index")
-                known_.insert(std::uint32_t(row->integer(3)));  // no row is read from an index
         }
     }
     return roots;
@@ -139,30 +183,35 @@ std::map<std::string, std::uint32_t> TableSalvage::tableRoots()
 
 // An interior page's keys split its rowids among its children; a page that cannot be
 // read loses the rowids it stands for, but those read back from its pages found elsewhere.
+// A leaf the tree cannot take is left to be read as a page outside it.
 void TableSalvage::readTree(Found& found, std::uint32_t root)
 {
+    std::set<std::uint32_t> visited;
     std::vector<std::pair<std::uint32_t, Range>> pending{{root, Range{kFirstRowid, std::nullopt}}};
     while (!pending.empty()) {
         const auto [number, range] = pending.back();
         pending.pop_back();
         // A page met twice: the tree loops.
-        const auto page = known_.insert(number).second ? pages_->btreePage(number) : std::nullopt;
+        const bool unread = visited.insert(number).second && !known_.contains(number);
+        const auto page = unread ? pages_->btreePage(number) : std::nullopt;
         if (page && page->kind() == BTreePage::Kind::TableInterior) {
             std::vector<std::pair<std::uint32_t, Range>> children;
             std::int64_t from = range.from;
             for (const BTreePage::Child& child : page->children()) {
+                const bool last = &child == &page->children().back();
                 const auto to = child.lastRowid ? child.lastRowid : range.to;
-                if (to && (*to < from - 1 || (range.to && *to > *range.to)))
+                // No rowid can follow the last one.
+                if (to && (*to < from - 1 || (range.to && *to > *range.to) || (*to == kLastRowid && !last)))
                     break;
                 children.push_back({child.page, Range{from, to}});
-                from = to ? *to + 1 : from;
+                from = to && !last ? *to + 1 : from;
             }
             if (children.size() == page->children().size()) {
                 pending.insert(pending.end(), children.rbegin(), children.rend());
                 continue;
             }
         }
-        if (page && page->kind() == BTreePage::Kind::TableLeaf && takeLeaf(found, *page, range, true))
+        if (page && page->kind() == BTreePage::Kind::TableLeaf && takeLeaf(found, number, *page, range, true))
             continue;
         found.unread.push_back(range);
     }
@@ -170,9 +219,10 @@ void TableSalvage::readTree(Found& found, std::uint32_t root)
 
 // A leaf is taken whole, when every record on it is the table's and its rowids lie where the tree puts them.
 // Rows from a tree's own leaves take the place of those found elsewhere.
-bool TableSalvage::takeLeaf(Found& found, const BTreePage& page, const Range& range, bool fromTree)
+bool TableSalvage::takeLeaf(Found& found, std::uint32_t number, const BTreePage& page, const Range& range,
+                            bool fromTree)
 {
-    const LeafRecords leaf = recordsOf(page);
+    const LeafRecords& leaf = recordsOf(number, page);
     const auto rows = rowsOf(leaf, found.table);
     if (!rows)
         return false;
@@ -187,13 +237,15 @@ bool TableSalvage::takeLeaf(Found& found, const BTreePage& page, const Range& ra
     }
     for (const std::int64_t rowid : leaf.unread)
         found.unread.push_back({rowid, rowid});
+    known_.insert(number);
     known_.insert(leaf.overflowPages.begin(), leaf.overflowPages.end());
+    leaves_.erase(number);
     return true;
 }
 
-// Leaves no readable tree reaches go to the one table whose columns their records fit.
+// Leaves no readable tree takes go to the one table whose columns their records fit.
 // Pages nothing explains are unreadable, once every record's overflow pages are known;
-// pages of zeros are free ones.
+// pages of zeros are free ones, and so are those of a free list that holds together.
 void TableSalvage::readPagesOutsideTrees()
 {
     const Range anywhere{std::numeric_limits<std::int64_t>::min(), std::nullopt};
@@ -209,16 +261,16 @@ void TableSalvage::readPagesOutsideTrees()
                 unexplained.push_back(number);
             continue;
         }
-        const LeafRecords leaf = page->kind() == BTreePage::Kind::TableLeaf ? recordsOf(*page) : LeafRecords();
+        if (page->kind() != BTreePage::Kind::TableLeaf)
+            continue;
+        const LeafRecords& leaf = recordsOf(number, *page);
         if (leaf.records.empty() && leaf.unread.empty())
             continue;
         std::vector<Found*> fitting;
         for (Found& found : found_)
             if (rowsOf(leaf, found.table))
                 fitting.push_back(&found);
-        if (fitting.size() == 1 && takeLeaf(*fitting.front(), *page, anywhere, false))
-            known_.insert(number);
-        else
+        if (fitting.size() != 1 || !takeLeaf(*fitting.front(), number, *page, anywhere, false))
             unexplained.push_back(number);
     }
     for (const std::uint32_t number : unexplained)
@@ -226,11 +278,14 @@ void TableSalvage::readPagesOutsideTrees()
             unreadable_.push_back(number);
 }
 
-TableSalvage::LeafRecords TableSalvage::recordsOf(const BTreePage& page) const
+const TableSalvage::LeafRecords& TableSalvage::recordsOf(std::uint32_t number, const BTreePage& page)
 {
-    LeafRecords leaf;
+    const auto [at, added] = leaves_.try_emplace(number);
+    LeafRecords& leaf = at->second;
+    if (!added)
+        return leaf;
     for (const BTreePage::Cell& cell : page.cells()) {
-        if (auto record = pages_->record(page, cell, leaf.overflowPages))
+        if (auto record = pages_->record(page, cell, followed_, leaf.overflowPages))
             leaf.records.emplace_back(cell.rowid, std::move(*record));
         else
             leaf.unread.push_back(cell.rowid);

@@ -18,6 +18,9 @@ namespace photos {
 // the pages above it, or the file's header, are gone. A leaf page belongs to
 // the table whose b-tree it hangs under, where the schema and that tree can be
 // read, and otherwise to the one table whose columns every record on it fits.
+// Nothing the file claims is trusted: the header's fields are checked against
+// the pages, and each page is read a bounded number of times whatever the
+// cells and trees point at.
 class TableSalvage {
 public:
     struct Table {
@@ -32,6 +35,8 @@ public:
     std::vector<SalvagedRow> rows(const std::string& table) const;
     // "assets rows 12 to 14", "assets from row 31", "nothing read from pages 7, 9 to 11"
     const std::vector<std::string>& lost() const { return lost_; }
+    // Every byte read from the file.
+    std::uint64_t bytesRead() const { return pages_ ? pages_->bytesRead() : 0; }
 
 private:
     // Rowids from `from` to `to`, both included; no `to`: all after `from`.
@@ -52,20 +57,26 @@ private:
     };
 
     void findPageSize();
-    std::size_t rowsAtPageSize(std::uint32_t pageSize);
+    std::size_t rowsOfShortRecords() const;
+    void readWithReservedBytes();
+    void readAll();
+    std::size_t rowsRead() const;
     std::map<std::string, std::uint32_t> tableRoots();
     void readTree(Found& found, std::uint32_t root);
-    bool takeLeaf(Found& found, const BTreePage& page, const Range& range, bool fromTree);
+    bool takeLeaf(Found& found, std::uint32_t number, const BTreePage& page, const Range& range, bool fromTree);
     void readPagesOutsideTrees();
-    LeafRecords recordsOf(const BTreePage& page) const;
+    const LeafRecords& recordsOf(std::uint32_t number, const BTreePage& page);
     std::optional<std::vector<SalvagedRow>> rowsOf(const LeafRecords& leaf, const Table& table) const;
     void describeLost();
     std::vector<Range> unreadRanges(const Found& found) const;
 
     std::optional<DatabasePages> pages_;
     std::vector<Found> found_;
-    // Pages whose use is known: in a tree or a record's overflow.
+    // Pages whose use is known: a leaf taken, a record's overflow, the schema's.
     std::set<std::uint32_t> known_;
+    // The records of each leaf page read, each read once: their overflow pages are followed once.
+    std::map<std::uint32_t, LeafRecords> leaves_;
+    std::set<std::uint32_t> followed_;
     std::vector<std::uint32_t> unreadable_;
     std::vector<std::string> lost_;
 };

@@ -4,10 +4,13 @@
 
 #include <algorithm>
 #include <fstream>
+#include <functional>
+#include <map>
 #include <string>
 #include <string_view>
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include "base/Log.h"
 #include "coreimage/StoredEdits.h"
@@ -47,7 +50,7 @@ void writeIndex(const std::filesystem::path& file)
     photos::AlbumRecord album{0, "ALBUM", "Trip", photos::AlbumKind::Shared, 1.5};
     index->insertAlbum(album);
     std::vector<photos::Index::Preview> previews;
-    for (int i = 0; i < 60; ++i) {
+    for (int i = 0; i < 150; ++i) {
         photos::AssetRecord record;
         record.uuid = "UUID-" + std::to_string(i);
         record.path = "Photo" + std::to_string(i) + ".jpg";
@@ -63,6 +66,50 @@ void writeIndex(const std::filesystem::path& file)
     index->storePreviews(previews);
 }
 
+// The assets of an index by the leaf page that holds them, as SQLite reads them: its leaves
+// in the tree's order hold the rows in rowid order.
+struct AssetLeaves {
+    std::int64_t pageSize = 0;
+    std::map<std::int64_t, std::vector<std::pair<std::string, std::string>>> uuidsAndPaths;
+};
+
+AssetLeaves assetLeaves(const std::filesystem::path& file)
+{
+    AssetLeaves leaves;
+    sqlite3* db = nullptr;
+    EXPECT_EQ(sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
+    const auto rows = [&](const char* sql, const std::function<void(sqlite3_stmt*)>& each) {
+        sqlite3_stmt* statement = nullptr;
+        EXPECT_EQ(sqlite3_prepare_v2(db, sql, -1, &statement, nullptr), SQLITE_OK) << sql;
+        while (sqlite3_step(statement) == SQLITE_ROW)
+            each(statement);
+        sqlite3_finalize(statement);
+    };
+    const auto text = [](sqlite3_stmt* statement, int column) {
+        return std::string(reinterpret_cast<const char*>(sqlite3_column_text(statement, column)));
+    };
+    rows("PRAGMA page_size", [&](sqlite3_stmt* statement) { leaves.pageSize = sqlite3_column_int64(statement, 0); });
+    std::vector<std::pair<std::int64_t, int>> cellsByLeaf;
+    rows("SELECT pageno, ncell FROM dbstat WHERE name = 'assets' AND pagetype = 'leaf' ORDER BY path",
+         [&](sqlite3_stmt* statement) {
+             cellsByLeaf.emplace_back(sqlite3_column_int64(statement, 0), sqlite3_column_int(statement, 1));
+         });
+    auto leaf = cellsByLeaf.begin();
+    rows("SELECT uuid, path FROM assets ORDER BY id", [&](sqlite3_stmt* statement) {
+        while (leaf != cellsByLeaf.end() && int(leaves.uuidsAndPaths[leaf->first].size()) == leaf->second)
+            ++leaf;
+        if (leaf != cellsByLeaf.end())
+            leaves.uuidsAndPaths[leaf->first].emplace_back(text(statement, 0), text(statement, 1));
+    });
+    sqlite3_close(db);
+    return leaves;
+}
+
+bool pageIsWhole(const fuzz::Bytes& damaged, const fuzz::Bytes& seed, std::int64_t page, std::int64_t pageSize)
+{
+    const auto from = std::size_t((page - 1) * pageSize), to = std::size_t(page * pageSize);
+    return damaged.size() >= to && std::equal(seed.begin() + long(from), seed.begin() + long(to), damaged.begin() + long(from));
+}
 
 }  // namespace
 
@@ -161,7 +208,7 @@ TEST(Fuzz, ImageHeadersAndDecodesAgreeOrRefuse)
 }
 
 // A damaged index is read back from its pages: whatever the damage, opening ends
-// with an index, and what could be read is in it.
+// with an index, and every asset on a leaf page the damage left whole is in it.
 TEST(Fuzz, DamagedIndexesAreSalvagedOrSetAside)
 {
     testsupport::TemporaryDirectory folder;
@@ -170,12 +217,16 @@ TEST(Fuzz, DamagedIndexesAreSalvagedOrSetAside)
     writeIndex(seedFolder / "index.sqlite");
     fuzz::Mutator mutator(seedFolder, kSeed);
     ASSERT_EQ(mutator.seeds().size(), 1u) << "the index's log was not emptied into it";
+    const fuzz::Bytes& seed = mutator.seeds().front();
+    const AssetLeaves leaves = assetLeaves(seedFolder / "index.sqlite");
+    ASSERT_GT(leaves.uuidsAndPaths.size(), 1u) << "the assets fit one page: no damage leaves some of them whole";
     base::LogCapture quiet;
     int salvaged = 0;
     for (int i = 0, n = fuzz::fuzzIterations(300); i < n; ++i) {
         const auto work = folder.path() / std::to_string(i);
         std::filesystem::create_directories(work);
-        writeBytes(work / "index.sqlite", mutator.next());
+        const fuzz::Bytes damaged = mutator.next();
+        writeBytes(work / "index.sqlite", damaged);
         {
             const auto index = photos::Index::open(work / "index.sqlite");
             ASSERT_TRUE(index) << "iteration " << i << ": " << index.error().message;
@@ -184,10 +235,21 @@ TEST(Fuzz, DamagedIndexesAreSalvagedOrSetAside)
                                                   return entry.path().filename().string().find(".corrupt-") !=
                                                          std::string::npos;
                                               });
-            salvaged += setAside && !(*index)->assets().empty();
+            std::map<std::string, std::string> pathsByUuid;
+            for (const auto& record : (*index)->assets())
+                pathsByUuid[record.uuid] = record.path;
+            bool anyWhole = false;
+            for (const auto& [page, uuidsAndPaths] : leaves.uuidsAndPaths) {
+                if (!pageIsWhole(damaged, seed, page, leaves.pageSize))
+                    continue;
+                anyWhole = true;
+                for (const auto& [uuid, path] : uuidsAndPaths)
+                    EXPECT_EQ(pathsByUuid[uuid], path) << "iteration " << i << ", page " << page;
+            }
+            salvaged += setAside && anyWhole;
         }
         std::filesystem::remove_all(work);
         quiet.clear();
     }
-    EXPECT_GT(salvaged, 0) << "no damaged index gave back a row: the loop tried nothing deep";
+    EXPECT_GT(salvaged, 0) << "no damaged index kept a whole page of assets: the loop tried nothing deep";
 }

@@ -545,6 +545,34 @@ Destroyed loopAssetsTree(const std::filesystem::path& index)
     return {};
 }
 
+// Two leaves of the assets, each whole, in each other's place: the tree takes neither.
+Destroyed swapAssetsLeaves(const std::filesystem::path& index)
+{
+    const auto leaf = [&](int nth) {
+        return pageOf(index, base::format("SELECT pageno FROM dbstat WHERE name = 'assets' AND pagetype = 'leaf' "
+                                          "ORDER BY pageno LIMIT 1 OFFSET %d", nth));
+    };
+    const auto [first, pageSize] = leaf(1);
+    const auto second = leaf(3).first;
+    std::string firstBytes(std::size_t(pageSize), '\0'), secondBytes(std::size_t(pageSize), '\0');
+    {
+        std::ifstream file(index, std::ios::binary);
+        file.seekg(std::streamoff((first - 1) * pageSize)).read(firstBytes.data(), pageSize);
+        file.seekg(std::streamoff((second - 1) * pageSize)).read(secondBytes.data(), pageSize);
+    }
+    overwrite(index, (first - 1) * pageSize, secondBytes);
+    overwrite(index, (second - 1) * pageSize, firstBytes);
+    return {};
+}
+
+// One field of the header, which the pages contradict.
+template <int offset, char... bytes>
+Destroyed claimInHeader(const std::filesystem::path& index)
+{
+    overwrite(index, offset, std::string{bytes...});
+    return {};
+}
+
 // A preview's last overflow page goes on to itself; with the header gone, the preview is read at opening.
 Destroyed loopPreviewAndZeroHeader(const std::filesystem::path& index)
 {
@@ -577,9 +605,9 @@ PendingSave recordPendingSave(const LibraryFolder& folder, const KnownIndex& kno
 
 }  // namespace
 
-// The rows are read from the pages themselves: damage above them, or to the
-// file's header, loses none, a torn leaf only its own, and pages that point
-// back at themselves end the reading.
+// The rows are read from the pages themselves: damage above them, to any field
+// of the file's header, or leaves out of their place lose none, a torn leaf
+// only its own, and pages that point back at themselves end the reading.
 TEST(IndexDamageTest, EveryRowOnAnIntactPageIsReadBackWhateverElseIsDamaged)
 {
     const struct {
@@ -594,6 +622,14 @@ TEST(IndexDamageTest, EveryRowOnAnIntactPageIsReadBackWhateverElseIsDamaged)
         {"a leaf page of the assets", 4096, garbleAssetsLeafPage, "lost: assets rows "},
         {"a tree that loops", 4096, loopAssetsTree, "lost: nothing"},
         {"an overflow chain that loops", 4096, loopPreviewAndZeroHeader, "lost: picture_previews row "},
+        {"two leaves swapped", 4096, swapAssetsLeaves, "lost: nothing"},
+        {"reserved bytes the header claims", 4096, claimInHeader<20, 32>, "lost: nothing"},
+        {"a smaller page size the header claims", 4096, claimInHeader<16, 4, 0>, "lost: nothing"},
+        {"a larger page size the header claims", 4096, claimInHeader<16, 0, 1>, "lost: nothing"},
+        {"a page size the header claims of an index of small pages", 1024, claimInHeader<16, 16, 0>, "lost: nothing"},
+        {"a schema format no reader knows", 4096, claimInHeader<44, 0, 0, 0, 9>, "lost: nothing"},
+        {"a file format version no reader knows", 4096, claimInHeader<19, 9>, "lost: nothing"},
+        {"a file format version no writer knows", 4096, claimInHeader<18, 9>, "lost: nothing"},
     };
     for (const auto& example : cases) {
         SCOPED_TRACE(example.what);
