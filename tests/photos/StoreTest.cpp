@@ -861,11 +861,25 @@ TEST_F(StoreTest, FileAddedOutsideAppearsAfterReturningToTheForeground)
     EXPECT_TRUE(recordAt(store->assets(), "Family/Later.jpg").id);
 }
 
+namespace {
+
+// As an index from before the folder it was listed in was recorded.
+void dropListedFolderRecord(const std::filesystem::path& index)
+{
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(index.c_str(), &db), SQLITE_OK);
+    EXPECT_EQ(sqlite3_exec(db, "DROP TABLE listed_folder", nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(db);
+}
+
+}  // namespace
+
 // A folder away for a start (missing, a mount point with nothing mounted on it,
-// or an empty folder put in its place) keeps every row, is not made again, and
-// the library says it cannot be found; back, once the program is active or at
-// the next start, its photos are the same photos. Photos deleted from the folder
-// itself, all of them or one, are dropped as before.
+// or another folder put in its place, whatever it holds) keeps every row, is not
+// made again, and the library says it cannot be found; so does one whose index
+// was written before the folder it was listed in was recorded. Back, once the
+// program is active or at the next start, its photos are the same photos.
+// Photos deleted from the folder itself, all of them or one, are dropped as before.
 TEST(StoreAwayTest, APhotoFolderAwayForAStartKeepsItsPhotosForItsReturn)
 {
     namespace fs = std::filesystem;
@@ -877,6 +891,8 @@ TEST(StoreAwayTest, APhotoFolderAwayForAStartKeepsItsPhotosForItsReturn)
         bool emptiedInPlace;
         bool chosenThroughALink;
         bool away;
+        const char* stray = nullptr;  // a file in the folder left in the photos' place
+        bool listedFolderUnrecorded = false;
     } cases[] = {
         {"missing", false, false, nullptr, false, false, true},
         {"a mount point with nothing mounted", true, true, nullptr, false, false, true},
@@ -884,6 +900,15 @@ TEST(StoreAwayTest, APhotoFolderAwayForAStartKeepsItsPhotosForItsReturn)
         {"behind a link, on a drive not mounted", false, false, nullptr, false, true, true},
         {"emptied", false, false, nullptr, true, false, false},
         {"one photo deleted", false, false, "Photo02.jpg", false, false, false},
+        {"a mount point holding a photo", true, true, nullptr, false, false, true, "IMG_0001.JPG"},
+        {"a mount point holding a note", true, true, nullptr, false, false, true, "README.txt"},
+        {"missing, from an index that never recorded it", false, false, nullptr, false, false, true, nullptr, true},
+        {"replaced by an empty folder, from an index that never recorded it", true, false, nullptr, false, false,
+         true, nullptr, true},
+        {"replaced by another folder of photos, from an index that never recorded it", true, false, nullptr, false,
+         false, true, "IMG_0001.JPG", true},
+        {"one photo deleted, from an index that never recorded it", false, false, "Photo02.jpg", false, false, false,
+         nullptr, true},
     };
     testsupport::ScopedEnvironment environment;
     for (const auto& c : cases) {
@@ -909,7 +934,11 @@ TEST(StoreAwayTest, APhotoFolderAwayForAStartKeepsItsPhotosForItsReturn)
             fs::rename(root, aside);
             if (c.emptyFolderLeft)
                 fs::create_directory(root);
+            if (c.stray)
+                photostest::writeFile(root / c.stray, photostest::quadrantJpeg(8, 8, 1), 0);
         }
+        if (c.listedFolderUnrecorded)
+            dropListedFolderRecord(index);
         if (c.listedOnAnotherDevice) {
             const auto opened = photos::Index::open(index).value();
             auto listed = opened->listedFolder();
@@ -923,6 +952,9 @@ TEST(StoreAwayTest, APhotoFolderAwayForAStartKeepsItsPhotosForItsReturn)
         const auto error = photos::Store::sharedOpeningError();
         EXPECT_EQ(error ? error->message : "", c.away ? "The photo library cannot be found: " + root.string() : "");
         EXPECT_EQ(fs::exists(root), c.emptyFolderLeft || c.deleted || c.emptiedInPlace) << "not made again";
+        if (c.stray) {
+            EXPECT_EQ(filesIn(root), std::vector<std::string>{c.stray});
+        }
         if (started)
             started->waitForRefreshes();
         {
@@ -933,7 +965,7 @@ TEST(StoreAwayTest, APhotoFolderAwayForAStartKeepsItsPhotosForItsReturn)
         }
 
         if (fs::exists(aside)) {
-            fs::remove(root);
+            fs::remove_all(root);
             fs::rename(aside, root);
         }
         const auto expectKeptUnlessGone = [&](const photos::Store& store) {
@@ -966,6 +998,94 @@ TEST(StoreAwayTest, APhotoFolderAwayForAStartKeepsItsPhotosForItsReturn)
         nextStart->waitForRefreshes();
         expectKeptUnlessGone(*nextStart);
         photos::Store::setShared(nullptr);
+    }
+}
+
+// An album's folder on a drive of its own, away at a scan (its mount point gone,
+// or another folder in its place, whatever it holds), keeps its photos, their
+// edits and memberships, and its album; nothing is saved into it meanwhile, and
+// back, its photos are the same photos. A plain folder deleted from the library
+// takes its photos and its album with it.
+TEST(StoreAwayTest, AnAlbumFolderOnADriveOfItsOwnAwayKeepsItsPhotosForItsReturn)
+{
+    namespace fs = std::filesystem;
+    const struct {
+        const char* what;
+        bool standIn;  // a folder where the drive was mounted
+        const char* stray;
+    } cases[] = {
+        {"its mount point gone", false, nullptr},
+        {"a mount point with nothing mounted", true, nullptr},
+        {"a mount point holding a photo", true, "IMG_0001.JPG"},
+        {"a mount point holding a note", true, "README.txt"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const LibraryFolder folder;
+        photostest::makeFixtureLibrary(folder.root());
+        const fs::path family = folder.root() / "Family";
+        std::map<std::string, std::string> uuids;
+        std::string albumUuid, sharedUuid;
+        {
+            const auto store = folder.openScanned();
+            uuids = uuidsByPath(*store);
+            ASSERT_TRUE(store->setAdjustmentData(uuids.at("Family/Party.jpg"), "<edits/>"));
+            sharedUuid = store->createSharedAlbum("Trip", nullptr)->uuid;
+            ASSERT_TRUE(store->addAssetToAlbum(sharedUuid, uuids.at("Family/Cake.jpg"), nullptr));
+            albumUuid = store->albums().at(0).uuid;
+            ASSERT_EQ(store->albums().at(0).title, "Family");
+        }
+        {
+            // As the scan records a folder on another device than its parent's.
+            const auto index = photos::Index::open(folder.indexFile()).value();
+            struct stat info {};
+            ASSERT_EQ(::stat(family.c_str(), &info), 0);
+            ASSERT_TRUE(index->transaction([&] {
+                return index->setListedMountPoints({{"Family", {std::uint64_t(info.st_dev) + 1, info.st_ino}}});
+            }));
+        }
+        const fs::path aside = folder.root().parent_path() / "unmounted";
+        fs::rename(family, aside);
+        if (c.standIn)
+            fs::create_directory(family);
+        if (c.stray)
+            photostest::writeFile(family / c.stray, photostest::quadrantJpeg(8, 8, 1), 0);
+
+        const auto expectFamilyKept = [&](const photos::Store& store) {
+            EXPECT_EQ(uuidsByPath(store), uuids);
+            EXPECT_EQ(store.asset(uuids.at("Family/Party.jpg")).value_or(photos::AssetRecord{}).adjustmentData,
+                      "<edits/>");
+            const auto album = store.album(albumUuid);
+            ASSERT_TRUE(album);
+            EXPECT_EQ(pathsOf(store.assetsInAlbum(*album)),
+                      (std::vector<std::string>{"Family/Party.jpg", "Family/Cake.jpg"}));
+            EXPECT_EQ(pathsOf(store.assetsInAlbum(*store.album(sharedUuid))),
+                      std::vector<std::string>{"Family/Cake.jpg"});
+        };
+        {
+            const auto store = photos::Store::open(folder.root(), folder.indexFile()).value();
+            EXPECT_FALSE(store->refreshNow().folderAway) << "only the album's folder is away";
+            expectFamilyKept(*store);
+            photos::Error error;
+            EXPECT_FALSE(store->addImageData(photostest::quadrantJpeg(8, 8, 1), "JPG", "SAVED", &error, "Family"));
+            EXPECT_EQ(error.failureReason, "The folder " + family.string() + " cannot be found.");
+            EXPECT_EQ(fs::exists(family) ? filesIn(family) : std::vector<std::string>{},
+                      c.stray ? std::vector<std::string>{c.stray} : std::vector<std::string>{});
+            EXPECT_FALSE(store->asset("SAVED"));
+        }
+
+        fs::remove_all(family);
+        fs::rename(aside, family);
+        const auto store = photos::Store::open(folder.root(), folder.indexFile()).value();
+        for (int scan = 0; scan < 2; ++scan) {
+            store->refreshNow();
+            expectFamilyKept(*store);
+        }
+
+        fs::remove_all(folder.root() / "Holidays");
+        store->refreshNow();
+        EXPECT_FALSE(store->asset(uuids.at("Holidays/Beach.jpg")));
+        EXPECT_EQ(store->albums().size(), 2u) << "Family and Trip";
     }
 }
 
