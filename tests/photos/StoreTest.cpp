@@ -1089,6 +1089,28 @@ TEST(StoreAwayTest, AnAlbumFolderOnADriveOfItsOwnAwayKeepsItsPhotosForItsReturn)
     }
 }
 
+// What the index knows of the folders it was listed in, which no listing made
+// while they are away can tell again, is read back from a damaged index.
+TEST(StoreAwayTest, TheFoldersAnIndexWasListedInAreReadBackFromItsDamagedFile)
+{
+    const LibraryFolder folder;
+    makeKnownIndex(folder, 20);
+    const photos::FolderIdentity root{7, 11};
+    const std::map<std::string, photos::FolderIdentity> mountPoints = {{"Family", {8, 2}}, {"Trips/2019", {9, 2}}};
+    {
+        const auto index = photos::Index::open(folder.indexFile()).value();
+        ASSERT_TRUE(index->transaction(
+            [&] { return index->setListedFolder(root) && index->setListedMountPoints(mountPoints); }));
+    }
+    zeroHeader(folder.indexFile());
+
+    base::LogCapture log;
+    const auto rebuilt = photos::Index::open(folder.indexFile()).value();
+    EXPECT_EQ(indexesSetAside(folder.indexFile()).size(), 1u) << ::testing::PrintToString(log.lines());
+    EXPECT_EQ(rebuilt->listedFolder(), root);
+    EXPECT_EQ(rebuilt->listedMountPoints(), mountPoints);
+}
+
 // Names are the bytes the file system gives: one that is not UTF-8 (Latin-1, from
 // an old archive) is listed, read and kept like any other, as a folder's too.
 TEST(StoreNamesTest, NamesThatAreNotUtf8AreListedAndReadLikeAnyOther)
