@@ -1,9 +1,12 @@
 #include <algorithm>
 #include <fstream>
+#include <iostream>
 #include <map>
 #include <set>
 
+#include <sched.h>
 #include <signal.h>
+#include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -1087,6 +1090,106 @@ TEST(StoreAwayTest, AnAlbumFolderOnADriveOfItsOwnAwayKeepsItsPhotosForItsReturn)
         EXPECT_FALSE(store->asset(uuids.at("Holidays/Beach.jpg")));
         EXPECT_EQ(store->albums().size(), 2u) << "Family and Trip";
     }
+}
+
+namespace {
+
+// This process alone, in mount and user namespaces of its own where it may mount
+// and unmount file systems; false where the system allows none.
+bool withMountsOfItsOwn()
+{
+    const auto uid = ::getuid();
+    const auto gid = ::getgid();
+    if (::unshare(CLONE_NEWUSER | CLONE_NEWNS) != 0)
+        return false;
+    const auto write = [](const char* file, const std::string& text) {
+        return bool(std::ofstream(file) << text);
+    };
+    return write("/proc/self/setgroups", "deny") && write("/proc/self/uid_map", base::format("0 %u 1", uid)) &&
+           write("/proc/self/gid_map", base::format("0 %u 1", gid));
+}
+
+bool mountsAreAllowed()
+{
+    const pid_t child = fork();
+    if (child == 0)
+        _exit(withMountsOfItsOwn() ? 0 : 1);
+    int status = 0;
+    waitpid(child, &status, 0);
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+// Copies with their times, as a drive keeps its files.
+void copyFolderFiles(const std::filesystem::path& from, const std::filesystem::path& to)
+{
+    for (const auto& entry : std::filesystem::directory_iterator(from)) {
+        const auto copy = to / entry.path().filename();
+        std::filesystem::copy_file(entry.path(), copy);
+        std::filesystem::last_write_time(copy, std::filesystem::last_write_time(entry.path()));
+    }
+}
+
+}  // namespace
+
+// A real drive mounted on a folder of the library: the scan records it as a
+// mount point; unmounted, its bare mount point keeps the drive's photos and
+// takes no save; mounted again (under another device number), its photos are
+// the same photos, with their edits.
+TEST(StoreAwayTest, ADriveMountedInTheLibraryIsRecordedAndWaitedForOnceUnmounted)
+{
+    if (!mountsAreAllowed())
+        GTEST_SKIP() << "no mount namespace can be made here";
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            std::string failures;
+            const auto check = [&](bool holds, const std::string& what) {
+                if (!holds)
+                    failures += what + "; ";
+            };
+            if (!withMountsOfItsOwn())
+                std::exit(2);
+            {
+                const LibraryFolder folder;
+                const std::filesystem::path drive = folder.root() / "Drive";
+                const std::filesystem::path copies = folder.root().parent_path() / "copies";
+                std::filesystem::create_directories(drive);
+                std::filesystem::create_directories(copies);
+                const auto mountDrive = [&] { return ::mount("drive", drive.c_str(), "tmpfs", 0, nullptr) == 0; };
+                check(mountDrive(), "mounted");
+                photostest::writeFile(drive / "A.jpg", photostest::quadrantJpeg(8, 8, 1), 2);
+                photostest::writeFile(drive / "B.jpg", photostest::quadrantJpeg(8, 8, 1), 1);
+                copyFolderFiles(drive, copies);
+                const auto store = folder.openScanned();
+                const auto uuids = uuidsByPath(*store);
+                check(uuids.size() == 2, "listed");
+                check(store->setAdjustmentData(uuids.at("Drive/A.jpg"), "<edits/>"), "edited");
+                check(photos::Index::open(folder.indexFile()).value()->listedMountPoints().contains("Drive"),
+                      "recorded as a mount point");
+
+                check(::umount(drive.c_str()) == 0, "unmounted");
+                store->refreshNow();
+                check(uuidsByPath(*store) == uuids, "kept while unmounted");
+                photos::Error error;
+                check(!store->addImageData(photostest::quadrantJpeg(8, 8, 1), "JPG", "SAVED", &error, "Drive"),
+                      "no save into it");
+                check(filesIn(drive).empty(), "nothing in the mount point");
+
+                check(mountDrive(), "mounted again");
+                copyFolderFiles(copies, drive);
+                for (int scan = 0; scan < 2; ++scan) {
+                    store->refreshNow();
+                    check(uuidsByPath(*store) == uuids, "the same photos once back");
+                }
+                check(store->asset(uuids.at("Drive/A.jpg")).value_or(photos::AssetRecord{}).adjustmentData ==
+                          "<edits/>",
+                      "their edits");
+                ::umount(drive.c_str());
+            }
+            std::cerr << failures;
+            std::exit(failures.empty() ? 0 : 1);
+        },
+        testing::ExitedWithCode(0), "");
 }
 
 // What the index knows of the folders it was listed in, which no listing made
