@@ -102,6 +102,11 @@ bool holdsMostOf(const std::filesystem::path& root, const std::vector<AssetRecor
     return false;
 }
 
+void logLeftAsIndexed(const std::filesystem::path& away)
+{
+    base::log("Photo library folder %@ cannot be found, so it is left as indexed", away.string());
+}
+
 enum class Presence {
     Listed,      // the folder last listed there
     Recognised,  // another folder, holding most of the files indexed in it
@@ -113,11 +118,10 @@ enum class Presence {
 Presence presenceOf(const std::filesystem::path& root, const std::string& folder,
                     const std::optional<FolderIdentity>& listed, const std::vector<AssetRecord>& indexed)
 {
-    const auto path = folder.empty() ? root : root / folder;
-    struct stat info {};
-    if (::stat(path.c_str(), &info) != 0)
+    const auto identity = identityOf(folder.empty() ? root : root / folder);
+    if (!identity)
         return errno == ENOENT || errno == ENOTDIR ? Presence::Away : Presence::Listed;
-    if (listed && *listed == FolderIdentity{std::uint64_t(info.st_dev), std::uint64_t(info.st_ino)})
+    if (identity == listed)
         return Presence::Listed;
     return holdsMostOf(root, indexed) ? Presence::Recognised : Presence::Away;
 }
@@ -162,7 +166,7 @@ ScanSummary LibraryScan::run()
 {
     const Presence root = rootPresence(root_, index_);
     if (root == Presence::Away) {
-        base::log("Photo library folder %@ cannot be found, so it is left as indexed", root_.string());
+        logLeftAsIndexed(root_);
         summary_.folderAway = true;
         return summary_;
     }
@@ -193,7 +197,7 @@ void LibraryScan::setAsideMountPointsAway()
             firstListedFolders_.push_back(folderPrefix(folder));
             break;
         case Presence::Away:
-            base::log("Photo library folder %@ cannot be found, so it is left as indexed", (root_ / folder).string());
+            logLeftAsIndexed(root_ / folder);
             notListedFolders_.push_back(folderPrefix(folder));
             mountPointsAway_.emplace(folder, listed);
             break;
