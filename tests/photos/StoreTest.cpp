@@ -1,6 +1,5 @@
 #include <algorithm>
 #include <fstream>
-#include <iostream>
 #include <map>
 #include <set>
 
@@ -37,6 +36,7 @@
 #include "dispatch/Testing.h"
 #include "photos/StoreFailures.h"
 #include "support/FolderModes.h"
+#include "support/OwnProcess.h"
 
 namespace {
 
@@ -1139,57 +1139,41 @@ TEST(StoreAwayTest, ADriveMountedInTheLibraryIsRecordedAndWaitedForOnceUnmounted
 {
     if (!mountsAreAllowed())
         GTEST_SKIP() << "no mount namespace can be made here";
-    GTEST_FLAG_SET(death_test_style, "threadsafe");
-    EXPECT_EXIT(
-        {
-            std::string failures;
-            const auto check = [&](bool holds, const std::string& what) {
-                if (!holds)
-                    failures += what + "; ";
-            };
-            if (!withMountsOfItsOwn())
-                std::exit(2);
-            {
-                const LibraryFolder folder;
-                const std::filesystem::path drive = folder.root() / "Drive";
-                const std::filesystem::path copies = folder.root().parent_path() / "copies";
-                std::filesystem::create_directories(drive);
-                std::filesystem::create_directories(copies);
-                const auto mountDrive = [&] { return ::mount("drive", drive.c_str(), "tmpfs", 0, nullptr) == 0; };
-                check(mountDrive(), "mounted");
-                photostest::writeFile(drive / "A.jpg", photostest::quadrantJpeg(8, 8, 1), 2);
-                photostest::writeFile(drive / "B.jpg", photostest::quadrantJpeg(8, 8, 1), 1);
-                copyFolderFiles(drive, copies);
-                const auto store = folder.openScanned();
-                const auto uuids = uuidsByPath(*store);
-                check(uuids.size() == 2, "listed");
-                check(store->setAdjustmentData(uuids.at("Drive/A.jpg"), "<edits/>"), "edited");
-                check(photos::Index::open(folder.indexFile()).value()->listedMountPoints().contains("Drive"),
-                      "recorded as a mount point");
+    testsupport::expectInOwnProcess([] {
+        if (!withMountsOfItsOwn())
+            GTEST_SKIP() << "no mount namespace for a process with threads";
+        const LibraryFolder folder;
+        const std::filesystem::path drive = folder.root() / "Drive";
+        const std::filesystem::path copies = folder.root().parent_path() / "copies";
+        std::filesystem::create_directories(drive);
+        std::filesystem::create_directories(copies);
+        const auto mountDrive = [&] { return ::mount("drive", drive.c_str(), "tmpfs", 0, nullptr) == 0; };
+        ASSERT_TRUE(mountDrive());
+        photostest::writeFile(drive / "A.jpg", photostest::quadrantJpeg(8, 8, 1), 2);
+        photostest::writeFile(drive / "B.jpg", photostest::quadrantJpeg(8, 8, 1), 1);
+        copyFolderFiles(drive, copies);
+        const auto store = folder.openScanned();
+        const auto uuids = uuidsByPath(*store);
+        ASSERT_EQ(uuids.size(), 2u);
+        ASSERT_TRUE(store->setAdjustmentData(uuids.at("Drive/A.jpg"), "<edits/>"));
+        EXPECT_TRUE(photos::Index::open(folder.indexFile()).value()->listedMountPoints().contains("Drive"));
 
-                check(::umount(drive.c_str()) == 0, "unmounted");
-                store->refreshNow();
-                check(uuidsByPath(*store) == uuids, "kept while unmounted");
-                photos::Error error;
-                check(!store->addImageData(photostest::quadrantJpeg(8, 8, 1), "JPG", "SAVED", &error, "Drive"),
-                      "no save into it");
-                check(filesIn(drive).empty(), "nothing in the mount point");
+        ASSERT_EQ(::umount(drive.c_str()), 0);
+        store->refreshNow();
+        EXPECT_EQ(uuidsByPath(*store), uuids) << "kept while unmounted";
+        photos::Error error;
+        EXPECT_FALSE(store->addImageData(photostest::quadrantJpeg(8, 8, 1), "JPG", "SAVED", &error, "Drive"));
+        EXPECT_EQ(filesIn(drive), std::vector<std::string>{}) << "nothing in the bare mount point";
 
-                check(mountDrive(), "mounted again");
-                copyFolderFiles(copies, drive);
-                for (int scan = 0; scan < 2; ++scan) {
-                    store->refreshNow();
-                    check(uuidsByPath(*store) == uuids, "the same photos once back");
-                }
-                check(store->asset(uuids.at("Drive/A.jpg")).value_or(photos::AssetRecord{}).adjustmentData ==
-                          "<edits/>",
-                      "their edits");
-                ::umount(drive.c_str());
-            }
-            std::cerr << failures;
-            std::exit(failures.empty() ? 0 : 1);
-        },
-        testing::ExitedWithCode(0), "");
+        ASSERT_TRUE(mountDrive());
+        copyFolderFiles(copies, drive);
+        for (int scan = 0; scan < 2; ++scan) {
+            store->refreshNow();
+            EXPECT_EQ(uuidsByPath(*store), uuids) << "the same photos once back";
+        }
+        EXPECT_EQ(store->asset(uuids.at("Drive/A.jpg")).value_or(photos::AssetRecord{}).adjustmentData, "<edits/>");
+        ::umount(drive.c_str());
+    });
 }
 
 // What the index knows of the folders it was listed in, which no listing made
