@@ -40,6 +40,13 @@ void configureMessageLabel(ui::Label& label, const std::string& text, const grap
     label.setTextColor(base::Color::rgb255(kMessageGrey, kMessageGrey, kMessageGrey));
 }
 
+// The library's reason tells a folder that cannot be written in its own words.
+std::string unreadableLibraryHeadline(const photos::Error& error)
+{
+    return error.message.ends_with(" cannot be written.") ? "Kadrix cannot write your photo library"
+                                                          : "Kadrix cannot read your photo library";
+}
+
 photos::FetchOptions sortedBy(photos::SortKey key, bool beforeScanEnds)
 {
     photos::FetchOptions options;
@@ -888,8 +895,7 @@ void KXLibraryViewController::showNoPicturesMessage()
 void KXLibraryViewController::showUnreadableLibraryMessage(const photos::Error& error)
 {
     if (const auto top = backMessageTopLabel.lock())
-        configureMessageLabel(*top, "Kadrix cannot read your photo library",
-                              graphics::Font::namedOrSystemFont("Gotham-Medium", 16));
+        configureMessageLabel(*top, unreadableLibraryHeadline(error), graphics::Font::namedOrSystemFont("Gotham-Medium", 16));
     if (const auto bottom = backMessageBottomLabel.lock())
         configureMessageLabel(*bottom, error.message, graphics::Font::namedOrSystemFont("Gotham-Book", 15));
     showBackMessage();

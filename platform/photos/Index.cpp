@@ -74,6 +74,11 @@ constexpr const char* kSchema[] = {
     " id INTEGER PRIMARY KEY CHECK(id = 1),"
     " device INTEGER NOT NULL,"
     " inode INTEGER NOT NULL)",
+    // Folders under it on a device of their own (mount points), by path, when last listed.
+    "CREATE TABLE IF NOT EXISTS listed_mount_points("
+    " path TEXT PRIMARY KEY,"
+    " device INTEGER NOT NULL,"
+    " inode INTEGER NOT NULL)",
 };
 
 // A row as a statement or a salvage reads it.
@@ -117,6 +122,7 @@ const std::vector<TableSalvage::Table> kSalvagedTables = {
     {"picture_previews", {Column::Key, Column::Integer, Column::Integer, Column::Text, Column::Blob}},
     {"album_saves", {Column::Key, Column::Text, Column::Text}},
     {"listed_folder", {Column::Key, Column::Integer, Column::Integer}},
+    {"listed_mount_points", {Column::Text, Column::Integer, Column::Integer}},
 };
 
 // Of a preview p of the asset a: made from its file and edits as they are now.
@@ -218,6 +224,8 @@ Index::Salvage Index::salvageFrom(const std::filesystem::path& file)
     }
     for (const SalvagedRow& row : damaged.rows("listed_folder"))
         salvage.listedFolder = FolderIdentity{std::uint64_t(row.integer(1)), std::uint64_t(row.integer(2))};
+    for (const SalvagedRow& row : damaged.rows("listed_mount_points"))
+        salvage.listedMountPoints[row.text(0)] = FolderIdentity{std::uint64_t(row.integer(1)), std::uint64_t(row.integer(2))};
     salvage.lost = damaged.lost();
     return salvage;
 }
@@ -261,7 +269,8 @@ bool Index::enter(Salvage& salvage)
                 return false;
             albumSaves += db_->changes();
         }
-        return !salvage.listedFolder || setListedFolder(*salvage.listedFolder);
+        return (!salvage.listedFolder || setListedFolder(*salvage.listedFolder)) &&
+               setListedMountPoints(salvage.listedMountPoints);
     });
     for (const auto& [count, read, what] :
          {std::tuple{assets, salvage.assets.size(), "assets"}, std::tuple{albums, salvage.albums.size(), "albums"},
@@ -396,6 +405,28 @@ bool Index::setListedFolder(const FolderIdentity& folder)
     std::lock_guard lock(mutex_);
     return db_->run("INSERT OR REPLACE INTO listed_folder(id, device, inode) VALUES(1, ?1, ?2)",
                     std::int64_t(folder.device), std::int64_t(folder.inode));
+}
+
+std::map<std::string, FolderIdentity> Index::listedMountPoints() const
+{
+    std::lock_guard lock(mutex_);
+    auto statement = db_->query("SELECT path, device, inode FROM listed_mount_points");
+    std::map<std::string, FolderIdentity> mountPoints;
+    while (statement.step())
+        mountPoints[statement.text(0)] = {std::uint64_t(statement.integer(1)), std::uint64_t(statement.integer(2))};
+    return mountPoints;
+}
+
+bool Index::setListedMountPoints(const std::map<std::string, FolderIdentity>& mountPoints)
+{
+    std::lock_guard lock(mutex_);
+    if (!db_->run("DELETE FROM listed_mount_points"))
+        return false;
+    for (const auto& [path, folder] : mountPoints)
+        if (!db_->run("INSERT INTO listed_mount_points(path, device, inode) VALUES(?1, ?2, ?3)", path,
+                      std::int64_t(folder.device), std::int64_t(folder.inode)))
+            return false;
+    return true;
 }
 
 std::optional<AssetRecord> Index::asset(const std::string& uuid) const

@@ -3,6 +3,7 @@
 #include <atomic>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <memory>
 #include <cstdint>
 #include <mutex>
@@ -62,6 +63,11 @@ public:
     // The library's folder when it was last listed; none before.
     std::optional<FolderIdentity> listedFolder() const;
     bool setListedFolder(const FolderIdentity& folder);
+    // The folders under it that sat on a device of their own (mount points) when
+    // last listed, by path relative to it; setting replaces them all (in the caller's
+    // transaction).
+    std::map<std::string, FolderIdentity> listedMountPoints() const;
+    bool setListedMountPoints(const std::map<std::string, FolderIdentity>& mountPoints);
     // The files under the album's folder and the assets added to it in the index.
     std::vector<AssetRecord> assetsInAlbum(const AlbumRecord& album) const;
     std::vector<AssetRecord> pendingAssets() const;
@@ -123,6 +129,7 @@ private:
         std::vector<Preview> previews;
         std::vector<AlbumSave> albumSaves;  // their asset by its id alone
         std::optional<FolderIdentity> listedFolder;
+        std::map<std::string, FolderIdentity> listedMountPoints;
         std::vector<std::string> lost;
     };
 

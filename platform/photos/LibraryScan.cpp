@@ -1,7 +1,9 @@
 #include "photos/LibraryScan.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
+#include <iterator>
 #include <optional>
 #include <sys/stat.h>
 
@@ -62,14 +64,73 @@ std::optional<FolderIdentity> identityOf(const std::filesystem::path& folder)
     return FolderIdentity{std::uint64_t(info.st_dev), std::uint64_t(info.st_ino)};
 }
 
-bool holdsOnlyHiddenEntries(const std::filesystem::path& folder)
+// Relative, ending in '/'; "" for the root, which holds every path.
+std::string folderPrefix(const std::string& folder)
 {
-    std::error_code ec;
-    std::filesystem::directory_iterator it(folder, ec), end;
-    for (; !ec && it != end; it.increment(ec))
-        if (!isHidden(it->path()))
+    return folder.empty() ? folder : folder + "/";
+}
+
+bool liesIn(const std::string& path, const std::vector<std::string>& folders)
+{
+    return std::any_of(folders.begin(), folders.end(),
+                       [&](const std::string& folder) { return path.starts_with(folder); });
+}
+
+std::vector<AssetRecord> indexedUnder(const std::string& folder, const std::vector<AssetRecord>& indexed)
+{
+    std::vector<AssetRecord> under;
+    std::copy_if(indexed.begin(), indexed.end(), std::back_inserter(under),
+                 [&](const AssetRecord& record) { return record.path.starts_with(folderPrefix(folder)); });
+    return under;
+}
+
+// More than half of them are there with their size and time; it stops once that is decided.
+bool holdsMostOf(const std::filesystem::path& root, const std::vector<AssetRecord>& indexed)
+{
+    std::size_t found = 0, missing = 0;
+    for (const AssetRecord& record : indexed) {
+        AssetRecord now;
+        if (readFileStamp(root / record.path, now) && sameStamp(now, record))
+            ++found;
+        else
+            ++missing;
+        if (found * 2 > indexed.size())
+            return true;
+        if (missing * 2 >= indexed.size())
             return false;
-    return !ec;
+    }
+    return false;
+}
+
+void logLeftAsIndexed(const std::filesystem::path& away)
+{
+    base::log("Photo library folder %@ cannot be found, so it is left as indexed", away.string());
+}
+
+enum class Presence {
+    Listed,      // the folder last listed there
+    Recognised,  // another folder, holding most of the files indexed in it
+    Away,
+};
+
+// Of a folder that held the indexed files, or a mount point with none: one that
+// cannot be looked at is taken as there, for its listing to tell.
+Presence presenceOf(const std::filesystem::path& root, const std::string& folder,
+                    const std::optional<FolderIdentity>& listed, const std::vector<AssetRecord>& indexed)
+{
+    const auto identity = identityOf(folder.empty() ? root : root / folder);
+    if (!identity)
+        return errno == ENOENT || errno == ENOTDIR ? Presence::Away : Presence::Listed;
+    if (identity == listed)
+        return Presence::Listed;
+    return holdsMostOf(root, indexed) ? Presence::Recognised : Presence::Away;
+}
+
+Presence rootPresence(const std::filesystem::path& root, const Index& index)
+{
+    if (!index.holdsAssets())
+        return Presence::Listed;
+    return presenceOf(root, {}, index.listedFolder(), index.assets());
 }
 
 }  // namespace
@@ -82,26 +143,39 @@ LibraryScan::LibraryScan(std::filesystem::path root, Index& index, std::set<std:
 
 bool LibraryScan::folderIsAway(const std::filesystem::path& root, const Index& index)
 {
-    std::error_code ec;
-    if (!std::filesystem::exists(root, ec))
-        return !ec && index.holdsAssets();
-    const auto listed = index.listedFolder();
-    const auto folder = identityOf(root);
-    return listed && folder && *folder != *listed && holdsOnlyHiddenEntries(root) && index.holdsAssets();
+    return rootPresence(root, index) == Presence::Away;
+}
+
+bool LibraryScan::mountPointIsAway(const std::filesystem::path& root, const Index& index, const std::string& folder)
+{
+    std::vector<AssetRecord> indexed;
+    for (const auto& [mountPoint, listed] : index.listedMountPoints()) {
+        if (!folderPrefix(folder).starts_with(folderPrefix(mountPoint)))
+            continue;
+        if (indexed.empty())
+            indexed = index.assets();
+        if (presenceOf(root, mountPoint, listed, indexedUnder(mountPoint, indexed)) == Presence::Away)
+            return true;
+    }
+    return false;
 }
 
 // A folder that is away, or could not be listed whole, says nothing about what
 // vanished: the index stays as it is.
 ScanSummary LibraryScan::run()
 {
-    if (folderIsAway(root_, index_)) {
-        base::log("Photo library folder %@ cannot be found, so it is left as indexed", root_.string());
+    const Presence root = rootPresence(root_, index_);
+    if (root == Presence::Away) {
+        logLeftAsIndexed(root_);
         summary_.folderAway = true;
         return summary_;
     }
+    if (root == Presence::Recognised)
+        firstListedFolders_.push_back({});
+    setAsideMountPointsAway();
     if (!listFolder())
         return summary_;
-    rememberListedFolder();
+    rememberListedFolders();
     classifyIndexedAssets();
     matchMovedFiles();
     keepRowsWhoseFileIsThere();
@@ -111,24 +185,56 @@ ScanSummary LibraryScan::run()
     return summary_;
 }
 
+void LibraryScan::setAsideMountPointsAway()
+{
+    const auto mountPoints = index_.listedMountPoints();
+    const auto indexed = mountPoints.empty() ? std::vector<AssetRecord>{} : index_.assets();
+    for (const auto& [folder, listed] : mountPoints) {
+        switch (presenceOf(root_, folder, listed, indexedUnder(folder, indexed))) {
+        case Presence::Listed:
+            break;
+        case Presence::Recognised:
+            firstListedFolders_.push_back(folderPrefix(folder));
+            break;
+        case Presence::Away:
+            logLeftAsIndexed(root_ / folder);
+            notListedFolders_.push_back(folderPrefix(folder));
+            mountPointsAway_.emplace(folder, listed);
+            break;
+        }
+    }
+}
+
 bool LibraryScan::listFolder()
 {
-    if (listEntries(root_))
+    const auto root = identityOf(root_);
+    if (root && listEntries(root_, root->device))
         return true;
     base::log("Photo library folder %@ cannot be read, so it is left as indexed", root_.string());
     return false;
 }
 
-void LibraryScan::rememberListedFolder()
+// The mount points that are away, and those in folders that could not be read,
+// are kept as they were.
+void LibraryScan::rememberListedFolders()
 {
-    const auto folder = identityOf(root_);
-    if (folder && folder != index_.listedFolder())
-        index_.setListedFolder(*folder);
+    auto mountPoints = mountPointsFound_;
+    for (const auto& [folder, listed] : index_.listedMountPoints())
+        if (liesIn(folderPrefix(folder), notListedFolders_))
+            mountPoints.emplace(folder, listed);
+    const auto root = identityOf(root_);
+    const bool rootChanged = root && root != index_.listedFolder();
+    const bool mountPointsChanged = mountPoints != index_.listedMountPoints();
+    if (rootChanged || mountPointsChanged)
+        index_.transaction([&] {
+            return (!rootChanged || index_.setListedFolder(*root)) &&
+                   (!mountPointsChanged || index_.setListedMountPoints(mountPoints));
+        });
 }
 
 // Folders that cannot be read are remembered, so that what the index holds
-// under them is kept rather than taken for vanished.
-bool LibraryScan::listEntries(const std::filesystem::path& folder)
+// under them is kept rather than taken for vanished; so are mount points away.
+bool LibraryScan::listEntries(const std::filesystem::path& folder, std::uint64_t device)
 {
     namespace fs = std::filesystem;
     std::error_code ec;
@@ -144,10 +250,16 @@ bool LibraryScan::listEntries(const std::filesystem::path& folder)
         if (it->is_symlink(entryError))
             continue;
         if (it->is_directory(entryError)) {
+            const std::string relative = path.lexically_relative(root_).generic_string();
             if (folder == root_)
                 folders_.insert(path.filename().string());
-            if (!listEntries(path))
-                unreadableFolders_.push_back(path.lexically_relative(root_).generic_string() + "/");
+            if (mountPointsAway_.contains(relative))
+                continue;
+            const auto identity = identityOf(path);
+            if (identity && identity->device != device)
+                mountPointsFound_.emplace(relative, *identity);
+            if (!identity || !listEntries(path, identity->device))
+                notListedFolders_.push_back(folderPrefix(relative));
             continue;
         }
         if (!it->is_regular_file(entryError) || mediaTypeOfFile(path) == MediaType::Unknown)
@@ -160,10 +272,9 @@ bool LibraryScan::listEntries(const std::filesystem::path& folder)
     return !ec;
 }
 
-bool LibraryScan::liesInUnreadableFolder(const std::string& path) const
+bool LibraryScan::liesInKeptFolder(const std::string& path) const
 {
-    return std::any_of(unreadableFolders_.begin(), unreadableFolders_.end(),
-                       [&](const std::string& folder) { return path.starts_with(folder); });
+    return liesIn(path, notListedFolders_) || liesIn(path, firstListedFolders_);
 }
 
 void LibraryScan::classifyIndexedAssets()
@@ -171,7 +282,7 @@ void LibraryScan::classifyIndexedAssets()
     for (auto& record : index_.assets()) {
         const auto file = files_.find(record.path);
         if (file == files_.end()) {
-            if (!liesInUnreadableFolder(record.path))
+            if (!liesInKeptFolder(record.path))
                 vanished_.push_back(std::move(record));
             continue;
         }
@@ -312,7 +423,8 @@ void LibraryScan::syncFolderAlbums()
         for (const auto& album : index_.albums()) {
             if (album.kind != AlbumKind::Folder)
                 continue;
-            const bool folderStays = folders_.erase(album.title) > 0;  // what is left is new
+            // What is left is new; one in a folder kept as it was stays, as a mount point away.
+            const bool folderStays = folders_.erase(album.title) > 0 || liesInKeptFolder(folderPrefix(album.title));
             if (!folderStays && !index_.removeAlbum(album.id))
                 return false;
         }

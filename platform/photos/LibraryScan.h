@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <cstdint>
 #include <map>
 #include <set>
 #include <string>
@@ -9,10 +10,10 @@
 
 #include "base/Result.h"
 #include "photos/AssetRecord.h"
+#include "photos/Index.h"
 
 namespace photos {
 
-class Index;
 class MediaPropertyReads;
 
 struct ScanSummary {
@@ -28,8 +29,11 @@ struct ScanSummary {
 // moved between folders keeps its identity (same name, size and time). Folders
 // directly under the root become albums. Hidden files and folders and symbolic
 // links are passed over; the temporary files of an interrupted write are removed.
-// A root that is away or cannot be read leaves the index alone, and so does a
-// folder under it for what it held.
+// Rows are dropped only for files deleted from the folder last listed: a root
+// that is away or cannot be read leaves the index alone, and so does a folder
+// under it for what it held, whether it cannot be read or is a mount point that
+// is away. A folder listed for the first time in the place of another (see
+// folderIsAway) keeps the rows of the files it lacks until it is listed again.
 // New files are entered in small transactions, newest first, so readers see the
 // index fill with what a grid shows first; once the queues stop at the program's
 // end, the scan enters no further transaction and the next one enters the rest.
@@ -47,16 +51,22 @@ public:
 
     // Whether the folder of a library whose index holds photos is away rather than
     // emptied: it is missing (renamed, or a drive unmounted with its mount point),
-    // or it holds nothing but hidden entries and is not the folder its photos were
-    // listed in (a mount point whose drive or share is not mounted yet, an empty
-    // folder put in the place of one renamed). Its rows stay meanwhile.
+    // or it is not the folder its photos were last listed in (a mount point whose
+    // drive or share is not mounted yet, a folder put in the place of one renamed),
+    // whatever it holds, unless most of the files indexed in it are there as they
+    // were (the same drive given another device number, a copy put back). Its
+    // rows stay meanwhile, and nothing is written into it.
     static bool folderIsAway(const std::filesystem::path& root, const Index& index);
+    // Whether the folder (relative, as an album's) lies in one that was a mount
+    // point when last listed and is now missing, or away in the same sense.
+    static bool mountPointIsAway(const std::filesystem::path& root, const Index& index, const std::string& folder);
 
 private:
+    void setAsideMountPointsAway();
     bool listFolder();
-    void rememberListedFolder();
-    bool listEntries(const std::filesystem::path& folder);
-    bool liesInUnreadableFolder(const std::string& path) const;
+    void rememberListedFolders();
+    bool listEntries(const std::filesystem::path& folder, std::uint64_t device);
+    bool liesInKeptFolder(const std::string& path) const;
     void classifyIndexedAssets();
     void matchMovedFiles();
     bool inspect(const std::filesystem::path& path, AssetRecord& record);
@@ -73,7 +83,13 @@ private:
     NewestEntered newestEntered_;
     std::map<std::string, AssetRecord> files_;  // by relative path: stamps only
     std::set<std::string> folders_;
-    std::vector<std::string> unreadableFolders_;  // relative, ending in '/'
+    // Relative, ending in '/' ("" for the root). Not listed: those that cannot be
+    // read and mount points that are away. First listed: folders in the place of
+    // others, recognised by the files they hold.
+    std::vector<std::string> notListedFolders_;
+    std::vector<std::string> firstListedFolders_;
+    std::map<std::string, FolderIdentity> mountPointsAway_;
+    std::map<std::string, FolderIdentity> mountPointsFound_;
     std::vector<AssetRecord> changed_;
     std::vector<AssetRecord> moved_;
     std::vector<AssetRecord> vanished_;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 #include <ctime>
+#include <utility>
 
 #include "base/Format.h"
 #include "base/Log.h"
@@ -123,8 +124,7 @@ base::Result<std::shared_ptr<Store>> Store::open(const std::filesystem::path& ro
         if (const auto store = weak.lock())
             store->rebuildDamagedIndex();
     });
-    store->settlePendingRows();
-    store->finishAlbumSaves();
+    store->finishWorkLeftForTheFolder();
     return store;
 }
 
@@ -207,18 +207,41 @@ bool Store::folderIsAway()
     return false;
 }
 
+// While the folder is away, a pending row's file would look missing and an album
+// would be made in whatever stands in its place: that work waits for its return.
+void Store::finishWorkLeftForTheFolder()
+{
+    if (LibraryScan::folderIsAway(root_, *index_))
+        return;
+    if (std::exchange(openingWorkWaits_, false)) {
+        settlePendingRows();
+        for (const auto& save : index_->albumSaves())
+            albumSavesWaiting_.insert(save.asset.id);
+    }
+    finishAlbumSaves();
+}
+
 // Whatever step a kill cut short, the photo ends in the album it was saved for:
-// a move that placed the file is entered, any other is made again. One that
-// cannot be finished now is given up, as a save that failed.
+// a move that placed the file is entered, any other is made again. One whose
+// album's folder is away waits for it; one that cannot be finished now is given
+// up, as a save that failed.
 void Store::finishAlbumSaves()
 {
+    std::set<std::int64_t> stillWaiting;
     for (const auto& save : index_->albumSaves()) {
+        if (!albumSavesWaiting_.contains(save.asset.id))
+            continue;
+        if (LibraryScan::mountPointIsAway(root_, *index_, albumFolderFor(save.albumTitle))) {
+            stillWaiting.insert(save.asset.id);
+            continue;
+        }
         Error error;
         if (finishAlbumSave(save, &error))
             continue;
         base::log("Photo library: %@ could not join the album %@: %@", save.asset.path, save.albumTitle, error);
         index_->endAlbumSave(save.asset.id);
     }
+    albumSavesWaiting_ = std::move(stillWaiting);
 }
 
 bool Store::finishAlbumSave(const Index::AlbumSave& save, Error* error)
@@ -235,15 +258,29 @@ bool Store::finishAlbumSave(const Index::AlbumSave& save, Error* error)
 }
 
 // The folder album of that title, else the first of that title ignoring case, as
-// the saves look them up; else the folder of that title that the album's making
-// left before it was entered; else a new one.
-std::optional<AlbumRecord> Store::albumSavedFor(const std::string& title, Error* error)
+// the saves look them up.
+std::optional<AlbumRecord> Store::folderAlbumTitled(const std::string& title) const
 {
     const auto albums = index_->albums();
     for (const auto& predicate : {TitlePredicate::equals(title), TitlePredicate::equalsIgnoringCase(title)})
         for (const auto& album : albums)
             if (album.kind == AlbumKind::Folder && predicate.matches(album.title))
                 return album;
+    return std::nullopt;
+}
+
+std::string Store::albumFolderFor(const std::string& title) const
+{
+    const auto album = folderAlbumTitled(title);
+    return album ? album->title : title;
+}
+
+// The folder album a save for that title joins; else the folder of that title
+// that the album's making left before it was entered; else a new one.
+std::optional<AlbumRecord> Store::albumSavedFor(const std::string& title, Error* error)
+{
+    if (auto album = folderAlbumTitled(title))
+        return album;
     std::error_code ec;
     if (!std::filesystem::is_directory(std::filesystem::symlink_status(root_ / title, ec)))
         return makeFolderAlbum(title, makeUuid(), error);
@@ -302,6 +339,8 @@ ScanSummary Store::refreshNow()
 ScanSummary Store::scan(LibraryScan::NewestEntered newestEntered)
 {
     std::lock_guard lock(*libraryLock_);
+    if (openingWorkWaits_ || !albumSavesWaiting_.empty())
+        finishWorkLeftForTheFolder();
     const auto summary = LibraryScan(root_, *index_, unreadable_, std::move(newestEntered)).run();
     folderAway_ = summary.folderAway;
     return summary;
@@ -352,6 +391,23 @@ std::vector<AssetRecord> Store::assetsInAlbum(const AlbumRecord& album) const
     return index_->assetsInAlbum(album);
 }
 
+// Written into a folder that is away, a file would land in whatever stands in its
+// place (a bare mount point), and make that look like the library.
+bool Store::writeRefusedWhileAway(const std::string& folder, Error* error)
+{
+    const bool rootAway = LibraryScan::folderIsAway(root_, *index_);
+    if (!rootAway && !LibraryScan::mountPointIsAway(root_, *index_, folder))
+        return false;
+    if (rootAway)
+        folderAway_ = true;
+    if (error) {
+        const auto away = rootAway ? root_ : root_ / folder;
+        *error = makeError(ErrorCode::WriteFailed, "The photo library folder " + away.string() + " is away",
+                           folderNotFoundReason(away));
+    }
+    return true;
+}
+
 bool Store::writesRefused(Error* error) const
 {
     if (!faults()->refusesWrites())
@@ -388,6 +444,8 @@ std::optional<AssetRecord> Store::addFile(AssetRecord record, const std::string&
     if (writesRefused(error))
         return std::nullopt;
     std::lock_guard lock(*libraryLock_);
+    if (writeRefusedWhileAway(albumFolderFor(forAlbum), error))
+        return std::nullopt;
     const NameChoice names = fileNames(newFileStem(), "." + extension);
     record.path = firstFreeName(root_, names);
     record.creationDate = now();
@@ -484,6 +542,8 @@ std::optional<AlbumRecord> Store::createFolderAlbum(const std::string& title, co
 
 std::optional<AlbumRecord> Store::makeFolderAlbum(const std::string& title, const std::string& uuid, Error* error)
 {
+    if (writeRefusedWhileAway(title, error))
+        return std::nullopt;
     const auto folder = root_ / title;
     std::error_code ec;
     if (index_->folderAlbum(title) || std::filesystem::exists(std::filesystem::symlink_status(folder, ec)) ||
@@ -519,6 +579,8 @@ std::optional<AlbumRecord> Store::createSharedAlbum(const std::string& title, Er
 // is tried again at the next opening.
 bool Store::moveIntoFolder(AssetRecord record, const std::string& folder, Error* error)
 {
+    if (writeRefusedWhileAway(folder, error))
+        return false;
     const auto from = fileOf(record);
     const std::filesystem::path name(record.path);
     const auto moved = moveUnderFreeName(from, root_ / folder, fileNames(name.stem().string(), name.extension().string()),

@@ -38,7 +38,9 @@ namespace photos {
 // completes the row; opening a store settles rows that a crash left pending,
 // and finishes the photos a crash left on their way into an album, so the
 // library is always either before or after each write. Files the
-// program did not create are never changed, moved or deleted.
+// program did not create are never changed, moved or deleted. Nothing is
+// written into a folder that is away (see LibraryScan::folderIsAway): such a
+// write fails, and what a crash left to finish waits for the folder's return.
 // Safe from any thread, and beside another process on the same library: writes,
 // scans and the settling of pending rows take turns through a lock file beside
 // the index, and a scan keeps every row whose file it finds.
@@ -140,14 +142,18 @@ private:
     void settlePendingRows();
     void rebuildDamagedIndex();
     bool writesRefused(Error* error) const;
+    bool writeRefusedWhileAway(const std::string& folder, Error* error);
     bool indexNotWritten(Error* error) const;
     std::shared_ptr<const StoreFaults> faults() const;
     std::optional<AssetRecord> addFile(AssetRecord record, const std::string& extension,
                                        const std::function<bool(int)>& fill, const std::string& forAlbum,
                                        Error* error);
     // Called with the library's turn held.
+    void finishWorkLeftForTheFolder();
     void finishAlbumSaves();
     bool finishAlbumSave(const Index::AlbumSave& save, Error* error);
+    std::optional<AlbumRecord> folderAlbumTitled(const std::string& title) const;
+    std::string albumFolderFor(const std::string& title) const;
     std::optional<AlbumRecord> albumSavedFor(const std::string& title, Error* error);
     std::optional<AlbumRecord> makeFolderAlbum(const std::string& title, const std::string& uuid, Error* error);
     bool joinAlbum(const AlbumRecord& album, const AssetRecord& asset, Error* error);
@@ -163,6 +169,10 @@ private:
     std::unique_ptr<LibraryLock> libraryLock_;
     std::set<std::string> unreadable_;
     std::atomic<bool> folderAway_ = false;
+    // With the library's turn held: the settling of pending rows and the album
+    // saves a crash left, kept for the folder's return.
+    bool openingWorkWaits_ = true;
+    std::set<std::int64_t> albumSavesWaiting_;
     ScanSummary scan(LibraryScan::NewestEntered newestEntered);
     void markNewestListed(std::uint64_t refresh);
     void writeKeptPreviews();

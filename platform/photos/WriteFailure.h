@@ -11,4 +11,7 @@ namespace photos {
 // disk is full. Empty when none of these holds.
 std::string writeFailureReason(const std::filesystem::path& folder, std::uintmax_t bytes);
 
+// "The folder ... cannot be found.": also for a folder that is away, whatever stands in its place.
+std::string folderNotFoundReason(const std::filesystem::path& folder);
+
 }  // namespace photos

@@ -406,6 +406,30 @@ TEST_F(PickerTest, ALibraryWhoseFolderIsAwaySaysWhereAndShowsTheSamePhotosOnceBa
     EXPECT_EQ(shown, indexed);
 }
 
+// Over the library's own reason, the headline says what happened: a folder that
+// cannot be written is no library that cannot be read.
+TEST_F(PickerTest, TheHeadlineOverALibrarysFailureSaysWhatHappened)
+{
+    open("iphone6", [](const std::filesystem::path&) {});
+    const struct {
+        std::string reason;
+        const char* headline;
+    } cases[] = {
+        {"The photo library's folder /home/ann/.local/share/kadrix cannot be written.",
+         "Kadrix cannot write your photo library"},
+        {"The photo library cannot be found: /media/ann/Pictures", "Kadrix cannot read your photo library"},
+        {"The disk is full.", "Kadrix cannot read your photo library"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.reason);
+        picker->showLoadingFailure(photos::makeError(photos::ErrorCode::WriteFailed, c.reason, c.reason));
+        EXPECT_TRUE(picker->showingUnreadableLibraryMessage);
+        EXPECT_EQ(picker->backMessageTopLabel.lock()->text(), c.headline);
+        EXPECT_EQ(picker->backMessageBottomLabel.lock()->text(), c.reason);
+        picker->hideBackMessage();
+    }
+}
+
 // A transparent photo's thumbnail shows the grid's own light background where it is clear,
 // when first decoded and when shown again from its stored preview.
 // At the first start the library's index cannot be made: the picker says the

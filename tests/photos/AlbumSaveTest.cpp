@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -263,4 +264,132 @@ TEST_F(AlbumSaveTest, TwoStoresSavingIntoOnePicturesFolderAtOnceKeepEveryPhoto)
     EXPECT_EQ(paths.size(), std::size_t(photostest::kFixtureAssetCount + 2 * kSaves));
     for (int i = 0; i < kSaves; ++i)
         EXPECT_TRUE(store->asset(base::format("OURS-%d", i))) << i;
+}
+
+namespace {
+
+// The library's folder taken away as a drive is unmounted, or another folder put
+// in its place (a mount point, with or without something left in it).
+struct Away {
+    const char* what;
+    bool standIn;
+    const char* stray;
+};
+const Away kAway[] = {
+    {"missing", false, nullptr},
+    {"a mount point with nothing mounted", true, nullptr},
+    {"a mount point holding a note", true, "README.txt"},
+};
+
+class FolderAway {
+public:
+    FolderAway(const fs::path& root, const Away& away) : root_(root), aside_(root.parent_path() / "unmounted")
+    {
+        fs::rename(root_, aside_);
+        if (away.standIn)
+            fs::create_directory(root_);
+        if (away.stray)
+            photostest::writeFile(root_ / away.stray, photostest::quadrantJpeg(8, 8, 1), 0);
+        left_ = fs::exists(root_) ? pathsUnder(root_) : std::set<std::string>{};
+    }
+    // What was left in the folder's place, as it was.
+    bool untouched() const { return (fs::exists(root_) ? pathsUnder(root_) : std::set<std::string>{}) == left_; }
+    void bringBack() const
+    {
+        fs::remove_all(root_);
+        fs::rename(aside_, root_);
+    }
+
+private:
+    fs::path root_;
+    fs::path aside_;
+    std::set<std::string> left_;
+};
+
+std::map<std::string, std::string> uuidsByPath(const photos::Store& store)
+{
+    std::map<std::string, std::string> uuids;
+    for (const auto& record : store.assets())
+        uuids[record.path] = record.uuid;
+    return uuids;
+}
+
+}  // namespace
+
+// A save while the folder is away (unmounted while the program runs) writes
+// nothing into whatever stands in its place and says it cannot be found; back,
+// the library is the same and a save goes into the album.
+TEST_F(AlbumSaveTest, ASaveWhileTheFolderIsAwayWritesNothingAndSaysWhy)
+{
+    const graphics::EncodedData jpeg = photostest::quadrantJpeg(16, 12, 1);
+    const std::string notFound = "The folder " + folder_.root().string() + " cannot be found.";
+    for (const Away& away : kAway) {
+        SCOPED_TRACE(away.what);
+        reset();
+        const auto store = photos::Store::open(folder_.root(), folder_.indexFile()).value();
+        const auto before = uuidsByPath(*store);
+        const FolderAway folderAway(folder_.root(), away);
+
+        photos::Error saveError, albumError;
+        EXPECT_FALSE(store->addImageData(jpeg, "JPG", "SAVED", &saveError, "Kadrix"));
+        EXPECT_EQ(saveError.failureReason, notFound);
+        EXPECT_FALSE(store->createFolderAlbum("Kadrix", "KADRIX", &albumError));
+        EXPECT_EQ(albumError.failureReason, notFound);
+        EXPECT_TRUE(folderAway.untouched());
+        EXPECT_TRUE(store->folderIsAway());
+
+        folderAway.bringBack();
+        EXPECT_FALSE(store->folderIsAway());
+        store->waitForRefreshes();
+        EXPECT_EQ(uuidsByPath(*store), before);
+        saveIntoAlbum(*store, jpeg);
+        const auto album = albumTitled(*store, "Kadrix");
+        ASSERT_TRUE(album);
+        EXPECT_EQ(store->assetsInAlbum(*album).size(), 1u);
+    }
+}
+
+// A save cut short between its photo and its album, met at the next start with
+// the folder away, waits for it: nothing is made in whatever stands in its place,
+// and once the folder is back, while the program runs or at the next start, the
+// photo ends in its album and every photo keeps its identity.
+TEST_F(AlbumSaveTest, ASaveCutShortWaitsForTheFolderAndEndsInItsAlbumOnceBack)
+{
+    const graphics::EncodedData jpeg = photostest::quadrantJpeg(16, 12, 1);
+    for (const Away& away : kAway) {
+        for (const bool backWhileRunning : {true, false}) {
+            SCOPED_TRACE(std::string(away.what) + (backWhileRunning ? ", back while running" : ", back at a start"));
+            reset();
+            std::map<std::string, std::string> before;
+            {
+                const auto store = photos::Store::open(folder_.root(), folder_.indexFile()).value();
+                ASSERT_TRUE(store->addImageData(jpeg, "JPG", "SAVED", nullptr, "Kadrix"));  // killed after this
+                before = uuidsByPath(*store);
+            }
+            const FolderAway folderAway(folder_.root(), away);
+            auto store = photos::Store::open(folder_.root(), folder_.indexFile()).value();
+            EXPECT_TRUE(store->refreshNow().folderAway);
+            EXPECT_TRUE(folderAway.untouched());
+
+            folderAway.bringBack();
+            if (backWhileRunning) {
+                EXPECT_FALSE(store->folderIsAway());
+                store->waitForRefreshes();
+            } else {
+                store.reset();
+                store = photos::Store::open(folder_.root(), folder_.indexFile()).value();
+                store->refreshNow();
+            }
+            const auto saved = store->asset("SAVED");
+            ASSERT_TRUE(saved);
+            EXPECT_EQ(saved->topFolder(), "Kadrix");
+            const auto album = albumTitled(*store, "Kadrix");
+            ASSERT_TRUE(album);
+            EXPECT_EQ(store->assetsInAlbum(*album).size(), 1u);
+            auto after = uuidsByPath(*store);
+            EXPECT_EQ(after.erase(saved->path), 1u);
+            std::erase_if(before, [](const auto& entry) { return entry.second == "SAVED"; });
+            EXPECT_EQ(after, before);
+        }
+    }
 }

@@ -3,7 +3,9 @@
 #include <map>
 #include <set>
 
+#include <sched.h>
 #include <signal.h>
+#include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -34,6 +36,7 @@
 #include "dispatch/Testing.h"
 #include "photos/StoreFailures.h"
 #include "support/FolderModes.h"
+#include "support/OwnProcess.h"
 
 namespace {
 
@@ -897,11 +900,25 @@ TEST_F(StoreTest, FileAddedOutsideAppearsAfterReturningToTheForeground)
     EXPECT_TRUE(recordAt(store->assets(), "Family/Later.jpg").id);
 }
 
+namespace {
+
+// As an index from before the folder it was listed in was recorded.
+void dropListedFolderRecord(const std::filesystem::path& index)
+{
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(index.c_str(), &db), SQLITE_OK);
+    EXPECT_EQ(sqlite3_exec(db, "DROP TABLE listed_folder", nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(db);
+}
+
+}  // namespace
+
 // A folder away for a start (missing, a mount point with nothing mounted on it,
-// or an empty folder put in its place) keeps every row, is not made again, and
-// the library says it cannot be found; back, once the program is active or at
-// the next start, its photos are the same photos. Photos deleted from the folder
-// itself, all of them or one, are dropped as before.
+// or another folder put in its place, whatever it holds) keeps every row, is not
+// made again, and the library says it cannot be found; so does one whose index
+// was written before the folder it was listed in was recorded. Back, once the
+// program is active or at the next start, its photos are the same photos.
+// Photos deleted from the folder itself, all of them or one, are dropped as before.
 TEST(StoreAwayTest, APhotoFolderAwayForAStartKeepsItsPhotosForItsReturn)
 {
     namespace fs = std::filesystem;
@@ -913,6 +930,8 @@ TEST(StoreAwayTest, APhotoFolderAwayForAStartKeepsItsPhotosForItsReturn)
         bool emptiedInPlace;
         bool chosenThroughALink;
         bool away;
+        const char* stray = nullptr;  // a file in the folder left in the photos' place
+        bool listedFolderUnrecorded = false;
     } cases[] = {
         {"missing", false, false, nullptr, false, false, true},
         {"a mount point with nothing mounted", true, true, nullptr, false, false, true},
@@ -920,6 +939,15 @@ TEST(StoreAwayTest, APhotoFolderAwayForAStartKeepsItsPhotosForItsReturn)
         {"behind a link, on a drive not mounted", false, false, nullptr, false, true, true},
         {"emptied", false, false, nullptr, true, false, false},
         {"one photo deleted", false, false, "Photo02.jpg", false, false, false},
+        {"a mount point holding a photo", true, true, nullptr, false, false, true, "IMG_0001.JPG"},
+        {"a mount point holding a note", true, true, nullptr, false, false, true, "README.txt"},
+        {"missing, from an index that never recorded it", false, false, nullptr, false, false, true, nullptr, true},
+        {"replaced by an empty folder, from an index that never recorded it", true, false, nullptr, false, false,
+         true, nullptr, true},
+        {"replaced by another folder of photos, from an index that never recorded it", true, false, nullptr, false,
+         false, true, "IMG_0001.JPG", true},
+        {"one photo deleted, from an index that never recorded it", false, false, "Photo02.jpg", false, false, false,
+         nullptr, true},
     };
     testsupport::ScopedEnvironment environment;
     for (const auto& c : cases) {
@@ -945,7 +973,11 @@ TEST(StoreAwayTest, APhotoFolderAwayForAStartKeepsItsPhotosForItsReturn)
             fs::rename(root, aside);
             if (c.emptyFolderLeft)
                 fs::create_directory(root);
+            if (c.stray)
+                photostest::writeFile(root / c.stray, photostest::quadrantJpeg(8, 8, 1), 0);
         }
+        if (c.listedFolderUnrecorded)
+            dropListedFolderRecord(index);
         if (c.listedOnAnotherDevice) {
             const auto opened = photos::Index::open(index).value();
             auto listed = opened->listedFolder();
@@ -959,6 +991,9 @@ TEST(StoreAwayTest, APhotoFolderAwayForAStartKeepsItsPhotosForItsReturn)
         const auto error = photos::Store::sharedOpeningError();
         EXPECT_EQ(error ? error->message : "", c.away ? "The photo library cannot be found: " + root.string() : "");
         EXPECT_EQ(fs::exists(root), c.emptyFolderLeft || c.deleted || c.emptiedInPlace) << "not made again";
+        if (c.stray) {
+            EXPECT_EQ(filesIn(root), std::vector<std::string>{c.stray});
+        }
         if (started)
             started->waitForRefreshes();
         {
@@ -969,7 +1004,7 @@ TEST(StoreAwayTest, APhotoFolderAwayForAStartKeepsItsPhotosForItsReturn)
         }
 
         if (fs::exists(aside)) {
-            fs::remove(root);
+            fs::remove_all(root);
             fs::rename(aside, root);
         }
         const auto expectKeptUnlessGone = [&](const photos::Store& store) {
@@ -1003,6 +1038,200 @@ TEST(StoreAwayTest, APhotoFolderAwayForAStartKeepsItsPhotosForItsReturn)
         expectKeptUnlessGone(*nextStart);
         photos::Store::setShared(nullptr);
     }
+}
+
+// An album's folder on a drive of its own, away at a scan (its mount point gone,
+// or another folder in its place, whatever it holds), keeps its photos, their
+// edits and memberships, and its album; nothing is saved into it meanwhile, and
+// back, its photos are the same photos. A plain folder deleted from the library
+// takes its photos and its album with it.
+TEST(StoreAwayTest, AnAlbumFolderOnADriveOfItsOwnAwayKeepsItsPhotosForItsReturn)
+{
+    namespace fs = std::filesystem;
+    const struct {
+        const char* what;
+        bool standIn;  // a folder where the drive was mounted
+        const char* stray;
+    } cases[] = {
+        {"its mount point gone", false, nullptr},
+        {"a mount point with nothing mounted", true, nullptr},
+        {"a mount point holding a photo", true, "IMG_0001.JPG"},
+        {"a mount point holding a note", true, "README.txt"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const LibraryFolder folder;
+        photostest::makeFixtureLibrary(folder.root());
+        const fs::path family = folder.root() / "Family";
+        std::map<std::string, std::string> uuids;
+        std::string albumUuid, sharedUuid;
+        {
+            const auto store = folder.openScanned();
+            uuids = uuidsByPath(*store);
+            ASSERT_TRUE(store->setAdjustmentData(uuids.at("Family/Party.jpg"), "<edits/>"));
+            sharedUuid = store->createSharedAlbum("Trip", nullptr)->uuid;
+            ASSERT_TRUE(store->addAssetToAlbum(sharedUuid, uuids.at("Family/Cake.jpg"), nullptr));
+            albumUuid = store->albums().at(0).uuid;
+            ASSERT_EQ(store->albums().at(0).title, "Family");
+        }
+        {
+            // As the scan records a folder on another device than its parent's.
+            const auto index = photos::Index::open(folder.indexFile()).value();
+            struct stat info {};
+            ASSERT_EQ(::stat(family.c_str(), &info), 0);
+            ASSERT_TRUE(index->transaction([&] {
+                return index->setListedMountPoints({{"Family", {std::uint64_t(info.st_dev) + 1, info.st_ino}}});
+            }));
+        }
+        const fs::path aside = folder.root().parent_path() / "unmounted";
+        fs::rename(family, aside);
+        if (c.standIn)
+            fs::create_directory(family);
+        if (c.stray)
+            photostest::writeFile(family / c.stray, photostest::quadrantJpeg(8, 8, 1), 0);
+
+        const auto expectFamilyKept = [&](const photos::Store& store) {
+            EXPECT_EQ(uuidsByPath(store), uuids);
+            EXPECT_EQ(store.asset(uuids.at("Family/Party.jpg")).value_or(photos::AssetRecord{}).adjustmentData,
+                      "<edits/>");
+            const auto album = store.album(albumUuid);
+            ASSERT_TRUE(album);
+            EXPECT_EQ(pathsOf(store.assetsInAlbum(*album)),
+                      (std::vector<std::string>{"Family/Party.jpg", "Family/Cake.jpg"}));
+            EXPECT_EQ(pathsOf(store.assetsInAlbum(*store.album(sharedUuid))),
+                      std::vector<std::string>{"Family/Cake.jpg"});
+        };
+        {
+            const auto store = photos::Store::open(folder.root(), folder.indexFile()).value();
+            EXPECT_FALSE(store->refreshNow().folderAway) << "only the album's folder is away";
+            expectFamilyKept(*store);
+            photos::Error error;
+            EXPECT_FALSE(store->addImageData(photostest::quadrantJpeg(8, 8, 1), "JPG", "SAVED", &error, "Family"));
+            EXPECT_EQ(error.failureReason, "The folder " + family.string() + " cannot be found.");
+            EXPECT_EQ(fs::exists(family) ? filesIn(family) : std::vector<std::string>{},
+                      c.stray ? std::vector<std::string>{c.stray} : std::vector<std::string>{});
+            EXPECT_FALSE(store->asset("SAVED"));
+        }
+
+        fs::remove_all(family);
+        fs::rename(aside, family);
+        const auto store = photos::Store::open(folder.root(), folder.indexFile()).value();
+        for (int scan = 0; scan < 2; ++scan) {
+            store->refreshNow();
+            expectFamilyKept(*store);
+        }
+
+        fs::remove_all(folder.root() / "Holidays");
+        store->refreshNow();
+        EXPECT_FALSE(store->asset(uuids.at("Holidays/Beach.jpg")));
+        EXPECT_EQ(store->albums().size(), 2u) << "Family and Trip";
+    }
+}
+
+namespace {
+
+// This process alone, in mount and user namespaces of its own where it may mount
+// and unmount file systems; false where the system allows none.
+bool withMountsOfItsOwn()
+{
+    const auto uid = ::getuid();
+    const auto gid = ::getgid();
+    if (::unshare(CLONE_NEWUSER | CLONE_NEWNS) != 0)
+        return false;
+    const auto write = [](const char* file, const std::string& text) {
+        return bool(std::ofstream(file) << text);
+    };
+    return write("/proc/self/setgroups", "deny") && write("/proc/self/uid_map", base::format("0 %u 1", uid)) &&
+           write("/proc/self/gid_map", base::format("0 %u 1", gid));
+}
+
+bool mountsAreAllowed()
+{
+    const pid_t child = fork();
+    if (child == 0)
+        _exit(withMountsOfItsOwn() ? 0 : 1);
+    int status = 0;
+    waitpid(child, &status, 0);
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+// Copies with their times, as a drive keeps its files.
+void copyFolderFiles(const std::filesystem::path& from, const std::filesystem::path& to)
+{
+    for (const auto& entry : std::filesystem::directory_iterator(from)) {
+        const auto copy = to / entry.path().filename();
+        std::filesystem::copy_file(entry.path(), copy);
+        std::filesystem::last_write_time(copy, std::filesystem::last_write_time(entry.path()));
+    }
+}
+
+}  // namespace
+
+// A real drive mounted on a folder of the library: the scan records it as a
+// mount point; unmounted, its bare mount point keeps the drive's photos and
+// takes no save; mounted again (under another device number), its photos are
+// the same photos, with their edits.
+TEST(StoreAwayTest, ADriveMountedInTheLibraryIsRecordedAndWaitedForOnceUnmounted)
+{
+    if (!mountsAreAllowed())
+        GTEST_SKIP() << "no mount namespace can be made here";
+    testsupport::expectInOwnProcess([] {
+        if (!withMountsOfItsOwn())
+            GTEST_SKIP() << "no mount namespace for a process with threads";
+        const LibraryFolder folder;
+        const std::filesystem::path drive = folder.root() / "Drive";
+        const std::filesystem::path copies = folder.root().parent_path() / "copies";
+        std::filesystem::create_directories(drive);
+        std::filesystem::create_directories(copies);
+        const auto mountDrive = [&] { return ::mount("drive", drive.c_str(), "tmpfs", 0, nullptr) == 0; };
+        ASSERT_TRUE(mountDrive());
+        photostest::writeFile(drive / "A.jpg", photostest::quadrantJpeg(8, 8, 1), 2);
+        photostest::writeFile(drive / "B.jpg", photostest::quadrantJpeg(8, 8, 1), 1);
+        copyFolderFiles(drive, copies);
+        const auto store = folder.openScanned();
+        const auto uuids = uuidsByPath(*store);
+        ASSERT_EQ(uuids.size(), 2u);
+        ASSERT_TRUE(store->setAdjustmentData(uuids.at("Drive/A.jpg"), "<edits/>"));
+        EXPECT_TRUE(photos::Index::open(folder.indexFile()).value()->listedMountPoints().contains("Drive"));
+
+        ASSERT_EQ(::umount(drive.c_str()), 0);
+        store->refreshNow();
+        EXPECT_EQ(uuidsByPath(*store), uuids) << "kept while unmounted";
+        photos::Error error;
+        EXPECT_FALSE(store->addImageData(photostest::quadrantJpeg(8, 8, 1), "JPG", "SAVED", &error, "Drive"));
+        EXPECT_EQ(filesIn(drive), std::vector<std::string>{}) << "nothing in the bare mount point";
+
+        ASSERT_TRUE(mountDrive());
+        copyFolderFiles(copies, drive);
+        for (int scan = 0; scan < 2; ++scan) {
+            store->refreshNow();
+            EXPECT_EQ(uuidsByPath(*store), uuids) << "the same photos once back";
+        }
+        EXPECT_EQ(store->asset(uuids.at("Drive/A.jpg")).value_or(photos::AssetRecord{}).adjustmentData, "<edits/>");
+        ::umount(drive.c_str());
+    });
+}
+
+// What the index knows of the folders it was listed in, which no listing made
+// while they are away can tell again, is read back from a damaged index.
+TEST(StoreAwayTest, TheFoldersAnIndexWasListedInAreReadBackFromItsDamagedFile)
+{
+    const LibraryFolder folder;
+    makeKnownIndex(folder, 20);
+    const photos::FolderIdentity root{7, 11};
+    const std::map<std::string, photos::FolderIdentity> mountPoints = {{"Family", {8, 2}}, {"Trips/2019", {9, 2}}};
+    {
+        const auto index = photos::Index::open(folder.indexFile()).value();
+        ASSERT_TRUE(index->transaction(
+            [&] { return index->setListedFolder(root) && index->setListedMountPoints(mountPoints); }));
+    }
+    zeroHeader(folder.indexFile());
+
+    base::LogCapture log;
+    const auto rebuilt = photos::Index::open(folder.indexFile()).value();
+    EXPECT_EQ(indexesSetAside(folder.indexFile()).size(), 1u) << ::testing::PrintToString(log.lines());
+    EXPECT_EQ(rebuilt->listedFolder(), root);
+    EXPECT_EQ(rebuilt->listedMountPoints(), mountPoints);
 }
 
 // Names are the bytes the file system gives: one that is not UTF-8 (Latin-1, from
