@@ -13,17 +13,6 @@
 
 namespace {
 
-// The part of a scene's sound that goes with its pictures' range when the sound of
-// the scenes before has fallen `behind` their pictures: it starts that much early,
-// in the sound heard before the scene's first frame, so that the sound runs on
-// without a gap and in step; it ends with the pictures or with the sound.
-media::TimeRange soundAlong(const media::TimeRange& pictures, const media::AssetTrack& sound, media::MediaTime behind)
-{
-    const auto start = std::max(sound.start, pictures.start - behind);
-    const auto end = std::min(sound.start + sound.duration, pictures.end());
-    return media::TimeRange::make(start, std::max(end - start, media::MediaTime::zero()));
-}
-
 using media::MediaType;
 
 media::CaptureVideoOrientation captureOrientation(int deviceOrientation)
@@ -267,6 +256,14 @@ void CWCameraManager::stopRunning()
 {
     if (captureSession_)
         captureSession_->stopRunning();
+    // No more sound comes for a paused scene: it finishes behind what was delivered.
+    if (captureQueue_)
+        dispatch::async(captureQueue_, [weakSelf = weak_from_this()] {
+            if (const auto self = weakSelf.lock()) {
+                std::lock_guard monitor(self->monitor_);
+                self->finishClosingScene();
+            }
+        });
 }
 
 void CWCameraManager::startVideoMode()
@@ -797,8 +794,22 @@ void CWCameraManager::pauseVideo()
             videoScenes_->erase(videoScenes_->begin() + currentFile_);
         return;
     }
+    finishClosingScene();
+    closing_ = ClosingScene{std::move(finishing), currentFile_, lastVideo_};
     currentFile_ += 1;
     base::log("CURRENT FILE ++: %d", currentFile_);
+    // Sound is judged by when it was captured: the scene keeps what was heard
+    // while its pictures were taken, however late it arrives.
+    if (!lastVideo_.isValid() || (lastAudio_.isValid() && lastAudio_ >= lastVideo_))
+        finishClosingScene();
+}
+
+void CWCameraManager::finishClosingScene()
+{
+    if (!closing_)
+        return;
+    auto finishing = std::move(closing_->encoder);
+    closing_.reset();
     // Behind the buffers already delivered to it.
     dispatch::async(captureQueue_, [finishing] { finishing->finishWithCompletionHandler({}); });
 }
@@ -821,12 +832,14 @@ void CWCameraManager::stopVideo()
     std::lock_guard monitor(monitor_);
     isCapturing_ = false;
     encoder_.reset();
+    closing_.reset();
     videoScenes_.reset();
 }
 
 void CWCameraManager::resetVideo()
 {
     std::lock_guard monitor(monitor_);
+    closing_.reset();
     // Deleted before the state changes, so that no late deletion meets a new scene's file.
     Common::deleteAllScenesUntil(currentFile_);
     resetRecordingLocked();
@@ -852,6 +865,8 @@ void CWCameraManager::deleteLastVideoScene()
     if (isCapturing_ && !isPaused_)
         return;
     const int removed = static_cast<int>(videoScenes_->size()) - 1;
+    if (closing_ && closing_->index == removed)
+        closing_.reset();
     lapsedTime_ = videoScenes_->back().startTime;
     videoScenes_->pop_back();
     Common::deleteVideoWithPath(Common::recordedVideoLocationwithID(removed));
@@ -870,9 +885,15 @@ void CWCameraManager::deleteLastVideoScene()
 
 std::vector<VideoScene> CWCameraManager::finishedScenes()
 {
-    // A paused scene's writer finishes on the sample queue, behind the buffers before it.
-    if (captureQueue_)
+    // A paused scene's writer finishes on the sample queue, behind the buffers
+    // before it; sound still on its way by now is not waited for.
+    if (captureQueue_) {
+        dispatch::sync(captureQueue_, [this] {
+            std::lock_guard monitor(monitor_);
+            finishClosingScene();
+        });
         dispatch::sync(captureQueue_, [] {});
+    }
     std::lock_guard monitor(monitor_);
     auto scenes = videoScenes_ ? *videoScenes_ : std::vector<VideoScene>{};
     if (isCapturing_ && !isPaused_ && !scenes.empty())
@@ -896,24 +917,22 @@ std::shared_ptr<media::MutableComposition> CWCameraManager::renderVideo()
         if (video.empty() && audio.empty())
             continue;
         // The scene lasts from its first frame to the end of its last, so that the
-        // pictures of the scenes follow without a step. A scene without a picture
+        // pictures of the scenes follow without a step, and its sound is taken over
+        // the same range, so that it stays with them. A scene without a picture
         // lasts as long as its sound.
         const auto& timing = video.empty() ? audio.front() : video.front();
         const auto range = media::TimeRange::make(timing.start, timing.duration);
-        const auto insert = [&](media::MutableCompositionTrack& track, const std::vector<media::AssetTrack>& tracks,
-                                const media::TimeRange& part) {
+        const auto insert = [&](media::MutableCompositionTrack& track, const std::vector<media::AssetTrack>& tracks) {
             if (tracks.empty())
                 return;
-            if (const auto inserted = track.insertTimeRange(part, *movie, tracks.front(), track.duration());
+            if (const auto inserted = track.insertTimeRange(range, *movie, tracks.front(), track.duration());
                 !inserted.ok())
                 base::log("Leaving out a track of scene %@: %@", scene.scenePath, inserted.error().message);
         };
-        const auto sound = audio.empty() ? range : soundAlong(range, audio.front(),
-                                                              videoTrack->duration() - audioTrack->duration());
         if (!video.empty())
             videoTrack->setPreferredTransform(video.front().preferredTransform);
-        insert(*videoTrack, video, range);
-        insert(*audioTrack, audio, sound);
+        insert(*videoTrack, video);
+        insert(*audioTrack, audio);
     }
     return composition;
 }
@@ -940,6 +959,8 @@ void CWCameraManager::recordSample(std::shared_ptr<const media::SampleBuffer> bu
         cx_ = buffer->videoFormat().width;
         cy_ = buffer->videoFormat().height;
     }
+    if (isAudio && closing_ && closeSceneWithSound(buffer))
+        return;
     if (!isCapturing_ || isPaused_)
         return;
     // A scene's file and time begin with its first audio buffer; what comes before is not recorded.
@@ -950,9 +971,8 @@ void CWCameraManager::recordSample(std::shared_ptr<const media::SampleBuffer> bu
             return;
         measureOffsetAfterPause(*buffer);
     }
-    if (timeOffset_.isValid() && timeOffset_.value > 0)
-        buffer = adjustTime(*buffer, timeOffset_);
-    recordTime(*buffer, isAudio);
+    buffer = recordedTime(std::move(buffer));
+    recordTime(*buffer, isAudio, currentFile_);
     if (lapsedTime_ <= kMaxVideoDuration) {
         encoder_->encodeFrame(*buffer, !isAudio, recordingFromBackCamera_);
         return;
@@ -998,7 +1018,27 @@ void CWCameraManager::measureOffsetAfterPause(const media::SampleBuffer& audio)
     lastAudio_ = media::MediaTime::invalid();
 }
 
-void CWCameraManager::recordTime(const media::SampleBuffer& buffer, bool isAudio)
+bool CWCameraManager::closeSceneWithSound(const std::shared_ptr<const media::SampleBuffer>& audio)
+{
+    const auto sound = recordedTime(audio);
+    if (sound->presentationTime() >= closing_->soundUntil) {
+        finishClosingScene();
+        return false;
+    }
+    recordTime(*sound, true, closing_->index);
+    closing_->encoder->encodeFrame(*sound, false, recordingFromBackCamera_);
+    if (lastAudio_ >= closing_->soundUntil)
+        finishClosingScene();
+    return true;
+}
+
+std::shared_ptr<const media::SampleBuffer> CWCameraManager::recordedTime(
+    std::shared_ptr<const media::SampleBuffer> buffer) const
+{
+    return timeOffset_.isValid() && timeOffset_.value > 0 ? adjustTime(*buffer, timeOffset_) : buffer;
+}
+
+void CWCameraManager::recordTime(const media::SampleBuffer& buffer, bool isAudio, int scene)
 {
     auto t = buffer.presentationTime();
     if (buffer.duration().isValid() && buffer.duration().value > 0) {
@@ -1014,11 +1054,11 @@ void CWCameraManager::recordTime(const media::SampleBuffer& buffer, bool isAudio
         });
     }
     (isAudio ? lastAudio_ : lastVideo_) = t;
-    if (videoScenes_ && currentFile_ < static_cast<int>(videoScenes_->size())) {
-        auto& scene = (*videoScenes_)[currentFile_];
-        scene.lastVideo = lastVideo_;
-        scene.lastAudio = lastAudio_;
-        scene.timeOffset = timeOffset_;
+    if (videoScenes_ && scene < static_cast<int>(videoScenes_->size())) {
+        auto& kept = (*videoScenes_)[scene];
+        kept.lastVideo = lastVideo_;
+        kept.lastAudio = lastAudio_;
+        kept.timeOffset = timeOffset_;
     }
 }
 

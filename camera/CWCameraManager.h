@@ -165,7 +165,13 @@ private:
                       const std::shared_ptr<media::CaptureConnection>& connection);
     bool makeEncoderForScene(const media::SampleBuffer& audio);
     void measureOffsetAfterPause(const media::SampleBuffer& audio);
-    void recordTime(const media::SampleBuffer& buffer, bool isAudio);
+    // The buffer on the recording's time, without the pauses.
+    std::shared_ptr<const media::SampleBuffer> recordedTime(std::shared_ptr<const media::SampleBuffer> buffer) const;
+    void recordTime(const media::SampleBuffer& buffer, bool isAudio, int scene);
+    // Hands the closing scene the sound captured before its pause; false when
+    // the sound is later, which also finishes that scene.
+    bool closeSceneWithSound(const std::shared_ptr<const media::SampleBuffer>& audio);
+    void finishClosingScene();
     void resetRecordingLocked();
     // The scenes whose writers have finished.
     std::vector<VideoScene> finishedScenes();
@@ -201,6 +207,14 @@ private:
     // the handler pauses a recording that reaches its limit.
     mutable std::recursive_mutex monitor_;
     std::shared_ptr<VideoEncoder> encoder_;
+    // A paused scene whose writer still takes the sound captured before the
+    // pause, which a busy machine delivers after it.
+    struct ClosingScene {
+        std::shared_ptr<VideoEncoder> encoder;
+        int index = 0;
+        media::MediaTime soundUntil;  // where its pictures end, on the recording's time
+    };
+    std::optional<ClosingScene> closing_;
     bool discont_ = false;
     int currentFile_ = 0;
     media::MediaTime timeOffset_;

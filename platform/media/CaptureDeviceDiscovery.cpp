@@ -70,8 +70,9 @@ std::vector<std::shared_ptr<CaptureDevice>> makeSyntheticDevices(const Synthetic
         return std::make_unique<SyntheticVideoSource>(clock, format.width, format.height, format.framesPerSecond);
     };
     const auto tone = options.tone;
-    const auto openMicrophone = [clock, tone](const CaptureFormat& format) -> std::unique_ptr<SampleSource> {
-        return std::make_unique<SyntheticAudioSource>(clock, format.sampleRate, format.channels, tone);
+    const auto delay = options.soundDeliveryDelay;
+    const auto openMicrophone = [clock, tone, delay](const CaptureFormat& format) -> std::unique_ptr<SampleSource> {
+        return std::make_unique<SyntheticAudioSource>(clock, format.sampleRate, format.channels, tone, delay);
     };
     std::vector<std::shared_ptr<CaptureDevice>> devices{
         CaptureDevice::create(syntheticCamera(CaptureDevicePosition::Back), openCamera, options.backCameraFaults)};

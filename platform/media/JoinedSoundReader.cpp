@@ -4,6 +4,13 @@
 
 namespace media {
 
+namespace {
+
+// The longest run of silence handed out at once.
+constexpr std::int64_t kSilenceFrames = 4096;
+
+}  // namespace
+
 JoinedSoundReader::JoinedSoundReader(std::vector<CompositionSegment> segments, SampleBuffer::AudioFormat format)
     : segments_(std::move(segments)), format_(format)
 {
@@ -27,11 +34,11 @@ bool JoinedSoundReader::openSegment()
         return false;
     }
     source_ = std::move(*reader);
-    const std::int64_t behind = sampleFrames(segment.targetStart) - laidEnd_;
-    takeFrom_ = sampleFrames(segment.sourceRange.start) - behind;
-    takeUntil_ = sampleFrames(segment.sourceRange.end());
+    pending_.reset();
+    shift_ = sampleFrames(segment.targetStart) - sampleFrames(segment.sourceRange.start);
+    placedUntil_ = sampleFrames(segment.targetRange().end());
     if (const MediaTime soundEnd = source_->end(); soundEnd.isValid())
-        takeUntil_ = std::min(takeUntil_, sampleFrames(soundEnd));
+        placedUntil_ = std::min(placedUntil_, sampleFrames(soundEnd) + shift_);
     return true;
 }
 
@@ -52,13 +59,20 @@ std::shared_ptr<const SampleBuffer> JoinedSoundReader::nextSamples()
 // sound would begin with the silence that priming is there to cover.
 std::shared_ptr<const SampleBuffer> JoinedSoundReader::nextFromSegment()
 {
-    while (auto run = source_->nextSamples()) {
-        const std::int64_t first = sampleFrames(run->presentationTime());
-        if (first >= takeUntil_)
+    for (;;) {
+        auto run = pending_ ? std::exchange(pending_, nullptr) : source_->nextSamples();
+        if (!run)
             return nullptr;
+        const std::int64_t first = sampleFrames(run->presentationTime()) + shift_;
+        if (first >= placedUntil_)
+            return nullptr;
+        if (first > laidEnd_) {
+            pending_ = std::move(run);
+            return silence(std::min(first - laidEnd_, kSilenceFrames));
+        }
         const std::int64_t frames = run->frameCount();
-        const std::int64_t skip = std::clamp<std::int64_t>(takeFrom_ - first, 0, frames);
-        const std::int64_t keep = std::min(frames, takeUntil_ - first) - skip;
+        const std::int64_t skip = std::min(laidEnd_ - first, frames);
+        const std::int64_t keep = std::min(frames, placedUntil_ - first) - skip;
         if (keep <= 0)
             continue;
         const auto channels = static_cast<std::ptrdiff_t>(format_.channels);
@@ -68,7 +82,14 @@ std::shared_ptr<const SampleBuffer> JoinedSoundReader::nextFromSegment()
         laidEnd_ += keep;
         return laid;
     }
-    return nullptr;
+}
+
+std::shared_ptr<const SampleBuffer> JoinedSoundReader::silence(std::int64_t frames)
+{
+    std::vector<float> samples(static_cast<std::size_t>(frames) * static_cast<std::size_t>(format_.channels), 0.0f);
+    auto laid = SampleBuffer::makeAudio(format_, std::move(samples), MediaTime::make(laidEnd_, format_.sampleRate));
+    laidEnd_ += frames;
+    return laid;
 }
 
 }  // namespace media

@@ -10,12 +10,12 @@
 
 namespace media {
 
-// The sound of a track's segments decoded and laid end to end from the first
-// one's start, with no gap between them and none of the silence an encoder adds
-// before and after each source's sound. A segment gives its source's sound up to
-// the end of its range or of the sound; it starts where the sound laid so far
-// ends, reaching back before the range into its source where the source has
-// sound there, so that the sound stays in step with the segments' pictures.
+// The sound of a track's segments decoded onto the joined timeline, each
+// segment's sound where the segment is placed, so that it stays with the
+// pictures of the same range. A segment gives its source's sound over its range,
+// up to where the sound ends; time without sound before or between segments is
+// silence, so the runs follow one another without a gap from the first
+// segment's start.
 class JoinedSoundReader {
 public:
     // `format` is what every source's sound is converted to.
@@ -30,15 +30,19 @@ public:
 private:
     bool openSegment();
     std::shared_ptr<const SampleBuffer> nextFromSegment();
+    std::shared_ptr<const SampleBuffer> silence(std::int64_t frames);
     std::int64_t sampleFrames(MediaTime time) const;
 
     std::vector<CompositionSegment> segments_;
     SampleBuffer::AudioFormat format_;
     std::size_t index_ = 0;
     std::unique_ptr<MovieAudioReader> source_;
-    // In sample frames: the segment's source sound to take, and where the next run goes on the joined timeline.
-    std::int64_t takeFrom_ = 0;
-    std::int64_t takeUntil_ = 0;
+    // A run read from the source that waits behind the silence before it.
+    std::shared_ptr<const SampleBuffer> pending_;
+    // In sample frames: from the segment's source time to its joined time, where
+    // its sound ends on the joined timeline, and where the next run goes.
+    std::int64_t shift_ = 0;
+    std::int64_t placedUntil_ = 0;
     std::int64_t laidEnd_ = 0;
     std::optional<base::Error> error_;
 };

@@ -60,6 +60,27 @@ std::optional<AssetTrack> describeTrack(const AVStream* stream)
     return track;
 }
 
+// Whether the file's header already says all that is read of it. Probing the
+// streams otherwise decodes some of every one, pictures too, which takes many
+// times as long as reading the header.
+bool describedByHeader(const AVFormatContext& context)
+{
+    if (context.duration == AV_NOPTS_VALUE)
+        return false;
+    return std::all_of(context.streams, context.streams + context.nb_streams, [](const AVStream* stream) {
+        const AVCodecParameters& parameters = *stream->codecpar;
+        const bool timed = stream->start_time != AV_NOPTS_VALUE && stream->duration != AV_NOPTS_VALUE;
+        switch (parameters.codec_type) {
+        case AVMEDIA_TYPE_VIDEO:
+            return timed && parameters.width > 0 && parameters.height > 0 && stream->avg_frame_rate.den > 0;
+        case AVMEDIA_TYPE_AUDIO:
+            return timed && parameters.sample_rate > 0 && parameters.ch_layout.nb_channels > 0;
+        default:
+            return true;
+        }
+    });
+}
+
 }  // namespace
 
 base::Result<MovieAsset> MovieAsset::open(const std::filesystem::path& path)
@@ -69,8 +90,9 @@ base::Result<MovieAsset> MovieAsset::open(const std::filesystem::path& path)
     if (const int status = avformat_open_input(&raw, path.string().c_str(), nullptr, nullptr); status < 0)
         return ffmpeg::ffmpegError(status, "opening " + path.string());
     std::unique_ptr<AVFormatContext, InputCloser> context(raw);
-    if (const int status = avformat_find_stream_info(context.get(), nullptr); status < 0)
-        return ffmpeg::ffmpegError(status, "reading the streams of " + path.string());
+    if (!describedByHeader(*context))
+        if (const int status = avformat_find_stream_info(context.get(), nullptr); status < 0)
+            return ffmpeg::ffmpegError(status, "reading the streams of " + path.string());
     MovieAsset asset;
     asset.path_ = path;
     asset.duration_ = streamTime(context->duration, AVRational{1, AV_TIME_BASE});

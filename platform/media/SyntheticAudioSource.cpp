@@ -6,8 +6,9 @@
 
 namespace media {
 
-SyntheticAudioSource::SyntheticAudioSource(std::shared_ptr<Clock> clock, int sampleRate, int channels, Tone tone)
-    : clock_(std::move(clock)), sampleRate_(sampleRate), channels_(channels), tone_(tone),
+SyntheticAudioSource::SyntheticAudioSource(std::shared_ptr<Clock> clock, int sampleRate, int channels, Tone tone,
+                                           double deliveryDelay)
+    : clock_(std::move(clock)), sampleRate_(sampleRate), channels_(channels), tone_(tone), deliveryDelay_(deliveryDelay),
       startTicks_(std::llround(clock_->now() * sampleRate))
 {
 }
@@ -15,7 +16,8 @@ SyntheticAudioSource::SyntheticAudioSource(std::shared_ptr<Clock> clock, int sam
 std::shared_ptr<const SampleBuffer> SyntheticAudioSource::nextSample()
 {
     const MediaTime start = MediaTime::make(startTicks_ + framesDelivered_, sampleRate_);
-    if (!clock_->waitUntilOrCancelled((start + MediaTime::make(framesPerBuffer, sampleRate_)).seconds(), cancelled_))
+    const double heard = (start + MediaTime::make(framesPerBuffer, sampleRate_)).seconds();
+    if (!clock_->waitUntilOrCancelled(heard + deliveryDelay_, cancelled_))
         return nullptr;
     std::vector<float> samples(static_cast<std::size_t>(framesPerBuffer) * channels_, 0.0f);
     if (tone_ == Tone::Sine) {

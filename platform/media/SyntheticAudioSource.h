@@ -10,13 +10,15 @@
 namespace media {
 
 // The synthetic microphone: a 440 Hz sine or silence in buffers of 1024 sample
-// frames, each delivered once the clock has passed its end. Timestamps are in
-// the sample rate's timescale.
+// frames, each delivered once the clock has passed its end and then the
+// delivery delay, as a busy machine delivers sound late. Timestamps are in the
+// sample rate's timescale and tell when the sound was captured.
 class SyntheticAudioSource : public SampleSource {
 public:
     enum class Tone { Sine, Silence };
 
-    SyntheticAudioSource(std::shared_ptr<Clock> clock, int sampleRate, int channels, Tone tone);
+    SyntheticAudioSource(std::shared_ptr<Clock> clock, int sampleRate, int channels, Tone tone,
+                         double deliveryDelay = 0);
 
     MediaType mediaType() const override { return MediaType::Audio; }
     std::shared_ptr<const SampleBuffer> nextSample() override;
@@ -32,6 +34,7 @@ private:
     int sampleRate_;
     int channels_;
     Tone tone_;
+    double deliveryDelay_;
     std::int64_t startTicks_;
     std::int64_t framesDelivered_ = 0;
 };

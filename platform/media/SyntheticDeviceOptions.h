@@ -14,6 +14,7 @@ struct SyntheticDeviceOptions {
     std::shared_ptr<Clock> clock;  // none: the machine's clock
     bool frontCamera = true;
     SyntheticAudioSource::Tone tone = SyntheticAudioSource::Tone::Sine;
+    double soundDeliveryDelay = 0;  // seconds each run of sound arrives after it was heard
     CaptureDeviceFaults backCameraFaults;
     CaptureDeviceFaults frontCameraFaults;
     CaptureDeviceFaults microphoneFaults;

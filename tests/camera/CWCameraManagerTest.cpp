@@ -21,7 +21,9 @@
 #include "media/CompositionTrackReader.h"
 #include "media/MovieAsset.h"
 #include "media/MovieFrameReader.h"
-#include "media/MoviePackets.h"
+#include "media/MovieSound.h"
+#include "media/SyntheticAudioSource.h"
+#include "media/SyntheticScene.h"
 #include "support/TemporaryDirectory.h"
 #include "ui/CaptureVideoPreviewLayer.h"
 
@@ -537,7 +539,12 @@ protected:
         setUp();
         manager->startVideoMode();
     }
-    void finishWriting() { dispatch::sync(manager->captureQueue(), [] {}); }
+    // Once the session stops no more sound comes, and every paused scene's file is finished.
+    void finishWriting()
+    {
+        manager->stopRunning();
+        dispatch::sync(manager->captureQueue(), [] {});
+    }
     static std::size_t frameCount(const std::string& path)
     {
         std::size_t frames = 0;
@@ -719,66 +726,112 @@ TEST_F(CWCameraManagerRecordingTest, VideoBeforeTheFirstAudioBufferOfASceneIsNot
     EXPECT_EQ(manager->currentFile(), 2);
 }
 
-}  // namespace
-
-
 // Scenes recorded from the running synthetic camera and microphone, each sample
 // arriving as it does live (a frame as it begins, a run of sound once it has
-// been heard), saved as the preview's Next saves them.
-TEST_F(CWCameraManagerRecordingTest, ASavedRecordingsSoundRunsOnAcrossItsScenesInStepWithItsPictures)
+// been heard, and on a busy machine that much later), saved as the preview's Next
+// saves them.
+class CWCameraManagerLateSoundTest : public CWCameraManagerTest, public ::testing::WithParamInterface<double> {
+protected:
+    void SetUp() override
+    {
+        CWCameraManagerTest::SetUp();
+        media::SyntheticDeviceOptions late;
+        late.soundDeliveryDelay = GetParam();
+        useDevices(late);
+        setUp();
+        manager->startVideoMode();
+    }
+};
+
+// Where each scene's pictures begin in a saved movie, and the number its first frame shows.
+struct SceneStart {
+    double time = 0;
+    std::int64_t frame = 0;
+};
+
+std::vector<SceneStart> sceneStarts(const std::filesystem::path& movie, double* picturesEnd)
+{
+    std::vector<SceneStart> starts;
+    auto reader = media::MovieFrameReader::open(movie);
+    EXPECT_TRUE(reader.ok());
+    std::optional<std::int64_t> previous;
+    while (reader.ok()) {
+        const auto frame = (*reader)->nextFrame();
+        if (!frame)
+            break;
+        const auto number = mediatest::frameNumber(*frame);
+        EXPECT_TRUE(number) << "a frame without its number at " << frame->presentationTime().seconds() << " s";
+        if (number && (!previous || *number != *previous + 1))
+            starts.push_back({frame->presentationTime().seconds(), *number});
+        previous = number;
+        *picturesEnd = (frame->presentationTime() + frame->duration()).seconds();
+    }
+    return starts;
+}
+
+TEST_P(CWCameraManagerLateSoundTest, ASavedRecordingsSoundStaysWithItsPicturesAtEveryJoin)
 {
     manager->startRunning();
     stepFrames(3, 2);
     manager->startVideoWithOrientation(1);
-    for (int scene = 0; scene < 4; ++scene) {
-        if (scene > 0) {
-            stepFrames(10, 2);  // paused
+    const struct {
+        int pause;
+        int frames;
+    } scenes[] = {{0, 20}, {10, 27}, {11, 34}, {13, 41}};
+    for (const auto& scene : scenes) {
+        if (scene.pause > 0) {
+            stepFrames(scene.pause, 2);
             manager->resumeVideoWithOrientation(1);
         }
-        stepFrames(20 + 7 * scene, 2);
+        stepFrames(scene.frames, 2);
         manager->pauseVideo();
     }
+    stepFrames(10, 2);  // the user looks before going on
     manager->stopRunning();
-    finishWriting();
-    ASSERT_EQ(manager->videoScenes().size(), 4u);
-    // Live, a scene's sound stops a little before the end of its last frame.
-    const auto lastScene = media::MovieAsset::open(manager->videoScenes().back().scenePath);
-    ASSERT_TRUE(lastScene.ok());
-    const auto end = [](const media::AssetTrack& track) { return (track.start + track.duration).seconds(); };
-    const double lastSceneSoundShort = end(lastScene->tracksWithMediaType(media::MediaType::Video).at(0))
-                                       - end(lastScene->tracksWithMediaType(media::MediaType::Audio).at(0));
-    ASSERT_GT(lastSceneSoundShort, 0.0);
 
     testsupport::TemporaryDirectory dir;
     const auto movie = dir.path() / "RecordedMovie.m4v";
     const auto session = media::AssetExportSession::create(manager->renderVideo(),
                                                            media::kAssetExportPresetHighestQuality);
     ASSERT_TRUE(session);
+    ASSERT_EQ(manager->videoScenes().size(), std::size(scenes));
     session->setOutputPath(movie);
     dispatch::Semaphore done;
     session->exportAsynchronously([&] { done.signal(); });
     ASSERT_TRUE(done.waitFor(std::chrono::minutes(2)));
     ASSERT_EQ(session->status(), media::AssetExportSession::Status::Completed) << session->error()->message;
 
-    const auto sound = mediatest::readMoviePackets(movie, media::MediaType::Audio);
-    const auto pictures = mediatest::readMoviePackets(movie, media::MediaType::Video);
+    double picturesEnd = 0;
+    const auto starts = sceneStarts(movie, &picturesEnd);
+    ASSERT_EQ(starts.size(), std::size(scenes));
+    const auto sound = mediatest::decodeMovieSound(movie);
     ASSERT_TRUE(sound.ok()) << sound.error().message;
-    ASSERT_TRUE(pictures.ok()) << pictures.error().message;
-    ASSERT_FALSE(sound->empty());
-    ASSERT_FALSE(pictures->empty());
-    const double sample = 1.0 / 44100;
-    for (std::size_t i = 1; i < sound->size(); ++i) {
-        const auto& before = (*sound)[i - 1];
-        EXPECT_LE((*sound)[i].start - (before.start + before.length), sample)
-            << "silence before the sound packet at " << (*sound)[i].start << " s";
+    EXPECT_NEAR(sound->start, 0.0, 1.0 / sound->sampleRate) << "sound from the first picture on";
+    // The tone holds its level from the first picture to the end of the last:
+    // no silence at a join, none at the end.
+    const auto levels = mediatest::toneLevels(*sound, media::SyntheticAudioSource::frequency,
+                                              media::SyntheticAudioSource::amplitude, picturesEnd);
+    ASSERT_GT(levels.size(), std::size_t(picturesEnd * 900));
+    for (std::size_t ms = 0; ms < levels.size(); ++ms)
+        EXPECT_NEAR(levels[ms], 1.0, 0.1) << "the tone's level over two cycles from " << ms << " ms";
+    // Each scene's sound is one run of the sine, whose phase steps at the join
+    // by as much as the pause between the scenes.
+    for (std::size_t i = 1; i < starts.size(); ++i) {
+        const double end = i + 1 < starts.size() ? starts[i + 1].time : picturesEnd;
+        const double from = (starts[i - 1].time + starts[i].time) / 2;
+        const double to = (starts[i].time + end) / 2;
+        const auto before = mediatest::toneAround(*sound, media::SyntheticAudioSource::frequency, from);
+        const auto after = mediatest::toneAround(*sound, media::SyntheticAudioSource::frequency, to);
+        const auto heard = mediatest::switchBetweenTones(*sound, before, after, from, to);
+        EXPECT_LT(heard.misfit, 0.1) << "the sound around the join into scene " << i << " is not the two scenes' sine";
+        // A pause of a whole number of the sine's cycles leaves no step to find.
+        const double step = std::abs(std::remainder((after.offset - before.offset) * after.frequency, 1.0));
+        if (step > 0.1) {
+            EXPECT_NEAR(heard.at, starts[i].time, 1.0 / 30) << "the sound's join into scene " << i;
+        }
     }
-    // In step: the sound a player plays, past the encoder's priming and before its
-    // padding, begins with the first picture and ends where the last scene's sound
-    // ended, each within half a packet of sound.
-    const auto saved = media::MovieAsset::open(movie);
-    ASSERT_TRUE(saved.ok());
-    const media::AssetTrack played = saved->tracksWithMediaType(media::MediaType::Audio).at(0);
-    const double halfPacket = sound->front().length / 2 + sample;
-    EXPECT_NEAR(played.start.seconds(), pictures->front().start, halfPacket);
-    EXPECT_NEAR(end(played), pictures->back().start + pictures->back().length - lastSceneSoundShort, halfPacket);
 }
+
+INSTANTIATE_TEST_SUITE_P(SoundDelays, CWCameraManagerLateSoundTest, ::testing::Values(0.0, 0.1, 0.17));
+
+}  // namespace

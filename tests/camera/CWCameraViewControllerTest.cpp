@@ -399,6 +399,7 @@ protected:
         controller->cameraViewResumeRecordingVideo();
         capture(1.5);
         controller->cameraViewPauseRecordingVideo();
+        capture(0.1);  // the sound heard with the last pictures arrives after the pause
         dispatch::sync(controller->cameraManager()->captureQueue(), [] {});
         double seconds = 0;
         for (const auto& scene : controller->cameraManager()->videoScenes())
@@ -519,6 +520,7 @@ TEST_F(CameraRecordingTest, EscapeWhileTheTriggerIsHeldPausesTheRecordingBeforeA
 
     ui::testing::pressKey(*window, ui::Key::Escape);
     ASSERT_TRUE(ui::AlertView::visibleAlert());
+    capture(0.1);  // the sound heard before the pause still arrives
     const double recorded = controller->cameraManager()->lapsedTime();
     EXPECT_GT(recorded, 0.5);
     capture(1.0);

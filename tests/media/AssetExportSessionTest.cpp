@@ -119,9 +119,8 @@ TEST(AssetExportSession, TwoScenesExportIntoOneMovieWithBothTracksAndContinuousF
     ASSERT_EQ(video.size(), 1u);
     ASSERT_EQ(audio.size(), 1u);
     EXPECT_NEAR(video[0].duration.seconds(), 1.5, kFrame);
-    // Each scene's sound stops up to a frame before its last picture ends, and the
-    // sound of the next one follows without a gap.
-    EXPECT_NEAR(audio[0].duration.seconds(), 1.5 - kFrame, kFrame);
+    // Each scene's sound lasts until its last picture ends.
+    EXPECT_NEAR(audio[0].duration.seconds(), 1.5, 0.002);
     EXPECT_NEAR(video[0].preferredTransform.b, portrait.b, 1e-4);
     EXPECT_NEAR(video[0].preferredTransform.c, portrait.c, 1e-4);
 
@@ -258,23 +257,7 @@ TEST(AssetExportSession, ScenesWrittenAlikeAreJoinedByCopyingIntoAPlayableSeekab
     EXPECT_EQ(mediatest::frameNumber(*frame), 15 + 2 + 7) << "the second scene's eighth frame";
 }
 
-// Where a scene's sound ends and its pictures end, in its file's seconds.
-struct SceneEnds {
-    double sound = 0;
-    double pictures = 0;
-};
-
-SceneEnds sceneEnds(const std::filesystem::path& scene)
-{
-    const auto asset = MovieAsset::open(scene);
-    EXPECT_TRUE(asset);
-    if (!asset)
-        return {};
-    const auto end = [](const AssetTrack& track) { return (track.start + track.duration).seconds(); };
-    return {end(asset->tracksWithMediaType(MediaType::Audio).at(0)), end(asset->tracksWithMediaType(MediaType::Video).at(0))};
-}
-
-TEST(AssetExportSession, AJoinedRecordingsToneKeepsItsLevelFromItsFirstPictureAcrossEveryJoin)
+TEST(AssetExportSession, AJoinedRecordingsToneKeepsItsLevelAndItsPicturesTimeAcrossEveryJoin)
 {
     ExportFixture fixture;
     std::vector<std::filesystem::path> scenes;
@@ -295,26 +278,35 @@ TEST(AssetExportSession, AJoinedRecordingsToneKeepsItsLevelFromItsFirstPictureAc
     const auto sound = mediatest::decodeMovieSound(fixture.output);
     ASSERT_TRUE(sound) << sound.error().message;
     EXPECT_NEAR(sound->start, 0.0, 1.0 / sound->sampleRate) << "sound from the first picture on";
-    // In step with the pictures: the sound ends where the last scene's sound ends.
-    const SceneEnds last = sceneEnds(scenes.back());
-    const double soundEnd = (*composition)->duration().seconds() - (last.pictures - last.sound);
+    // Each scene keeps its sound until its pictures end, so the movie's sound ends with them.
+    const double picturesEnd = (*composition)->duration().seconds();
     const auto movie = MovieAsset::open(fixture.output);
     ASSERT_TRUE(movie);
     const AssetTrack joined = movie->tracksWithMediaType(MediaType::Audio).at(0);
-    EXPECT_NEAR((joined.start + joined.duration).seconds(), soundEnd, 0.002);
+    EXPECT_NEAR((joined.start + joined.duration).seconds(), picturesEnd, 0.002);
 
-    // Over two cycles of the tone its level is the same wherever the window lies.
-    const auto window = static_cast<std::size_t>(std::lround(2 * sound->sampleRate / SyntheticAudioSource::frequency));
-    const double level = SyntheticAudioSource::amplitude / std::numbers::sqrt2;
-    const auto heard = static_cast<std::size_t>(soundEnd * sound->sampleRate);
-    ASSERT_GE(sound->samples.size(), heard);
-    for (std::size_t from = 0; from + window <= heard; from += static_cast<std::size_t>(sound->sampleRate / 1000)) {
-        double energy = 0;
-        for (std::size_t i = from; i < from + window; ++i)
-            energy += double(sound->samples[i]) * sound->samples[i];
-        const double relative = std::sqrt(energy / double(window)) / level;
-        EXPECT_NEAR(relative, 1.0, 0.1) << "the tone's level over " << window << " samples from "
-                                        << double(from) / sound->sampleRate << " s";
+    const auto levels = mediatest::toneLevels(*sound, SyntheticAudioSource::frequency, SyntheticAudioSource::amplitude,
+                                              picturesEnd);
+    ASSERT_GT(levels.size(), std::size_t(picturesEnd * 900));
+    for (std::size_t ms = 0; ms < levels.size(); ++ms)
+        EXPECT_NEAR(levels[ms], 1.0, 0.1) << "the tone's level over two cycles from " << ms << " ms";
+
+    // Each scene's microphone starts with its camera, so the sound captured with a
+    // scene's first picture is the sine that far from its start.
+    const auto& pictures = (*composition)->tracksWithMediaType(MediaType::Video).front()->segments();
+    const auto heardWith = [&](std::size_t scene) {
+        const CompositionSegment& segment = pictures[scene];
+        return mediatest::ExpectedTone{SyntheticAudioSource::frequency, SyntheticAudioSource::amplitude,
+                                       segment.sourceRange.start.seconds() - segment.targetStart.seconds()};
+    };
+    const auto middle = [&](std::size_t scene) {
+        return pictures[scene].targetStart.seconds() + pictures[scene].sourceRange.duration.seconds() / 2;
+    };
+    for (std::size_t i = 1; i < pictures.size(); ++i) {
+        const auto heard = mediatest::switchBetweenTones(*sound, heardWith(i - 1), heardWith(i), middle(i - 1), middle(i));
+        EXPECT_LT(heard.misfit, 0.1) << "the sound around the join into scene " << i
+                                     << " is not the sound captured with its pictures";
+        EXPECT_NEAR(heard.at, pictures[i].targetStart.seconds(), 0.002) << "the sound's join into scene " << i;
     }
 }
 

@@ -2,7 +2,10 @@
 
 #include "media/MovieInput.h"
 
+#include <algorithm>
+#include <cmath>
 #include <memory>
+#include <numbers>
 
 extern "C" {
 #include <libavcodec/avcodec.h>
@@ -22,6 +25,17 @@ struct FrameFree {
 struct ResamplerFree {
     void operator()(SwrContext* context) const { swr_free(&context); }
 };
+
+std::size_t sampleAt(const MovieSound& sound, double seconds)
+{
+    const double index = std::max(0.0, (seconds - sound.start) * sound.sampleRate);
+    return std::min(static_cast<std::size_t>(index), sound.samples.size());
+}
+
+double timeOf(const MovieSound& sound, std::size_t index)
+{
+    return sound.start + double(index) / sound.sampleRate;
+}
 
 base::Error unreadable(const std::filesystem::path& movie, const char* what)
 {
@@ -83,6 +97,68 @@ base::Result<MovieSound> decodeMovieSound(const std::filesystem::path& movie)
     avcodec_send_packet(decoder.get(), nullptr);
     receive();
     return sound;
+}
+
+std::vector<double> toneLevels(const MovieSound& sound, double frequency, double amplitude, double until)
+{
+    const auto window = static_cast<std::size_t>(std::lround(2 * sound.sampleRate / frequency));
+    const std::size_t end = sampleAt(sound, until);
+    const double level = amplitude / std::numbers::sqrt2;
+    std::vector<double> levels;
+    for (std::size_t from = 0; from + window <= end; from += static_cast<std::size_t>(sound.sampleRate / 1000)) {
+        double energy = 0;
+        for (std::size_t i = from; i < from + window; ++i)
+            energy += double(sound.samples[i]) * sound.samples[i];
+        levels.push_back(std::sqrt(energy / double(window)) / level);
+    }
+    return levels;
+}
+
+double ExpectedTone::at(double t) const
+{
+    return amplitude * std::sin(2 * std::numbers::pi * frequency * (t + offset));
+}
+
+ExpectedTone toneAround(const MovieSound& sound, double frequency, double at)
+{
+    const std::size_t first = sampleAt(sound, at - 0.01);
+    const std::size_t last = sampleAt(sound, at + 0.01);
+    double sine = 0;
+    double cosine = 0;
+    for (std::size_t i = first; i < last; ++i) {
+        const double radians = 2 * std::numbers::pi * frequency * timeOf(sound, i);
+        sine += sound.samples[i] * std::sin(radians);
+        cosine += sound.samples[i] * std::cos(radians);
+    }
+    const double count = std::max<double>(1, double(last - first));
+    const double phase = std::atan2(cosine, sine);
+    return {frequency, 2 * std::hypot(sine, cosine) / count, phase / (2 * std::numbers::pi * frequency)};
+}
+
+ToneSwitch switchBetweenTones(const MovieSound& sound, const ExpectedTone& before, const ExpectedTone& after,
+                              double from, double to)
+{
+    const std::size_t first = sampleAt(sound, from);
+    const std::size_t last = sampleAt(sound, to);
+    // The misfit of a switch: the first tone's before it and the second's after it.
+    std::vector<double> beforeMisfit{0};
+    std::vector<double> afterMisfit{0};
+    for (std::size_t i = first; i < last; ++i) {
+        const double t = timeOf(sound, i);
+        beforeMisfit.push_back(beforeMisfit.back() + std::pow(sound.samples[i] - before.at(t), 2));
+        afterMisfit.push_back(afterMisfit.back() + std::pow(sound.samples[i] - after.at(t), 2));
+    }
+    std::size_t best = 0;
+    double lowest = afterMisfit.back();
+    for (std::size_t split = 1; split < beforeMisfit.size(); ++split) {
+        const double misfit = beforeMisfit[split] + afterMisfit.back() - afterMisfit[split];
+        if (misfit < lowest) {
+            lowest = misfit;
+            best = split;
+        }
+    }
+    const double count = std::max<double>(1, double(last - first));
+    return {timeOf(sound, first + best), std::sqrt(lowest / count) / before.amplitude};
 }
 
 }  // namespace mediatest

@@ -18,4 +18,33 @@ struct MovieSound {
 
 base::Result<MovieSound> decodeMovieSound(const std::filesystem::path& movie);
 
+// The level of the tone of `frequency` over two of its cycles, from every
+// millisecond of the sound until `until` seconds, relative to the level of a
+// sine of `amplitude`.
+std::vector<double> toneLevels(const MovieSound& sound, double frequency, double amplitude, double until);
+
+// The synthetic microphone's sine as it should be heard: at `t` seconds of the
+// movie, the sine of `amplitude` and `frequency` at `t + offset` seconds after
+// the microphone started.
+struct ExpectedTone {
+    double frequency = 0;
+    double amplitude = 0;
+    double offset = 0;
+
+    double at(double t) const;
+};
+
+// The sine of `frequency` heard over the 20 ms around `at` seconds.
+ExpectedTone toneAround(const MovieSound& sound, double frequency, double at);
+
+// Where, between `from` and `to` seconds, the sound best switches from one
+// expected tone to the next, and how far it then is from them: the root mean
+// square of the difference relative to the amplitude.
+struct ToneSwitch {
+    double at = 0;
+    double misfit = 0;
+};
+ToneSwitch switchBetweenTones(const MovieSound& sound, const ExpectedTone& before, const ExpectedTone& after,
+                              double from, double to);
+
 }  // namespace mediatest

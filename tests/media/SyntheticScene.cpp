@@ -36,13 +36,20 @@ base::Result<void> writeSyntheticScene(const std::filesystem::path& path, const 
         options.withAudio ? std::min(sound->presentationTime(), frame->presentationTime()) : frame->presentationTime();
     const MediaTime end = start + MediaTime::fromSeconds(options.seconds, 44100);
     writer.startSession(start);
-    while (frame->presentationTime() < end) {
-        const bool soundFirst = options.withAudio && sound->presentationTime() <= frame->presentationTime();
+    // The sound heard until the last picture ends is kept, as the recorder keeps it.
+    MediaTime picturesEnd = start;
+    const auto picturesGoOn = [&] { return frame->presentationTime() < end; };
+    while (picturesGoOn() || (options.withAudio && sound->presentationTime() < picturesEnd)) {
+        const bool soundFirst =
+            options.withAudio && (!picturesGoOn() || sound->presentationTime() <= frame->presentationTime());
         auto& next = soundFirst ? sound : frame;
         const bool early = !soundFirst && frame->presentationTime() < start + MediaTime::fromSeconds(options.videoDelay, 44100);
-        if (next->presentationTime() >= start && !early)
+        if (next->presentationTime() >= start && !early) {
             if (auto appended = writer.append(*next); !appended)
                 return appended;
+            if (!soundFirst)
+                picturesEnd = frame->presentationTime() + frame->duration();
+        }
         next = soundFirst ? microphone.nextSample() : camera.nextSample();
     }
     return writer.finishWriting();

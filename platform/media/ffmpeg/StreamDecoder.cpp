@@ -17,13 +17,17 @@ base::Result<std::unique_ptr<StreamDecoder>> StreamDecoder::open(const std::file
     const std::string file = path.string();
     if (const int status = avformat_open_input(&decoder->input_, file.c_str(), nullptr, nullptr); status < 0)
         return ffmpegError(status, "opening " + file);
-    if (const int status = avformat_find_stream_info(decoder->input_, nullptr); status < 0)
-        return ffmpegError(status, "reading the streams of " + file);
     const AVCodec* codec = nullptr;
     decoder->streamIndex_ =
         av_find_best_stream(decoder->input_, static_cast<AVMediaType>(mediaType), -1, -1, &codec, 0);
     if (decoder->streamIndex_ < 0)
         return ffmpegError(decoder->streamIndex_, "finding the stream to decode in " + file);
+    // Probing decodes a little of every stream it looks at: only the one read is worth it.
+    for (unsigned index = 0; index < decoder->input_->nb_streams; ++index)
+        if (static_cast<int>(index) != decoder->streamIndex_)
+            decoder->input_->streams[index]->discard = AVDISCARD_ALL;
+    if (const int status = avformat_find_stream_info(decoder->input_, nullptr); status < 0)
+        return ffmpegError(status, "reading the streams of " + file);
     decoder->decoder_ = avcodec_alloc_context3(codec);
     decoder->packet_ = av_packet_alloc();
     decoder->frame_ = av_frame_alloc();
