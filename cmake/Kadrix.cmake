@@ -31,6 +31,13 @@ while(KADRIX_SANITIZER_OPTIONS)
   list(APPEND KADRIX_SANITIZER_DEFINITIONS "KADRIX_${tool}_OPTIONS=\"${options}\"")
 endwhile()
 
+# kadrix_tool_command(<out> [NAME=VALUE...]): the command that runs a program built here at
+# build time, with the sanitizers' settings and the given ones in its environment. "--" ends the
+# settings, so a program whose path holds "=" is still the program.
+function(kadrix_tool_command out)
+  set(${out} ${CMAKE_COMMAND} -E env ${KADRIX_SANITIZER_ENVIRONMENT} ${ARGN} -- PARENT_SCOPE)
+endfunction()
+
 # Compiler warnings for every target of the project, executables and tools
 # included; KADRIX_WERROR turns them into errors (CI builds that way).
 add_library(kadrix_warnings INTERFACE)
