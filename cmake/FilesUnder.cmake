@@ -8,6 +8,9 @@ function(kadrix_files_under out dir)
   if(ARG_CONFIGURE_DEPENDS)
     set(depends CONFIGURE_DEPENDS)
   endif()
+  # From the first escaped name on, each name is matched against the entries of its folder,
+  # which hold no "..": the folder is taken as the file system resolves it.
+  file(REAL_PATH "${dir}" dir)
   string(REGEX REPLACE "([][*?])" "[\\1]" literal "${dir}")
   set(files)
   foreach(pattern IN LISTS ARG_UNPARSED_ARGUMENTS)

@@ -45,7 +45,7 @@ target_compile_options(kadrix_warnings INTERFACE
   -Wall -Wextra -Wpedantic -Wnon-virtual-dtor -Woverloaded-virtual -Wcast-qual
   $<$<BOOL:${KADRIX_WERROR}>:-Werror>)
 
-include(${CMAKE_CURRENT_LIST_DIR}/ModuleTable.cmake)
+include("${CMAKE_CURRENT_LIST_DIR}/ModuleTable.cmake")
 
 # kadrix_module_headers(<target>): the target's folder becomes its public
 # include directory under the folder's name ("ui/View.h"), through a link in

@@ -5,7 +5,7 @@
 # compare it with the includes and the table whenever a file of a module changes, before any
 # module compiles, so a module that includes an undeclared one does not build.
 
-include(${CMAKE_CURRENT_LIST_DIR}/FilesUnder.cmake)
+include("${CMAKE_CURRENT_LIST_DIR}/FilesUnder.cmake")
 
 function(kadrix_register_module target)
   set_property(GLOBAL APPEND PROPERTY KADRIX_MODULE_TARGETS ${target})
