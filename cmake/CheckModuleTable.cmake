@@ -7,6 +7,7 @@
 # the verdict, and STAMP is touched when all agree.
 cmake_minimum_required(VERSION 3.25)
 include("${INPUT}")
+include("${CMAKE_CURRENT_LIST_DIR}/FilesUnder.cmake")
 
 set(faults)
 
@@ -212,12 +213,12 @@ foreach(module IN LISTS KADRIX_MODULES)
   set(dir "${KADRIX_MODULE_${module}_DIR}")
   set(public ${KADRIX_MODULE_${module}_PUBLIC})
   set(declared ${KADRIX_MODULE_${module}_ALL})
-  file(GLOB_RECURSE headers "${dir}/*.h" "${dir}/*.hpp" "${dir}/*.inl")
-  file(GLOB_RECURSE sources "${dir}/*.cpp" "${dir}/*.cc")
+  kadrix_files_under(headers "${dir}" "*.h" "*.hpp" "*.inl")
+  kadrix_files_under(sources "${dir}" "*.cpp" "*.cc")
   set(from_headers)
   set(from_all)
   foreach(file IN LISTS headers sources)
-    check_includes(used ${module} "${file}")
+    check_includes(used ${module} "${dir}/${file}")
     list(APPEND from_all ${used})
     if(file IN_LIST headers)
       list(APPEND from_headers ${used})

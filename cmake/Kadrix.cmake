@@ -31,6 +31,13 @@ while(KADRIX_SANITIZER_OPTIONS)
   list(APPEND KADRIX_SANITIZER_DEFINITIONS "KADRIX_${tool}_OPTIONS=\"${options}\"")
 endwhile()
 
+# kadrix_tool_command(<out> [NAME=VALUE...]): the command that runs a program built here at
+# build time, with the sanitizers' settings and the given ones in its environment. "--" ends the
+# settings, so a program whose path holds "=" is still the program.
+function(kadrix_tool_command out)
+  set(${out} ${CMAKE_COMMAND} -E env ${KADRIX_SANITIZER_ENVIRONMENT} ${ARGN} -- PARENT_SCOPE)
+endfunction()
+
 # Compiler warnings for every target of the project, executables and tools
 # included; KADRIX_WERROR turns them into errors (CI builds that way).
 add_library(kadrix_warnings INTERFACE)
@@ -38,7 +45,7 @@ target_compile_options(kadrix_warnings INTERFACE
   -Wall -Wextra -Wpedantic -Wnon-virtual-dtor -Woverloaded-virtual -Wcast-qual
   $<$<BOOL:${KADRIX_WERROR}>:-Werror>)
 
-include(${CMAKE_CURRENT_LIST_DIR}/ModuleTable.cmake)
+include("${CMAKE_CURRENT_LIST_DIR}/ModuleTable.cmake")
 
 # kadrix_module_headers(<target>): the target's folder becomes its public
 # include directory under the folder's name ("ui/View.h"), through a link in

@@ -5,8 +5,9 @@
 # compare it with the includes and the table whenever a file of a module changes, before any
 # module compiles, so a module that includes an undeclared one does not build.
 
+include("${CMAKE_CURRENT_LIST_DIR}/FilesUnder.cmake")
+
 function(kadrix_register_module target)
-  set_property(GLOBAL APPEND PROPERTY KADRIX_MODULE_DIRS "${CMAKE_CURRENT_SOURCE_DIR}")
   set_property(GLOBAL APPEND PROPERTY KADRIX_MODULE_TARGETS ${target})
 endfunction()
 
@@ -22,17 +23,18 @@ function(kadrix_modules_among out libraries modules)
 endfunction()
 
 function(kadrix_module_table)
-  get_property(dirs GLOBAL PROPERTY KADRIX_MODULE_DIRS)
   get_property(module_targets GLOBAL PROPERTY KADRIX_MODULE_TARGETS)
   set(modules)
-  foreach(dir IN LISTS dirs)
+  foreach(module_target IN LISTS module_targets)
+    get_target_property(dir ${module_target} SOURCE_DIR)
     get_filename_component(module "${dir}" NAME)
     list(APPEND modules ${module})
   endforeach()
 
   set(input "set(KADRIX_MODULES ${modules})\nset(KADRIX_INCLUDE_ROOT \"${CMAKE_BINARY_DIR}/include\")\n")
   set(files)
-  foreach(dir IN LISTS dirs)
+  foreach(module_target IN LISTS module_targets)
+    get_target_property(dir ${module_target} SOURCE_DIR)
     get_filename_component(module "${dir}" NAME)
     set(public)
     set(all)
@@ -54,7 +56,8 @@ function(kadrix_module_table)
     string(APPEND input "set(KADRIX_MODULE_${module}_DIR \"${dir}\")\n"
                         "set(KADRIX_MODULE_${module}_PUBLIC ${public})\n"
                         "set(KADRIX_MODULE_${module}_ALL ${all})\n")
-    file(GLOB_RECURSE sources CONFIGURE_DEPENDS "${dir}/*.h" "${dir}/*.hpp" "${dir}/*.inl" "${dir}/*.cpp" "${dir}/*.cc")
+    kadrix_files_under(sources "${dir}" CONFIGURE_DEPENDS "*.h" "*.hpp" "*.inl" "*.cpp" "*.cc")
+    list(TRANSFORM sources PREPEND "${dir}/")
     list(APPEND files ${sources})
   endforeach()
 

@@ -10,7 +10,7 @@ set(KADRIX_PACKAGES_DIR "${KADRIX_PACKAGES_DIR}" PARENT_SCOPE)
 # never redraws the artwork; every other place of the program is moved into the
 # build tree, away from the builder's home.
 set(KADRIX_ARTWORK_PLACES "${CMAKE_CURRENT_BINARY_DIR}/artwork-places")
-set(KADRIX_ARTWORK_RUN ${CMAKE_COMMAND} -E env ${KADRIX_SANITIZER_ENVIRONMENT}
+kadrix_tool_command(KADRIX_ARTWORK_RUN
   KADRIX_BUNDLE=${CMAKE_CURRENT_SOURCE_DIR}/bundle
   KADRIX_CONFIG_DIR=${KADRIX_ARTWORK_PLACES}/config
   KADRIX_DATA_DIR=${KADRIX_ARTWORK_PLACES}/data

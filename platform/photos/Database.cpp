@@ -42,6 +42,18 @@ bool folderRefusesNewFiles(const std::filesystem::path& file)
     return ::access(file.parent_path().c_str(), W_OK) != 0 && (errno == EACCES || errno == EPERM || errno == EROFS);
 }
 
+// SQLite's record of the system's error can lose it to a later call (a commit whose write
+// to the log met the file-size limit keeps none); the log's file still holds it.
+int systemError(sqlite3* db)
+{
+    int error = sqlite3_system_errno(db);
+    sqlite3_file* log = nullptr;
+    if (error == 0 && sqlite3_file_control(db, "main", SQLITE_FCNTL_JOURNAL_POINTER, &log) == SQLITE_OK && log &&
+        log->pMethods)
+        log->pMethods->xFileControl(log, SQLITE_FCNTL_LAST_ERRNO, &error);
+    return error;
+}
+
 // What the user can do something about, in their words, where SQLite's would not
 // tell it ("disk I/O error" for a full disk, "unable to open database file" or
 // "attempt to write a readonly database" for a folder that cannot be written). A
@@ -55,7 +67,7 @@ std::optional<std::string> plainReason(const std::filesystem::path& file, sqlite
     if (failure != SQLITE_FULL && failure != SQLITE_IOERR && failure != SQLITE_CANTOPEN &&
         failure != SQLITE_READONLY && failure != SQLITE_PERM)
         return std::nullopt;
-    const int system = sqlite3_system_errno(db);
+    const int system = systemError(db);
     if (failure == SQLITE_FULL || system == ENOSPC || system == EDQUOT || system == EFBIG)
         return "The disk is full.";
     if (system == EACCES || system == EPERM || system == EROFS ||

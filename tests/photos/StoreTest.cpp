@@ -240,6 +240,21 @@ void takeWriteAway(const std::filesystem::path& path)
     std::filesystem::permissions(path, std::filesystem::perms::owner_write, std::filesystem::perm_options::remove);
 }
 
+void removeFiles(const std::filesystem::path& folder)
+{
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+        if (entry.is_regular_file())
+            std::filesystem::remove(entry.path());
+}
+
+// A write past the limit fails as on a full disk (EFBIG), rather than ending the process.
+void limitFileSize(rlim_t bytes)
+{
+    signal(SIGXFSZ, SIG_IGN);
+    const rlimit limit{bytes, bytes};
+    setrlimit(RLIMIT_FSIZE, &limit);
+}
+
 }  // namespace
 
 // A library on a full disk, or whose folder cannot be written, says so as the
@@ -252,11 +267,12 @@ TEST_F(StoreTest, AnIndexThatCannotBeWrittenSaysWhyInTheUsersWords)
         void (*limit)(const std::filesystem::path& indexFolder);
         std::string says;
     } cases[] = {
-        {"a full disk",
-         [](const std::filesystem::path&) {
-             signal(SIGXFSZ, SIG_IGN);
-             const rlimit none{0, 0};
-             setrlimit(RLIMIT_FSIZE, &none);
+        {"a full disk", [](const std::filesystem::path&) { limitFileSize(0); }, "The disk is full."},
+        {"a disk that fills at a new index's commit, which ends the transaction itself (not the refused "
+         "rollback after it)",
+         [](const std::filesystem::path& indexFolder) {
+             removeFiles(indexFolder);
+             limitFileSize(32768);  // enough to begin a new index, not to finish it
          },
          "The disk is full."},
         {"a folder that cannot be written, nor its files",
@@ -275,9 +291,7 @@ TEST_F(StoreTest, AnIndexThatCannotBeWrittenSaysWhyInTheUsersWords)
          "The photo library's folder " + indexFolder.string() + " cannot be written."},
         {"a folder that cannot be written, with no index yet",
          [](const std::filesystem::path& indexFolder) {
-             for (const auto& entry : std::filesystem::directory_iterator(indexFolder))
-                 if (entry.is_regular_file())
-                     std::filesystem::remove(entry.path());
+             removeFiles(indexFolder);
              takeWriteAway(indexFolder);
              testsupport::withoutOverridingFolderModes();
          },
@@ -292,22 +306,6 @@ TEST_F(StoreTest, AnIndexThatCannotBeWrittenSaysWhyInTheUsersWords)
             std::filesystem::permissions(entry.path(), std::filesystem::perms::owner_write,
                                          std::filesystem::perm_options::add);
     }
-}
-
-// A write that fails at the commit may end the transaction itself: what the user
-// is told is that failure, not the refused rollback after it.
-TEST_F(StoreTest, ACommitThatFailsTellsItsOwnFailure)
-{
-    ASSERT_TRUE(folder_.openScanned());
-    const auto said = openingMessageWhen(folder_, [](const std::filesystem::path& indexFolder) {
-        for (const auto& entry : std::filesystem::directory_iterator(indexFolder))
-            if (entry.is_regular_file())
-                std::filesystem::remove(entry.path());
-        signal(SIGXFSZ, SIG_IGN);
-        const rlimit room{32768, 32768};  // enough to begin a new index, not to finish it
-        setrlimit(RLIMIT_FSIZE, &room);
-    });
-    EXPECT_EQ(said, "Photo library index " + folder_.indexFile().string() + " cannot be opened: disk I/O error");
 }
 
 namespace {

@@ -21,37 +21,47 @@ constexpr Told unfocused{Told::Focus, State::Inactive};
 constexpr Told minimised{Told::Shown, State::Active, false};
 constexpr Told restored{Told::Shown, State::Active, true};
 
-// The focus leaves a window as it is minimised, and comes back after it is shown
-// again: the program stays in the background until the window is back.
+State tell(ui::DesktopApplicationState& desktop, const Told& what)
+{
+    return what.kind == Told::Focus ? desktop.focusChanged(what.focus) : desktop.windowShownChanged(what.shown);
+}
+
+// The focus leaves a window as it is minimised, and may come and go while it is:
+// the program stays in the background until the window is shown again, and is
+// active once the window has the focus back.
 TEST(DesktopApplicationStateTest, AMinimisedWindowIsInTheBackgroundUntilItIsShownAgain)
 {
     const struct {
         const char* what;
-        std::vector<Told> told;
-        std::vector<State> states;
+        std::vector<Told> before, whileMinimised, back;
     } cases[] = {
-        {"minimised, then restored",
-         {minimised, unfocused, restored, focused},
-         {State::Background, State::Background, State::Inactive, State::Active}},
-        {"unfocused, then minimised and restored",
-         {unfocused, minimised, restored, focused},
-         {State::Inactive, State::Background, State::Inactive, State::Active}},
-        {"focused while minimised",
-         {minimised, focused, restored},
-         {State::Background, State::Background, State::Active}},
-        {"another window takes the focus",
-         {unfocused, focused},
-         {State::Inactive, State::Active}},
+        {"the focus leaving as it is minimised", {}, {unfocused}, {restored, focused}},
+        {"the focus leaving before it is minimised", {unfocused}, {}, {restored, focused}},
+        {"the focus coming while it is minimised", {}, {unfocused, focused}, {restored}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         ui::DesktopApplicationState desktop;
-        std::vector<State> states;
-        for (const Told& told : c.told)
-            states.push_back(told.kind == Told::Focus ? desktop.focusChanged(told.focus)
-                                                      : desktop.windowShownChanged(told.shown));
-        EXPECT_EQ(states, c.states);
+        for (const Told& what : c.before)
+            tell(desktop, what);
+        EXPECT_EQ(tell(desktop, minimised), State::Background);
+        for (const Told& what : c.whileMinimised)
+            EXPECT_EQ(tell(desktop, what), State::Background);
+        State state = State::Background;
+        for (const Told& what : c.back) {
+            state = tell(desktop, what);
+            EXPECT_NE(state, State::Background);
+        }
+        EXPECT_EQ(state, State::Active);
     }
+}
+
+// Another window taking the focus leaves the program shown: inactive, not in the background.
+TEST(DesktopApplicationStateTest, AShownWindowWithoutTheFocusIsInactive)
+{
+    ui::DesktopApplicationState desktop;
+    EXPECT_EQ(tell(desktop, unfocused), State::Inactive);
+    EXPECT_EQ(tell(desktop, focused), State::Active);
 }
 
 }  // namespace

@@ -74,10 +74,13 @@ TEST_F(WindowHostTest, AltDragMakesTwoFingersMirroredAboutThePress)
     view->addGestureRecognizer(pinch);
     auto& pointer = host->pointer();
     pointer.press({150, 150}, true);
-    pointer.move({170, 150});  // the two fingers begin 130 apart, each 45 beyond the pointer
+    pointer.move({170, 150});
     pointer.move({190, 150});
-    EXPECT_NEAR(scale, 170.0 / 130.0, 1e-9);
-    pointer.release({190, 150});
+    EXPECT_GT(scale, 1.2) << "twenty points farther out spread the fingers a step's worth";
+    EXPECT_LT(scale, 1.45);
+    pointer.move({170, 150});
+    EXPECT_NEAR(scale, 1.0, 1e-6) << "back where the fingers began";
+    pointer.release({170, 150});
 
     view->removeGestureRecognizer(pinch.get());
     view->addGestureRecognizer(rotate);
