@@ -146,10 +146,12 @@ bool ffprobeAvailable()
     return std::system("command -v ffprobe >/dev/null 2>&1") == 0;
 }
 
-// The lines ffprobe prints about a movie, with what it says on its error output.
+// The lines ffprobe prints about a movie, with what it says on its error output. The
+// movie's path reaches the shell as a variable, so no byte of it is the shell's to read.
 std::vector<std::string> ffprobe(const std::string& arguments, const std::filesystem::path& movie)
 {
-    const std::string command = "ffprobe -v error " + arguments + " -of csv=p=0 '" + movie.string() + "' 2>&1";
+    ::setenv("KADRIX_PROBED_MOVIE", movie.c_str(), 1);
+    const std::string command = "ffprobe -v error " + arguments + " -of csv=p=0 \"$KADRIX_PROBED_MOVIE\" 2>&1";
     std::vector<std::string> lines;
     FILE* pipe = popen(command.c_str(), "r");
     if (!pipe)
