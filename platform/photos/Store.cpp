@@ -171,13 +171,13 @@ void Store::setShared(std::shared_ptr<Store> store)
 Store::Store(std::filesystem::path root, std::unique_ptr<Index> index, std::unique_ptr<LibraryLock> libraryLock)
     : root_(std::move(root)), index_(std::move(index)),
       queue_(dispatch::Queue::createSerial("photos.store", dispatch::Priority::Default)),
-      libraryLock_(std::move(libraryLock))
+      libraryLock_(std::move(libraryLock)), keptPreviews_(std::make_shared<KeptPreviews>(*index_))
 {
 }
 
 Store::~Store()
 {
-    writeKeptPreviews();
+    keptPreviews_->close();
 }
 
 // A pending row whose file is in place, whole, was written just before a crash:
@@ -663,7 +663,7 @@ bool Store::downloadIfNeeded(const AssetRecord& record, bool networkAccessAllowe
 // One kept a moment ago and not yet written counts too, while it fits the file and edits as they are.
 std::optional<graphics::EncodedData> Store::preview(const std::string& uuid) const
 {
-    if (auto kept = keptPreview(uuid)) {
+    if (auto kept = keptPreviews_->latest(uuid)) {
         const auto record = index_->asset(uuid);
         if (record && kept->madeFrom.sameFileAndEdits(*record)) {
             if (kept->picture.empty())
@@ -676,7 +676,7 @@ std::optional<graphics::EncodedData> Store::preview(const std::string& uuid) con
 
 bool Store::previewFailed(const std::string& uuid) const
 {
-    if (const auto kept = keptPreview(uuid)) {
+    if (const auto kept = keptPreviews_->latest(uuid)) {
         const auto record = index_->asset(uuid);
         if (record && kept->madeFrom.sameFileAndEdits(*record))
             return kept->picture.empty();
@@ -684,53 +684,14 @@ bool Store::previewFailed(const std::string& uuid) const
     return index_->previewFailed(uuid);
 }
 
-std::optional<Index::Preview> Store::keptPreview(const std::string& uuid) const
-{
-    std::lock_guard lock(previewsMutex_);
-    const auto kept = std::find_if(keptPreviews_.rbegin(), keptPreviews_.rend(),
-                                   [&](const Index::Preview& preview) { return preview.madeFrom.uuid == uuid; });
-    if (kept == keptPreviews_.rend())
-        return std::nullopt;
-    return *kept;
-}
-
 void Store::keepPreview(const AssetRecord& madeFrom, graphics::EncodedData picture)
 {
-    std::lock_guard lock(previewsMutex_);
-    keptPreviews_.push_back({madeFrom, std::move(picture)});
-    if (writingPreviews_)
-        return;
-    writingPreviews_ = true;
-    dispatch::async(dispatch::globalQueue(dispatch::Priority::Background), [weak = weak_from_this()] {
-        if (const auto store = weak.lock())
-            store->writeKeptPreviews();
-    });
+    keptPreviews_->keep({madeFrom, std::move(picture)});
 }
 
 std::vector<AssetRecord> Store::assetsWithoutPreview() const
 {
     return index_->assetsWithoutPreview();
-}
-
-// Previews are a cache: one that cannot be written is made again when next needed.
-// Those being written are still answered from memory until they are in the index.
-void Store::writeKeptPreviews()
-{
-    for (;;) {
-        std::vector<Index::Preview> previews;
-        {
-            std::lock_guard lock(previewsMutex_);
-            if (keptPreviews_.empty()) {
-                writingPreviews_ = false;
-                return;
-            }
-            previews = keptPreviews_;
-        }
-        if (!index_->storePreviews(previews))
-            base::log("Photo library index: %lu previews could not be kept", static_cast<unsigned long>(previews.size()));
-        std::lock_guard lock(previewsMutex_);
-        keptPreviews_.erase(keptPreviews_.begin(), keptPreviews_.begin() + std::ptrdiff_t(previews.size()));
-    }
 }
 
 void Store::setFaults(std::shared_ptr<const StoreFaults> faults)

@@ -17,6 +17,7 @@
 #include "photos/AlbumRecord.h"
 #include "photos/AssetRecord.h"
 #include "photos/Index.h"
+#include "photos/KeptPreviews.h"
 #include "photos/LibraryLock.h"
 #include "photos/LibraryScan.h"
 #include "photos/StoreFaults.h"
@@ -175,18 +176,13 @@ private:
     std::set<std::int64_t> albumSavesWaiting_;
     ScanSummary scan(LibraryScan::NewestEntered newestEntered);
     void markNewestListed(std::uint64_t refresh);
-    void writeKeptPreviews();
-    std::optional<Index::Preview> keptPreview(const std::string& uuid) const;
 
     std::mutex listingMutex_;
     std::condition_variable newestListed_;
     std::uint64_t refreshesAsked_ = 0;
     std::uint64_t refreshesListed_ = 0;
 
-    mutable std::mutex previewsMutex_;
-    std::vector<Index::Preview> keptPreviews_;
-    // One writer at a time: it takes what was kept while it wrote before it stops.
-    bool writingPreviews_ = false;
+    const std::shared_ptr<KeptPreviews> keptPreviews_;
     mutable std::mutex faultsMutex_;
     std::shared_ptr<const StoreFaults> faults_;
 };
