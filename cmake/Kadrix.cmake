@@ -12,13 +12,13 @@ if(KADRIX_SANITIZE STREQUAL "address")
   add_link_options(-fsanitize=address,undefined)
   set(KADRIX_SANITIZER_OPTIONS
     ASAN "detect_stack_use_after_return=1:strict_init_order=1"
-    LSAN "suppressions=${KADRIX_SANITIZER_DIR}/lsan.supp:print_suppressions=0"
+    LSAN "suppressions='${KADRIX_SANITIZER_DIR}/lsan.supp':print_suppressions=0"
     UBSAN "print_stacktrace=1:halt_on_error=1")
 elseif(KADRIX_SANITIZE STREQUAL "thread")
   add_compile_options(-fsanitize=thread -fno-omit-frame-pointer -Wno-maybe-uninitialized)
   add_link_options(-fsanitize=thread)
   set(KADRIX_SANITIZER_OPTIONS
-    TSAN "suppressions=${KADRIX_SANITIZER_DIR}/tsan.supp:halt_on_error=1:second_deadlock_stack=1")
+    TSAN "suppressions='${KADRIX_SANITIZER_DIR}/tsan.supp':halt_on_error=1:second_deadlock_stack=1")
 elseif(KADRIX_SANITIZE)
   message(FATAL_ERROR "KADRIX_SANITIZE is address or thread, not ${KADRIX_SANITIZE}")
 endif()
