@@ -84,56 +84,96 @@ std::vector<AssetRecord> indexedUnder(const std::string& folder, const std::vect
     return under;
 }
 
-// More than half of them are there with their size and time; it stops once that is decided.
-bool holdsMostOf(const std::filesystem::path& root, const std::vector<AssetRecord>& indexed)
+// At their relative path with their size, whatever their time: tar keeps whole
+// seconds, zip two, cp -r and scp -r none. More than half of them, or with `any`
+// one; it stops once that is decided.
+bool holdsIndexedFiles(const std::filesystem::path& root, const std::vector<AssetRecord>& indexed, bool any)
 {
+    const std::size_t needed = any ? 1 : indexed.size() / 2 + 1;
     std::size_t found = 0, missing = 0;
     for (const AssetRecord& record : indexed) {
         AssetRecord now;
-        if (readFileStamp(root / record.path, now) && sameStamp(now, record))
+        if (readFileStamp(root / record.path, now) && now.fileSize == record.fileSize)
             ++found;
         else
             ++missing;
-        if (found * 2 > indexed.size())
+        if (found >= needed)
             return true;
-        if (missing * 2 >= indexed.size())
+        if (indexed.size() - missing < needed)
             return false;
     }
     return false;
 }
 
-void logLeftAsIndexed(const std::filesystem::path& away)
+// A photo or video anywhere under it, as a listing finds them; a README,
+// lost+found or a desktop's settings are none. A tree that shows none among its
+// first entries is taken as holding none.
+bool holdsPhotos(const std::filesystem::path& root)
 {
-    base::log("Photo library folder %@ cannot be found, so it is left as indexed", away.string());
+    namespace fs = std::filesystem;
+    constexpr std::size_t kMostEntries = 100'000;
+    std::error_code ec;
+    fs::recursive_directory_iterator it(root, fs::directory_options::skip_permission_denied, ec), end;
+    for (std::size_t looked = 0; !ec && it != end && looked < kMostEntries; it.increment(ec), ++looked) {
+        std::error_code entryError;
+        if (isHidden(it->path()) || it->is_symlink(entryError)) {
+            it.disable_recursion_pending();
+            continue;
+        }
+        if (it->is_regular_file(entryError) && mediaTypeOfFile(it->path()) != MediaType::Unknown)
+            return true;
+    }
+    return false;
 }
 
-enum class Presence {
-    Listed,      // the folder last listed there
-    Recognised,  // another folder, holding most of the files indexed in it
-    Away,
-};
+// It sits on its parent's device, where the library's folder was listed on another.
+bool isBareMountPoint(const std::filesystem::path& root, const std::optional<FolderIdentity>& listed)
+{
+    const auto folder = identityOf(root);
+    const auto parent = identityOf(root.parent_path());
+    return listed && folder && parent && folder->device == parent->device && listed->device != parent->device;
+}
+
+void logLeftAsIndexed(const std::filesystem::path& away, FolderPresence presence = FolderPresence::Away)
+{
+    if (presence == FolderPresence::Another)
+        base::log("Photo library folder %@ holds another library's photos, so this one is left as indexed",
+                  away.string());
+    else
+        base::log("Photo library folder %@ cannot be found, so it is left as indexed", away.string());
+}
+
+bool isAway(FolderPresence presence)
+{
+    return presence == FolderPresence::Away || presence == FolderPresence::Another;
+}
 
 // Of a folder that held the indexed files, or a mount point with none: one that
-// cannot be looked at is taken as there, for its listing to tell.
-Presence presenceOf(const std::filesystem::path& root, const std::string& folder,
-                    const std::optional<FolderIdentity>& listed, const std::vector<AssetRecord>& indexed)
+// cannot be looked at is taken as there, for its listing to tell. An index that
+// never recorded the folder (an older version's) takes one holding any of its files.
+FolderPresence presenceOfFolder(const std::filesystem::path& root, const std::string& folder,
+                                const std::optional<FolderIdentity>& listed, const std::vector<AssetRecord>& indexed)
 {
     const auto identity = identityOf(folder.empty() ? root : root / folder);
     if (!identity)
-        return errno == ENOENT || errno == ENOTDIR ? Presence::Away : Presence::Listed;
+        return errno == ENOENT || errno == ENOTDIR ? FolderPresence::Away : FolderPresence::Listed;
     if (identity == listed)
-        return Presence::Listed;
-    return holdsMostOf(root, indexed) ? Presence::Recognised : Presence::Away;
-}
-
-Presence rootPresence(const std::filesystem::path& root, const Index& index)
-{
-    if (!index.holdsAssets())
-        return Presence::Listed;
-    return presenceOf(root, {}, index.listedFolder(), index.assets());
+        return FolderPresence::Listed;
+    return holdsIndexedFiles(root, indexed, !listed) ? FolderPresence::Recognised : FolderPresence::Away;
 }
 
 }  // namespace
+
+FolderPresence LibraryScan::presenceOf(const std::filesystem::path& root, const Index& index)
+{
+    if (!index.holdsAssets())
+        return FolderPresence::Listed;
+    const auto listed = index.listedFolder();
+    const auto presence = presenceOfFolder(root, {}, listed, index.assets());
+    if (presence == FolderPresence::Away && holdsPhotos(root) && !isBareMountPoint(root, listed))
+        return FolderPresence::Another;
+    return presence;
+}
 
 LibraryScan::LibraryScan(std::filesystem::path root, Index& index, std::set<std::string>& unreadable,
                          NewestEntered newestEntered)
@@ -143,7 +183,7 @@ LibraryScan::LibraryScan(std::filesystem::path root, Index& index, std::set<std:
 
 bool LibraryScan::folderIsAway(const std::filesystem::path& root, const Index& index)
 {
-    return rootPresence(root, index) == Presence::Away;
+    return isAway(presenceOf(root, index));
 }
 
 bool LibraryScan::mountPointIsAway(const std::filesystem::path& root, const Index& index, const std::string& folder)
@@ -154,7 +194,7 @@ bool LibraryScan::mountPointIsAway(const std::filesystem::path& root, const Inde
             continue;
         if (indexed.empty())
             indexed = index.assets();
-        if (presenceOf(root, mountPoint, listed, indexedUnder(mountPoint, indexed)) == Presence::Away)
+        if (presenceOfFolder(root, mountPoint, listed, indexedUnder(mountPoint, indexed)) == FolderPresence::Away)
             return true;
     }
     return false;
@@ -164,13 +204,13 @@ bool LibraryScan::mountPointIsAway(const std::filesystem::path& root, const Inde
 // vanished: the index stays as it is.
 ScanSummary LibraryScan::run()
 {
-    const Presence root = rootPresence(root_, index_);
-    if (root == Presence::Away) {
-        logLeftAsIndexed(root_);
+    const FolderPresence root = presenceOf(root_, index_);
+    if (isAway(root)) {
+        logLeftAsIndexed(root_, root);
         summary_.folderAway = true;
         return summary_;
     }
-    if (root == Presence::Recognised)
+    if (root == FolderPresence::Recognised)
         firstListedFolders_.push_back({});
     setAsideMountPointsAway();
     if (!listFolder())
@@ -190,13 +230,14 @@ void LibraryScan::setAsideMountPointsAway()
     const auto mountPoints = index_.listedMountPoints();
     const auto indexed = mountPoints.empty() ? std::vector<AssetRecord>{} : index_.assets();
     for (const auto& [folder, listed] : mountPoints) {
-        switch (presenceOf(root_, folder, listed, indexedUnder(folder, indexed))) {
-        case Presence::Listed:
+        switch (presenceOfFolder(root_, folder, listed, indexedUnder(folder, indexed))) {
+        case FolderPresence::Listed:
             break;
-        case Presence::Recognised:
+        case FolderPresence::Recognised:
             firstListedFolders_.push_back(folderPrefix(folder));
             break;
-        case Presence::Away:
+        case FolderPresence::Away:
+        case FolderPresence::Another:
             logLeftAsIndexed(root_ / folder);
             notListedFolders_.push_back(folderPrefix(folder));
             mountPointsAway_.emplace(folder, listed);
@@ -277,16 +318,26 @@ bool LibraryScan::liesInKeptFolder(const std::string& path) const
     return liesIn(path, notListedFolders_) || liesIn(path, firstListedFolders_);
 }
 
+// In a folder listed for the first time, a file of the indexed size at its path
+// is the indexed file, its edits kept; only its time is taken from the copy.
 void LibraryScan::classifyIndexedAssets()
 {
     for (auto& record : index_.assets()) {
+        const bool inCopy = liesIn(record.path, firstListedFolders_);
         const auto file = files_.find(record.path);
         if (file == files_.end()) {
-            if (!liesInKeptFolder(record.path))
+            if (inCopy)
+                absentFromCopy_.push_back(std::move(record));
+            else if (!liesIn(record.path, notListedFolders_))
                 vanished_.push_back(std::move(record));
             continue;
         }
-        if (!sameStamp(record, file->second)) {
+        if (inCopy && record.fileSize == file->second.fileSize) {
+            if (record.fileModified != file->second.fileModified) {
+                record.fileModified = file->second.fileModified;
+                restamped_.push_back(std::move(record));
+            }
+        } else if (!sameStamp(record, file->second)) {
             record.fileSize = file->second.fileSize;
             record.fileModified = file->second.fileModified;
             record.modificationDate = file->second.modificationDate;
@@ -301,21 +352,31 @@ void LibraryScan::classifyIndexedAssets()
     });
 }
 
+// A file gone from a folder listed for the first time (a copy, whose folders may
+// have been renamed too) is matched by name and size alone.
 void LibraryScan::matchMovedFiles()
 {
     for (auto file = new_.begin(); file != new_.end();) {
-        const auto match = std::find_if(vanished_.begin(), vanished_.end(), [&](const AssetRecord& gone) {
-            return sameStamp(gone, *file) && fileName(gone.path) == fileName(file->path);
-        });
-        if (match == vanished_.end()) {
+        if (takeMovedRow(vanished_, *file, false) || takeMovedRow(absentFromCopy_, *file, true))
+            file = new_.erase(file);
+        else
             ++file;
-            continue;
-        }
-        match->path = file->path;
-        moved_.push_back(std::move(*match));
-        vanished_.erase(match);
-        file = new_.erase(file);
     }
+}
+
+bool LibraryScan::takeMovedRow(std::vector<AssetRecord>& gone, const AssetRecord& file, bool fromCopy)
+{
+    const auto match = std::find_if(gone.begin(), gone.end(), [&](const AssetRecord& row) {
+        return fileName(row.path) == fileName(file.path) &&
+               (fromCopy ? row.fileSize == file.fileSize : sameStamp(row, file));
+    });
+    if (match == gone.end())
+        return false;
+    match->path = file.path;
+    match->fileModified = file.fileModified;
+    moved_.push_back(std::move(*match));
+    gone.erase(match);
+    return true;
 }
 
 bool LibraryScan::inspect(const std::filesystem::path& path, AssetRecord& record)
@@ -361,9 +422,10 @@ void LibraryScan::applyUpdates()
         for (const auto& record : updates)
             if (!index_.updateAssetFile(record))
                 return false;
-        for (const auto& record : moved_)
-            if (!index_.updateAssetFile(record))
-                return false;
+        for (const auto& records : {&moved_, &restamped_})
+            for (const auto& record : *records)
+                if (!index_.updateAssetFile(record))
+                    return false;
         for (const auto& record : vanished_)
             if (!index_.removeAsset(record.id))
                 return false;

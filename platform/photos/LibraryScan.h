@@ -16,6 +16,14 @@ namespace photos {
 
 class MediaPropertyReads;
 
+// How the folder at a library's root stands to the library's index.
+enum class FolderPresence {
+    Listed,      // the folder last listed there; any folder, for an index that holds no photos
+    Recognised,  // another folder holding the indexed files: a copy put back, a drive renumbered
+    Away,        // missing, holding no photos, or a mount point with nothing mounted on it
+    Another,     // another folder of photos in its place: a library of its own
+};
+
 struct ScanSummary {
     int added = 0;
     int changed = 0;
@@ -33,7 +41,9 @@ struct ScanSummary {
 // that is away or cannot be read leaves the index alone, and so does a folder
 // under it for what it held, whether it cannot be read or is a mount point that
 // is away. A folder listed for the first time in the place of another (see
-// folderIsAway) keeps the rows of the files it lacks until it is listed again.
+// presenceOf) is a copy: its files are the indexed ones by path and size, or by
+// name and size when moved, whatever their times, and it keeps the rows of the
+// files it lacks until it is listed again.
 // New files are entered in small transactions, newest first, so readers see the
 // index fill with what a grid shows first; once the queues stop at the program's
 // end, the scan enters no further transaction and the next one enters the rest.
@@ -49,16 +59,19 @@ public:
                 NewestEntered newestEntered = {});
     ScanSummary run();
 
+    // A folder is the library's when it is the one last listed, or when it holds
+    // most of the indexed files by relative path and size (copies keep no exact
+    // times); an index that never recorded its folder (an older version's) takes
+    // one holding any of them. Any other folder holding photos is another library,
+    // unless it is a mount point with nothing mounted on it (it sits on its
+    // parent's device, where the library was listed on another).
+    static FolderPresence presenceOf(const std::filesystem::path& root, const Index& index);
     // Whether the folder of a library whose index holds photos is away rather than
-    // emptied: it is missing (renamed, or a drive unmounted with its mount point),
-    // or it is not the folder its photos were last listed in (a mount point whose
-    // drive or share is not mounted yet, a folder put in the place of one renamed),
-    // whatever it holds, unless most of the files indexed in it are there as they
-    // were (the same drive given another device number, a copy put back). Its
-    // rows stay meanwhile, and nothing is written into it.
+    // emptied, or another library's: the index's rows stay meanwhile, and nothing
+    // is written into it.
     static bool folderIsAway(const std::filesystem::path& root, const Index& index);
     // Whether the folder (relative, as an album's) lies in one that was a mount
-    // point when last listed and is now missing, or away in the same sense.
+    // point when last listed and is now missing, or not recognised as above.
     static bool mountPointIsAway(const std::filesystem::path& root, const Index& index, const std::string& folder);
 
 private:
@@ -69,6 +82,7 @@ private:
     bool liesInKeptFolder(const std::string& path) const;
     void classifyIndexedAssets();
     void matchMovedFiles();
+    bool takeMovedRow(std::vector<AssetRecord>& gone, const AssetRecord& file, bool fromCopy);
     bool inspect(const std::filesystem::path& path, AssetRecord& record);
     void leaveOut(const AssetRecord& record, const base::Error& why);
     void keepRowsWhoseFileIsThere();
@@ -92,7 +106,11 @@ private:
     std::map<std::string, FolderIdentity> mountPointsFound_;
     std::vector<AssetRecord> changed_;
     std::vector<AssetRecord> moved_;
+    // Found in a first listed folder by path and size, with the copy's time, their edits kept.
+    std::vector<AssetRecord> restamped_;
     std::vector<AssetRecord> vanished_;
+    // Not found in a first listed folder: kept, unless found moved.
+    std::vector<AssetRecord> absentFromCopy_;
     std::vector<AssetRecord> new_;
     ScanSummary summary_;
 };

@@ -14,6 +14,7 @@
 #include "photos/BackgroundPreviews.h"
 #include "photos/DisplayedName.h"
 #include "photos/FetchOptions.h"
+#include "photos/FolderIndexes.h"
 #include "photos/Index.h"
 #include "photos/LibraryRoot.h"
 #include "photos/MediaFile.h"
@@ -112,7 +113,7 @@ base::Result<std::shared_ptr<Store>> Store::open(const std::filesystem::path& ro
     std::filesystem::create_directories(indexFile.parent_path(), ec);
     auto lock = std::make_unique<LibraryLock>(indexFile.string() + ".lock");
     std::lock_guard opening(*lock);
-    auto index = Index::open(indexFile);
+    auto index = openIndexOfFolder(normalisedRoot(root), indexFile);
     if (!index)
         return index.error();
     // A missing folder that held photos is away: made again, it would look emptied.
@@ -128,35 +129,54 @@ base::Result<std::shared_ptr<Store>> Store::open(const std::filesystem::path& ro
     return store;
 }
 
+// With sharedMutex held.
+void Store::openShared()
+{
+    sharedStoreChosen = true;
+    sharedOpeningFailure.reset();
+    const auto root = libraryRootDirectory();
+    auto opened = open(root, indexFileForRoot(root));
+    if (opened) {
+        sharedStore = std::move(*opened);
+        sharedStore->refresh();
+    } else {
+        base::log("The photo library in %@ cannot be used: %@", root.string(), opened.error());
+        sharedOpeningFailure = opened.error();
+    }
+}
+
+// Another folder of photos put in the library's place is opened as the library
+// of its own it is, while the replaced one's index waits for its folder.
 std::shared_ptr<Store> Store::shared()
 {
     observeApplicationState();
     std::lock_guard lock(sharedMutex);
-    if (!sharedStoreChosen) {
-        sharedStoreChosen = true;
-        sharedOpeningFailure.reset();
-        const auto root = libraryRootDirectory();
-        auto opened = open(root, indexFileForRoot(root));
-        if (opened) {
-            sharedStore = std::move(*opened);
-            sharedStore->refresh();
-        } else {
-            base::log("The photo library in %@ cannot be used: %@", root.string(), opened.error());
-            sharedOpeningFailure = opened.error();
-        }
+    if (!sharedStoreChosen)
+        openShared();
+    if (sharedStore && sharedStore->folderIsAway()) {
+        if (!sharedStore->anotherLibraryThere_ || sharedOpeningFailure)
+            return nullptr;
+        openShared();
+        if (sharedStore->folderIsAway())
+            return nullptr;
     }
-    if (sharedStore && sharedStore->folderIsAway())
-        return nullptr;
     return sharedStore;
 }
 
+// A folder that is there, yet away (emptied, or a mount point with nothing
+// mounted on it), is no folder that cannot be found.
 std::optional<base::Error> Store::sharedOpeningError()
 {
     std::lock_guard lock(sharedMutex);
-    if (!sharedOpeningFailure && sharedStore && sharedStore->folderAway_)
-        return base::Error::make(base::ErrorCode::NotFound, "The photo library cannot be found: %@",
-                                 displayedName(sharedStore->root().string()));
-    return sharedOpeningFailure;
+    if (sharedOpeningFailure || !sharedStore || !sharedStore->folderAway_)
+        return sharedOpeningFailure;
+    const auto& root = sharedStore->root();
+    std::error_code ec;
+    if (std::filesystem::is_directory(root, ec))
+        return base::Error::make(base::ErrorCode::NotFound, "None of the photo library's photos are in %@",
+                                 displayedName(root.string()));
+    return base::Error::make(base::ErrorCode::NotFound, "The photo library cannot be found: %@",
+                             displayedName(root.string()));
 }
 
 void Store::setShared(std::shared_ptr<Store> store)
@@ -200,7 +220,11 @@ void Store::settlePendingRows()
 
 bool Store::folderIsAway()
 {
-    if (!folderAway_ || LibraryScan::folderIsAway(root_, *index_))
+    if (!folderAway_)
+        return false;
+    const FolderPresence presence = LibraryScan::presenceOf(root_, *index_);
+    anotherLibraryThere_ = presence == FolderPresence::Another;
+    if (presence == FolderPresence::Away || anotherLibraryThere_)
         return folderAway_;
     if (folderAway_.exchange(false))
         refresh();

@@ -47,8 +47,9 @@ namespace photos {
 // the index, and a scan keeps every row whose file it finds.
 class Store : public std::enable_shared_from_this<Store> {
 public:
-    // Opens (or makes) the index and settles pending rows; no scan yet. The folder
-    // is made when missing, unless the index holds photos from it.
+    // Opens (or makes) the index of the folder's library among those kept for
+    // `indexFile` (see openIndexOfFolder) and settles pending rows; no scan yet.
+    // The folder is made when missing, unless the index holds photos from it.
     // Fails as Index::open does when the index cannot be opened.
     static base::Result<std::shared_ptr<Store>> open(const std::filesystem::path& root,
                                                      const std::filesystem::path& indexFile);
@@ -57,10 +58,12 @@ public:
     // and refreshed on first use; none when its index cannot be opened, or while its
     // folder is away. It is refreshed whenever the application will enter the
     // foreground. One that could not be opened is tried again at the next call once
-    // the application has become active; a folder that is away is looked for at each call.
+    // the application has become active; a folder that is away is looked for at each
+    // call, and one that holds another library's photos is opened as that library
+    // (see openIndexOfFolder).
     static std::shared_ptr<Store> shared();
     // Why the shared store was none when last asked for: it could not be opened, or
-    // its folder cannot be found; none while it can be used.
+    // its folder cannot be found or holds none of its photos; none while it can be used.
     static std::optional<base::Error> sharedOpeningError();
     // Puts another store in its place (tests, a moved library); none closes it.
     static void setShared(std::shared_ptr<Store> store);
@@ -140,6 +143,7 @@ public:
 
 private:
     Store(std::filesystem::path root, std::unique_ptr<Index> index, std::unique_ptr<LibraryLock> libraryLock);
+    static void openShared();
     void settlePendingRows();
     void rebuildDamagedIndex();
     bool writesRefused(Error* error) const;
@@ -170,6 +174,8 @@ private:
     std::unique_ptr<LibraryLock> libraryLock_;
     std::set<std::string> unreadable_;
     std::atomic<bool> folderAway_ = false;
+    // Whether, when last looked at while away, it held another library's photos.
+    std::atomic<bool> anotherLibraryThere_ = false;
     // With the library's turn held: the settling of pending rows and the album
     // saves a crash left, kept for the folder's return.
     bool openingWorkWaits_ = true;

@@ -1,8 +1,10 @@
 #include <algorithm>
 #include <fstream>
 #include <map>
+#include <optional>
 #include <set>
 
+#include <fcntl.h>
 #include <sched.h>
 #include <signal.h>
 #include <sys/mount.h>
@@ -912,10 +914,11 @@ void dropListedFolderRecord(const std::filesystem::path& index)
 }  // namespace
 
 // A folder away for a start (missing, a mount point with nothing mounted on it,
-// or another folder put in its place, whatever it holds) keeps every row, is not
-// made again, and the library says it cannot be found; so does one whose index
-// was written before the folder it was listed in was recorded. Back, once the
-// program is active or at the next start, its photos are the same photos.
+// whatever it holds, or an empty folder or one of other files in its place) keeps
+// every row and is not made again; the library says it cannot be found, or, for
+// a folder that is there, that none of its photos are in it; so does one whose
+// index was written before the folder it was listed in was recorded. Back, once
+// the program is active or at the next start, its photos are the same photos.
 // Photos deleted from the folder itself, all of them or one, are dropped as before.
 TEST(StoreAwayTest, APhotoFolderAwayForAStartKeepsItsPhotosForItsReturn)
 {
@@ -942,8 +945,8 @@ TEST(StoreAwayTest, APhotoFolderAwayForAStartKeepsItsPhotosForItsReturn)
         {"missing, from an index that never recorded it", false, false, nullptr, false, false, true, nullptr, true},
         {"replaced by an empty folder, from an index that never recorded it", true, false, nullptr, false, false,
          true, nullptr, true},
-        {"replaced by another folder of photos, from an index that never recorded it", true, false, nullptr, false,
-         false, true, "IMG_0001.JPG", true},
+        {"replaced by a folder of other files, from an index that never recorded it", true, false, nullptr, false,
+         false, true, "README.txt", true},
         {"one photo deleted, from an index that never recorded it", false, false, "Photo02.jpg", false, false, false,
          nullptr, true},
     };
@@ -987,7 +990,9 @@ TEST(StoreAwayTest, APhotoFolderAwayForAStartKeepsItsPhotosForItsReturn)
         const auto started = photos::Store::shared();
         EXPECT_EQ(started == nullptr, c.away);
         const auto error = photos::Store::sharedOpeningError();
-        EXPECT_EQ(error ? error->message : "", c.away ? "The photo library cannot be found: " + root.string() : "");
+        const std::string awayReason = c.emptyFolderLeft ? "None of the photo library's photos are in "
+                                                         : "The photo library cannot be found: ";
+        EXPECT_EQ(error ? error->message : "", c.away ? awayReason + root.string() : "");
         EXPECT_EQ(fs::exists(root), c.emptyFolderLeft || c.deleted || c.emptiedInPlace) << "not made again";
         if (c.stray) {
             EXPECT_EQ(filesIn(root), std::vector<std::string>{c.stray});
@@ -1034,6 +1039,221 @@ TEST(StoreAwayTest, APhotoFolderAwayForAStartKeepsItsPhotosForItsReturn)
         ASSERT_TRUE(nextStart);
         nextStart->waitForRefreshes();
         expectKeptUnlessGone(*nextStart);
+        photos::Store::setShared(nullptr);
+    }
+}
+
+namespace {
+
+enum class TimesKept { Exactly, ToTheSecond, None };
+
+// A copy of the tree in a new folder, as cp -a (every time kept), tar (whole
+// seconds) or cp -r, scp -r and zip (none: the time of the copy) make it.
+void copyTree(const std::filesystem::path& from, const std::filesystem::path& to, TimesKept times)
+{
+    namespace fs = std::filesystem;
+    fs::copy(from, to, fs::copy_options::recursive);
+    if (times == TimesKept::None)
+        return;
+    for (const auto& entry : fs::recursive_directory_iterator(from)) {
+        struct stat original {};
+        ASSERT_EQ(::stat(entry.path().c_str(), &original), 0);
+        timespec kept[2] = {original.st_atim, original.st_mtim};
+        if (times == TimesKept::ToTheSecond)
+            kept[1].tv_nsec = 0;
+        const auto copy = to / entry.path().lexically_relative(from);
+        ASSERT_EQ(::utimensat(AT_FDCWD, copy.c_str(), kept, 0), 0);
+    }
+}
+
+std::optional<photos::FolderIdentity> identityOf(const std::filesystem::path& folder)
+{
+    struct stat info {};
+    if (::stat(folder.c_str(), &info) != 0)
+        return std::nullopt;
+    return photos::FolderIdentity{std::uint64_t(info.st_dev), std::uint64_t(info.st_ino)};
+}
+
+}  // namespace
+
+// A library's folder put back from a backup or copied to a new disk (a new
+// folder: another inode, or device) is the library's when it holds the indexed
+// files by path and size, whatever times the copy kept; so is, for an index from
+// before the folder was recorded, one that still holds any of them. Every photo
+// keeps its identity, edits and memberships, those in a folder renamed on the way
+// too, with no photo twice; the new folder is recorded, and a save goes into it.
+TEST(StoreAwayTest, ALibraryFolderCopiedByEverydayToolsIsTheLibrary)
+{
+    namespace fs = std::filesystem;
+    const struct {
+        const char* what;
+        std::optional<TimesKept> copied;  // none: the folder stays, as it is
+        const char* renamedHoliday;
+        int deleted;  // photos at the root deleted before the start
+        bool listedFolderUnrecorded;
+    } cases[] = {
+        {"restored from a tar archive, times to the second", TimesKept::ToTheSecond, nullptr, 0, false},
+        {"restored from a zip archive or by cp -r, no times", TimesKept::None, nullptr, 0, false},
+        {"copied by cp -a to a new disk, a folder renamed", TimesKept::Exactly, "Holiday 2019", 0, false},
+        {"copied by scp -r, a folder renamed", TimesKept::None, "Holiday 2019", 0, false},
+        {"most photos deleted, from an index that never recorded its folder", std::nullopt, nullptr, 14, true},
+    };
+    testsupport::ScopedEnvironment environment;
+    const graphics::EncodedData jpeg = photostest::quadrantJpeg(8, 8, 1);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const LibraryFolder folder;
+        const fs::path root = folder.root();
+        const fs::path index = photos::indexFileForRoot(root);
+        for (int i = 0; i < 5; ++i)
+            photostest::writeFile(root / base::format("Holiday/Beach%d.jpg", i), jpeg, 30 + i);
+        KnownIndex known = makeKnownIndex(folder, 20);
+        {
+            const auto store = photos::Store::open(root, folder.indexFile()).value();
+            ASSERT_TRUE(store->setAdjustmentData(known.uuids.at("Holiday/Beach2.jpg"), "<edits/>"));
+            for (const char* member : {"Holiday/Beach0.jpg", "Holiday/Beach1.jpg"}) {
+                ASSERT_TRUE(store->addAssetToAlbum(known.album, known.uuids.at(member), nullptr));
+                known.members.push_back(member);
+            }
+        }
+        fs::copy_file(folder.indexFile(), index);
+        environment.set("KADRIX_PICTURES_DIR", root.string());
+
+        if (c.copied) {
+            const fs::path original = root.parent_path() / "original";
+            fs::rename(root, original);
+            copyTree(original, root, *c.copied);
+            fs::remove_all(original);
+        }
+        if (c.renamedHoliday)
+            fs::rename(root / "Holiday", root / c.renamedHoliday);
+        for (int i = 0; i < c.deleted; ++i)
+            fs::remove(root / base::format("Photo%02d.jpg", i));
+        if (c.listedFolderUnrecorded)
+            dropListedFolderRecord(index);
+        const auto placed = [&](const std::string& path) {
+            return c.renamedHoliday && path.starts_with("Holiday/") ? c.renamedHoliday + path.substr(7) : path;
+        };
+        // Those of the files it lacks wait for a second listing.
+        std::map<std::string, std::string> firstListed, listedAgain;
+        for (const auto& [path, uuid] : known.uuids) {
+            firstListed[placed(path)] = uuid;
+            if (fs::exists(root / placed(path)))
+                listedAgain[placed(path)] = uuid;
+        }
+
+        photos::Store::setShared(nullptr);
+        const auto store = photos::Store::shared();
+        ASSERT_TRUE(store) << "taken as the library";
+        EXPECT_FALSE(photos::Store::sharedOpeningError());
+        store->waitForRefreshes();
+        for (const auto* expected : {&firstListed, &listedAgain}) {
+            SCOPED_TRACE(expected == &firstListed ? "first listed" : "listed again");
+            EXPECT_EQ(uuidsByPath(*store), *expected);
+            EXPECT_EQ(store->asset(known.edited).value_or(photos::AssetRecord{}).adjustmentData,
+                      expected->contains("Photo03.jpg") ? "<edits/>" : "");
+            EXPECT_EQ(store->asset(known.uuids.at("Holiday/Beach2.jpg")).value_or(photos::AssetRecord{}).adjustmentData,
+                      "<edits/>");
+            std::vector<std::string> members;
+            for (const auto& member : known.members)
+                if (expected->contains(placed(member)))
+                    members.push_back(placed(member));
+            std::sort(members.begin(), members.end());
+            auto inAlbum = pathsOf(store->assetsInAlbum(*store->album(known.album)));
+            std::sort(inAlbum.begin(), inAlbum.end());
+            EXPECT_EQ(inAlbum, members);
+            store->refreshNow();
+        }
+        EXPECT_EQ(photos::Index::open(index).value()->listedFolder(), identityOf(root));
+        photos::Error error;
+        const auto saved = store->addImageData(jpeg, "JPG", "SAVED", &error);
+        ASSERT_TRUE(saved) << error.message;
+        EXPECT_TRUE(fs::exists(root / saved->path));
+        photos::Store::setShared(nullptr);
+    }
+}
+
+// A folder of other photos put in the library's place, as another drive on its
+// mount point, is a library of its own: its photos are listed and saves go into
+// it, while the replaced library's index is kept whole, apart. Once the replaced
+// folder is back, while the program runs or at the next start, every photo of its
+// is back as it was; and so is the other library once its folder is back.
+TEST(StoreAwayTest, AFolderOfOtherPhotosInTheLibrarysPlaceIsALibraryOfItsOwn)
+{
+    namespace fs = std::filesystem;
+    const struct {
+        const char* what;
+        bool listedFolderUnrecorded;
+    } cases[] = {
+        {"an index that recorded its folder", false},
+        {"an index that never recorded its folder", true},
+    };
+    testsupport::ScopedEnvironment environment;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const LibraryFolder folder;
+        const fs::path root = folder.root();
+        const fs::path index = photos::indexFileForRoot(root);
+        const KnownIndex known = makeKnownIndex(folder, 20);
+        fs::copy_file(folder.indexFile(), index);
+        if (c.listedFolderUnrecorded)
+            dropListedFolderRecord(index);
+        environment.set("KADRIX_PICTURES_DIR", root.string());
+        const auto expectKnown = [&](const photos::Store& store) {
+            expectWhatOnlyTheIndexKnew(store, known);
+            for (const auto& [path, uuid] : known.uuids)
+                EXPECT_TRUE(store.preview(uuid) == known.previews.at(uuid)) << path;
+        };
+
+        const fs::path library = root.parent_path() / "library";
+        const fs::path other = root.parent_path() / "other";
+        fs::rename(root, library);
+        // One of its names, at another size: a name alone is no photo of the library.
+        photostest::writeFile(root / "Photo00.jpg", photostest::quadrantJpeg(16, 12, 1), 3);
+        photostest::writeFile(root / "IMG_0001.JPG", photostest::quadrantJpeg(8, 8, 1), 2);
+        photostest::writeFile(root / "Family/IMG_0002.JPG", photostest::quadrantJpeg(8, 8, 1), 1);
+        photos::Store::setShared(nullptr);
+        const auto otherStore = photos::Store::shared();
+        ASSERT_TRUE(otherStore);
+        EXPECT_FALSE(photos::Store::sharedOpeningError());
+        otherStore->waitForRefreshes();
+        EXPECT_EQ(pathsOf(otherStore->assets()),
+                  (std::vector<std::string>{"Photo00.jpg", "IMG_0001.JPG", "Family/IMG_0002.JPG"}));
+        for (const auto& [path, uuid] : known.uuids)
+            EXPECT_FALSE(otherStore->asset(uuid)) << path;
+        photos::Error error;
+        const auto saved = otherStore->addImageData(photostest::quadrantJpeg(8, 8, 1), "JPG", "SAVED", &error);
+        ASSERT_TRUE(saved) << error.message;
+        EXPECT_TRUE(fs::exists(root / saved->path));
+        const auto others = uuidsByPath(*otherStore);
+
+        // The library's folder back while the program runs: found at the return to the foreground.
+        fs::rename(root, other);
+        fs::rename(library, root);
+        foundation::NotificationCenter::defaultCenter().post(device::kApplicationWillEnterForegroundNotification);
+        otherStore->waitForRefreshes();
+        const auto back = photos::Store::shared();
+        ASSERT_TRUE(back);
+        back->waitForRefreshes();
+        expectKnown(*back);
+        EXPECT_FALSE(back->asset("SAVED"));
+
+        // The other folder back for a start, then the library's again.
+        const auto startWith = [&](const fs::path& back, const fs::path& aside) {
+            photos::Store::setShared(nullptr);
+            fs::rename(root, aside);
+            fs::rename(back, root);
+            auto started = photos::Store::shared();
+            if (started)
+                started->waitForRefreshes();
+            return started;
+        };
+        const auto otherAgain = startWith(other, library);
+        ASSERT_TRUE(otherAgain);
+        EXPECT_EQ(uuidsByPath(*otherAgain), others);
+        const auto libraryAgain = startWith(library, other);
+        ASSERT_TRUE(libraryAgain);
+        expectKnown(*libraryAgain);
         photos::Store::setShared(nullptr);
     }
 }
