@@ -40,11 +40,15 @@ void configureMessageLabel(ui::Label& label, const std::string& text, const grap
     label.setTextColor(base::Color::rgb255(kMessageGrey, kMessageGrey, kMessageGrey));
 }
 
-// The library's reason tells a folder that cannot be written in its own words.
+// The library's reason tells a folder that cannot be written, and a folder that
+// is there without the library's photos, in its own words.
 std::string unreadableLibraryHeadline(const photos::Error& error)
 {
-    return error.message.ends_with(" cannot be written.") ? "Kadrix cannot write your photo library"
-                                                          : "Kadrix cannot read your photo library";
+    if (error.message.ends_with(" cannot be written."))
+        return "Kadrix cannot write your photo library";
+    if (error.message.starts_with("None of the photo library's photos are in "))
+        return "Kadrix cannot find your photos";
+    return "Kadrix cannot read your photo library";
 }
 
 photos::FetchOptions sortedBy(photos::SortKey key, bool beforeScanEnds)

@@ -370,40 +370,69 @@ TEST_F(PickerTest, MessageForAnEmptyLibraryAndReloadOnForeground)
     EXPECT_TRUE(picker->backMessageTopLabel.lock()->isHidden());
 }
 
-// The Pictures folder is away at the start (a drive not mounted yet): the picker
-// says the library cannot be found, and where, and once the folder is back and
-// the program active again it shows the same photos.
-TEST_F(PickerTest, ALibraryWhoseFolderIsAwaySaysWhereAndShowsTheSamePhotosOnceBack)
-{
-    startFirstRun(true);
+// The Pictures folder, listed once with five photos, away at the start: set
+// aside (a drive not mounted yet), with or without an empty folder left in its place.
+class PickerAwayTest : public PickerTest {
+protected:
+    void startAway(bool emptyFolderLeft)
+    {
+        startFirstRun(true);
+        open("iphone6", [&](const std::filesystem::path& folder) {
+            root = folder;
+            for (int i = 0; i < 5; ++i)
+                photostest::writeFile(root / ("Photo" + std::to_string(i) + ".jpg"),
+                                      photostest::quadrantJpeg(16, 12, 1), i + 1);
+            const auto earlier = photos::Store::open(root, photos::indexFileForRoot(root)).value();
+            earlier->refreshNow();
+            for (const auto& record : earlier->assets())
+                indexed.insert(record.uuid);
+            aside = root.parent_path() / "unmounted";
+            std::filesystem::rename(root, aside);
+            if (emptyFolderLeft)
+                std::filesystem::create_directory(root);
+        });
+    }
+
+    // Once the folder is back and the program active again, the same photos show.
+    void expectTheSamePhotosOnceBack()
+    {
+        std::filesystem::remove_all(root);
+        std::filesystem::rename(aside, root);
+        ui::Application::shared().moveTo(device::ApplicationState::Inactive);
+        ui::Application::shared().moveTo(device::ApplicationState::Active);
+        ASSERT_TRUE(settleUntil([&] { return picker->phLocalItems.size() == 5; }));
+        EXPECT_FALSE(picker->showingUnreadableLibraryMessage);
+        std::set<std::string> shown;
+        for (const auto& asset : picker->phLocalItems)
+            shown.insert(asset->record().uuid);
+        EXPECT_EQ(shown, indexed);
+    }
+
     std::filesystem::path root, aside;
     std::set<std::string> indexed;
-    open("iphone6", [&](const std::filesystem::path& folder) {
-        root = folder;
-        for (int i = 0; i < 5; ++i)
-            photostest::writeFile(root / ("Photo" + std::to_string(i) + ".jpg"), photostest::quadrantJpeg(16, 12, 1),
-                                  i + 1);
-        const auto earlier = photos::Store::open(root, photos::indexFileForRoot(root)).value();
-        earlier->refreshNow();
-        for (const auto& record : earlier->assets())
-            indexed.insert(record.uuid);
-        aside = root.parent_path() / "unmounted";
-        std::filesystem::rename(root, aside);
-    });
+};
+
+// Missing, the folder cannot be found: the picker says so, and where.
+TEST_F(PickerAwayTest, ALibraryWhoseFolderIsAwaySaysWhereAndShowsTheSamePhotosOnceBack)
+{
+    startAway(false);
     ASSERT_TRUE(settleUntil([&] { return picker->showingUnreadableLibraryMessage; }));
     EXPECT_EQ(picker->backMessageTopLabel.lock()->text(), "Kadrix cannot read your photo library");
     EXPECT_EQ(picker->backMessageBottomLabel.lock()->text(), "The photo library cannot be found: " + root.string());
     EXPECT_FALSE(std::filesystem::exists(root));
+    expectTheSamePhotosOnceBack();
+}
 
-    std::filesystem::rename(aside, root);
-    ui::Application::shared().moveTo(device::ApplicationState::Inactive);
-    ui::Application::shared().moveTo(device::ApplicationState::Active);
-    ASSERT_TRUE(settleUntil([&] { return picker->phLocalItems.size() == 5; }));
-    EXPECT_FALSE(picker->showingUnreadableLibraryMessage);
-    std::set<std::string> shown;
-    for (const auto& asset : picker->phLocalItems)
-        shown.insert(asset->record().uuid);
-    EXPECT_EQ(shown, indexed);
+// A folder that is there and can be read is found: the picker says that the
+// library's photos are not in it.
+TEST_F(PickerAwayTest, AFolderThereWithoutTheLibrarysPhotosSaysSoAndShowsThemOnceBack)
+{
+    startAway(true);
+    ASSERT_TRUE(settleUntil([&] { return picker->showingUnreadableLibraryMessage; }));
+    EXPECT_EQ(picker->backMessageTopLabel.lock()->text(), "Kadrix cannot find your photos");
+    EXPECT_EQ(picker->backMessageBottomLabel.lock()->text(),
+              "None of the photo library's photos are in " + root.string());
+    expectTheSamePhotosOnceBack();
 }
 
 // Over the library's own reason, the headline says what happened: a folder that
@@ -418,6 +447,7 @@ TEST_F(PickerTest, TheHeadlineOverALibrarysFailureSaysWhatHappened)
         {"The photo library's folder /home/ann/.local/share/kadrix cannot be written.",
          "Kadrix cannot write your photo library"},
         {"The photo library cannot be found: /media/ann/Pictures", "Kadrix cannot read your photo library"},
+        {"None of the photo library's photos are in /media/ann/Pictures", "Kadrix cannot find your photos"},
         {"The disk is full.", "Kadrix cannot read your photo library"},
     };
     for (const auto& c : cases) {
