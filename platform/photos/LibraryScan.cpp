@@ -170,7 +170,7 @@ FolderPresence LibraryScan::presenceOf(const std::filesystem::path& root, const 
         return FolderPresence::Listed;
     const auto listed = index.listedFolder();
     const auto presence = presenceOfFolder(root, {}, listed, index.assets());
-    if (presence == FolderPresence::Away && holdsPhotos(root) && !isBareMountPoint(root, listed))
+    if (presence == FolderPresence::Away && !isBareMountPoint(root, listed) && holdsPhotos(root))
         return FolderPresence::Another;
     return presence;
 }

@@ -145,8 +145,8 @@ void Store::openShared()
     }
 }
 
-// Another folder of photos put in the library's place is opened as the library
-// of its own it is, while the replaced one's index waits for its folder.
+// A folder of other photos put in the library's place is opened as a library of
+// its own, while the replaced library's index waits for its folder.
 std::shared_ptr<Store> Store::shared()
 {
     observeApplicationState();
@@ -172,11 +172,9 @@ std::optional<base::Error> Store::sharedOpeningError()
         return sharedOpeningFailure;
     const auto& root = sharedStore->root();
     std::error_code ec;
-    if (std::filesystem::is_directory(root, ec))
-        return base::Error::make(base::ErrorCode::NotFound, "None of the photo library's photos are in %@",
-                                 displayedName(root.string()));
-    return base::Error::make(base::ErrorCode::NotFound, "The photo library cannot be found: %@",
-                             displayedName(root.string()));
+    const char* reason = std::filesystem::is_directory(root, ec) ? "None of the photo library's photos are in %@"
+                                                                 : "The photo library cannot be found: %@";
+    return base::Error::make(base::ErrorCode::NotFound, reason, displayedName(root.string()));
 }
 
 void Store::setShared(std::shared_ptr<Store> store)
@@ -225,7 +223,7 @@ bool Store::folderIsAway()
     const FolderPresence presence = LibraryScan::presenceOf(root_, *index_);
     anotherLibraryThere_ = presence == FolderPresence::Another;
     if (presence == FolderPresence::Away || anotherLibraryThere_)
-        return folderAway_;
+        return true;
     if (folderAway_.exchange(false))
         refresh();
     return false;
