@@ -11,6 +11,10 @@
 namespace photos {
 namespace {
 
+// Set where the failure is met, on the thread that meets it: another thread's write
+// to the same index cannot stand in for it before the caller reads it.
+thread_local std::string transactionFailureReason;
+
 base::ErrorCode codeOf(int sqliteError)
 {
     switch (sqliteError & 0xff) {
@@ -171,6 +175,7 @@ bool Database::execute(const std::string& sql)
     char* message = nullptr;
     if (sqlite3_exec(db_, sql.c_str(), nullptr, nullptr, &message) != SQLITE_OK) {
         lastFailure_ = openingError(file_, db_);
+        transactionFailureReason = plainReason(file_, db_).value_or(std::string());
         base::log("Photo library index: \"%@\" failed: %@", sql, message ? message : "unknown error");
         sqlite3_free(message);
         return false;
@@ -204,8 +209,14 @@ bool Database::inTransaction(const std::function<bool()>& work, Sync sync)
     return committed;
 }
 
+const std::string& Database::lastTransactionFailureReason()
+{
+    return transactionFailureReason;
+}
+
 bool Database::runTransaction(const std::function<bool()>& work)
 {
+    transactionFailureReason.clear();
     if (!execute("BEGIN IMMEDIATE"))
         return false;
     if (work() && execute("COMMIT"))

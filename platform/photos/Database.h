@@ -66,6 +66,11 @@ public:
     // Runs the work in one transaction: committed when it answers true,
     // rolled back when it answers false or the commit fails.
     bool inTransaction(const std::function<bool()>& work, Sync sync = Sync::Full);
+    // Why the last transaction this thread ran failed, in the user's words as open
+    // tells them (a full disk, a folder that cannot be written), from what SQLite
+    // and the system said when it failed; empty when they said nothing more, or it
+    // did not fail.
+    static const std::string& lastTransactionFailureReason();
 
 private:
     Database(sqlite3* db, std::filesystem::path file) : db_(db), file_(std::move(file)) {}

@@ -418,13 +418,17 @@ bool Store::writesRefused(Error* error) const
     return true;
 }
 
-// Answers false, for the caller to answer.
+// Answers false, for the caller to answer. What the failed write met says why; the
+// folder as it is now only when it said nothing more (a file-size limit leaves free space).
 bool Store::indexNotWritten(Error* error) const
 {
     constexpr std::uintmax_t kIndexWrite = 64 * 1024;
-    if (error)
-        *error = makeError(ErrorCode::WriteFailed, "The photo library index could not be written",
-                           writeFailureReason(index_->file().parent_path(), kIndexWrite));
+    if (!error)
+        return false;
+    std::string reason = Database::lastTransactionFailureReason();
+    if (reason.empty())
+        reason = writeFailureReason(index_->file().parent_path(), kIndexWrite);
+    *error = makeError(ErrorCode::WriteFailed, "The photo library index could not be written", std::move(reason));
     return false;
 }
 

@@ -393,6 +393,9 @@ TEST_F(AlbumShareTest, SavedOnlyAfterTheSaveAndNotSavedWhenItFailsSayingWhy)
         {"the library opened with the Pictures folder gone", false, true, true, false,
          notSaved + " The photo library cannot be found: " + root.string(), 0, false},
         {"the library opened on a full disk", false, false, true, true, notSaved + " The disk is full.", 0, false},
+        // Whichever write meets it first: the index's log, or the photo's file.
+        {"a full disk met by the save of an open library", false, false, false, true,
+         notSaved + " The disk is full.", 0, false},
         {"a save", false, false, false, false,
          foundation::localized("SAVED") + ": " + foundation::localized("PHOTOSAVED"), 1, true},
     };
