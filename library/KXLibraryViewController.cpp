@@ -40,11 +40,10 @@ void configureMessageLabel(ui::Label& label, const std::string& text, const grap
     label.setTextColor(base::Color::rgb255(kMessageGrey, kMessageGrey, kMessageGrey));
 }
 
-// The library's reason tells a folder that cannot be written in its own words.
 std::string unreadableLibraryHeadline(const photos::Error& error)
 {
-    return error.message.ends_with(" cannot be written.") ? "Kadrix cannot write your photo library"
-                                                          : "Kadrix cannot read your photo library";
+    return error.code == photos::ErrorCode::FolderNotWritable ? "Kadrix cannot write your photo library"
+                                                              : "Kadrix cannot read your photo library";
 }
 
 photos::FetchOptions sortedBy(photos::SortKey key, bool beforeScanEnds)
@@ -905,7 +904,7 @@ void KXLibraryViewController::showUnreadableLibraryMessage(const photos::Error& 
 // The library's own failure says why; any other is missing access.
 void KXLibraryViewController::showLoadingFailure(const std::optional<photos::Error>& error)
 {
-    if (error && error->code == photos::ErrorCode::WriteFailed)
+    if (error && (error->code == photos::ErrorCode::WriteFailed || error->code == photos::ErrorCode::FolderNotWritable))
         showUnreadableLibraryMessage(*error);
     else
         showMissingPermissionsMessage();

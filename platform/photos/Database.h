@@ -23,8 +23,8 @@ public:
     // which is written in order. For rows that can be made again from the files.
     enum class Sync { Full, Deferred };
 
-    // Unreadable when the file cannot be opened, Corrupt when it is no
-    // database, Io otherwise.
+    // Unreadable when the file cannot be opened, Refused when its folder may not
+    // be written, Corrupt when it is no database, Io otherwise.
     // Corrupt too when the tables named are damaged (see damage). A full disk and
     // a folder that cannot be written are told in the user's words.
     static base::Result<std::unique_ptr<Database>> open(const std::filesystem::path& file,

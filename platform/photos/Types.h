@@ -20,6 +20,7 @@ enum class ErrorCode {
     NameTaken = 7,         // an album of that name (or a file in its place) exists
     InvalidName = 8,       // an album name that cannot be a folder name
     NetworkFailed = 9,     // a cloud photo could not be downloaded
+    FolderNotWritable = 10, // the library cannot be used: a folder it writes in may not be written
 };
 
 // What a failed library call reports; printed by `%@` as the phone prints an error.

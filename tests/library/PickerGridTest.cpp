@@ -16,6 +16,8 @@
 #include "photos/BusyPictureQueue.h"
 #include "photos/LibraryRoot.h"
 #include "settings/SettingsViewController.h"
+#include "support/FolderModes.h"
+#include "support/OwnProcess.h"
 #include "ui/Application.h"
 
 using base::Point;
@@ -406,28 +408,27 @@ TEST_F(PickerTest, ALibraryWhoseFolderIsAwaySaysWhereAndShowsTheSamePhotosOnceBa
     EXPECT_EQ(shown, indexed);
 }
 
-// Over the library's own reason, the headline says what happened: a folder that
-// cannot be written is no library that cannot be read.
-TEST_F(PickerTest, TheHeadlineOverALibrarysFailureSaysWhatHappened)
+// Over the library's own reason, the headline says what happened: a library whose
+// index folder cannot be written is no library that cannot be read. Without the
+// superuser's right to write anywhere, hence a process of its own.
+TEST_F(PickerTest, ALibraryWhoseIndexFolderCannotBeWrittenSaysKadrixCannotWriteIt)
 {
-    open("iphone6", [](const std::filesystem::path&) {});
-    const struct {
-        std::string reason;
-        const char* headline;
-    } cases[] = {
-        {"The photo library's folder /home/ann/.local/share/kadrix cannot be written.",
-         "Kadrix cannot write your photo library"},
-        {"The photo library cannot be found: /media/ann/Pictures", "Kadrix cannot read your photo library"},
-        {"The disk is full.", "Kadrix cannot read your photo library"},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.reason);
-        picker->showLoadingFailure(photos::makeError(photos::ErrorCode::WriteFailed, c.reason, c.reason));
-        EXPECT_TRUE(picker->showingUnreadableLibraryMessage);
-        EXPECT_EQ(picker->backMessageTopLabel.lock()->text(), c.headline);
-        EXPECT_EQ(picker->backMessageBottomLabel.lock()->text(), c.reason);
-        picker->hideBackMessage();
-    }
+    testsupport::expectInOwnProcess([&] {
+        testsupport::withoutOverridingFolderModes();
+        startFirstRun(true);
+        std::filesystem::path indexFolder;
+        open("iphone6", [&](const std::filesystem::path& root) {
+            photostest::writeFile(root / "Photo.jpg", photostest::quadrantJpeg(16, 12, 1), 1);
+            indexFolder = photos::indexFileForRoot(root).parent_path();
+            std::filesystem::create_directories(indexFolder);
+            std::filesystem::permissions(indexFolder, std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
+        });
+        ASSERT_TRUE(settleUntil([&] { return picker->showingUnreadableLibraryMessage; }));
+        EXPECT_EQ(picker->backMessageTopLabel.lock()->text(), "Kadrix cannot write your photo library");
+        EXPECT_NE(picker->backMessageBottomLabel.lock()->text().find(indexFolder.string()), std::string::npos)
+            << picker->backMessageBottomLabel.lock()->text();
+        std::filesystem::permissions(indexFolder, std::filesystem::perms::owner_all);
+    });
 }
 
 // A transparent photo's thumbnail shows the grid's own light background where it is clear,
