@@ -744,6 +744,9 @@ void KXLibraryViewController::selectAlbumRow(int row)
     if (!changed)
         return;
     clearAssetsCollectionView();
+    // The album starts at its top, its newest photo, wherever the one before was scrolled to.
+    if (const auto grid = assetsCollectionView.lock())
+        grid->setContentOffset({grid->contentOffset().x, grid->minimumContentOffset().y}, false);
     reloadSelectedAlbum();
     albumsTableView->reloadData();
 }

@@ -174,6 +174,39 @@ TEST_F(PickerGridTest, ChoosingAnAlbum)
     EXPECT_FALSE(second->selectedIndicator.lock()->isHidden());
 }
 
+// Scrolled far down a long album, the user chooses a short one: it shows its photos
+// from its top (its newest), not the empty grid below them.
+TEST_F(PickerGridTest, AChosenAlbumShowsItsPhotosFromItsTop)
+{
+    open("iphone6", [](const std::filesystem::path& root) {
+        for (int i = 0; i < 60; ++i)
+            photostest::writeFile(root / ("IMG_" + std::to_string(100 + i) + ".jpg"), photostest::quadrantJpeg(16, 12, 1),
+                                  i + 2);
+        photostest::writeFile(root / "Short" / "Newer.jpg", photostest::quadrantJpeg(16, 12, 1), 0);
+        photostest::writeFile(root / "Short" / "Older.jpg", photostest::quadrantJpeg(16, 12, 1), 1);
+    });
+    ASSERT_TRUE(settleUntil([&] { return picker->phLocalItems.size() == 62u; }));
+    const auto grid = picker->assetsCollectionView.lock();
+    for (int i = 0; i < 4; ++i)
+        ASSERT_TRUE(t::drag(*window, {180, 600}, {180, 200}, 1.0));
+    t::advance(3);
+    ASSERT_GT(grid->contentOffset().y, grid->bounds().height()) << "scrolled past where a short album ends";
+
+    picker->didSelectRowAtIndexPath(*picker->albumsTableView, ui::IndexPath::forRow(1, 0));
+    ASSERT_TRUE(settleUntil([&] { return picker->phLocalItems.size() == 2u; }));
+    EXPECT_EQ(identifiersOf(picker->phLocalItems),
+              (std::vector<std::string>{identifierOf("Short/Newer.jpg"), identifierOf("Short/Older.jpg")}));
+    grid->layoutIfNeeded();
+    const auto cells = grid->visibleCells();
+    ASSERT_EQ(cells.size(), 2u);
+    EXPECT_TRUE(settleUntil([&] {
+        return std::all_of(cells.begin(), cells.end(), [](const auto& cell) {
+            const auto imageView = std::static_pointer_cast<AssetCollectionCell>(cell)->assetImageView.lock();
+            return imageView && imageView->image();
+        });
+    })) << "each visible cell shows its photo";
+}
+
 // Escape closes the open album list, and only that.
 TEST_F(PickerGridTest, EscapeClosesTheAlbumDropDown)
 {
