@@ -921,6 +921,26 @@ TEST_F(StoreTest, FolderAlbumsNeedAFreePlainFolderName)
     EXPECT_EQ(store->albums().size(), 3u);
 }
 
+// Taking back a save deletes only what the program saved: a user's photo is never deleted.
+TEST_F(StoreTest, OnlyAFileTheProgramSavedCanBeDeleted)
+{
+    const auto store = folder_.openScanned();
+    const auto made = store->addImageData(photostest::quadrantJpeg(8, 8, 1), "JPG", "MADE", nullptr);
+    const auto users = recordAt(store->assets(), "Family/Party.jpg");
+    ASSERT_TRUE(made);
+
+    photos::Error error;
+    EXPECT_FALSE(store->deleteAsset(users.uuid, &error));
+    EXPECT_EQ(error.code, photos::ErrorCode::NotFound);
+    EXPECT_TRUE(std::filesystem::exists(folder_.root() / "Family" / "Party.jpg"));
+    EXPECT_TRUE(store->asset(users.uuid));
+
+    EXPECT_TRUE(store->deleteAsset("MADE", &error));
+    EXPECT_FALSE(std::filesystem::exists(store->fileOf(*made)));
+    EXPECT_FALSE(store->asset("MADE"));
+    EXPECT_EQ(store->refreshNow().removed, 0) << "the index and the folder agreed";
+}
+
 TEST_F(StoreTest, OnlyFilesTheProgramMadeMoveIntoAnAlbumFolder)
 {
     const auto store = folder_.openScanned();
