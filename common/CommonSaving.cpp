@@ -4,6 +4,7 @@
 #include "base/Log.h"
 #include "device/Device.h"
 #include "dispatch/Dispatch.h"
+#include "photos/Asset.h"
 #include "photos/AssetChangeRequest.h"
 #include "photos/AssetCollection.h"
 #include "photos/AssetCollectionChangeRequest.h"
@@ -53,6 +54,25 @@ photos::Error albumNotFound(const std::string& albumName)
 {
     return photos::makeError(photos::ErrorCode::NotFound, albumName + " album not found",
                              base::format("No album named \"%@\" can take the picture.", albumName));
+}
+
+// A save answered as failed leaves nothing behind: the photo written for the album
+// goes, and with it the album save that would finish it at the next start.
+void takeBack(const std::shared_ptr<photos::ObjectPlaceholder>& image)
+{
+    photos::Error error = photos::makeError(photos::ErrorCode::NotFound, "The photo is not in the library");
+    const auto asset =
+        photos::Asset::fetchAssetsWithLocalIdentifiers({image->localIdentifier()}, nullptr).firstObject();
+    if (!asset || !photos::PhotoLibrary::sharedPhotoLibrary().performChangesAndWait(
+                      [&] { photos::AssetChangeRequest::deleteAssets({asset}); }, &error))
+        base::log("The photo saved for the Kadrix album could not be taken back: %@", error);
+}
+
+void takeBack(const std::shared_ptr<photos::LibraryAsset>& asset)
+{
+    photos::Error error;
+    if (!asset->deleteFromLibrary(&error))
+        base::log("The photo saved for the Kadrix album could not be taken back: %@", error);
 }
 
 }  // namespace
@@ -157,7 +177,10 @@ bool Common::photoFrameworkSave(const std::shared_ptr<graphics::Image>& image, c
         std::lock_guard lock(mutex_);
         isAlbum_ = album;
     }
-    return album ? addImagePlaceholder(placeholder, album, error) : createAlbumWithName(albumName, placeholder, error);
+    if (album ? addImagePlaceholder(placeholder, album, error) : createAlbumWithName(albumName, placeholder, error))
+        return true;
+    takeBack(placeholder);
+    return false;
 }
 
 bool Common::createAlbumWithName(const std::string& name, const std::shared_ptr<photos::ObjectPlaceholder>& image,
@@ -245,8 +268,13 @@ void Common::writeIntoGroup(const std::shared_ptr<graphics::Image>& image, const
             assets->assetForURL(
                 *url,
                 [group, finished](const std::shared_ptr<photos::LibraryAsset>& asset) {
+                    if (!asset)
+                        return finished(photos::makeError(photos::ErrorCode::NotFound, "The photo written is gone"));
                     photos::Error error;
-                    finished(group->addAsset(asset, &error) ? std::nullopt : std::optional(error));
+                    if (group->addAsset(asset, &error))
+                        return finished(std::nullopt);
+                    takeBack(asset);
+                    finished(error);
                 },
                 [finished](const photos::Error& lookup) {
                     base::log("error saving image: %@", lookup);
@@ -256,24 +284,17 @@ void Common::writeIntoGroup(const std::shared_ptr<graphics::Image>& image, const
 }
 
 // The album exists already: the photo is written once, into the first album of
-// exactly that name; with none, it stays in the camera roll.
+// exactly that name; with none, nothing is written.
 void Common::addToFirstAlbumNamed(const std::shared_ptr<graphics::Image>& image,
                                   const base::Value::Dictionary& metadata, const std::string& albumName,
                                   AlbumSaveFinished finished)
 {
-    const auto assets = library();
-    assets->enumerateGroupsWithTypes(
+    library()->enumerateGroupsWithTypes(
         photos::AssetsGroupAlbum,
-        [this, assets, image, metadata, albumName, finished](const std::shared_ptr<photos::AssetsGroup>& group,
-                                                             bool* stop) {
+        [this, image, metadata, albumName, finished](const std::shared_ptr<photos::AssetsGroup>& group, bool* stop) {
             if (!group) {
-                base::log("%@ album not found; the photo stays in the camera roll", albumName);
-                assets->writeImageToSavedPhotosAlbum(
-                    image, metadata, [finished, albumName](const auto& url, const std::optional<photos::Error>& error) {
-                        if (!url)
-                            base::log("error saving image: %@", error ? error->description() : std::string());
-                        finished(url ? albumNotFound(albumName) : error.value_or(photos::Error{}));
-                    });
+                base::log("%@ album not found", albumName);
+                finished(albumNotFound(albumName));
                 return;
             }
             base::log("%@", group->name());

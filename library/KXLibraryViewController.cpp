@@ -40,15 +40,17 @@ void configureMessageLabel(ui::Label& label, const std::string& text, const grap
     label.setTextColor(base::Color::rgb255(kMessageGrey, kMessageGrey, kMessageGrey));
 }
 
-// The library's reason tells a folder that cannot be written, and a folder that
-// is there without the library's photos, in its own words.
+// The headline says what happened, over the library's own reason.
 std::string unreadableLibraryHeadline(const photos::Error& error)
 {
-    if (error.message.ends_with(" cannot be written."))
+    switch (error.code) {
+    case photos::ErrorCode::FolderNotWritable:
         return "Kadrix cannot write your photo library";
-    if (error.message.starts_with("None of the photo library's photos are in "))
+    case photos::ErrorCode::FolderWithoutPhotos:
         return "Kadrix cannot find your photos";
-    return "Kadrix cannot read your photo library";
+    default:
+        return "Kadrix cannot read your photo library";
+    }
 }
 
 photos::FetchOptions sortedBy(photos::SortKey key, bool beforeScanEnds)
@@ -749,6 +751,9 @@ void KXLibraryViewController::selectAlbumRow(int row)
     if (!changed)
         return;
     clearAssetsCollectionView();
+    // The album starts at its top, its newest photo, wherever the one before was scrolled to.
+    if (const auto grid = assetsCollectionView.lock())
+        grid->setContentOffset({grid->contentOffset().x, grid->minimumContentOffset().y}, false);
     reloadSelectedAlbum();
     albumsTableView->reloadData();
 }
@@ -909,7 +914,7 @@ void KXLibraryViewController::showUnreadableLibraryMessage(const photos::Error& 
 // The library's own failure says why; any other is missing access.
 void KXLibraryViewController::showLoadingFailure(const std::optional<photos::Error>& error)
 {
-    if (error && error->code == photos::ErrorCode::WriteFailed)
+    if (error && (error->code == photos::ErrorCode::WriteFailed || error->code == photos::ErrorCode::FolderNotWritable))
         showUnreadableLibraryMessage(*error);
     else
         showMissingPermissionsMessage();

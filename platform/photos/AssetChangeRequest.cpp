@@ -1,7 +1,10 @@
 #include "photos/AssetChangeRequest.h"
 
+#include <algorithm>
+
 #include "base/Log.h"
 #include "graphics/Image.h"
+#include "photos/Asset.h"
 #include "photos/ChangeBatch.h"
 #include "photos/MetadataKeys.h"
 #include "photos/PhotoEncoding.h"
@@ -33,6 +36,22 @@ std::shared_ptr<AssetChangeRequest> AssetChangeRequest::creationRequestForAssetF
     });
     return std::shared_ptr<AssetChangeRequest>(
         new AssetChangeRequest(std::make_shared<ObjectPlaceholder>(uuid + kAssetIdentifierSuffix), albumTitle));
+}
+
+void AssetChangeRequest::deleteAssets(const std::vector<std::shared_ptr<Asset>>& assets)
+{
+    ChangeBatch* batch = ChangeBatch::current();
+    if (!batch) {
+        base::log("An asset deletion request was made outside a change block");
+        return;
+    }
+    std::vector<std::string> uuids;
+    for (const auto& asset : assets)
+        if (asset)
+            uuids.push_back(asset->record().uuid);
+    batch->add([uuids](Store& store, Error* error) {
+        return std::all_of(uuids.begin(), uuids.end(), [&](const auto& uuid) { return store.deleteAsset(uuid, error); });
+    });
 }
 
 }  // namespace photos

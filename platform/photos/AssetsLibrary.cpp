@@ -207,7 +207,7 @@ void AssetsLibrary::addAssetsGroupAlbumWithName(std::string name, GroupResult re
                     result(group);
             });
         },
-        std::move(failure));
+        failure);  // copied: arguments are made in any order, and a move could empty the capture above
 }
 
 }  // namespace photos

@@ -11,6 +11,10 @@
 namespace photos {
 namespace {
 
+// Set where the failure is met, on the thread that meets it: another thread's write
+// to the same index cannot stand in for it before the caller reads it.
+thread_local std::string transactionFailureReason;
+
 base::ErrorCode codeOf(int sqliteError)
 {
     switch (sqliteError & 0xff) {
@@ -31,7 +35,7 @@ base::ErrorCode codeOf(int sqliteError)
 
 base::Error unwritableFolder(const std::filesystem::path& file)
 {
-    return base::Error::make(base::ErrorCode::Unreadable, "The photo library's folder %@ cannot be written.",
+    return base::Error::make(base::ErrorCode::Refused, "The photo library's folder %@ cannot be written.",
                              file.parent_path().string());
 }
 
@@ -59,20 +63,20 @@ int systemError(sqlite3* db)
 // "attempt to write a readonly database" for a folder that cannot be written). A
 // file past its size limit counts as a full disk.
 // The system's error is only read for a failure of the file system: it may be left from an earlier one.
-std::optional<std::string> plainReason(const std::filesystem::path& file, sqlite3* db)
+std::optional<base::Error> plainReason(const std::filesystem::path& file, sqlite3* db)
 {
     if (sqlite3_extended_errcode(db) == SQLITE_READONLY_DIRECTORY)
-        return unwritableFolder(file).message;
+        return unwritableFolder(file);
     const int failure = sqlite3_extended_errcode(db) & 0xff;
     if (failure != SQLITE_FULL && failure != SQLITE_IOERR && failure != SQLITE_CANTOPEN &&
         failure != SQLITE_READONLY && failure != SQLITE_PERM)
         return std::nullopt;
     const int system = systemError(db);
     if (failure == SQLITE_FULL || system == ENOSPC || system == EDQUOT || system == EFBIG)
-        return "The disk is full.";
+        return base::Error{codeOf(failure), "The disk is full."};
     if (system == EACCES || system == EPERM || system == EROFS ||
         (failure == SQLITE_CANTOPEN && folderRefusesNewFiles(file)))
-        return unwritableFolder(file).message;
+        return unwritableFolder(file);
     return std::nullopt;
 }
 
@@ -90,7 +94,7 @@ base::Error openingError(const std::filesystem::path& file, sqlite3* db)
                                  file.string());
     const base::ErrorCode code = headerRefused(db) ? base::ErrorCode::Corrupt : codeOf(sqlite3_extended_errcode(db));
     if (auto reason = plainReason(file, db))
-        return base::Error{code, std::move(*reason)};
+        return std::move(*reason);
     return base::Error::make(code, "Photo library index %@ cannot be opened: %@", file.string(), sqlite3_errmsg(db));
 }
 
@@ -171,6 +175,8 @@ bool Database::execute(const std::string& sql)
     char* message = nullptr;
     if (sqlite3_exec(db_, sql.c_str(), nullptr, nullptr, &message) != SQLITE_OK) {
         lastFailure_ = openingError(file_, db_);
+        const auto reason = plainReason(file_, db_);
+        transactionFailureReason = reason ? reason->message : std::string();
         base::log("Photo library index: \"%@\" failed: %@", sql, message ? message : "unknown error");
         sqlite3_free(message);
         return false;
@@ -204,8 +210,14 @@ bool Database::inTransaction(const std::function<bool()>& work, Sync sync)
     return committed;
 }
 
+const std::string& Database::lastTransactionFailureReason()
+{
+    return transactionFailureReason;
+}
+
 bool Database::runTransaction(const std::function<bool()>& work)
 {
+    transactionFailureReason.clear();
     if (!execute("BEGIN IMMEDIATE"))
         return false;
     if (work() && execute("COMMIT"))

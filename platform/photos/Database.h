@@ -23,8 +23,8 @@ public:
     // which is written in order. For rows that can be made again from the files.
     enum class Sync { Full, Deferred };
 
-    // Unreadable when the file cannot be opened, Corrupt when it is no
-    // database, Io otherwise.
+    // Unreadable when the file cannot be opened, Refused when its folder may not
+    // be written, Corrupt when it is no database, Io otherwise.
     // Corrupt too when the tables named are damaged (see damage). A full disk and
     // a folder that cannot be written are told in the user's words.
     static base::Result<std::unique_ptr<Database>> open(const std::filesystem::path& file,
@@ -66,6 +66,11 @@ public:
     // Runs the work in one transaction: committed when it answers true,
     // rolled back when it answers false or the commit fails.
     bool inTransaction(const std::function<bool()>& work, Sync sync = Sync::Full);
+    // Why the last transaction this thread ran failed, in the user's words as open
+    // tells them (a full disk, a folder that cannot be written), from what SQLite
+    // and the system said when it failed; empty when they said nothing more, or it
+    // did not fail.
+    static const std::string& lastTransactionFailureReason();
 
 private:
     Database(sqlite3* db, std::filesystem::path file) : db_(db), file_(std::move(file)) {}

@@ -57,11 +57,15 @@ std::shared_ptr<Store> storeForWriting(Error* error)
         return nullptr;
     auto store = Store::shared();
     if (!store && error) {
-        const auto cause = Store::sharedOpeningError();
-        const std::string why = cause ? cause->message : "The photo library cannot be opened";
-        *error = makeError(ErrorCode::WriteFailed, why, why);
+        constexpr const char* kNotOpened = "The photo library cannot be opened";
+        *error = libraryUnusableError().value_or(makeError(ErrorCode::WriteFailed, kNotOpened, kNotOpened));
     }
     return store;
+}
+
+std::optional<Error> libraryUnusableError()
+{
+    return Store::sharedOpeningError();
 }
 
 }  // namespace photos

@@ -19,7 +19,10 @@ std::shared_ptr<Store> storeForFetching(const FetchOptions* options);
 // scan under way may change, so that a first screen shown early is not held up.
 std::shared_ptr<Store> storeForPictures(Error* error = nullptr);
 // None with the error that the phone reports: access denied or restricted, or
-// (not yet determined) denied until the user has answered.
+// (not yet determined) denied until the user has answered; without a library, why.
 std::shared_ptr<Store> storeForWriting(Error* error);
+// Why the library cannot be used (see Store::sharedOpeningError): FolderNotWritable
+// when a folder it writes in may not be written, WriteFailed otherwise; none while it can.
+std::optional<Error> libraryUnusableError();
 
 }  // namespace photos

@@ -50,6 +50,11 @@ std::shared_ptr<graphics::Image> LibraryAsset::thumbnail() const
     return centredSquare(picture, side, scale);
 }
 
+bool LibraryAsset::deleteFromLibrary(Error* error)
+{
+    return store_->deleteAsset(record_.uuid, error);
+}
+
 std::shared_ptr<graphics::Image> LibraryAsset::aspectRatioThumbnail() const
 {
     const double scale = screenScale();

@@ -30,6 +30,10 @@ public:
 
     const AssetRecord& record() const { return record_; }
 
+    // Only a photo or video the program saved can go (see Store::deleteAsset): a
+    // save that failed after writing it takes it back.
+    bool deleteFromLibrary(Error* error = nullptr);
+
 private:
     std::shared_ptr<Store> store_;
     AssetRecord record_;

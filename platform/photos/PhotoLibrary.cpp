@@ -32,9 +32,7 @@ AuthorizationStatus PhotoLibrary::authorizationStatus()
 
 std::optional<Error> PhotoLibrary::readingError()
 {
-    if (const auto error = Store::sharedOpeningError())
-        return makeError(ErrorCode::WriteFailed, error->message);
-    return std::nullopt;
+    return libraryUnusableError();
 }
 
 void PhotoLibrary::requestAuthorization(std::function<void(AuthorizationStatus)> handler)

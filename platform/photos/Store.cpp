@@ -5,6 +5,8 @@
 #include <ctime>
 #include <utility>
 
+#include <unistd.h>
+
 #include "base/Format.h"
 #include "base/Log.h"
 #include "device/Device.h"
@@ -68,6 +70,34 @@ std::string firstFreeName(const std::filesystem::path& folder, const NameChoice&
 std::string takenNameReason(const std::filesystem::path& root, const std::string& title)
 {
     return base::format("Something named \"%@\" in the folder %@ is in the album's way.", title, root.string());
+}
+
+// Why the folder of the title, which is no album yet, cannot be taken as the album;
+// none when it can: a folder the library may write into, holding nothing but
+// photos and videos, or nothing.
+std::optional<Error> folderRefusedAsAlbum(const std::filesystem::path& root, const std::string& title)
+{
+    namespace fs = std::filesystem;
+    const auto folder = root / title;
+    const auto taken = makeError(ErrorCode::NameTaken, "Something named \"" + title + "\" is in the album's way",
+                                 takenNameReason(root, title));
+    std::error_code ec;
+    const auto status = fs::symlink_status(folder, ec);
+    if (!fs::is_directory(status))
+        return fs::exists(status) ? taken
+                                  : makeError(ErrorCode::WriteFailed, "The folder " + folder.string() + " could not be made",
+                                              writeFailureReason(root, 0));
+    if (::access(folder.c_str(), R_OK | W_OK | X_OK) != 0)
+        return makeError(ErrorCode::WriteFailed, "The folder " + folder.string() + " cannot be written",
+                         writeFailureReason(folder, 0));
+    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+        if (it->path().filename().string().starts_with("."))
+            continue;  // hidden, as the library lists folders
+        std::error_code entryError;
+        if (!fs::is_regular_file(it->symlink_status(entryError)) || mediaTypeOfFile(it->path()) == MediaType::Unknown)
+            return taken;
+    }
+    return ec ? std::optional(taken) : std::nullopt;
 }
 
 // A title that names exactly one folder directly under the root.
@@ -165,16 +195,23 @@ std::shared_ptr<Store> Store::shared()
 
 // A folder that is there, yet away (emptied, or a mount point with nothing
 // mounted on it), is no folder that cannot be found.
-std::optional<base::Error> Store::sharedOpeningError()
+std::optional<Error> Store::sharedOpeningError()
 {
     std::lock_guard lock(sharedMutex);
-    if (sharedOpeningFailure || !sharedStore || !sharedStore->folderAway_)
-        return sharedOpeningFailure;
+    if (sharedOpeningFailure) {
+        const ErrorCode code = sharedOpeningFailure->code == base::ErrorCode::Refused ? ErrorCode::FolderNotWritable
+                                                                                       : ErrorCode::WriteFailed;
+        return makeError(code, sharedOpeningFailure->message, sharedOpeningFailure->message);
+    }
+    if (!sharedStore || !sharedStore->folderAway_)
+        return std::nullopt;
     const auto& root = sharedStore->root();
     std::error_code ec;
-    const char* reason = std::filesystem::is_directory(root, ec) ? "None of the photo library's photos are in %@"
-                                                                 : "The photo library cannot be found: %@";
-    return base::Error::make(base::ErrorCode::NotFound, reason, displayedName(root.string()));
+    const bool there = std::filesystem::is_directory(root, ec);
+    const std::string reason = base::format(there ? "None of the photo library's photos are in %@"
+                                                  : "The photo library cannot be found: %@",
+                                            displayedName(root.string()));
+    return makeError(there ? ErrorCode::FolderWithoutPhotos : ErrorCode::WriteFailed, reason, reason);
 }
 
 void Store::setShared(std::shared_ptr<Store> store)
@@ -297,21 +334,13 @@ std::string Store::albumFolderFor(const std::string& title) const
     return album ? album->title : title;
 }
 
-// The folder album a save for that title joins; else the folder of that title
-// that the album's making left before it was entered; else a new one.
+// The folder album a save for that title joins; else one made as a save makes it,
+// in the folder that the album's making left before it was entered.
 std::optional<AlbumRecord> Store::albumSavedFor(const std::string& title, Error* error)
 {
     if (auto album = folderAlbumTitled(title))
         return album;
-    std::error_code ec;
-    if (!std::filesystem::is_directory(std::filesystem::symlink_status(root_ / title, ec)))
-        return makeFolderAlbum(title, makeUuid(), error);
-    AlbumRecord album{0, makeUuid(), title, AlbumKind::Folder, now()};
-    if (!index_->insertAlbum(album)) {
-        indexNotWritten(error);
-        return std::nullopt;
-    }
-    return album;
+    return makeFolderAlbum(title, makeUuid(), error);
 }
 
 void Store::refresh()
@@ -440,13 +469,17 @@ bool Store::writesRefused(Error* error) const
     return true;
 }
 
-// Answers false, for the caller to answer.
+// Answers false, for the caller to answer. What the failed write met says why; the
+// folder as it is now only when it said nothing more (a file-size limit leaves free space).
 bool Store::indexNotWritten(Error* error) const
 {
     constexpr std::uintmax_t kIndexWrite = 64 * 1024;
-    if (error)
-        *error = makeError(ErrorCode::WriteFailed, "The photo library index could not be written",
-                           writeFailureReason(index_->file().parent_path(), kIndexWrite));
+    if (!error)
+        return false;
+    std::string reason = Database::lastTransactionFailureReason();
+    if (reason.empty())
+        reason = writeFailureReason(index_->file().parent_path(), kIndexWrite);
+    *error = makeError(ErrorCode::WriteFailed, "The photo library index could not be written", std::move(reason));
     return false;
 }
 
@@ -562,22 +595,30 @@ std::optional<AlbumRecord> Store::createFolderAlbum(const std::string& title, co
     return makeFolderAlbum(title, uuid, error);
 }
 
+// Whatever stands in the album's place is judged here alone, by a save and by the
+// finishing of one at the next opening: it becomes the album, or the caller is told
+// what is in the way.
 std::optional<AlbumRecord> Store::makeFolderAlbum(const std::string& title, const std::string& uuid, Error* error)
 {
     if (writeRefusedWhileAway(title, error))
         return std::nullopt;
     const auto folder = root_ / title;
     std::error_code ec;
-    if (index_->folderAlbum(title) || std::filesystem::exists(std::filesystem::symlink_status(folder, ec)) ||
-        !std::filesystem::create_directory(folder, ec)) {
+    std::optional<Error> refused;
+    if (index_->folderAlbum(title))
+        refused = makeError(ErrorCode::NameTaken, "An album named \"" + title + "\" exists", takenNameReason(root_, title));
+    const bool made = !refused && std::filesystem::create_directory(folder, ec);
+    if (!refused && !made)
+        refused = folderRefusedAsAlbum(root_, title);
+    if (refused) {
         if (error)
-            *error = makeError(ErrorCode::NameTaken, "An album or file named \"" + title + "\" exists",
-                               takenNameReason(root_, title));
+            *error = std::move(*refused);
         return std::nullopt;
     }
     AlbumRecord album{0, uuid, title, AlbumKind::Folder, now()};
     if (!index_->insertAlbum(album)) {
-        std::filesystem::remove(folder, ec);  // the empty folder made just now
+        if (made)
+            std::filesystem::remove(folder, ec);  // the empty folder made just now
         indexNotWritten(error);
         return std::nullopt;
     }
@@ -628,6 +669,27 @@ bool Store::enterMovedFile(const AssetRecord& moved, Error* error)
 {
     return index_->transaction([&] { return index_->updateAssetFile(moved) && index_->endAlbumSave(moved.id); }) ||
            indexNotWritten(error);
+}
+
+bool Store::deleteAsset(const std::string& uuid, Error* error)
+{
+    if (writesRefused(error))
+        return false;
+    std::lock_guard lock(*libraryLock_);
+    const auto asset = index_->asset(uuid);
+    if (!asset || !asset->createdByApp) {
+        if (error)
+            *error = makeError(ErrorCode::NotFound, asset ? "Only a file the program saved can be deleted" : "No such asset");
+        return false;
+    }
+    std::error_code ec;
+    if (!std::filesystem::remove(fileOf(*asset), ec) && ec) {
+        if (error)
+            *error = makeError(ErrorCode::WriteFailed, "The file " + asset->path + " could not be deleted: " + ec.message(),
+                               writeFailureReason(fileOf(*asset).parent_path(), 0));
+        return false;
+    }
+    return index_->removeAsset(asset->id) || indexNotWritten(error);
 }
 
 bool Store::addAssetToAlbum(const std::string& albumUuid, const std::string& assetUuid, Error* error)

@@ -64,7 +64,7 @@ public:
     static std::shared_ptr<Store> shared();
     // Why the shared store was none when last asked for: it could not be opened, or
     // its folder cannot be found or holds none of its photos; none while it can be used.
-    static std::optional<base::Error> sharedOpeningError();
+    static std::optional<Error> sharedOpeningError();
     // Puts another store in its place (tests, a moved library); none closes it.
     static void setShared(std::shared_ptr<Store> store);
 
@@ -109,8 +109,10 @@ public:
     // A copy of a video file at the root.
     std::optional<AssetRecord> addVideoFile(const std::filesystem::path& source, const std::string& uuid,
                                             Error* error);
-    // A new folder directly under the root. Refused for a name that is taken (by
-    // an album or any file) or cannot be a plain folder name.
+    // A new folder directly under the root. A folder of that name that is no album
+    // yet becomes the album when the library may write into it and it holds nothing
+    // but photos and videos (or nothing). Refused for a name taken by an album or by
+    // anything else, or that cannot be a plain folder name.
     std::optional<AlbumRecord> createFolderAlbum(const std::string& title, const std::string& uuid, Error* error);
     // A shared album, kept in the index only.
     std::optional<AlbumRecord> createSharedAlbum(const std::string& title, Error* error);
@@ -118,6 +120,10 @@ public:
     // (a move cut short is finished at the next opening); any other asset joins
     // the album in the index only.
     bool addAssetToAlbum(const std::string& albumUuid, const std::string& assetUuid, Error* error);
+
+    // A photo or video the program saved goes: its file, then its row, with its
+    // album save. Any other is refused, untouched.
+    bool deleteAsset(const std::string& uuid, Error* error);
 
     // Stored edits (serialised XMP; empty removes them) and the cloud-only mark.
     bool setAdjustmentData(const std::string& uuid, const std::string& data);

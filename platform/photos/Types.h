@@ -20,6 +20,8 @@ enum class ErrorCode {
     NameTaken = 7,         // an album of that name (or a file in its place) exists
     InvalidName = 8,       // an album name that cannot be a folder name
     NetworkFailed = 9,     // a cloud photo could not be downloaded
+    FolderNotWritable = 10, // the library cannot be used: a folder it writes in may not be written
+    FolderWithoutPhotos = 11, // the library's folder is there but holds none of its photos
 };
 
 // What a failed library call reports; printed by `%@` as the phone prints an error.

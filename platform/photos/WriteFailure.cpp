@@ -1,10 +1,21 @@
 #include "photos/WriteFailure.h"
 
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include "base/Format.h"
 
 namespace photos {
+namespace {
+
+// A write past the process's file-size limit fails as one on a full disk does.
+bool pastFileSizeLimit(std::uintmax_t bytes)
+{
+    rlimit limit{};
+    return getrlimit(RLIMIT_FSIZE, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY && limit.rlim_cur < bytes;
+}
+
+}  // namespace
 
 std::string writeFailureReason(const std::filesystem::path& folder, std::uintmax_t bytes)
 {
@@ -14,7 +25,7 @@ std::string writeFailureReason(const std::filesystem::path& folder, std::uintmax
     if (::access(folder.c_str(), W_OK) != 0)
         return base::format("The folder %@ cannot be written.", folder.string());
     const auto space = std::filesystem::space(folder, ec);
-    if (!ec && space.available < bytes)
+    if ((!ec && space.available < bytes) || pastFileSizeLimit(bytes))
         return "The disk is full.";
     return {};
 }

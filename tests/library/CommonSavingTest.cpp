@@ -93,36 +93,6 @@ TEST_F(CommonSavingTest, AlbumSaveFindsTheAlbumIgnoringCaseOrCreatesIt)
     EXPECT_EQ(commons.isAlbum()->localizedTitle(), "kadrix");
 }
 
-// The photo itself is saved when its album step fails: the answer says why it is
-// not in the album, and once what was in the way is gone, the next start puts it there.
-TEST_F(CommonSavingTest, APhotoWhoseAlbumStepFailedSaysWhyAndJoinsTheAlbumAtTheNextStart)
-{
-    library_.setSystemVersion(8.4);
-    const auto& root = library_.folder().root();
-    photostest::writeFile(root / "Kadrix", {'x'}, 0);
-    const std::size_t before = assetCount();
-    std::optional<std::pair<bool, std::string>> answer;
-    Common::sharedCommons().saveToKXAlbum(photo(), [&](bool saved, const std::string& whyNot) {
-        answer = std::pair(saved, whyNot);
-    });
-    dispatch::testing::runMainQueueUntil([&] { return answer.has_value(); });
-    ASSERT_TRUE(answer);
-    EXPECT_FALSE(answer->first);
-    EXPECT_EQ(answer->second, "Something named \"Kadrix\" in the folder " + root.string() + " is in the album's way.");
-    ASSERT_EQ(assetCount(), before + 1);
-    const auto saved = library_.store()->assets().back();
-
-    std::filesystem::remove(root / "Kadrix");
-    const auto restarted = photos::Store::open(root, library_.folder().indexFile()).value();
-    const auto albums = restarted->albums();
-    const auto kadrix = std::find_if(albums.begin(), albums.end(), [](const auto& a) { return a.title == "Kadrix"; });
-    ASSERT_NE(kadrix, albums.end());
-    const auto members = restarted->assetsInAlbum(*kadrix);
-    ASSERT_EQ(members.size(), 1u);
-    EXPECT_EQ(members[0].uuid, saved.uuid);
-    EXPECT_TRUE(std::filesystem::exists(restarted->fileOf(members[0])));
-}
-
 TEST_F(CommonSavingTest, TwoQuickAlbumSavesPutEachPhotoIntoOneAlbumOnce)
 {
     for (const double version : {8.4, 7.1}) {
@@ -143,15 +113,23 @@ TEST_F(CommonSavingTest, TwoQuickAlbumSavesPutEachPhotoIntoOneAlbumOnce)
     }
 }
 
-TEST_F(CommonSavingTest, BeforeSystem8AnAlbumNameTakenByNoFolderAlbumLeavesThePhotoInTheCameraRoll)
+// Before system 8 the photo is written only once an album of exactly that name is
+// found: with none, nothing is written and the answer says so.
+TEST_F(CommonSavingTest, BeforeSystem8AnAlbumNameTakenByNoFolderAlbumSavesNothingAndSaysSo)
 {
     library_.setSystemVersion(7.1);
     library_.store()->createSharedAlbum("Kadrix", nullptr);
     const std::size_t before = assetCount();
     base::LogCapture log;
-    Common::sharedCommons().saveToKXAlbum(photo());
-    dispatch::testing::runMainQueueUntil([&] { return assetCount() == before + 1 && log.contains("not found"); });
-    EXPECT_EQ(assetCount(), before + 1);
+    std::optional<std::pair<bool, std::string>> answer;
+    Common::sharedCommons().saveToKXAlbum(photo(), [&](bool saved, const std::string& whyNot) {
+        answer = std::pair(saved, whyNot);
+    });
+    dispatch::testing::runMainQueueUntil([&] { return answer.has_value(); });
+    ASSERT_TRUE(answer);
+    EXPECT_FALSE(answer->first);
+    EXPECT_EQ(answer->second, "No album named \"Kadrix\" can take the picture.");
+    EXPECT_EQ(assetCount(), before);
     EXPECT_TRUE(log.contains("Kadrix album not found"));
     EXPECT_TRUE(log.contains("Family"));  // each album is logged by name on the way
     EXPECT_TRUE(albumAssets("Kadrix").empty());

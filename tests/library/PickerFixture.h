@@ -159,7 +159,8 @@ private:
     bool firstRun_ = false;
     std::optional<testsupport::ScopedEnvironment> environment_;
     photostest::LibraryFolder folder_;
-    device::DeviceProfile savedProfile_;
+    // The profile open() changes, put back at the end, also when the test never opened the picker.
+    device::DeviceProfile savedProfile_ = device::current();
 };
 
 }  // namespace pickertest

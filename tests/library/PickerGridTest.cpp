@@ -16,6 +16,8 @@
 #include "photos/BusyPictureQueue.h"
 #include "photos/LibraryRoot.h"
 #include "settings/SettingsViewController.h"
+#include "support/FolderModes.h"
+#include "support/OwnProcess.h"
 #include "ui/Application.h"
 
 using base::Point;
@@ -170,6 +172,39 @@ TEST_F(PickerGridTest, ChoosingAnAlbum)
         picker->cellForRowAtIndexPath(*picker->albumsTableView, ui::IndexPath::forRow(1, 0)));
     ASSERT_TRUE(second);
     EXPECT_FALSE(second->selectedIndicator.lock()->isHidden());
+}
+
+// Scrolled far down a long album, the user chooses a short one: it shows its photos
+// from its top (its newest), not the empty grid below them.
+TEST_F(PickerGridTest, AChosenAlbumShowsItsPhotosFromItsTop)
+{
+    open("iphone6", [](const std::filesystem::path& root) {
+        for (int i = 0; i < 60; ++i)
+            photostest::writeFile(root / ("IMG_" + std::to_string(100 + i) + ".jpg"), photostest::quadrantJpeg(16, 12, 1),
+                                  i + 2);
+        photostest::writeFile(root / "Short" / "Newer.jpg", photostest::quadrantJpeg(16, 12, 1), 0);
+        photostest::writeFile(root / "Short" / "Older.jpg", photostest::quadrantJpeg(16, 12, 1), 1);
+    });
+    ASSERT_TRUE(settleUntil([&] { return picker->phLocalItems.size() == 62u; }));
+    const auto grid = picker->assetsCollectionView.lock();
+    for (int i = 0; i < 4; ++i)
+        ASSERT_TRUE(t::drag(*window, {180, 600}, {180, 200}, 1.0));
+    t::advance(3);
+    ASSERT_GT(grid->contentOffset().y, grid->bounds().height()) << "scrolled past where a short album ends";
+
+    picker->didSelectRowAtIndexPath(*picker->albumsTableView, ui::IndexPath::forRow(1, 0));
+    ASSERT_TRUE(settleUntil([&] { return picker->phLocalItems.size() == 2u; }));
+    EXPECT_EQ(identifiersOf(picker->phLocalItems),
+              (std::vector<std::string>{identifierOf("Short/Newer.jpg"), identifierOf("Short/Older.jpg")}));
+    grid->layoutIfNeeded();
+    const auto cells = grid->visibleCells();
+    ASSERT_EQ(cells.size(), 2u);
+    EXPECT_TRUE(settleUntil([&] {
+        return std::all_of(cells.begin(), cells.end(), [](const auto& cell) {
+            const auto imageView = std::static_pointer_cast<AssetCollectionCell>(cell)->assetImageView.lock();
+            return imageView && imageView->image();
+        });
+    })) << "each visible cell shows its photo";
 }
 
 // Escape closes the open album list, and only that.
@@ -435,29 +470,27 @@ TEST_F(PickerAwayTest, AFolderThereWithoutTheLibrarysPhotosSaysSoAndShowsThemOnc
     expectTheSamePhotosOnceBack();
 }
 
-// Over the library's own reason, the headline says what happened: a folder that
-// cannot be written is no library that cannot be read.
-TEST_F(PickerTest, TheHeadlineOverALibrarysFailureSaysWhatHappened)
+// Over the library's own reason, the headline says what happened: a library whose
+// index folder cannot be written is no library that cannot be read. Without the
+// superuser's right to write anywhere, hence a process of its own.
+TEST_F(PickerTest, ALibraryWhoseIndexFolderCannotBeWrittenSaysKadrixCannotWriteIt)
 {
-    open("iphone6", [](const std::filesystem::path&) {});
-    const struct {
-        std::string reason;
-        const char* headline;
-    } cases[] = {
-        {"The photo library's folder /home/ann/.local/share/kadrix cannot be written.",
-         "Kadrix cannot write your photo library"},
-        {"The photo library cannot be found: /media/ann/Pictures", "Kadrix cannot read your photo library"},
-        {"None of the photo library's photos are in /media/ann/Pictures", "Kadrix cannot find your photos"},
-        {"The disk is full.", "Kadrix cannot read your photo library"},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.reason);
-        picker->showLoadingFailure(photos::makeError(photos::ErrorCode::WriteFailed, c.reason, c.reason));
-        EXPECT_TRUE(picker->showingUnreadableLibraryMessage);
-        EXPECT_EQ(picker->backMessageTopLabel.lock()->text(), c.headline);
-        EXPECT_EQ(picker->backMessageBottomLabel.lock()->text(), c.reason);
-        picker->hideBackMessage();
-    }
+    testsupport::expectInOwnProcess([&] {
+        testsupport::withoutOverridingFolderModes();
+        startFirstRun(true);
+        std::filesystem::path indexFolder;
+        open("iphone6", [&](const std::filesystem::path& root) {
+            photostest::writeFile(root / "Photo.jpg", photostest::quadrantJpeg(16, 12, 1), 1);
+            indexFolder = photos::indexFileForRoot(root).parent_path();
+            std::filesystem::create_directories(indexFolder);
+            std::filesystem::permissions(indexFolder, std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
+        });
+        ASSERT_TRUE(settleUntil([&] { return picker->showingUnreadableLibraryMessage; }));
+        EXPECT_EQ(picker->backMessageTopLabel.lock()->text(), "Kadrix cannot write your photo library");
+        EXPECT_NE(picker->backMessageBottomLabel.lock()->text().find(indexFolder.string()), std::string::npos)
+            << picker->backMessageBottomLabel.lock()->text();
+        std::filesystem::permissions(indexFolder, std::filesystem::perms::owner_all);
+    });
 }
 
 // A transparent photo's thumbnail shows the grid's own light background where it is clear,

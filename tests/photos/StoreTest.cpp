@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <optional>
 #include <set>
@@ -28,6 +29,7 @@
 #include "photos/MediaFile.h"
 #include "photos/LibraryFixture.h"
 #include "photos/Store.h"
+#include "photos/Uuid.h"
 #include "foundation/Configuration.h"
 #include "foundation/NotificationCenter.h"
 #include "foundation/Paths.h"
@@ -210,18 +212,15 @@ TEST_F(StoreTest, AnIndexThatCannotBeOpenedSaysWhy)
 
 namespace {
 
-// What opening the store says when the process has been limited as asked, as a
-// process of its own: the limits stay with it.
-std::string openingMessageWhen(const LibraryFolder& folder, void (*limit)(const std::filesystem::path& indexFolder))
+// What the work answers in a process of its own, so that the limits it sets stay with it.
+std::string answerOfChild(const std::function<std::string()>& work)
 {
     int message[2];
     EXPECT_EQ(pipe(message), 0);
-    const pid_t opener = fork();
-    if (opener == 0) {
+    const pid_t child = fork();
+    if (child == 0) {
         close(message[0]);
-        limit(folder.indexFile().parent_path());
-        const auto store = photos::Store::open(folder.root(), folder.indexFile());
-        const std::string said = store ? "opened" : store.error().message;
+        const std::string said = work();
         const bool written = write(message[1], said.data(), said.size()) == ssize_t(said.size());
         _exit(written ? 0 : 1);
     }
@@ -232,9 +231,19 @@ std::string openingMessageWhen(const LibraryFolder& folder, void (*limit)(const 
         said.append(buffer, std::size_t(n));
     close(message[0]);
     int status = 0;
-    waitpid(opener, &status, 0);
+    waitpid(child, &status, 0);
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
     return said;
+}
+
+// What opening the store says when the process has been limited as asked.
+std::string openingMessageWhen(const LibraryFolder& folder, void (*limit)(const std::filesystem::path& indexFolder))
+{
+    return answerOfChild([&] {
+        limit(folder.indexFile().parent_path());
+        const auto store = photos::Store::open(folder.root(), folder.indexFile());
+        return store ? std::string("opened") : store.error().message;
+    });
 }
 
 void takeWriteAway(const std::filesystem::path& path)
@@ -307,6 +316,59 @@ TEST_F(StoreTest, AnIndexThatCannotBeWrittenSaysWhyInTheUsersWords)
         for (const auto& entry : std::filesystem::directory_iterator(indexFolder))
             std::filesystem::permissions(entry.path(), std::filesystem::perms::owner_write,
                                          std::filesystem::perm_options::add);
+    }
+}
+
+namespace {
+
+std::uintmax_t sizeOf(const std::filesystem::path& file)
+{
+    std::error_code ec;
+    const auto size = std::filesystem::file_size(file, ec);
+    return ec ? 0 : size;
+}
+
+// A JPEG of at least that many bytes: data after its end is no part of the picture.
+graphics::EncodedData largeJpeg(std::size_t bytes)
+{
+    auto data = photostest::quadrantJpeg(16, 16, 1);
+    data.resize(std::max(bytes, data.size()), 0x5a);
+    return data;
+}
+
+}  // namespace
+
+// A save that meets a full disk says so whichever write meets it first: the index's
+// log, in a folder with room to spare, or the photo's own file. The size limit stands
+// for the full disk; it leaves the disk's free space as it was.
+TEST_F(StoreTest, ASaveThatMeetsAFullDiskSaysSoWhicheverWriteMeetsIt)
+{
+    constexpr std::uintmax_t kRoomyLog = 256 * 1024;  // more than the store asks of a folder for its index
+    constexpr std::size_t kPhoto = 1024 * 1024;
+    const auto log = std::filesystem::path(folder_.indexFile().string() + "-wal");
+    const struct {
+        const char* what;
+        std::uintmax_t (*limit)(std::uintmax_t logSize);
+    } cases[] = {
+        {"the index's log cannot grow", [](std::uintmax_t logSize) { return logSize; }},
+        {"the photo cannot be written whole", [](std::uintmax_t logSize) { return logSize + kRoomyLog; }},
+    };
+    folder_.openScanned();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string said = answerOfChild([&] {
+            const auto store = photos::Store::open(folder_.root(), folder_.indexFile()).value();
+            // A log past the room the store asks of the folder, so that the folder alone says nothing.
+            for (int i = 0; i < 100 && sizeOf(log) < kRoomyLog; ++i)
+                store->addImageData(photostest::quadrantJpeg(8, 8, 1), "JPG", photos::makeUuid(), nullptr);
+            limitFileSize(c.limit(sizeOf(log)));
+            photos::Error error;
+            const bool saved = store->addImageData(largeJpeg(kPhoto), "JPG", "FULL", &error).has_value();
+            return saved ? std::string("saved") : error.failureReason;
+        });
+        EXPECT_EQ(said, "The disk is full.");
+        const auto store = photos::Store::open(folder_.root(), folder_.indexFile()).value();
+        EXPECT_FALSE(store->asset("FULL"));
     }
 }
 
@@ -859,6 +921,26 @@ TEST_F(StoreTest, FolderAlbumsNeedAFreePlainFolderName)
     EXPECT_TRUE(std::filesystem::is_directory(folder_.root() / "Kadrix"));
     EXPECT_FALSE(std::filesystem::exists(folder_.root() / "a"));
     EXPECT_EQ(store->albums().size(), 3u);
+}
+
+// Taking back a save deletes only what the program saved: a user's photo is never deleted.
+TEST_F(StoreTest, OnlyAFileTheProgramSavedCanBeDeleted)
+{
+    const auto store = folder_.openScanned();
+    const auto made = store->addImageData(photostest::quadrantJpeg(8, 8, 1), "JPG", "MADE", nullptr);
+    const auto users = recordAt(store->assets(), "Family/Party.jpg");
+    ASSERT_TRUE(made);
+
+    photos::Error error;
+    EXPECT_FALSE(store->deleteAsset(users.uuid, &error));
+    EXPECT_EQ(error.code, photos::ErrorCode::NotFound);
+    EXPECT_TRUE(std::filesystem::exists(folder_.root() / "Family" / "Party.jpg"));
+    EXPECT_TRUE(store->asset(users.uuid));
+
+    EXPECT_TRUE(store->deleteAsset("MADE", &error));
+    EXPECT_FALSE(std::filesystem::exists(store->fileOf(*made)));
+    EXPECT_FALSE(store->asset("MADE"));
+    EXPECT_EQ(store->refreshNow().removed, 0) << "the index and the folder agreed";
 }
 
 TEST_F(StoreTest, OnlyFilesTheProgramMadeMoveIntoAnAlbumFolder)

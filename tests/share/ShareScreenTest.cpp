@@ -5,7 +5,9 @@
 #include <csignal>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <optional>
+#include <set>
 
 #include <sys/resource.h>
 
@@ -20,6 +22,7 @@
 #include "photos/SharedFixtureLibrary.h"
 #include "photos/StoreFailures.h"
 #include "foundation/ScopedEnvironment.h"
+#include "support/FolderModes.h"
 #include "support/OwnProcess.h"
 #include "support/ScreenSettling.h"
 #include "support/TemporaryDirectory.h"
@@ -393,6 +396,9 @@ TEST_F(AlbumShareTest, SavedOnlyAfterTheSaveAndNotSavedWhenItFailsSayingWhy)
         {"the library opened with the Pictures folder gone", false, true, true, false,
          notSaved + " The photo library cannot be found: " + root.string(), 0, false},
         {"the library opened on a full disk", false, false, true, true, notSaved + " The disk is full.", 0, false},
+        // Whichever write meets it first: the index's log, or the photo's file.
+        {"a full disk met by the save of an open library", false, false, false, true,
+         notSaved + " The disk is full.", 0, false},
         {"a save", false, false, false, false,
          foundation::localized("SAVED") + ": " + foundation::localized("PHOTOSAVED"), 1, true},
     };
@@ -417,6 +423,110 @@ TEST_F(AlbumShareTest, SavedOnlyAfterTheSaveAndNotSavedWhenItFailsSayingWhy)
         EXPECT_EQ(inAlbum(), before + c.added);
         EXPECT_EQ(logged("publish_saveToCameraRoll"), c.published);
     }
+}
+
+namespace {
+
+std::set<std::string> filesUnder(const std::filesystem::path& root)
+{
+    std::set<std::string> files;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(root))
+        if (entry.is_regular_file())
+            files.insert(entry.path().lexically_relative(root).generic_string());
+    return files;
+}
+
+std::size_t madeByTheProgram(const photos::Store& store)
+{
+    const auto assets = store.assets();
+    return std::size_t(std::count_if(assets.begin(), assets.end(), [](const auto& a) { return a.createdByApp; }));
+}
+
+std::size_t inAlbumOf(const photos::Store& store, const std::string& title)
+{
+    for (const auto& album : store.albums())
+        if (album.title == title)
+            return store.assetsInAlbum(album).size();
+    return 0;
+}
+
+}  // namespace
+
+// Something named as the album, made by another program while Kadrix runs: a folder
+// that can be the album is taken as it and the photo saved there; anything else
+// answers "Not Saved" with what is in the way and leaves nothing behind. What the
+// alert said is what the library holds, then and after the next start, on both paths.
+// Without the superuser's right to write anywhere, hence a process of its own.
+TEST_F(AlbumShareTest, SomethingNamedAsTheAlbumMadeMeanwhileIsTheAlbumOrSaysWhyNotAndLeavesNothing)
+{
+    testsupport::expectInOwnProcess([&] {
+        testsupport::withoutOverridingFolderModes();
+        namespace fs = std::filesystem;
+        const fs::path root = library_.folder().root();
+        const fs::path kadrix = root / "Kadrix";
+        const auto store = library_.store();
+        const std::string notSaved =
+            foundation::localized("SAVEFAILED") + ": " + foundation::localized("PHOTONOTSAVED") + " ";
+        const std::string saved = foundation::localized("SAVED") + ": " + foundation::localized("PHOTOSAVED");
+        const std::string cannotBeWritten = notSaved + "The folder " + kadrix.string() + " cannot be written.";
+        const struct {
+            const char* what;
+            std::function<void()> make;
+            std::string alert;
+            std::size_t inAlbumAfterStart;  // with what the folder held
+        } cases[] = {
+            {"an empty folder", [&] { fs::create_directory(kadrix); }, saved, 1},
+            {"a folder of photos",
+             [&] { photostest::writeFile(kadrix / "Own.jpg", photostest::quadrantJpeg(8, 8, 1), 0); }, saved, 2},
+            {"a file", [&] { photostest::writeFile(kadrix, {'x'}, 0); },
+             notSaved + "Something named \"Kadrix\" in the folder " + root.string() + " is in the album's way.", 0},
+            {"a folder that cannot be read or written",
+             [&] {
+                 fs::create_directory(kadrix);
+                 fs::permissions(kadrix, fs::perms::none);
+             },
+             cannotBeWritten, 0},
+            {"an album's folder that can no longer be written",
+             [&] {
+                 fs::create_directory(kadrix);
+                 store->refreshNow();
+                 fs::permissions(kadrix, fs::perms::owner_read | fs::perms::owner_exec);
+             },
+             cannotBeWritten, 0},
+        };
+        const auto controller = open(solidImage(64, 64, base::Color::rgb(0, 0.5, 1)));
+        for (const double version : {8.4, 7.1}) {
+            auto profile = device::current();
+            profile.systemVersion = version;
+            device::setCurrent(profile);
+            for (const auto& c : cases) {
+                SCOPED_TRACE(std::string(c.what) + ", system " + std::to_string(version));
+                c.make();
+                const auto files = filesUnder(root);
+                const std::size_t made = madeByTheProgram(*store);
+                const bool isSaved = c.alert == saved;
+
+                controller->shareTo(KXShareCellTypeGallery);
+                EXPECT_EQ(alertAfterSave(), c.alert);
+                const auto now = filesUnder(root);
+                EXPECT_EQ(now.size(), files.size() + isSaved);
+                EXPECT_EQ(madeByTheProgram(*store), made + isSaved);
+                EXPECT_EQ(inAlbum(), std::size_t(isSaved));
+                for (const auto& file : now)
+                    EXPECT_TRUE(files.contains(file) || file.starts_with("Kadrix/")) << file << " left outside the album";
+
+                const auto restarted = photos::Store::open(root, library_.folder().indexFile()).value();
+                restarted->refreshNow();
+                EXPECT_EQ(filesUnder(root), now) << "the next start moves nothing";
+                EXPECT_EQ(madeByTheProgram(*restarted), made + isSaved);
+                EXPECT_EQ(inAlbumOf(*restarted, "Kadrix"), c.inAlbumAfterStart);
+
+                fs::permissions(kadrix, fs::perms::owner_all);
+                fs::remove_all(kadrix);
+                store->refreshNow();
+            }
+        }
+    });
 }
 
 TEST_F(AlbumShareTest, TwoQuickTapsSaveTwoPhotosEachOnce)
