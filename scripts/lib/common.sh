@@ -41,9 +41,12 @@ kadrix_install_missing() {
   DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -q "${missing[@]}"
 }
 
+# Both scripts configure with the same flags, warnings as errors included, so that what one of
+# them has built the other does not build again.
 kadrix_configure() {
   echo "Configuring the build in $KADRIX_BUILD"
-  cmake -G Ninja -S "$KADRIX_ROOT" -B "$KADRIX_BUILD" -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@" >/dev/null
+  cmake -G Ninja -S "$KADRIX_ROOT" -B "$KADRIX_BUILD" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKADRIX_WERROR=ON "$@" \
+    >/dev/null
 }
 
 # kadrix_build [cmake options...]: everything, the program, its bundle, the tests and the benchmarks.
