@@ -41,6 +41,12 @@ kadrix_install_missing() {
   DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -q "${missing[@]}"
 }
 
+# Before anything is installed or configured: a folder whose path CMake cannot take stops here,
+# where CMake's own checks would work, or delete, in folders beside it.
+kadrix_check_folders() {
+  bash "$KADRIX_ROOT/scripts/lib/check-folders" "$KADRIX_ROOT" "$KADRIX_BUILD"
+}
+
 # Both scripts configure with the same flags, warnings as errors included, so that what one of
 # them has built the other does not build again.
 kadrix_configure() {
