@@ -62,6 +62,24 @@ kadrix_build() {
   cmake --build "$KADRIX_BUILD" --parallel "$(nproc)"
 }
 
+# The desktop's menu and "Open with" then offer Kadrix (this user only, no root). A run with
+# moved folders leaves the desktop alone: the entry goes into the moved data folder, which is
+# made for this user alone when it is new, as Kadrix makes it.
+kadrix_register_desktop_entry() {
+  local applications
+  if [ -n "${KADRIX_DATA_DIR:-}" ]; then
+    mkdir -p -m 700 "$KADRIX_DATA_DIR"
+    applications="$KADRIX_DATA_DIR/applications"
+  else
+    applications="${XDG_DATA_HOME:-$HOME/.local/share}/applications"
+  fi
+  mkdir -p "$applications"
+  cp "$KADRIX_BUILD/share/applications/kadrix.desktop" "$applications/kadrix.desktop"
+  if command -v update-desktop-database >/dev/null; then
+    update-desktop-database "$applications" >/dev/null 2>&1 || true
+  fi
+}
+
 # Only the program, its bundle and the package archives it downloads.
 kadrix_build_program() {
   kadrix_configure
