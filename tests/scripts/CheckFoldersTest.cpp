@@ -66,6 +66,13 @@ std::vector<std::string> script(const fs::path& checkout, const char* name)
     return {"env", "-u", "KADRIX_BUILD", (checkout / "scripts" / name).string()};
 }
 
+// The check the scripts run first, alone.
+testsupport::ProgramOutcome checkFolders(const fs::path& checkout)
+{
+    return testsupport::runProgram({"env", "-u", "KADRIX_BUILD", "bash", "-c", "source \"$1\" && kadrix_check_folders",
+                                    "check", (checkout / "scripts" / "lib" / "common.sh").string()});
+}
+
 }  // namespace
 
 // CMake cuts a path at ';', and its own compiler check then deletes the folder the first part
@@ -118,12 +125,12 @@ TEST(CheckFolders, NamesWhatCMakeCannotTakeAndPassesTheRest)
         {"a>b", "'>'"},
     };
     const testsupport::TemporaryDirectory root;
+    if (const auto plain = checkFolders(checkoutIn(root.path() / "plain" / "src")); plain.status != 0)
+        GTEST_SKIP() << "CMake cannot take the temporary folder's own path: " << plain.output;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.folder);
         const fs::path checkout = checkoutIn(root.path() / c.folder / "src");
-        const auto checked = testsupport::runProgram(
-            {"env", "-u", "KADRIX_BUILD", "bash", "-c", "source \"$1\" && kadrix_check_folders", "check",
-             (checkout / "scripts" / "lib" / "common.sh").string()});
+        const auto checked = checkFolders(checkout);
         if (c.named)
             expectRefusal(checked, c.named, checkout);
         else
