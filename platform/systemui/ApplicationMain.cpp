@@ -12,6 +12,7 @@
 #include "foundation/URL.h"
 #include "systemui/ImagePickerCameraSource.h"
 #include "systemui/QuitOnSignals.h"
+#include "systemui/StartRefusalAlert.h"
 #include "ui/Application.h"
 #include "ui/DesktopApplicationState.h"
 #include "ui/Inbox.h"
@@ -93,7 +94,25 @@ void bringWindowsForward()
     }
 }
 
-int endHandedOver(InstanceChannel::Start start)
+// Qt's offscreen and minimal platforms show no one anything.
+bool hasDisplay()
+{
+    const QString platform = QGuiApplication::platformName();
+    return platform != "offscreen" && platform != "minimal";
+}
+
+// What a start that ends without reaching the running Kadrix tells the user who started it.
+std::string refusalMessage(InstanceChannel::Start start)
+{
+    if (start == InstanceChannel::Start::Refused)
+        return "It cannot be reached safely, so nothing was handed to it. The .instance folders in its configuration "
+               "and data folders must be yours alone.";
+    return base::format("It did not answer within %@ seconds, so nothing was handed to it.",
+                        int(InstanceChannel::kAnswerDeadline.count()));
+}
+
+// On the desktop the refusal also shows in a window, and the start ends once it is dismissed.
+int endHandedOver(QGuiApplication& qtApp, InstanceChannel::Start start)
 {
     if (start == InstanceChannel::Start::HandedOver) {
         base::log("Kadrix is running already: the start is handed to it");
@@ -104,6 +123,10 @@ int endHandedOver(InstanceChannel::Start start)
     else
         base::log("Kadrix is running already but did not answer within %@ s: this start ends",
                   int(InstanceChannel::kAnswerDeadline.count()));
+    if (hasDisplay()) {
+        const auto alert = StartRefusalAlert::show(refusalMessage(start), [] { QCoreApplication::quit(); });
+        qtApp.exec();
+    }
     return 1;
 }
 
@@ -121,7 +144,7 @@ int applicationMain(int argc, char** argv,
         arguments.push_back(url);
     auto claim = InstanceChannel::claim(arguments);
     if (claim.start != InstanceChannel::Start::First)
-        return endHandedOver(claim.start);
+        return endHandedOver(qtApp, claim.start);
     Application& app = Application::shared();
     ImagePickerController::setSource(ImagePickerSourceType::Camera, ImagePickerCameraSource::create());
     device::setApplicationState(device::ApplicationState::Inactive);

@@ -29,8 +29,11 @@ namespace {
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
-constexpr const char* kLockFileName = ".instance-lock";
-constexpr const char* kSocketName = ".instance-socket";
+// Starts on a folder meet the program that has it in a folder of Kadrix's own inside it, made
+// for this user alone, so that whoever else may write in the folder around it does not matter.
+constexpr const char* kMeetingFolderName = ".instance";
+constexpr const char* kLockFileName = "lock";
+constexpr const char* kSocketName = "socket";
 // How soon a later start asks again a program that has taken the folders but is
 // not listening yet: it listens right after taking them.
 constexpr auto kRetryInterval = std::chrono::milliseconds(20);
@@ -64,19 +67,34 @@ std::vector<fs::path> ownFolders()
     return folders;
 }
 
-// The folder, open, when it is the user's own and no one else can write in it:
-// whoever could would put a socket of their own where a later start looks.
+fs::path meetingFolderIn(const fs::path& folder)
+{
+    return folder / kMeetingFolderName;
+}
+
+// The meeting folder, open (never through a link), or -1 with errno set.
+int openMeetingFolder(const fs::path& folder)
+{
+    return ::open(meetingFolderIn(folder).c_str(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+}
+
+// The meeting folder, open, when it is the user's own and no one else can write in it:
+// whoever could would put a socket of their own where a later start looks. -1 with errno
+// ENOENT when no program has made it yet.
 int openPrivateFolder(const fs::path& folder)
 {
-    const int fd = ::open(folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    const int fd = openMeetingFolder(folder);
+    if (fd < 0 && errno == ENOENT)
+        return -1;
     struct stat info {};
     if (fd >= 0 && ::fstat(fd, &info) == 0 && info.st_uid == ::geteuid() && (info.st_mode & (S_IWGRP | S_IWOTH)) == 0)
         return fd;
     base::log("InstanceChannel: %@ is not this user's own folder, or others can write in it: no start is handed "
               "over through it",
-              folder.string());
+              meetingFolderIn(folder).string());
     if (fd >= 0)
         ::close(fd);
+    errno = EACCES;
     return -1;
 }
 
@@ -111,19 +129,25 @@ std::string nameOf(std::optional<uid_t> user)
     return user ? base::format("user %@", unsigned(*user)) : std::string("an unknown user");
 }
 
-// What taking the folders came to: the locks taken, or the first folder that
-// another program has (the locks taken before it are let go).
+// What taking the folders came to: the locks taken, or where the first folder that
+// another program has is in the list (the locks taken before it are let go).
 struct Taking {
     std::vector<int> locks;
-    std::optional<fs::path> heldElsewhere;
+    std::optional<std::size_t> firstHeldElsewhere;
     std::vector<fs::path> unlockable;
 };
 
 Taking takeFolders(const std::vector<fs::path>& folders)
 {
     Taking taking;
-    for (const fs::path& folder : folders) {
-        const int fd = ::open((folder / kLockFileName).c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
+    for (std::size_t index = 0; index < folders.size(); ++index) {
+        const fs::path& folder = folders[index];
+        // Made once for this user alone; who owns it and who may write in it is checked where starts meet.
+        ::mkdir(meetingFolderIn(folder).c_str(), 0700);
+        const Descriptor meeting(openMeetingFolder(folder));
+        const int fd = meeting.fd < 0 ? -1
+                                      : ::openat(meeting.fd, kLockFileName, O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC,
+                                                 0600);
         if (fd < 0) {
             taking.unlockable.push_back(folder);
             continue;
@@ -141,10 +165,18 @@ Taking takeFolders(const std::vector<fs::path>& folders)
         for (const int taken : taking.locks)
             ::close(taken);
         taking.locks.clear();
-        taking.heldElsewhere = folder;
+        taking.firstHeldElsewhere = index;
         return taking;
     }
     return taking;
+}
+
+// Only tells: the lock is let go at once.
+bool isHeldElsewhere(const fs::path& folder)
+{
+    const Descriptor meeting(openMeetingFolder(folder));
+    const Descriptor lock(meeting.fd < 0 ? -1 : ::openat(meeting.fd, kLockFileName, O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
+    return lock.fd >= 0 && ::flock(lock.fd, LOCK_SH | LOCK_NB) != 0 && errno == EWOULDBLOCK;
 }
 
 QByteArray messageOf(const std::vector<std::string>& arguments)
@@ -201,22 +233,42 @@ Answer handOver(const fs::path& folder, const QByteArray& message, Clock::time_p
 {
     const Descriptor place(openPrivateFolder(folder));
     if (place.fd < 0)
-        return Answer::Refused;
+        return errno == ENOENT ? Answer::NotYet : Answer::Refused;
     const Descriptor socket(::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0));
     const sockaddr_un address = socketAddress(place.fd);
     if (socket.fd < 0 || ::connect(socket.fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
         const int error = errno;
         if (socket.fd >= 0 && listensLater(error))
             return Answer::NotYet;
-        base::log("InstanceChannel: cannot reach the socket in %@: %s", folder.string(), std::strerror(error));
+        base::log("InstanceChannel: cannot reach the socket in %@: %s", meetingFolderIn(folder).string(),
+                  std::strerror(error));
         return Answer::Refused;
     }
     if (const auto listener = peerUser(socket.fd); !isThisUser(listener)) {
         base::log("InstanceChannel: the socket in %@ belongs to %@, not to this user: nothing is handed to it",
-                  folder.string(), nameOf(listener));
+                  meetingFolderIn(folder).string(), nameOf(listener));
         return Answer::Refused;
     }
     return deliver(socket.fd, message, deadline);
+}
+
+// The program that has the first folder held elsewhere listens in it; where it cannot be
+// reached safely, the one that has a later folder (the same program, or another) may be
+// reached in that one. Only a folder held elsewhere is worth waiting for.
+Answer handOverFrom(const std::vector<fs::path>& folders, std::size_t firstHeld, const QByteArray& message,
+                    Clock::time_point deadline)
+{
+    Answer result = Answer::Refused;
+    for (std::size_t index = firstHeld; index < folders.size(); ++index) {
+        const Answer answer = handOver(folders[index], message, deadline);
+        if (answer == Answer::Taken)
+            return answer;
+        if (answer != Answer::NotYet)
+            continue;
+        if (index == firstHeld || (result == Answer::Refused && isHeldElsewhere(folders[index])))
+            result = Answer::NotYet;
+    }
+    return result;
 }
 
 }  // namespace
@@ -241,6 +293,9 @@ struct InstanceChannel::Listener {
     static std::unique_ptr<Listener> listeningIn(const fs::path& folder)
     {
         const int place = openPrivateFolder(folder);
+        if (place < 0 && errno == ENOENT)
+            base::log("InstanceChannel: cannot listen in %@: %s", meetingFolderIn(folder).string(),
+                      std::strerror(ENOENT));
         if (place < 0)
             return std::make_unique<Listener>(place, -1);
         if (::unlinkat(place, kSocketName, 0) != 0 && errno == EISDIR)
@@ -330,7 +385,7 @@ InstanceChannel::Claim InstanceChannel::claim(const std::vector<std::string>& ar
     const auto deadline = Clock::now() + kAnswerDeadline;
     for (;;) {
         Taking taking = takeFolders(folders);
-        if (!taking.heldElsewhere) {
+        if (!taking.firstHeldElsewhere) {
             for (const fs::path& folder : taking.unlockable)
                 base::log("InstanceChannel: cannot tell whether Kadrix runs on %@ already", folder.string());
             // The locks stay until the process ends, so that what it writes while ending is still its own.
@@ -339,7 +394,7 @@ InstanceChannel::Claim InstanceChannel::claim(const std::vector<std::string>& ar
                 channel->listeners_.push_back(Listener::listeningIn(folder));
             return {Start::First, std::move(channel)};
         }
-        const Answer answer = handOver(*taking.heldElsewhere, message, deadline);
+        const Answer answer = handOverFrom(folders, *taking.firstHeldElsewhere, message, deadline);
         if (answer == Answer::Taken)
             return {Start::HandedOver, nullptr};
         if (answer == Answer::Refused)

@@ -13,10 +13,13 @@ namespace ui {
 // for later starts; a later start hands its launch arguments (absolute file
 // URLs or URLs; none to just show the window) to the program that has them,
 // and ends. A folder is taken with a lock on a file in it, which the kernel lets
-// go when its holder ends, however it ends. The hand-over goes through a local
-// socket inside the folder itself, so a later start finds it whatever its own
-// environment, and only when the folder is the user's own and no one else can
-// write in it; each end takes the other only when it runs as the same user.
+// go when its holder ends, however it ends. The lock and the local socket the
+// hand-over goes through are in a folder of the program's own inside each folder,
+// made for this user alone, so a later start finds them whatever its own
+// environment and whoever else may write in the folder around it; it hands over
+// only while that folder is the user's own and no one else can write in it, and
+// each end takes the other only when it runs as the same user. Where the program
+// cannot be reached so in the first folder it has, it may be in a later one.
 class InstanceChannel {
 public:
     using Receiver = std::function<void(const std::vector<std::string>& arguments)>;

@@ -41,9 +41,18 @@ kadrix_install_missing() {
   DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -q "${missing[@]}"
 }
 
+# Before anything is installed or configured: a folder whose path CMake cannot take stops here,
+# where CMake's own checks would work, or delete, in folders beside it.
+kadrix_check_folders() {
+  bash "$KADRIX_ROOT/scripts/lib/check-folders" "$KADRIX_ROOT" "$KADRIX_BUILD"
+}
+
+# Both scripts configure with the same flags, warnings as errors included, so that what one of
+# them has built the other does not build again.
 kadrix_configure() {
   echo "Configuring the build in $KADRIX_BUILD"
-  cmake -G Ninja -S "$KADRIX_ROOT" -B "$KADRIX_BUILD" -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@" >/dev/null
+  cmake -G Ninja -S "$KADRIX_ROOT" -B "$KADRIX_BUILD" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKADRIX_WERROR=ON "$@" \
+    >/dev/null
 }
 
 # kadrix_build [cmake options...]: everything, the program, its bundle, the tests and the benchmarks.
@@ -51,6 +60,24 @@ kadrix_build() {
   kadrix_configure "$@"
   echo "Building Kadrix, its tests and benchmarks"
   cmake --build "$KADRIX_BUILD" --parallel "$(nproc)"
+}
+
+# The desktop's menu and "Open with" then offer Kadrix (this user only, no root). A run with
+# moved folders leaves the desktop alone: the entry goes into the moved data folder, which is
+# made for this user alone when it is new, as Kadrix makes it.
+kadrix_register_desktop_entry() {
+  local applications
+  if [ -n "${KADRIX_DATA_DIR:-}" ]; then
+    mkdir -p -m 700 "$KADRIX_DATA_DIR"
+    applications="$KADRIX_DATA_DIR/applications"
+  else
+    applications="${XDG_DATA_HOME:-$HOME/.local/share}/applications"
+  fi
+  mkdir -p "$applications"
+  cp "$KADRIX_BUILD/share/applications/kadrix.desktop" "$applications/kadrix.desktop"
+  if command -v update-desktop-database >/dev/null; then
+    update-desktop-database "$applications" >/dev/null 2>&1 || true
+  fi
 }
 
 # Only the program, its bundle and the package archives it downloads.

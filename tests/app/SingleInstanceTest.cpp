@@ -9,6 +9,7 @@
 #include <signal.h>
 #include <sys/prctl.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -352,6 +353,57 @@ TEST_F(SingleInstanceTest, ALaterStartFindsTheRunningKadrixWhateverItsEnvironmen
     EXPECT_EQ(first.terminate(), 0) << first.log();
 }
 
+// Where starts on a folder meet the Kadrix that has it.
+fs::path meetingFolderIn(const fs::path& folder)
+{
+    return folder / ".instance";
+}
+
+// Started as a user whose umask leaves new folders group-writable (a private group per user).
+std::unique_ptr<Start> startWithGroupUmask(const Folders& folders, const QStringList& arguments)
+{
+    const mode_t before = ::umask(002);
+    auto start = std::make_unique<Start>(folders, arguments);
+    ::umask(before);
+    return start;
+}
+
+// The folders were made by hand, group-writable; or the meeting place in the configuration folder
+// was opened to the group later, and the running Kadrix is reached in the data folder's.
+TEST_F(SingleInstanceTest, AStartReachesTheRunningKadrixInGroupWritableFolders)
+{
+    const auto groupWritable = fs::perms::owner_all | fs::perms::group_all | fs::perms::others_read |
+                               fs::perms::others_exec;
+    struct Case {
+        const char* what;
+        bool dataGroupWritable;
+        bool configMeetingOpened;
+    };
+    const Case cases[] = {{"group-writable configuration folder", false, false},
+                          {"group-writable configuration and data folders", true, false},
+                          {"configuration folder's meeting place opened to the group", false, true}};
+    int run = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ++run;
+        const Folders folders = foldersNamed("config-" + std::to_string(run), "data-" + std::to_string(run));
+        folderWithMode(folders.config, groupWritable);
+        folderWithMode(folders.data, c.dataGroupWritable ? groupWritable : fs::perms::owner_all);
+        const auto first = startWithGroupUmask(folders, {});
+        expectLaunched(*first);
+        for (const fs::path& folder : {folders.config, folders.data})
+            EXPECT_EQ(fs::status(meetingFolderIn(folder)).permissions(), fs::perms::owner_all) << folder;
+        if (c.configMeetingOpened)
+            fs::permissions(meetingFolderIn(folders.config), fs::perms::owner_all | fs::perms::group_all,
+                            fs::perm_options::replace);
+
+        const auto second = startWithGroupUmask(folders, {photoOutside("photo.jpg")});
+        EXPECT_EQ(second->status(), 0) << second->log();
+        EXPECT_EQ(first->waitForLine(handOversLine(1)), 1) << first->log();
+        EXPECT_EQ(first->terminate(), 0) << first->log();
+    }
+}
+
 bool holdsASocket(const fs::path& folder)
 {
     std::error_code ec;
@@ -363,6 +415,7 @@ bool holdsASocket(const fs::path& folder)
 }
 
 constexpr uid_t kOtherUser = 65534;
+
 
 bool mayActAsAnotherUser()
 {
@@ -379,13 +432,13 @@ void becomeAnotherUser()
     ::prctl(PR_SET_DUMPABLE, 1);
 }
 
-// Where a Kadrix running on `folder` listens, reached through the folder open as `opened`,
-// which another user can use whatever the folders above it let them reach.
+// Where a Kadrix listens, reached through its meeting folder open as `opened`, which another
+// user can use whatever the folders above it let them reach.
 sockaddr_un kadrixSocketIn(int opened)
 {
     sockaddr_un address{};
     address.sun_family = AF_UNIX;
-    std::snprintf(address.sun_path, sizeof address.sun_path, "/proc/self/fd/%d/.instance-socket", opened);
+    std::snprintf(address.sun_path, sizeof address.sun_path, "/proc/self/fd/%d/socket", opened);
     return address;
 }
 
@@ -417,12 +470,14 @@ TEST_F(SingleInstanceTest, PlacesOthersCanWriteInAreNotWhereStartsMeet)
     EXPECT_EQ(first.terminate(), 0) << first.log();
 }
 
-// Another user listening where the running Kadrix should: it tells what it was sent.
+// Another user listening where the running Kadrix should, in place of its socket in the
+// folder: it tells what it was sent.
 class Impostor {
 public:
     explicit Impostor(const fs::path& folder)
     {
-        const int opened = ::open(folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+        fs::remove(meetingFolderIn(folder) / "socket");
+        const int opened = ::open(meetingFolderIn(folder).c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
         const sockaddr_un address = kadrixSocketIn(opened);
         int stop[2];
         int report[2];
@@ -510,29 +565,46 @@ protected:
     std::optional<Start> first;
 };
 
+// Where their socket stands in for the running Kadrix's in one folder, a start reaches the
+// Kadrix in the other; where it does in both, the start ends with nothing handed over.
 TEST_F(AnotherUserTest, TheirSocketIsNeverTakenForTheRunningKadrix)
 {
-    fs::remove(folders.config / ".instance-socket");
-    Impostor impostor(folders.config);
-    ASSERT_TRUE(impostor.listening());
+    struct Case {
+        const char* what;
+        bool inData;
+    };
+    int handed = 0;
+    for (const Case& taken : {Case{"the configuration folder's socket", false}, Case{"both sockets", true}}) {
+        SCOPED_TRACE(taken.what);
+        std::vector<std::unique_ptr<Impostor>> impostors;
+        for (const fs::path& folder : {folders.config, folders.data})
+            if (folder == folders.config || taken.inData)
+                impostors.push_back(std::make_unique<Impostor>(folder));
+        for (const auto& impostor : impostors)
+            ASSERT_TRUE(impostor->listening());
 
-    Start second(folders, {photoOutside("private-photo.jpg")});
-    EXPECT_EQ(second.status(), 1) << second.log();
-    EXPECT_NE(second.log().find("belongs to user " + std::to_string(kOtherUser) + ", not to this user"),
-              std::string::npos)
-        << second.log();
-    EXPECT_EQ(impostor.report(), "+") << "reached, and sent nothing";
-    EXPECT_EQ(first->log().find(handOversLine(1)), std::string::npos) << first->log();
+        Start second(folders, {photoOutside("private-photo.jpg")});
+        EXPECT_EQ(second.status(), taken.inData ? 1 : 0) << second.log();
+        EXPECT_NE(second.log().find("belongs to user " + std::to_string(kOtherUser) + ", not to this user"),
+                  std::string::npos)
+            << second.log();
+        // Each holds copies of the pipes of those made before it: the last one ends first.
+        for (auto impostor = impostors.rbegin(); impostor != impostors.rend(); ++impostor)
+            EXPECT_EQ((*impostor)->report(), "+") << "reached, and sent nothing";
+        handed += taken.inData ? 0 : 1;
+        EXPECT_EQ(first->waitForLine(handOversLine(1), handed), handed) << first->log();
+    }
     EXPECT_EQ(first->terminate(), 0) << first->log();
 }
 
 // Another user who can reach the socket (here the folder lets them) hands nothing over.
 TEST_F(AnotherUserTest, TheRunningKadrixTakesNothingFromThem)
 {
-    fs::permissions(folders.config, fs::perms::owner_all | fs::perms::others_exec, fs::perm_options::replace);
-    fs::permissions(folders.config / ".instance-socket", fs::perms::all, fs::perm_options::replace);
+    for (const fs::path& folder : {folders.config, meetingFolderIn(folders.config)})
+        fs::permissions(folder, fs::perms::owner_all | fs::perms::others_exec, fs::perm_options::replace);
+    fs::permissions(meetingFolderIn(folders.config) / "socket", fs::perms::all, fs::perm_options::replace);
 
-    const int opened = ::open(folders.config.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    const int opened = ::open(meetingFolderIn(folders.config).c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
     ASSERT_GE(opened, 0);
     const sockaddr_un address = kadrixSocketIn(opened);
     const std::string message = "file:///home/someone/private-photo.jpg\n";

@@ -1,56 +1,18 @@
 #include <gtest/gtest.h>
 
 #include <glib.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
 
+#include "support/RunProgram.h"
 #include "support/TemporaryDirectory.h"
 
 namespace fs = std::filesystem;
 
 namespace {
-
-struct Outcome {
-    int status = -1;
-    std::string output;
-};
-
-// Runs a program with no shell between, and answers its exit status and everything written to
-// its output and error by it and by whatever it starts, once all of them have closed them.
-Outcome run(const std::vector<std::string>& command)
-{
-    int out[2];
-    if (pipe(out) != 0)
-        return {};
-    const pid_t child = fork();
-    if (child == 0) {
-        dup2(out[1], STDOUT_FILENO);
-        dup2(out[1], STDERR_FILENO);
-        close(out[0]);
-        close(out[1]);
-        std::vector<char*> argv;
-        for (const std::string& argument : command)
-            argv.push_back(const_cast<char*>(argument.c_str()));
-        argv.push_back(nullptr);
-        execvp(argv[0], argv.data());
-        _exit(127);
-    }
-    close(out[1]);
-    Outcome outcome;
-    char buffer[4096];
-    for (ssize_t n; (n = read(out[0], buffer, sizeof buffer)) > 0;)
-        outcome.output.append(buffer, std::size_t(n));
-    close(out[0]);
-    int status = 0;
-    waitpid(child, &status, 0);
-    outcome.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return outcome;
-}
 
 void writeFile(const fs::path& path, const std::string& text)
 {
@@ -101,14 +63,14 @@ TEST(DesktopEntry, StartsTheLauncherWithThePhotoFromAnyFolder)
         writeFile(icon, "");
         writeFile(photo, "");
 
-        const Outcome written = run({KADRIX_DESKTOPENTRY, KADRIX_DESKTOP_ENTRY_BASE, launcher, icon, entry});
+        const testsupport::ProgramOutcome written = testsupport::runProgram({KADRIX_DESKTOPENTRY, KADRIX_DESKTOP_ENTRY_BASE, launcher, icon, entry});
         ASSERT_EQ(written.status, 0) << written.output;
-        const Outcome validated = run({"desktop-file-validate", entry});
+        const testsupport::ProgramOutcome validated = testsupport::runProgram({"desktop-file-validate", entry});
         EXPECT_EQ(validated.status, 0);
         EXPECT_EQ(validated.output, "");
         EXPECT_EQ(stringKey(entry, "TryExec"), launcher.string());
         EXPECT_EQ(stringKey(entry, "Icon"), icon.string());
-        const Outcome launched = run({"gio", "launch", entry, photo});
+        const testsupport::ProgramOutcome launched = testsupport::runProgram({"gio", "launch", entry, photo});
         EXPECT_EQ(launched.status, 0);
         EXPECT_EQ(launched.output, photo.string() + '\0');
     }
