@@ -108,7 +108,8 @@ std::optional<std::vector<std::uint8_t>> DatabasePages::record(const BTreePage& 
 {
     const auto local = page.local(cell);
     const std::uint64_t perPage = usableSize() - 4;
-    const std::uint64_t pagesNeeded = (cell.recordSize - local.size() + perPage - 1) / perPage;
+    const std::uint64_t beyond = cell.recordSize - local.size();
+    const std::uint64_t pagesNeeded = beyond / perPage + (beyond % perPage != 0);
     if (pagesNeeded > count())
         return std::nullopt;
     std::vector<std::uint32_t> chain;

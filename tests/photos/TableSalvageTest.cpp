@@ -90,3 +90,20 @@ TEST(TableSalvageTest, LeavesSharingOneOverflowChainCostOneReadingOfIt)
     EXPECT_EQ(rows[0].blob(1), std::vector<std::uint8_t>(picture.bytes.begin(), picture.bytes.end()));
     EXPECT_LE(salvage.bytesRead(), kReadsOfEachPage * std::filesystem::file_size(file));
 }
+
+// A cell may claim any record size, up to the largest a varint holds: the record is lost, not the salvage.
+TEST(TableSalvageTest, ACellClaimingTheLargestRecordSizeIsOneRowLost)
+{
+    testsupport::TemporaryDirectory folder;
+    CraftedIndex index(512, 3);
+    constexpr std::uint64_t kLargest = std::numeric_limits<std::uint64_t>::max();
+    auto rows = smallRows(1, 2);
+    rows.push_back({3, std::string(index.localSize(kLargest), 'x'), 3, kLargest});
+    index.nameTables({{"t", 2}});
+    index.tableLeaf(2, rows);
+    index.write(folder.path() / "index.sqlite");
+
+    const photos::TableSalvage salvage(folder.path() / "index.sqlite", kPictures);
+    EXPECT_EQ(rowidsOf(salvage.rows("t")), (std::vector<std::int64_t>{1, 2}));
+    EXPECT_EQ(salvage.lost(), std::vector<std::string>{"t row 3"});
+}
