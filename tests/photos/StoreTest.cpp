@@ -604,6 +604,85 @@ PendingSave recordPendingSave(const LibraryFolder& folder, const KnownIndex& kno
     return pending;
 }
 
+struct IndexDamage {
+    const char* what;
+    int pageSize;
+    Damage damage;
+    const char* lost;  // as the log says it
+};
+
+// Its own function, so that a failed assertion ends only its case.
+void expectEveryRowOnAnIntactPageReadBack(const IndexDamage& example)
+{
+    LibraryFolder folder;
+    std::filesystem::create_directories(folder.indexFile().parent_path());
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(folder.indexFile().c_str(), &db), SQLITE_OK);
+    sqlite3_exec(db, base::format("PRAGMA page_size=%d; CREATE TABLE t(x); DROP TABLE t", example.pageSize).c_str(), nullptr, nullptr, nullptr);
+    sqlite3_close(db);
+    const KnownIndex known = makeKnownIndex(folder, 150);
+    const PendingSave pending = recordPendingSave(folder, known);
+    ASSERT_EQ(pageOf(folder.indexFile(), "SELECT 1").second, example.pageSize);
+    const Destroyed destroyed = example.damage(folder.indexFile());
+
+    base::LogCapture log;
+    std::optional<photos::FolderIdentity> listedFolder;
+    std::vector<photos::Index::AlbumSave> saves;
+    {
+        const auto rebuilt = photos::Index::open(folder.indexFile());
+        ASSERT_TRUE(rebuilt) << rebuilt.error().message;
+        listedFolder = (*rebuilt)->listedFolder();
+        saves = (*rebuilt)->albumSaves();
+    }
+    const auto store = folder.openScanned();
+    ASSERT_TRUE(store);
+    EXPECT_TRUE(log.contains(example.lost)) << ::testing::PrintToString(log.lines());
+    ASSERT_EQ(indexesSetAside(folder.indexFile()).size(), 1u);
+    std::set<std::string> lost;
+    std::vector<std::int64_t> lostIds;
+    for (const auto& [path, uuid] : uuidsByPath(*store)) {
+        const auto knownUuid = known.uuids.find(path);
+        ASSERT_NE(knownUuid, known.uuids.end()) << path;
+        if (knownUuid->second != uuid) {
+            lost.insert(path);
+            lostIds.push_back(known.ids.at(path));
+        }
+    }
+    EXPECT_EQ(int(lost.size()), destroyed.assets);
+    std::sort(lostIds.begin(), lostIds.end());
+    EXPECT_TRUE(lostIds.empty() || lostIds.back() - lostIds.front() + 1 == std::int64_t(lostIds.size()))
+        << "the rows of one page";
+    if (!lost.contains("Photo03.jpg")) {
+        const auto edited = store->asset(known.edited);
+        ASSERT_TRUE(edited);
+        EXPECT_EQ(edited->adjustmentData, "<edits/>");
+    }
+    const auto album = store->album(known.album);
+    ASSERT_TRUE(album);
+    auto members = pathsOf(store->assetsInAlbum(*album));
+    std::sort(members.begin(), members.end());
+    std::vector<std::string> kept;
+    std::copy_if(known.members.begin(), known.members.end(), std::back_inserter(kept),
+                 [&](const std::string& path) { return !lost.contains(path); });
+    EXPECT_EQ(members, kept);
+    int previewsLost = 0;
+    for (const auto& [path, uuid] : known.uuids) {
+        if (lost.contains(path))
+            continue;
+        const auto stored = store->preview(uuid);
+        EXPECT_TRUE(!stored || *stored == known.previews.at(uuid)) << path;
+        previewsLost += !stored;
+    }
+    EXPECT_EQ(previewsLost, destroyed.previews);
+    EXPECT_EQ(listedFolder, pending.listedFolder);
+    ASSERT_EQ(saves.size(), lost.contains(pending.path) ? 0u : 1u);
+    if (!saves.empty()) {
+        EXPECT_EQ(saves[0].asset.uuid, known.uuids.at(pending.path));
+        EXPECT_EQ(saves[0].albumTitle, pending.albumTitle);
+        EXPECT_EQ(saves[0].movingTo, pending.movingTo);
+    }
+}
+
 }  // namespace
 
 // The rows are read from the pages themselves: damage above them, to any field
@@ -611,12 +690,7 @@ PendingSave recordPendingSave(const LibraryFolder& folder, const KnownIndex& kno
 // only its own, and pages that point back at themselves end the reading.
 TEST(IndexDamageTest, EveryRowOnAnIntactPageIsReadBackWhateverElseIsDamaged)
 {
-    const struct {
-        const char* what;
-        int pageSize;
-        Damage damage;
-        const char* lost;  // as the log says it
-    } cases[] = {
+    const IndexDamage cases[] = {
         {"an interior page of the assets", 4096, garbleAssetsInteriorPage, "lost: nothing"},
         {"the header", 4096, zeroHeader, "lost: nothing"},
         {"the header of an index of small pages", 1024, zeroHeader, "lost: nothing"},
@@ -632,70 +706,9 @@ TEST(IndexDamageTest, EveryRowOnAnIntactPageIsReadBackWhateverElseIsDamaged)
         {"a file format version no reader knows", 4096, claimInHeader<19, 9>, "lost: nothing"},
         {"a file format version no writer knows", 4096, claimInHeader<18, 9>, "lost: nothing"},
     };
-    for (const auto& example : cases) {
+    for (const IndexDamage& example : cases) {
         SCOPED_TRACE(example.what);
-        LibraryFolder folder;
-        std::filesystem::create_directories(folder.indexFile().parent_path());
-        sqlite3* db = nullptr;
-        ASSERT_EQ(sqlite3_open(folder.indexFile().c_str(), &db), SQLITE_OK);
-        sqlite3_exec(db, base::format("PRAGMA page_size=%d; CREATE TABLE t(x); DROP TABLE t", example.pageSize).c_str(), nullptr, nullptr, nullptr);
-        sqlite3_close(db);
-        const KnownIndex known = makeKnownIndex(folder, 150);
-        const PendingSave pending = recordPendingSave(folder, known);
-        ASSERT_EQ(pageOf(folder.indexFile(), "SELECT 1").second, example.pageSize);
-        const Destroyed destroyed = example.damage(folder.indexFile());
-
-        base::LogCapture log;
-        std::optional<photos::FolderIdentity> listedFolder;
-        std::vector<photos::Index::AlbumSave> saves;
-        {
-            const auto rebuilt = photos::Index::open(folder.indexFile()).value();
-            listedFolder = rebuilt->listedFolder();
-            saves = rebuilt->albumSaves();
-        }
-        const auto store = folder.openScanned();
-        ASSERT_TRUE(store);
-        EXPECT_TRUE(log.contains(example.lost)) << ::testing::PrintToString(log.lines());
-        ASSERT_EQ(indexesSetAside(folder.indexFile()).size(), 1u);
-        std::set<std::string> lost;
-        std::vector<std::int64_t> lostIds;
-        for (const auto& [path, uuid] : uuidsByPath(*store)) {
-            if (known.uuids.at(path) != uuid) {
-                lost.insert(path);
-                lostIds.push_back(known.ids.at(path));
-            }
-        }
-        EXPECT_EQ(int(lost.size()), destroyed.assets);
-        std::sort(lostIds.begin(), lostIds.end());
-        EXPECT_TRUE(lostIds.empty() || lostIds.back() - lostIds.front() + 1 == std::int64_t(lostIds.size()))
-            << "the rows of one page";
-        if (!lost.contains("Photo03.jpg")) {
-            EXPECT_EQ(store->asset(known.edited)->adjustmentData, "<edits/>");
-        }
-        const auto album = store->album(known.album);
-        ASSERT_TRUE(album);
-        auto members = pathsOf(store->assetsInAlbum(*album));
-        std::sort(members.begin(), members.end());
-        std::vector<std::string> kept;
-        std::copy_if(known.members.begin(), known.members.end(), std::back_inserter(kept),
-                     [&](const std::string& path) { return !lost.contains(path); });
-        EXPECT_EQ(members, kept);
-        int previewsLost = 0;
-        for (const auto& [path, uuid] : known.uuids) {
-            if (lost.contains(path))
-                continue;
-            const auto stored = store->preview(uuid);
-            EXPECT_TRUE(!stored || *stored == known.previews.at(uuid)) << path;
-            previewsLost += !stored;
-        }
-        EXPECT_EQ(previewsLost, destroyed.previews);
-        EXPECT_EQ(listedFolder, pending.listedFolder);
-        ASSERT_EQ(saves.size(), lost.contains(pending.path) ? 0u : 1u);
-        if (!saves.empty()) {
-            EXPECT_EQ(saves[0].asset.uuid, known.uuids.at(pending.path));
-            EXPECT_EQ(saves[0].albumTitle, pending.albumTitle);
-            EXPECT_EQ(saves[0].movingTo, pending.movingTo);
-        }
+        expectEveryRowOnAnIntactPageReadBack(example);
     }
 }
 
