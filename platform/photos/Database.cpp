@@ -129,11 +129,17 @@ base::Result<std::unique_ptr<Database>> Database::open(const std::filesystem::pa
 std::optional<base::Error> Database::damage(const std::vector<std::string>& tables)
 {
     const auto names = tableNames();
-    if (!names)
+    const auto pagesInUse = pagesInUseBeyondTheFirst();
+    if (!names || !pagesInUse)
         return openingError(file_, db_);
     for (const std::string& table : tables) {
-        if (!names->contains(table))
-            continue;
+        if (!names->contains(table)) {
+            // A new file uses no page but its first; beyond it, a schema without the table has lost it.
+            if (*pagesInUse == 0)
+                continue;
+            return base::Error::make(base::ErrorCode::Corrupt, "Photo library index %@ is damaged: %@",
+                                     file_.string(), "its schema names no table " + table);
+        }
         Statement check(db_, "PRAGMA quick_check(\"" + table + "\")");
         if (!check.step())
             return openingError(file_, db_);  // busy is no damage: only SQLite's own verdict says so
@@ -159,6 +165,15 @@ std::optional<std::set<std::string>> Database::tableNames()
     if (statement.failed())
         return std::nullopt;
     return names;
+}
+
+std::optional<std::int64_t> Database::pagesInUseBeyondTheFirst()
+{
+    auto statement = query("SELECT (SELECT page_count FROM pragma_page_count) - "
+                           "(SELECT freelist_count FROM pragma_freelist_count) - 1");
+    if (!statement.step())
+        return std::nullopt;
+    return statement.integer(0);
 }
 
 Database::~Database()

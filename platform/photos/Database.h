@@ -34,8 +34,9 @@ public:
     Database& operator=(const Database&) = delete;
 
     // Corrupt when a quick check of the tables named finds damage in their pages or
-    // indexes (tables not yet made are passed over); as open fails when the check
-    // cannot be made; none when they are sound.
+    // indexes, or when the schema lacks one while pages besides the first are in use
+    // (the tables of a new file are passed over); as open fails when the check cannot
+    // be made; none when they are sound.
     std::optional<base::Error> damage(const std::vector<std::string>& tables);
 
     // Told, instead of the log, of every step that fails because the file is damaged.
@@ -71,6 +72,7 @@ private:
     Database(sqlite3* db, std::filesystem::path file) : db_(db), file_(std::move(file)) {}
     bool runTransaction(const std::function<bool()>& work);
     std::optional<std::set<std::string>> tableNames();
+    std::optional<std::int64_t> pagesInUseBeyondTheFirst();
     sqlite3* db_ = nullptr;
     const std::filesystem::path file_;
     std::function<void(const std::string&)> damageHandler_;

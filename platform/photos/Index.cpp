@@ -160,7 +160,11 @@ base::Result<std::unique_ptr<Index>> Index::open(const std::filesystem::path& fi
     auto database = Database::open(file, kCheckedTables);
     if (!database && database.error().code == base::ErrorCode::Corrupt)
         return rebuild(file, database.error());
-    return openWith(std::move(database), file);
+    auto index = openWith(std::move(database), file);
+    // Damage met while its tables are made: the rows are still on its pages.
+    if (!index && index.error().code == base::ErrorCode::Corrupt)
+        return rebuild(file, index.error());
+    return index;
 }
 
 base::Result<std::unique_ptr<Index>> Index::openWith(base::Result<std::unique_ptr<Database>> database,

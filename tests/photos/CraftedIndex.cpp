@@ -138,6 +138,12 @@ void CraftedIndex::write(const std::filesystem::path& file) const
         .write(reinterpret_cast<const char*>(bytes_.data()), std::streamsize(bytes_.size()));
 }
 
+std::string CraftedIndex::pageBytes(std::uint32_t number) const
+{
+    const auto* bytes = reinterpret_cast<const char*>(bytes_.data()) + std::size_t(number - 1) * pageSize_;
+    return std::string(bytes, pageSize_);
+}
+
 std::uint8_t* CraftedIndex::page(std::uint32_t number)
 {
     return bytes_.data() + std::size_t(number - 1) * pageSize_;

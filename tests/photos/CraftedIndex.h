@@ -45,6 +45,7 @@ public:
     void overflowChain(std::uint32_t first, const std::string& record);
 
     void write(const std::filesystem::path& file) const;
+    std::string pageBytes(std::uint32_t number) const;
 
 private:
     std::uint8_t* page(std::uint32_t number);

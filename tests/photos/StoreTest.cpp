@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <fstream>
+#include <limits>
 #include <map>
 #include <set>
 
@@ -19,6 +20,7 @@
 #include "photos/AssetPicture.h"
 #include "photos/AssetsGroup.h"
 #include "photos/AtomicFile.h"
+#include "photos/CraftedIndex.h"
 #include "photos/Database.h"
 #include "photos/DisplayedName.h"
 #include "photos/Index.h"
@@ -584,6 +586,29 @@ Destroyed loopPreviewAndZeroHeader(const std::filesystem::path& index)
     return {0, 1};
 }
 
+// An index made before the mount points were recorded, whose schema's page holds a free block out of
+// place: its tables read, but the one it lacks cannot be made.
+Destroyed lackATableWithAFreeBlockOutOfPlace(const std::filesystem::path& index)
+{
+    sqlite3* db = nullptr;
+    EXPECT_EQ(sqlite3_open(index.c_str(), &db), SQLITE_OK);
+    EXPECT_EQ(sqlite3_exec(db, "DROP TABLE listed_mount_points", nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(db);
+    return claimInHeader<101, 0x0F, char(0xFF)>(index);
+}
+
+// A leaf added past the last page whose one cell claims a record of the largest size a cell can tell;
+// with the header gone, the leaf is read at opening.
+Destroyed addLeafClaimingTheLargestRecordAndZeroHeader(const std::filesystem::path& index)
+{
+    const auto pageSize = std::uint32_t(pageOf(index, "SELECT 1").second);
+    photostest::CraftedIndex leaf(pageSize, 2);
+    constexpr std::uint64_t kLargest = std::numeric_limits<std::uint64_t>::max();
+    leaf.tableLeaf(2, {{1, std::string(leaf.localSize(kLargest), 'x'), 2, kLargest}});
+    std::ofstream(index, std::ios::binary | std::ios::app) << leaf.pageBytes(2);
+    return zeroHeader(index);
+}
+
 // What the index alone knows besides the photos: a save into an album cut
 // short, and the folder it was listed in (one no listing makes again).
 struct PendingSave {
@@ -686,8 +711,9 @@ void expectEveryRowOnAnIntactPageReadBack(const IndexDamage& example)
 }  // namespace
 
 // The rows are read from the pages themselves: damage above them, to any field
-// of the file's header, or leaves out of their place lose none, a torn leaf
-// only its own, and pages that point back at themselves end the reading.
+// of the file's header or to the schema, or leaves out of their place lose none,
+// a torn leaf only its own, and pages that point back at themselves or claim
+// any size end the reading.
 TEST(IndexDamageTest, EveryRowOnAnIntactPageIsReadBackWhateverElseIsDamaged)
 {
     const IndexDamage cases[] = {
@@ -705,6 +731,11 @@ TEST(IndexDamageTest, EveryRowOnAnIntactPageIsReadBackWhateverElseIsDamaged)
         {"a schema format no reader knows", 4096, claimInHeader<44, 0, 0, 0, 9>, "lost: nothing"},
         {"a file format version no reader knows", 4096, claimInHeader<19, 9>, "lost: nothing"},
         {"a file format version no writer knows", 4096, claimInHeader<18, 9>, "lost: nothing"},
+        {"the schema's page emptied", 4096, claimInHeader<100, 13, 0, 0, 0, 0, 16, 0, 0>, "lost: nothing"},
+        {"the schema's page without its cells", 4096, claimInHeader<103, 0, 0>, "lost: nothing"},
+        {"a table that cannot be made", 4096, lackATableWithAFreeBlockOutOfPlace, "lost: nothing"},
+        {"a record of the largest size", 4096, addLeafClaimingTheLargestRecordAndZeroHeader,
+         "lost: nothing read from pages "},
     };
     for (const IndexDamage& example : cases) {
         SCOPED_TRACE(example.what);
