@@ -22,13 +22,18 @@ public:
     // program, and a power cut once any later full commit has synced the log,
     // which is written in order. For rows that can be made again from the files.
     enum class Sync { Full, Deferred };
+    // Wal: write-ahead logging and full syncs, as above. Scratch: for a new file that
+    // is thrown away unless made whole, then synced by its maker: no journal beside
+    // it, nothing synced.
+    enum class Journal { Wal, Scratch };
 
     // Unreadable when the file cannot be opened, Corrupt when it is no
     // database, Io otherwise.
     // Corrupt too when the tables named are damaged (see damage). A full disk and
     // a folder that cannot be written are told in the user's words.
     static base::Result<std::unique_ptr<Database>> open(const std::filesystem::path& file,
-                                                        const std::vector<std::string>& checkedTables);
+                                                        const std::vector<std::string>& checkedTables,
+                                                        Journal journal = Journal::Wal);
     ~Database();
     Database(const Database&) = delete;
     Database& operator=(const Database&) = delete;

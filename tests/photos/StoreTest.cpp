@@ -24,6 +24,7 @@
 #include "photos/Database.h"
 #include "photos/DisplayedName.h"
 #include "photos/Index.h"
+#include "photos/IndexWriteKills.h"
 #include "photos/LibraryScan.h"
 #include "photos/MediaFile.h"
 #include "photos/LibraryFixture.h"
@@ -38,6 +39,7 @@
 #include "dispatch/Testing.h"
 #include "photos/StoreFailures.h"
 #include "support/FolderModes.h"
+#include "support/KillAtChange.h"
 #include "support/OwnProcess.h"
 
 namespace {
@@ -741,6 +743,116 @@ TEST(IndexDamageTest, EveryRowOnAnIntactPageIsReadBackWhateverElseIsDamaged)
         SCOPED_TRACE(example.what);
         expectEveryRowOnAnIntactPageReadBack(example);
     }
+}
+
+namespace {
+
+std::string bytesOf(const std::filesystem::path& file)
+{
+    std::ifstream in(file, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// The index alone, without a log, as SQLite reads it: true when whole with `assets` assets.
+bool isWholeIndexOf(const std::filesystem::path& index, std::int64_t assets)
+{
+    std::string uri = "file:";
+    for (const char c : index.string())
+        uri += c == '%' || c == '?' || c == '#' ? base::format("%%%02X", unsigned(c)) : std::string(1, c);
+    uri += "?immutable=1";
+    sqlite3* db = nullptr;
+    sqlite3_open_v2(uri.c_str(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr);
+    sqlite3_stmt* query = nullptr;
+    sqlite3_prepare_v2(db, "SELECT (SELECT integrity_check FROM pragma_integrity_check), (SELECT count(*) FROM assets)",
+                       -1, &query, nullptr);
+    const bool whole = sqlite3_step(query) == SQLITE_ROW &&
+                       std::string_view(reinterpret_cast<const char*>(sqlite3_column_text(query, 0))) == "ok" &&
+                       sqlite3_column_int64(query, 1) == assets;
+    sqlite3_finalize(query);
+    sqlite3_close(db);
+    return whole;
+}
+
+// Files beside the index named after it and hidden: what a write of it cut short leaves.
+std::vector<std::string> temporariesOf(const std::filesystem::path& index)
+{
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(index.parent_path()))
+        if (entry.path().filename().string().starts_with("." + index.filename().string()))
+            names.push_back(entry.path().filename().string());
+    return names;
+}
+
+// The index as damaged, and nothing else beside it.
+void restoreDamagedIndex(const std::filesystem::path& index, const std::string& damaged)
+{
+    for (const auto& entry : std::filesystem::directory_iterator(index.parent_path()))
+        if (entry.is_regular_file())
+            std::filesystem::remove(entry.path());
+    std::ofstream(index, std::ios::binary) << damaged;
+}
+
+// The next start after a kill: the damaged index salvaged again, or the new one read.
+void expectTheNextStartKeepsEverything(const LibraryFolder& folder, const KnownIndex& known, const std::string& damaged)
+{
+    const auto store = photos::Store::open(folder.root(), folder.indexFile());
+    ASSERT_TRUE(store) << store.error().message;
+    (*store)->refreshNow();
+    expectWhatOnlyTheIndexKnew(**store, known);
+    EXPECT_EQ(temporariesOf(folder.indexFile()), std::vector<std::string>());
+    const auto aside = indexesSetAside(folder.indexFile());
+    EXPECT_TRUE(std::any_of(aside.begin(), aside.end(), [&](const auto& file) { return bytesOf(file) == damaged; }))
+        << "the damaged index is kept aside";
+}
+
+}  // namespace
+
+// A start that finds the index damaged, killed at any change to the disk (each
+// write of the new index, each link, rename and unlink), leaves the damaged index,
+// salvaged again at the next start, or the whole new one: nothing is lost, and
+// what the kill cut short is taken for nothing and cleared.
+TEST(IndexDamageTest, ARebuildKilledAtAnyChangeLeavesTheDamagedIndexOrTheWholeNewOne)
+{
+    LibraryFolder folder;
+    const KnownIndex known = makeKnownIndex(folder, 20);
+    zeroHeader(folder.indexFile());
+    const std::string damaged = bytesOf(folder.indexFile());
+    int damagedLeft = 0, replaced = 0, temporariesLeft = 0;
+    for (long change = 0;; ++change) {
+        SCOPED_TRACE(base::format("killed at change %ld", change));
+        restoreDamagedIndex(folder.indexFile(), damaged);
+        if (!testsupport::killedAtChange(change, [&] {
+                photostest::countIndexWrites();
+                static_cast<void>(photos::Store::open(folder.root(), folder.indexFile()));
+            }))
+            break;
+        const bool damagedKept = bytesOf(folder.indexFile()) == damaged;
+        EXPECT_TRUE(damagedKept || isWholeIndexOf(folder.indexFile(), std::int64_t(known.uuids.size())))
+            << "neither the damaged index nor the whole new one";
+        (damagedKept ? damagedLeft : replaced) += 1;
+        temporariesLeft += !temporariesOf(folder.indexFile()).empty();
+        expectTheNextStartKeepsEverything(folder, known, damaged);
+    }
+    EXPECT_GT(damagedLeft, 0) << "kills while the new index was written";
+    EXPECT_GT(replaced, 0) << "kills once it was in place";
+    EXPECT_GT(temporariesLeft, 0) << "kills that left a new index cut short";
+}
+
+// A damaged index that cannot be rebuilt, the disk full, stays as it was and the start
+// says why; nothing of the attempt is left beside it, and the next start rebuilds it.
+TEST(IndexDamageTest, ARebuildOnAFullDiskLeavesTheDamagedIndexAsItWas)
+{
+    LibraryFolder folder;
+    const KnownIndex known = makeKnownIndex(folder, 20);
+    zeroHeader(folder.indexFile());
+    const std::string damaged = bytesOf(folder.indexFile());
+    EXPECT_EQ(openingMessageWhen(folder, [](const std::filesystem::path&) { limitFileSize(16384); }),
+              "The disk is full.");
+    EXPECT_TRUE(bytesOf(folder.indexFile()) == damaged) << "the damaged index as it was";
+    EXPECT_EQ(temporariesOf(folder.indexFile()), std::vector<std::string>());
+    EXPECT_EQ(indexesSetAside(folder.indexFile()), std::vector<std::filesystem::path>());
+    const auto store = folder.openScanned();
+    expectWhatOnlyTheIndexKnew(*store, known);
 }
 
 TEST_F(StoreTest, AnIndexThatIsNoDatabaseIsSetAsideAndTheFolderIndexedAgain)
