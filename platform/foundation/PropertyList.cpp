@@ -554,22 +554,43 @@ void removeStaleTemporaries(const std::filesystem::path& path)
     }
 }
 
-std::optional<std::filesystem::path> moveAside(const std::filesystem::path& path, const std::string& label)
+std::optional<std::filesystem::path> createTemporaryFileBeside(const std::filesystem::path& path)
+{
+    std::filesystem::path temporary;
+    const int fd = createTemporaryBeside(path, temporary);
+    if (fd < 0) {
+        base::log("Could not create a file beside %@: %@", path.string(), std::strerror(errno));
+        return std::nullopt;
+    }
+    ::close(fd);
+    return temporary;
+}
+
+std::optional<std::filesystem::path> keepAside(const std::filesystem::path& path, const std::string& label)
 {
     const std::string stem = path.string() + "." + label + "-" + timeStamp();
     for (int attempt = 0; attempt < 100; ++attempt) {
         const std::filesystem::path aside = attempt == 0 ? stem : base::format("%@-%d", stem, attempt);
-        // A hard link never replaces an earlier copy; the unlink then frees the old name.
+        // A hard link never replaces an earlier copy.
         if (::link(path.c_str(), aside.c_str()) == 0) {
-            ::unlink(path.c_str());
             syncFolder(path.parent_path().empty() ? "." : path.parent_path());
             return aside;
         }
         if (errno != EEXIST)
             break;
     }
-    base::log("Could not move %@ aside: %@", path.string(), std::strerror(errno));
+    base::log("Could not keep %@ aside: %@", path.string(), std::strerror(errno));
     return std::nullopt;
+}
+
+std::optional<std::filesystem::path> moveAside(const std::filesystem::path& path, const std::string& label)
+{
+    const auto aside = keepAside(path, label);
+    if (aside) {
+        ::unlink(path.c_str());
+        syncFolder(path.parent_path().empty() ? "." : path.parent_path());
+    }
+    return aside;
 }
 
 }  // namespace foundation

@@ -36,8 +36,14 @@ bool writeFileAtomically(const std::filesystem::path& path, const std::string& b
 // Removes the temporaries beside `path` whose writer is no longer running (a crash
 // mid-write); a live writer's temporary is left alone.
 void removeStaleTemporaries(const std::filesystem::path& path);
-// Renames a damaged file to "<path>.<label>-<UTC time>" (never over an earlier one)
-// so that nothing written later replaces it; none (and a log line) on failure.
+// A new empty file beside `path`, named as its temporaries are, for a replacement
+// written by other means; none (and a log line) on failure.
+std::optional<std::filesystem::path> createTemporaryFileBeside(const std::filesystem::path& path);
+// Links a damaged file as "<path>.<label>-<UTC time>" (never over an earlier one),
+// leaving it in place, so that nothing written later replaces it; none (and a log
+// line) on failure.
+std::optional<std::filesystem::path> keepAside(const std::filesystem::path& path, const std::string& label);
+// As keepAside, then the file leaves its own name.
 std::optional<std::filesystem::path> moveAside(const std::filesystem::path& path, const std::string& label);
 
 }  // namespace foundation

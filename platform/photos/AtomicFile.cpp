@@ -187,6 +187,22 @@ base::Result<void> moveWithoutReplacing(const std::filesystem::path& from, const
     return {};
 }
 
+base::Result<void> replaceFile(const std::filesystem::path& replacement, const std::filesystem::path& target)
+{
+    const int fd = ::open(replacement.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return systemError("Could not open " + replacement.string(), errno);
+    const bool synced = ::fsync(fd) == 0;
+    const int error = errno;
+    ::close(fd);
+    if (!synced)
+        return systemError("Could not write " + replacement.string(), error);
+    if (::rename(replacement.c_str(), target.c_str()) != 0)
+        return systemError("Could not place " + replacement.string() + " as " + target.string(), errno);
+    syncFolder(target.parent_path());
+    return {};
+}
+
 base::Result<std::string> createFileUnderFreeName(const std::filesystem::path& folder, const NameChoice& names,
                                                   const NameClaim& claim, const FileFiller& fill)
 {

@@ -28,6 +28,11 @@ base::Result<void> createFileAtomically(const std::filesystem::path& target, con
 // the new name is synced. Fails as above.
 base::Result<void> moveWithoutReplacing(const std::filesystem::path& from, const std::filesystem::path& to);
 
+// Syncs `replacement`, a whole file made in the folder of `target`, and puts it in
+// target's place in one rename; then the folder is synced. Fails as above, leaving
+// both where they were.
+base::Result<void> replaceFile(const std::filesystem::path& replacement, const std::filesystem::path& target);
+
 // The names a new file may take, in the order they are tried, from attempt 1.
 using NameChoice = std::function<std::string(int attempt)>;
 // Told each name before the file is placed under it, so that the name can be

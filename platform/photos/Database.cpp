@@ -47,7 +47,8 @@ bool folderRefusesNewFiles(const std::filesystem::path& file)
 }
 
 // SQLite's record of the system's error can lose it to a later call (a commit whose write
-// to the log met the file-size limit keeps none); the log's file still holds it.
+// to the log met the file-size limit keeps none); the file written, the log or the index
+// itself when it has no log on disk, still holds it.
 int systemError(sqlite3* db)
 {
     int error = sqlite3_system_errno(db);
@@ -55,6 +56,8 @@ int systemError(sqlite3* db)
     if (error == 0 && sqlite3_file_control(db, "main", SQLITE_FCNTL_JOURNAL_POINTER, &log) == SQLITE_OK && log &&
         log->pMethods)
         log->pMethods->xFileControl(log, SQLITE_FCNTL_LAST_ERRNO, &error);
+    if (error == 0)
+        sqlite3_file_control(db, "main", SQLITE_FCNTL_LAST_ERRNO, &error);
     return error;
 }
 
@@ -101,7 +104,8 @@ base::Error openingError(const std::filesystem::path& file, sqlite3* db)
 }  // namespace
 
 base::Result<std::unique_ptr<Database>> Database::open(const std::filesystem::path& file,
-                                                        const std::vector<std::string>& checkedTables)
+                                                        const std::vector<std::string>& checkedTables,
+                                                        Journal journal)
 {
     sqlite3* db = nullptr;
     const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX;
@@ -116,7 +120,10 @@ base::Result<std::unique_ptr<Database>> Database::open(const std::filesystem::pa
     if (sqlite3_db_readonly(db, "main") == 1)
         return unwritableFolder(file);
     // The first statements read the file: a file that is no database shows here.
-    for (const char* pragma : {"PRAGMA journal_mode=WAL", "PRAGMA synchronous=FULL", "PRAGMA foreign_keys=ON"}) {
+    const bool scratch = journal == Journal::Scratch;
+    for (const char* pragma : {scratch ? "PRAGMA journal_mode=MEMORY" : "PRAGMA journal_mode=WAL",
+                               scratch ? "PRAGMA synchronous=OFF" : "PRAGMA synchronous=FULL",
+                               "PRAGMA foreign_keys=ON"}) {
         if (sqlite3_exec(db, pragma, nullptr, nullptr, nullptr) != SQLITE_OK)
             return openingError(file, db);
     }
@@ -133,11 +140,17 @@ base::Result<std::unique_ptr<Database>> Database::open(const std::filesystem::pa
 std::optional<base::Error> Database::damage(const std::vector<std::string>& tables)
 {
     const auto names = tableNames();
-    if (!names)
+    const auto pagesInUse = pagesInUseBeyondTheFirst();
+    if (!names || !pagesInUse)
         return openingError(file_, db_);
     for (const std::string& table : tables) {
-        if (!names->contains(table))
-            continue;
+        if (!names->contains(table)) {
+            // A new file uses no page but its first; beyond it, a schema without the table has lost it.
+            if (*pagesInUse == 0)
+                continue;
+            return base::Error::make(base::ErrorCode::Corrupt, "Photo library index %@ is damaged: %@",
+                                     file_.string(), "its schema names no table " + table);
+        }
         Statement check(db_, "PRAGMA quick_check(\"" + table + "\")");
         if (!check.step())
             return openingError(file_, db_);  // busy is no damage: only SQLite's own verdict says so
@@ -163,6 +176,15 @@ std::optional<std::set<std::string>> Database::tableNames()
     if (statement.failed())
         return std::nullopt;
     return names;
+}
+
+std::optional<std::int64_t> Database::pagesInUseBeyondTheFirst()
+{
+    auto statement = query("SELECT (SELECT page_count FROM pragma_page_count) - "
+                           "(SELECT freelist_count FROM pragma_freelist_count) - 1");
+    if (!statement.step())
+        return std::nullopt;
+    return statement.integer(0);
 }
 
 Database::~Database()

@@ -22,20 +22,26 @@ public:
     // program, and a power cut once any later full commit has synced the log,
     // which is written in order. For rows that can be made again from the files.
     enum class Sync { Full, Deferred };
+    // Wal: write-ahead logging and full syncs, as above. Scratch: for a new file that
+    // is thrown away unless made whole, then synced by its maker: no journal beside
+    // it, nothing synced.
+    enum class Journal { Wal, Scratch };
 
     // Unreadable when the file cannot be opened, Refused when its folder may not
     // be written, Corrupt when it is no database, Io otherwise.
     // Corrupt too when the tables named are damaged (see damage). A full disk and
     // a folder that cannot be written are told in the user's words.
     static base::Result<std::unique_ptr<Database>> open(const std::filesystem::path& file,
-                                                        const std::vector<std::string>& checkedTables);
+                                                        const std::vector<std::string>& checkedTables,
+                                                        Journal journal = Journal::Wal);
     ~Database();
     Database(const Database&) = delete;
     Database& operator=(const Database&) = delete;
 
     // Corrupt when a quick check of the tables named finds damage in their pages or
-    // indexes (tables not yet made are passed over); as open fails when the check
-    // cannot be made; none when they are sound.
+    // indexes, or when the schema lacks one while pages besides the first are in use
+    // (the tables of a new file are passed over); as open fails when the check cannot
+    // be made; none when they are sound.
     std::optional<base::Error> damage(const std::vector<std::string>& tables);
 
     // Told, instead of the log, of every step that fails because the file is damaged.
@@ -76,6 +82,7 @@ private:
     Database(sqlite3* db, std::filesystem::path file) : db_(db), file_(std::move(file)) {}
     bool runTransaction(const std::function<bool()>& work);
     std::optional<std::set<std::string>> tableNames();
+    std::optional<std::int64_t> pagesInUseBeyondTheFirst();
     sqlite3* db_ = nullptr;
     const std::filesystem::path file_;
     std::function<void(const std::string&)> damageHandler_;

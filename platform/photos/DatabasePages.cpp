@@ -65,6 +65,7 @@ bool DatabasePages::setPageSize(std::uint32_t pageSize, std::uint32_t reservedBy
         return false;
     pageSize_ = pageSize;
     reservedBytes_ = reservedBytes;
+    chainEnds_.clear();
     return true;
 }
 
@@ -101,38 +102,67 @@ std::optional<BTreePage> DatabasePages::btreePage(std::uint32_t page) const
 }
 
 // An overflow page starts with the number of the next (0 on the last), then holds the record's next bytes.
-// The chain is checked before anything is kept for the record, which may claim any size.
+// The chain is checked before anything is kept for the record, which may claim any size. Chains only
+// take whole, each to its end, so one that meets a taken page ends on one.
 std::optional<std::vector<std::uint8_t>> DatabasePages::record(const BTreePage& page, const BTreePage::Cell& cell,
-                                                               std::set<std::uint32_t>& followed,
+                                                               std::set<std::uint32_t>& taken,
                                                                std::set<std::uint32_t>& overflowPages) const
 {
     const auto local = page.local(cell);
     const std::uint64_t perPage = usableSize() - 4;
-    const std::uint64_t pagesNeeded = (cell.recordSize - local.size() + perPage - 1) / perPage;
+    const std::uint64_t beyond = cell.recordSize - local.size();
+    const std::uint64_t pagesNeeded = beyond / perPage + (beyond % perPage != 0);
+    std::vector<std::uint8_t> record(local.begin(), local.end());
+    if (pagesNeeded == 0)
+        return record;
     if (pagesNeeded > count())
         return std::nullopt;
+    const auto end = chainEnd(cell.overflow);
+    if (!end || end->pages != pagesNeeded || taken.contains(end->last))
+        return std::nullopt;
+    record.reserve(std::size_t(cell.recordSize));
     std::vector<std::uint32_t> chain;
     for (std::uint32_t next = cell.overflow; chain.size() < pagesNeeded;) {
-        if (!followed.insert(next).second)
-            return std::nullopt;
-        chain.push_back(next);
-        const auto after = nextOverflowPage(next);
-        if (!after || (*after == 0) != (chain.size() == pagesNeeded))
-            return std::nullopt;
-        next = *after;
-    }
-    std::vector<std::uint8_t> record;
-    record.reserve(std::size_t(cell.recordSize));
-    record.assign(local.begin(), local.end());
-    for (const std::uint32_t number : chain) {
-        const auto overflow = read(number);
+        const auto overflow = read(next);
         if (!overflow)
             return std::nullopt;
+        chain.push_back(next);
         const std::size_t part = std::size_t(std::min<std::uint64_t>(cell.recordSize - record.size(), perPage));
         record.insert(record.end(), overflow->begin() + 4, overflow->begin() + 4 + std::ptrdiff_t(part));
+        next = *PageBytes(*overflow).number(0, 4);
     }
+    taken.insert(chain.begin(), chain.end());
     overflowPages.insert(chain.begin(), chain.end());
     return record;
+}
+
+// Each page is read once whatever number of chains run through it: a walk stops at a page whose end is known.
+std::optional<DatabasePages::ChainEnd> DatabasePages::chainEnd(std::uint32_t first) const
+{
+    std::vector<std::uint32_t> walked;
+    std::optional<ChainEnd> end;
+    for (std::uint32_t number = first;;) {
+        if (const auto known = chainEnds_.find(number); known != chainEnds_.end()) {
+            end = known->second;  // none too for a page of this walk: the chain loops
+            break;
+        }
+        const auto next = nextOverflowPage(number);
+        walked.push_back(number);
+        chainEnds_.emplace(number, std::nullopt);
+        if (!next)
+            break;
+        if (*next == 0) {
+            end = ChainEnd{0, number};
+            break;
+        }
+        number = *next;
+    }
+    for (auto page = walked.rbegin(); page != walked.rend(); ++page) {
+        if (end)
+            ++end->pages;
+        chainEnds_[*page] = end;
+    }
+    return chainEnds_.at(first);
 }
 
 std::optional<std::uint32_t> DatabasePages::nextOverflowPage(std::uint32_t page) const

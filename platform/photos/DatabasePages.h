@@ -6,6 +6,7 @@
 #include <memory>
 #include <optional>
 #include <set>
+#include <unordered_map>
 #include <vector>
 
 #include "base/Result.h"
@@ -34,11 +35,11 @@ public:
     // None when the page is no b-tree page that holds together.
     std::optional<BTreePage> btreePage(std::uint32_t page) const;
     // The whole record of a table row, following its overflow pages, which are added to
-    // `overflowPages`. Every page followed is added to `followed`, and one already there ends the
-    // chain: no page is followed twice, whatever the cells claim. None when the chain does not
-    // hold exactly the rest of the record.
+    // `overflowPages` and to `taken`. None when the chain does not hold exactly the rest of the
+    // record, or holds a page already taken: a page is one record's, whatever the cells claim,
+    // and only a chain that checks out takes its pages.
     std::optional<std::vector<std::uint8_t>> record(const BTreePage& page, const BTreePage::Cell& cell,
-                                                    std::set<std::uint32_t>& followed,
+                                                    std::set<std::uint32_t>& taken,
                                                     std::set<std::uint32_t>& overflowPages) const;
     // The pages the header's free list names; none when the list does not match the header's count of
     // them or names a page outside the file, as a damaged one would.
@@ -47,10 +48,17 @@ public:
     std::uint64_t bytesRead() const { return bytesRead_; }
 
 private:
+    // Where the overflow chain from a page ends: how many pages it holds and the last of them.
+    struct ChainEnd {
+        std::uint64_t pages = 0;
+        std::uint32_t last = 0;
+    };
+
     DatabasePages(std::unique_ptr<std::FILE, int (*)(std::FILE*)> file, std::uint64_t size,
                   std::vector<std::uint8_t> header);
     std::optional<std::vector<std::uint8_t>> bytesAt(std::uint64_t offset, std::size_t length) const;
     std::optional<std::uint32_t> nextOverflowPage(std::uint32_t page) const;
+    std::optional<ChainEnd> chainEnd(std::uint32_t first) const;
     std::uint32_t usableSize() const { return pageSize_ - reservedBytes_; }
 
     std::unique_ptr<std::FILE, int (*)(std::FILE*)> file_;
@@ -59,6 +67,9 @@ private:
     std::uint32_t pageSize_ = 4096;
     std::uint32_t reservedBytes_ = 0;
     mutable std::uint64_t bytesRead_ = 0;
+    // Of every page a chain was followed through, at the page size set; none for a chain that
+    // loops or leaves the file.
+    mutable std::unordered_map<std::uint32_t, std::optional<ChainEnd>> chainEnds_;
 };
 
 }  // namespace photos

@@ -3,9 +3,9 @@
 #include <tuple>
 
 #include "base/Log.h"
-#include "foundation/PropertyList.h"
 #include "base/Format.h"
 #include "photos/Database.h"
+#include "photos/IndexReplacement.h"
 #include "photos/SalvagedRow.h"
 #include "photos/TableSalvage.h"
 
@@ -157,10 +157,15 @@ base::Result<std::unique_ptr<Index>> Index::open(const std::filesystem::path& fi
 {
     std::error_code ec;
     std::filesystem::create_directories(file.parent_path(), ec);
+    IndexReplacement::removeLeftovers(file);
     auto database = Database::open(file, kCheckedTables);
     if (!database && database.error().code == base::ErrorCode::Corrupt)
         return rebuild(file, database.error());
-    return openWith(std::move(database), file);
+    auto index = openWith(std::move(database), file);
+    // Damage met while its tables are made: the rows are still on its pages.
+    if (!index && index.error().code == base::ErrorCode::Corrupt)
+        return rebuild(file, index.error());
+    return index;
 }
 
 base::Result<std::unique_ptr<Index>> Index::openWith(base::Result<std::unique_ptr<Database>> database,
@@ -175,27 +180,40 @@ base::Result<std::unique_ptr<Index>> Index::openWith(base::Result<std::unique_pt
 }
 
 // The index is a cache of the folder plus what only it knows: identities, stored
-// edits and album members. A damaged one is kept aside, and every row that can
-// still be read from it is entered into a new one, with its own id, which the
-// next scan brings in line with the folder.
+// edits and album members. Every row that can still be read from a damaged one is
+// entered, with its own id, into a new one, which the next scan brings in line
+// with the folder; the damaged one stays in place until the new one is whole.
 base::Result<std::unique_ptr<Index>> Index::rebuild(const std::filesystem::path& file, const base::Error& damage)
 {
     Salvage salvage = salvageFrom(file);
-    const auto aside = foundation::moveAside(file, "corrupt");
-    if (!aside)
-        return damage;
-    std::error_code ec;
-    std::filesystem::rename(file.string() + "-wal", aside->string() + "-wal", ec);
-    std::filesystem::remove(file.string() + "-shm", ec);
+    const auto aside = replaceWithSalvage(file, salvage);
+    if (!aside) {
+        base::log("%@; it could not be rebuilt: %@", damage, aside.error());
+        return aside.error();
+    }
     auto index = openWith(Database::open(file, kCheckedTables), file);
-    if (index && !(*index)->enter(salvage))
-        salvage.lost = {"everything read back: it could not be entered"};
     base::log("%@; kept as %@ and rebuilt with %lu assets, %lu albums, %lu album members and %lu previews read "
               "back; lost: %@",
               damage, aside->string(), static_cast<unsigned long>(salvage.assets.size()),
               static_cast<unsigned long>(salvage.albums.size()), static_cast<unsigned long>(salvage.members.size()),
               static_cast<unsigned long>(salvage.previews.size()), lostText(salvage.lost));
     return index;
+}
+
+base::Result<std::filesystem::path> Index::replaceWithSalvage(const std::filesystem::path& file, Salvage& salvage)
+{
+    auto replacement = IndexReplacement::create(file);
+    if (!replacement)
+        return base::Error::make(base::ErrorCode::Io, "no new index could be made beside %@", file.string());
+    {
+        const auto index = openWith(Database::open(replacement->file(), {}, Database::Journal::Scratch),
+                                    replacement->file());
+        if (!index)
+            return index.error();
+        if (!(*index)->enter(salvage))
+            return (*index)->db_->lastFailure();
+    }  // closed, the new index is whole in its file alone
+    return replacement->putInPlace();
 }
 
 Index::Salvage Index::salvageFrom(const std::filesystem::path& file)
@@ -313,7 +331,7 @@ void Index::setDamageFound(std::function<void()> damageFound)
 }
 
 // Its connection is closed first: the file is then whole, its log emptied into it.
-// A rebuild that fails leaves the file as it was, or, set aside, a new one the next scan fills.
+// A rebuild that fails leaves the file as it was.
 void Index::rebuildIfDamaged()
 {
     std::lock_guard lock(mutex_);

@@ -34,9 +34,11 @@ struct FolderIdentity {
 class Index {
 public:
     // Fails as Database::open does, also when the tables cannot be made. A
-    // damaged index is moved aside (".corrupt-<time>") and a new one made with
-    // every asset, album, member and preview that could still be read from it.
-    // The previews are not checked here (see setDamageFound).
+    // damaged index is rebuilt: a new one holding every asset, album, member and
+    // preview that could still be read from it is written beside it and put in
+    // its place once whole, the damaged one kept as "<file>.corrupt-<time>"; one
+    // that cannot be rebuilt stays as it was. The previews are not checked here
+    // (see setDamageFound).
     static base::Result<std::unique_ptr<Index>> open(const std::filesystem::path& file);
     ~Index();
     Index(const Index&) = delete;
@@ -47,7 +49,7 @@ public:
     // damage in the file; its owner then has rebuildIfDamaged run away from the
     // threads waiting for pictures. Damage is logged once.
     void setDamageFound(std::function<void()> damageFound);
-    // Checks every table; a damaged index is then set aside and rebuilt as at opening.
+    // Checks every table; a damaged index is then rebuilt as at opening.
     void rebuildIfDamaged();
 
     // The work's calls join one transaction; false rolls everything back.
@@ -140,6 +142,10 @@ private:
                                                          const std::filesystem::path& file);
     static base::Result<std::unique_ptr<Index>> rebuild(const std::filesystem::path& file,
                                                         const base::Error& damage);
+    // The damaged index kept aside and a new one holding the salvage in its place, or
+    // nothing changed; answers where the damaged one is kept.
+    static base::Result<std::filesystem::path> replaceWithSalvage(const std::filesystem::path& file,
+                                                                  Salvage& salvage);
     static Salvage salvageFrom(const std::filesystem::path& file);
     bool enter(Salvage& salvage);
     // `insert` is "INSERT" or "INSERT OR IGNORE"; an id of 0 is chosen by the index.

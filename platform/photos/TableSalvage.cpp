@@ -132,7 +132,7 @@ void TableSalvage::readAll()
     }
     known_.clear();
     leaves_.clear();
-    followed_.clear();
+    overflowTaken_.clear();
     unreadable_.clear();
     const auto roots = tableRoots();
     for (Found& found : found_)
@@ -246,36 +246,52 @@ bool TableSalvage::takeLeaf(Found& found, std::uint32_t number, const BTreePage&
 // Leaves no readable tree takes go to the one table whose columns their records fit.
 // Pages nothing explains are unreadable, once every record's overflow pages are known;
 // pages of zeros are free ones, and so are those of a free list that holds together.
+// The leaves a table's interior page names go first: the stale cells of a freed leaf
+// may claim the pages that live rows took since, or their rowids.
 void TableSalvage::readPagesOutsideTrees()
 {
-    const Range anywhere{std::numeric_limits<std::int64_t>::min(), std::nullopt};
-    std::vector<std::uint32_t> unexplained;
     const auto freePages = pages_->freePages();
-    for (std::uint32_t number = 1; number <= pages_->count(); ++number) {
-        if (known_.contains(number) || freePages.contains(number))
-            continue;
-        const auto page = pages_->btreePage(number);
-        if (!page) {
-            const auto bytes = pages_->read(number);
-            if (!bytes || std::any_of(bytes->begin(), bytes->end(), [](std::uint8_t byte) { return byte != 0; }))
+    const auto named = leavesNamedByInteriorPages();
+    std::vector<std::uint32_t> unexplained;
+    for (const bool namedLeaves : {true, false})
+        for (std::uint32_t number = 1; number <= pages_->count(); ++number)
+            if (named.contains(number) == namedLeaves && !known_.contains(number) && !freePages.contains(number) &&
+                !readPageOutsideTrees(number))
                 unexplained.push_back(number);
-            continue;
-        }
-        if (page->kind() != BTreePage::Kind::TableLeaf)
-            continue;
-        const LeafRecords& leaf = recordsOf(number, *page);
-        if (leaf.records.empty() && leaf.unread.empty())
-            continue;
-        std::vector<Found*> fitting;
-        for (Found& found : found_)
-            if (rowsOf(leaf, found.table))
-                fitting.push_back(&found);
-        if (fitting.size() != 1 || !takeLeaf(*fitting.front(), number, *page, anywhere, false))
-            unexplained.push_back(number);
-    }
     for (const std::uint32_t number : unexplained)
         if (!known_.contains(number))
             unreadable_.push_back(number);
+}
+
+// False when nothing explains the page.
+bool TableSalvage::readPageOutsideTrees(std::uint32_t number)
+{
+    const Range anywhere{std::numeric_limits<std::int64_t>::min(), std::nullopt};
+    const auto page = pages_->btreePage(number);
+    if (!page) {
+        const auto bytes = pages_->read(number);
+        return bytes && std::all_of(bytes->begin(), bytes->end(), [](std::uint8_t byte) { return byte == 0; });
+    }
+    if (page->kind() != BTreePage::Kind::TableLeaf)
+        return true;
+    const LeafRecords& leaf = recordsOf(number, *page);
+    if (leaf.records.empty() && leaf.unread.empty())
+        return true;
+    std::vector<Found*> fitting;
+    for (Found& found : found_)
+        if (rowsOf(leaf, found.table))
+            fitting.push_back(&found);
+    return fitting.size() == 1 && takeLeaf(*fitting.front(), number, *page, anywhere, false);
+}
+
+std::set<std::uint32_t> TableSalvage::leavesNamedByInteriorPages() const
+{
+    std::set<std::uint32_t> named;
+    for (std::uint32_t number = 1; number <= pages_->count(); ++number)
+        if (const auto page = pages_->btreePage(number); page && page->kind() == BTreePage::Kind::TableInterior)
+            for (const BTreePage::Child& child : page->children())
+                named.insert(child.page);
+    return named;
 }
 
 const TableSalvage::LeafRecords& TableSalvage::recordsOf(std::uint32_t number, const BTreePage& page)
@@ -285,7 +301,7 @@ const TableSalvage::LeafRecords& TableSalvage::recordsOf(std::uint32_t number, c
     if (!added)
         return leaf;
     for (const BTreePage::Cell& cell : page.cells()) {
-        if (auto record = pages_->record(page, cell, followed_, leaf.overflowPages))
+        if (auto record = pages_->record(page, cell, overflowTaken_, leaf.overflowPages))
             leaf.records.emplace_back(cell.rowid, std::move(*record));
         else
             leaf.unread.push_back(cell.rowid);

@@ -65,6 +65,8 @@ private:
     void readTree(Found& found, std::uint32_t root);
     bool takeLeaf(Found& found, std::uint32_t number, const BTreePage& page, const Range& range, bool fromTree);
     void readPagesOutsideTrees();
+    bool readPageOutsideTrees(std::uint32_t number);
+    std::set<std::uint32_t> leavesNamedByInteriorPages() const;
     const LeafRecords& recordsOf(std::uint32_t number, const BTreePage& page);
     std::optional<std::vector<SalvagedRow>> rowsOf(const LeafRecords& leaf, const Table& table) const;
     void describeLost();
@@ -74,9 +76,10 @@ private:
     std::vector<Found> found_;
     // Pages whose use is known: a leaf taken, a record's overflow, the schema's.
     std::set<std::uint32_t> known_;
-    // The records of each leaf page read, each read once: their overflow pages are followed once.
+    // The records of each leaf page read, each read once.
     std::map<std::uint32_t, LeafRecords> leaves_;
-    std::set<std::uint32_t> followed_;
+    // The overflow pages of the records read: each is one record's.
+    std::set<std::uint32_t> overflowTaken_;
     std::vector<std::uint32_t> unreadable_;
     std::vector<std::string> lost_;
 };

@@ -13,9 +13,9 @@
 #include <unistd.h>
 
 #include <gtest/gtest.h>
-#include <sqlite3.h>
 
 #include "base/Format.h"
+#include "photos/IndexWriteKills.h"
 #include "photos/LibraryFixture.h"
 #include "photos/Store.h"
 #include "support/KillAtChange.h"
@@ -38,49 +38,6 @@ namespace {
 
 namespace fs = std::filesystem;
 using testsupport::killedAtChange;
-
-// The index's writes go through the system calls SQLite lets a program replace.
-sqlite3_syscall_ptr originalWrite = nullptr;
-sqlite3_syscall_ptr originalPwrite = nullptr;
-sqlite3_syscall_ptr originalPwrite64 = nullptr;
-
-ssize_t countedWrite(int fd, const void* bytes, size_t size)
-{
-    testsupport::countChange();
-    return reinterpret_cast<ssize_t (*)(int, const void*, size_t)>(originalWrite)(fd, bytes, size);
-}
-
-ssize_t countedPwrite(int fd, const void* bytes, size_t size, off_t offset)
-{
-    testsupport::countChange();
-    return reinterpret_cast<ssize_t (*)(int, const void*, size_t, off_t)>(originalPwrite)(fd, bytes, size, offset);
-}
-
-ssize_t countedPwrite64(int fd, const void* bytes, size_t size, off64_t offset)
-{
-    testsupport::countChange();
-    return reinterpret_cast<ssize_t (*)(int, const void*, size_t, off64_t)>(originalPwrite64)(fd, bytes, size,
-                                                                                                offset);
-}
-
-void countIndexWrites()
-{
-    sqlite3_vfs* vfs = sqlite3_vfs_find(nullptr);
-    const struct {
-        const char* name;
-        sqlite3_syscall_ptr* original;
-        sqlite3_syscall_ptr counted;
-    } calls[] = {
-        {"write", &originalWrite, reinterpret_cast<sqlite3_syscall_ptr>(&countedWrite)},
-        {"pwrite", &originalPwrite, reinterpret_cast<sqlite3_syscall_ptr>(&countedPwrite)},
-        {"pwrite64", &originalPwrite64, reinterpret_cast<sqlite3_syscall_ptr>(&countedPwrite64)},
-    };
-    for (const auto& call : calls) {
-        *call.original = vfs->xGetSystemCall(vfs, call.name);
-        if (*call.original)
-            vfs->xSetSystemCall(vfs, call.name, call.counted);
-    }
-}
 
 std::set<std::string> filesUnder(const fs::path& folder)
 {
@@ -177,7 +134,7 @@ TEST_F(AlbumSaveTest, ASaveKilledAtAnyWriteEndsInTheAlbumAtTheNextStart)
     for (long change = 0;; ++change) {
         reset();
         if (!killedAtChange(change, [&] {
-                countIndexWrites();
+                photostest::countIndexWrites();
                 const auto store = photos::Store::open(folder_.root(), folder_.indexFile()).value();
                 saveIntoAlbum(*store, jpeg);
             }))
@@ -185,7 +142,7 @@ TEST_F(AlbumSaveTest, ASaveKilledAtAnyWriteEndsInTheAlbumAtTheNextStart)
         ++kills;
         if (layoutsFinished.insert(layoutOf(folder_.root())).second)
             for (long finishing = 0; killedAtChange(finishing, [&] {
-                     countIndexWrites();
+                     photostest::countIndexWrites();
                      start();
                  });
                  ++finishing) {

@@ -74,7 +74,7 @@ std::string CraftedIndex::record(const std::vector<Field>& fields)
 }
 
 // As SQLite cuts a table row's record.
-std::size_t CraftedIndex::localSize(std::size_t size) const
+std::size_t CraftedIndex::localSize(std::uint64_t size) const
 {
     const std::size_t most = usableSize() - 35;
     if (size <= most)
@@ -100,9 +100,10 @@ void CraftedIndex::tableLeaf(std::uint32_t number, const std::vector<Row>& rows)
 {
     std::vector<std::string> cells;
     for (const Row& row : rows) {
-        const std::size_t local = localSize(row.record.size());
-        std::string cell = varint(row.record.size()) + varint(std::uint64_t(row.rowid)) + row.record.substr(0, local);
-        if (local < row.record.size())
+        const std::uint64_t size = row.claimedSize ? row.claimedSize : row.record.size();
+        const std::size_t local = localSize(size);
+        std::string cell = varint(size) + varint(std::uint64_t(row.rowid)) + row.record.substr(0, local);
+        if (local < size)
             cell += bigEndian(row.overflow, 4);
         cells.push_back(cell);
     }
@@ -135,6 +136,12 @@ void CraftedIndex::write(const std::filesystem::path& file) const
 {
     std::ofstream(file, std::ios::binary | std::ios::trunc)
         .write(reinterpret_cast<const char*>(bytes_.data()), std::streamsize(bytes_.size()));
+}
+
+std::string CraftedIndex::pageBytes(std::uint32_t number) const
+{
+    const auto* bytes = reinterpret_cast<const char*>(bytes_.data()) + std::size_t(number - 1) * pageSize_;
+    return std::string(bytes, pageSize_);
 }
 
 std::uint8_t* CraftedIndex::page(std::uint32_t number)

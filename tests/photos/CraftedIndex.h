@@ -23,13 +23,16 @@ public:
         std::string record;
         // The first of the pages that hold the part of the record its leaf cannot.
         std::uint32_t overflow = 0;
+        // The record's size as its cell tells it, when not its own; the leaf holds as much of
+        // the record as that size leaves on it.
+        std::uint64_t claimedSize = 0;
     };
 
     CraftedIndex(std::uint32_t pageSize, std::uint32_t pages);
 
     static std::string record(const std::vector<Field>& fields);
     // How much of a record of `size` bytes stays on its leaf.
-    std::size_t localSize(std::size_t size) const;
+    std::size_t localSize(std::uint64_t size) const;
     std::uint32_t usableSize() const { return pageSize_; }
 
     // Page 1 as the schema's leaf, naming each table and its root.
@@ -42,6 +45,7 @@ public:
     void overflowChain(std::uint32_t first, const std::string& record);
 
     void write(const std::filesystem::path& file) const;
+    std::string pageBytes(std::uint32_t number) const;
 
 private:
     std::uint8_t* page(std::uint32_t number);

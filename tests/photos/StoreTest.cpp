@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <fstream>
 #include <functional>
+#include <limits>
 #include <map>
 #include <optional>
 #include <set>
@@ -22,9 +23,11 @@
 #include "photos/AssetPicture.h"
 #include "photos/AssetsGroup.h"
 #include "photos/AtomicFile.h"
+#include "photos/CraftedIndex.h"
 #include "photos/Database.h"
 #include "photos/DisplayedName.h"
 #include "photos/Index.h"
+#include "photos/IndexWriteKills.h"
 #include "photos/LibraryScan.h"
 #include "photos/MediaFile.h"
 #include "photos/LibraryFixture.h"
@@ -40,6 +43,7 @@
 #include "dispatch/Testing.h"
 #include "photos/StoreFailures.h"
 #include "support/FolderModes.h"
+#include "support/KillAtChange.h"
 #include "support/OwnProcess.h"
 
 namespace {
@@ -648,6 +652,29 @@ Destroyed loopPreviewAndZeroHeader(const std::filesystem::path& index)
     return {0, 1};
 }
 
+// An index made before the mount points were recorded, whose schema's page holds a free block out of
+// place: its tables read, but the one it lacks cannot be made.
+Destroyed lackATableWithAFreeBlockOutOfPlace(const std::filesystem::path& index)
+{
+    sqlite3* db = nullptr;
+    EXPECT_EQ(sqlite3_open(index.c_str(), &db), SQLITE_OK);
+    EXPECT_EQ(sqlite3_exec(db, "DROP TABLE listed_mount_points", nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(db);
+    return claimInHeader<101, 0x0F, char(0xFF)>(index);
+}
+
+// A leaf added past the last page whose one cell claims a record of the largest size a cell can tell;
+// with the header gone, the leaf is read at opening.
+Destroyed addLeafClaimingTheLargestRecordAndZeroHeader(const std::filesystem::path& index)
+{
+    const auto pageSize = std::uint32_t(pageOf(index, "SELECT 1").second);
+    photostest::CraftedIndex leaf(pageSize, 2);
+    constexpr std::uint64_t kLargest = std::numeric_limits<std::uint64_t>::max();
+    leaf.tableLeaf(2, {{1, std::string(leaf.localSize(kLargest), 'x'), 2, kLargest}});
+    std::ofstream(index, std::ios::binary | std::ios::app) << leaf.pageBytes(2);
+    return zeroHeader(index);
+}
+
 // What the index alone knows besides the photos: a save into an album cut
 // short, and the folder it was listed in (one no listing makes again).
 struct PendingSave {
@@ -668,19 +695,94 @@ PendingSave recordPendingSave(const LibraryFolder& folder, const KnownIndex& kno
     return pending;
 }
 
+struct IndexDamage {
+    const char* what;
+    int pageSize;
+    Damage damage;
+    const char* lost;  // as the log says it
+};
+
+// Its own function, so that a failed assertion ends only its case.
+void expectEveryRowOnAnIntactPageReadBack(const IndexDamage& example)
+{
+    LibraryFolder folder;
+    std::filesystem::create_directories(folder.indexFile().parent_path());
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(folder.indexFile().c_str(), &db), SQLITE_OK);
+    sqlite3_exec(db, base::format("PRAGMA page_size=%d; CREATE TABLE t(x); DROP TABLE t", example.pageSize).c_str(), nullptr, nullptr, nullptr);
+    sqlite3_close(db);
+    const KnownIndex known = makeKnownIndex(folder, 150);
+    const PendingSave pending = recordPendingSave(folder, known);
+    ASSERT_EQ(pageOf(folder.indexFile(), "SELECT 1").second, example.pageSize);
+    const Destroyed destroyed = example.damage(folder.indexFile());
+
+    base::LogCapture log;
+    std::optional<photos::FolderIdentity> listedFolder;
+    std::vector<photos::Index::AlbumSave> saves;
+    {
+        const auto rebuilt = photos::Index::open(folder.indexFile());
+        ASSERT_TRUE(rebuilt) << rebuilt.error().message;
+        listedFolder = (*rebuilt)->listedFolder();
+        saves = (*rebuilt)->albumSaves();
+    }
+    const auto store = folder.openScanned();
+    ASSERT_TRUE(store);
+    EXPECT_TRUE(log.contains(example.lost)) << ::testing::PrintToString(log.lines());
+    ASSERT_EQ(indexesSetAside(folder.indexFile()).size(), 1u);
+    std::set<std::string> lost;
+    std::vector<std::int64_t> lostIds;
+    for (const auto& [path, uuid] : uuidsByPath(*store)) {
+        const auto knownUuid = known.uuids.find(path);
+        ASSERT_NE(knownUuid, known.uuids.end()) << path;
+        if (knownUuid->second != uuid) {
+            lost.insert(path);
+            lostIds.push_back(known.ids.at(path));
+        }
+    }
+    EXPECT_EQ(int(lost.size()), destroyed.assets);
+    std::sort(lostIds.begin(), lostIds.end());
+    EXPECT_TRUE(lostIds.empty() || lostIds.back() - lostIds.front() + 1 == std::int64_t(lostIds.size()))
+        << "the rows of one page";
+    if (!lost.contains("Photo03.jpg")) {
+        const auto edited = store->asset(known.edited);
+        ASSERT_TRUE(edited);
+        EXPECT_EQ(edited->adjustmentData, "<edits/>");
+    }
+    const auto album = store->album(known.album);
+    ASSERT_TRUE(album);
+    auto members = pathsOf(store->assetsInAlbum(*album));
+    std::sort(members.begin(), members.end());
+    std::vector<std::string> kept;
+    std::copy_if(known.members.begin(), known.members.end(), std::back_inserter(kept),
+                 [&](const std::string& path) { return !lost.contains(path); });
+    EXPECT_EQ(members, kept);
+    int previewsLost = 0;
+    for (const auto& [path, uuid] : known.uuids) {
+        if (lost.contains(path))
+            continue;
+        const auto stored = store->preview(uuid);
+        EXPECT_TRUE(!stored || *stored == known.previews.at(uuid)) << path;
+        previewsLost += !stored;
+    }
+    EXPECT_EQ(previewsLost, destroyed.previews);
+    EXPECT_EQ(listedFolder, pending.listedFolder);
+    ASSERT_EQ(saves.size(), lost.contains(pending.path) ? 0u : 1u);
+    if (!saves.empty()) {
+        EXPECT_EQ(saves[0].asset.uuid, known.uuids.at(pending.path));
+        EXPECT_EQ(saves[0].albumTitle, pending.albumTitle);
+        EXPECT_EQ(saves[0].movingTo, pending.movingTo);
+    }
+}
+
 }  // namespace
 
 // The rows are read from the pages themselves: damage above them, to any field
-// of the file's header, or leaves out of their place lose none, a torn leaf
-// only its own, and pages that point back at themselves end the reading.
+// of the file's header or to the schema, or leaves out of their place lose none,
+// a torn leaf only its own, and pages that point back at themselves or claim
+// any size end the reading.
 TEST(IndexDamageTest, EveryRowOnAnIntactPageIsReadBackWhateverElseIsDamaged)
 {
-    const struct {
-        const char* what;
-        int pageSize;
-        Damage damage;
-        const char* lost;  // as the log says it
-    } cases[] = {
+    const IndexDamage cases[] = {
         {"an interior page of the assets", 4096, garbleAssetsInteriorPage, "lost: nothing"},
         {"the header", 4096, zeroHeader, "lost: nothing"},
         {"the header of an index of small pages", 1024, zeroHeader, "lost: nothing"},
@@ -695,72 +797,126 @@ TEST(IndexDamageTest, EveryRowOnAnIntactPageIsReadBackWhateverElseIsDamaged)
         {"a schema format no reader knows", 4096, claimInHeader<44, 0, 0, 0, 9>, "lost: nothing"},
         {"a file format version no reader knows", 4096, claimInHeader<19, 9>, "lost: nothing"},
         {"a file format version no writer knows", 4096, claimInHeader<18, 9>, "lost: nothing"},
+        {"the schema's page emptied", 4096, claimInHeader<100, 13, 0, 0, 0, 0, 16, 0, 0>, "lost: nothing"},
+        {"the schema's page without its cells", 4096, claimInHeader<103, 0, 0>, "lost: nothing"},
+        {"a table that cannot be made", 4096, lackATableWithAFreeBlockOutOfPlace, "lost: nothing"},
+        {"a record of the largest size", 4096, addLeafClaimingTheLargestRecordAndZeroHeader,
+         "lost: nothing read from pages "},
     };
-    for (const auto& example : cases) {
+    for (const IndexDamage& example : cases) {
         SCOPED_TRACE(example.what);
-        LibraryFolder folder;
-        std::filesystem::create_directories(folder.indexFile().parent_path());
-        sqlite3* db = nullptr;
-        ASSERT_EQ(sqlite3_open(folder.indexFile().c_str(), &db), SQLITE_OK);
-        sqlite3_exec(db, base::format("PRAGMA page_size=%d; CREATE TABLE t(x); DROP TABLE t", example.pageSize).c_str(), nullptr, nullptr, nullptr);
-        sqlite3_close(db);
-        const KnownIndex known = makeKnownIndex(folder, 150);
-        const PendingSave pending = recordPendingSave(folder, known);
-        ASSERT_EQ(pageOf(folder.indexFile(), "SELECT 1").second, example.pageSize);
-        const Destroyed destroyed = example.damage(folder.indexFile());
-
-        base::LogCapture log;
-        std::optional<photos::FolderIdentity> listedFolder;
-        std::vector<photos::Index::AlbumSave> saves;
-        {
-            const auto rebuilt = photos::Index::open(folder.indexFile()).value();
-            listedFolder = rebuilt->listedFolder();
-            saves = rebuilt->albumSaves();
-        }
-        const auto store = folder.openScanned();
-        ASSERT_TRUE(store);
-        EXPECT_TRUE(log.contains(example.lost)) << ::testing::PrintToString(log.lines());
-        ASSERT_EQ(indexesSetAside(folder.indexFile()).size(), 1u);
-        std::set<std::string> lost;
-        std::vector<std::int64_t> lostIds;
-        for (const auto& [path, uuid] : uuidsByPath(*store)) {
-            if (known.uuids.at(path) != uuid) {
-                lost.insert(path);
-                lostIds.push_back(known.ids.at(path));
-            }
-        }
-        EXPECT_EQ(int(lost.size()), destroyed.assets);
-        std::sort(lostIds.begin(), lostIds.end());
-        EXPECT_TRUE(lostIds.empty() || lostIds.back() - lostIds.front() + 1 == std::int64_t(lostIds.size()))
-            << "the rows of one page";
-        if (!lost.contains("Photo03.jpg")) {
-            EXPECT_EQ(store->asset(known.edited)->adjustmentData, "<edits/>");
-        }
-        const auto album = store->album(known.album);
-        ASSERT_TRUE(album);
-        auto members = pathsOf(store->assetsInAlbum(*album));
-        std::sort(members.begin(), members.end());
-        std::vector<std::string> kept;
-        std::copy_if(known.members.begin(), known.members.end(), std::back_inserter(kept),
-                     [&](const std::string& path) { return !lost.contains(path); });
-        EXPECT_EQ(members, kept);
-        int previewsLost = 0;
-        for (const auto& [path, uuid] : known.uuids) {
-            if (lost.contains(path))
-                continue;
-            const auto stored = store->preview(uuid);
-            EXPECT_TRUE(!stored || *stored == known.previews.at(uuid)) << path;
-            previewsLost += !stored;
-        }
-        EXPECT_EQ(previewsLost, destroyed.previews);
-        EXPECT_EQ(listedFolder, pending.listedFolder);
-        ASSERT_EQ(saves.size(), lost.contains(pending.path) ? 0u : 1u);
-        if (!saves.empty()) {
-            EXPECT_EQ(saves[0].asset.uuid, known.uuids.at(pending.path));
-            EXPECT_EQ(saves[0].albumTitle, pending.albumTitle);
-            EXPECT_EQ(saves[0].movingTo, pending.movingTo);
-        }
+        expectEveryRowOnAnIntactPageReadBack(example);
     }
+}
+
+namespace {
+
+std::string bytesOf(const std::filesystem::path& file)
+{
+    std::ifstream in(file, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// The index alone, without a log, as SQLite reads it: true when whole with `assets` assets.
+bool isWholeIndexOf(const std::filesystem::path& index, std::int64_t assets)
+{
+    std::string uri = "file:";
+    for (const char c : index.string())
+        uri += c == '%' || c == '?' || c == '#' ? base::format("%%%02X", unsigned(c)) : std::string(1, c);
+    uri += "?immutable=1";
+    sqlite3* db = nullptr;
+    sqlite3_open_v2(uri.c_str(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr);
+    sqlite3_stmt* query = nullptr;
+    sqlite3_prepare_v2(db, "SELECT (SELECT integrity_check FROM pragma_integrity_check), (SELECT count(*) FROM assets)",
+                       -1, &query, nullptr);
+    const bool whole = sqlite3_step(query) == SQLITE_ROW &&
+                       std::string_view(reinterpret_cast<const char*>(sqlite3_column_text(query, 0))) == "ok" &&
+                       sqlite3_column_int64(query, 1) == assets;
+    sqlite3_finalize(query);
+    sqlite3_close(db);
+    return whole;
+}
+
+// Files beside the index named after it and hidden: what a write of it cut short leaves.
+std::vector<std::string> temporariesOf(const std::filesystem::path& index)
+{
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(index.parent_path()))
+        if (entry.path().filename().string().starts_with("." + index.filename().string()))
+            names.push_back(entry.path().filename().string());
+    return names;
+}
+
+// The index as damaged, and nothing else beside it.
+void restoreDamagedIndex(const std::filesystem::path& index, const std::string& damaged)
+{
+    for (const auto& entry : std::filesystem::directory_iterator(index.parent_path()))
+        if (entry.is_regular_file())
+            std::filesystem::remove(entry.path());
+    std::ofstream(index, std::ios::binary) << damaged;
+}
+
+// The next start after a kill: the damaged index salvaged again, or the new one read.
+void expectTheNextStartKeepsEverything(const LibraryFolder& folder, const KnownIndex& known, const std::string& damaged)
+{
+    const auto store = photos::Store::open(folder.root(), folder.indexFile());
+    ASSERT_TRUE(store) << store.error().message;
+    (*store)->refreshNow();
+    expectWhatOnlyTheIndexKnew(**store, known);
+    EXPECT_EQ(temporariesOf(folder.indexFile()), std::vector<std::string>());
+    const auto aside = indexesSetAside(folder.indexFile());
+    EXPECT_TRUE(std::any_of(aside.begin(), aside.end(), [&](const auto& file) { return bytesOf(file) == damaged; }))
+        << "the damaged index is kept aside";
+}
+
+}  // namespace
+
+// A start that finds the index damaged, killed at any change to the disk (each
+// write of the new index, each link, rename and unlink), leaves the damaged index,
+// salvaged again at the next start, or the whole new one: nothing is lost, and
+// what the kill cut short is taken for nothing and cleared.
+TEST(IndexDamageTest, ARebuildKilledAtAnyChangeLeavesTheDamagedIndexOrTheWholeNewOne)
+{
+    LibraryFolder folder;
+    const KnownIndex known = makeKnownIndex(folder, 20);
+    zeroHeader(folder.indexFile());
+    const std::string damaged = bytesOf(folder.indexFile());
+    int damagedLeft = 0, replaced = 0, temporariesLeft = 0;
+    for (long change = 0;; ++change) {
+        SCOPED_TRACE(base::format("killed at change %ld", change));
+        restoreDamagedIndex(folder.indexFile(), damaged);
+        if (!testsupport::killedAtChange(change, [&] {
+                photostest::countIndexWrites();
+                static_cast<void>(photos::Store::open(folder.root(), folder.indexFile()));
+            }))
+            break;
+        const bool damagedKept = bytesOf(folder.indexFile()) == damaged;
+        EXPECT_TRUE(damagedKept || isWholeIndexOf(folder.indexFile(), std::int64_t(known.uuids.size())))
+            << "neither the damaged index nor the whole new one";
+        (damagedKept ? damagedLeft : replaced) += 1;
+        temporariesLeft += !temporariesOf(folder.indexFile()).empty();
+        expectTheNextStartKeepsEverything(folder, known, damaged);
+    }
+    EXPECT_GT(damagedLeft, 0) << "kills while the new index was written";
+    EXPECT_GT(replaced, 0) << "kills once it was in place";
+    EXPECT_GT(temporariesLeft, 0) << "kills that left a new index cut short";
+}
+
+// A damaged index that cannot be rebuilt, the disk full, stays as it was and the start
+// says why; nothing of the attempt is left beside it, and the next start rebuilds it.
+TEST(IndexDamageTest, ARebuildOnAFullDiskLeavesTheDamagedIndexAsItWas)
+{
+    LibraryFolder folder;
+    const KnownIndex known = makeKnownIndex(folder, 20);
+    zeroHeader(folder.indexFile());
+    const std::string damaged = bytesOf(folder.indexFile());
+    EXPECT_EQ(openingMessageWhen(folder, [](const std::filesystem::path&) { limitFileSize(16384); }),
+              "The disk is full.");
+    EXPECT_TRUE(bytesOf(folder.indexFile()) == damaged) << "the damaged index as it was";
+    EXPECT_EQ(temporariesOf(folder.indexFile()), std::vector<std::string>());
+    EXPECT_EQ(indexesSetAside(folder.indexFile()), std::vector<std::filesystem::path>());
+    const auto store = folder.openScanned();
+    expectWhatOnlyTheIndexKnew(*store, known);
 }
 
 TEST_F(StoreTest, AnIndexThatIsNoDatabaseIsSetAsideAndTheFolderIndexedAgain)
