@@ -134,14 +134,30 @@ std::optional<base::Error> Database::damage(const std::vector<std::string>& tabl
     for (const std::string& table : tables) {
         if (!names->contains(table))
             continue;
-        Statement check(db_, "PRAGMA quick_check(\"" + table + "\")");
-        if (!check.step())
-            return openingError(file_, db_);  // busy is no damage: only SQLite's own verdict says so
-        if (const std::string finding = check.text(0); finding != "ok")
-            return base::Error::make(base::ErrorCode::Corrupt, "Photo library index %@ is damaged: %@",
-                                     file_.string(), finding);
+        if (auto damage = checkFinding("PRAGMA quick_check(\"" + table + "\")"))
+            return damage;
     }
     return std::nullopt;
+}
+
+std::optional<base::Error> Database::damageAnywhere()
+{
+    return checkFinding("PRAGMA quick_check(1)");
+}
+
+std::optional<base::Error> Database::checkFinding(const std::string& check)
+{
+    Statement statement(db_, check);
+    if (!statement.step())
+        return openingError(file_, db_);  // busy is no damage: only SQLite's own verdict says so
+    std::string finding = statement.text(0);
+    if (finding == "ok")
+        return std::nullopt;
+    // A check of the whole file heads its finding with the database's name.
+    if (constexpr std::string_view heading = "*** in database main ***\n"; finding.starts_with(heading))
+        finding.erase(0, heading.size());
+    return base::Error::make(base::ErrorCode::Corrupt, "Photo library index %@ is damaged: %@", file_.string(),
+                             finding);
 }
 
 void Database::setDamageHandler(std::function<void(const std::string&)> handler)

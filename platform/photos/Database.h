@@ -37,6 +37,9 @@ public:
     // indexes (tables not yet made are passed over); as open fails when the check
     // cannot be made; none when they are sound.
     std::optional<base::Error> damage(const std::vector<std::string>& tables);
+    // As damage, over the whole file: its free list too, which the check of tables
+    // passes over, and every stored preview. For when a read or write met damage.
+    std::optional<base::Error> damageAnywhere();
 
     // Told, instead of the log, of every step that fails because the file is damaged.
     void setDamageHandler(std::function<void(const std::string& message)> handler);
@@ -70,6 +73,7 @@ public:
 private:
     Database(sqlite3* db, std::filesystem::path file) : db_(db), file_(std::move(file)) {}
     bool runTransaction(const std::function<bool()>& work);
+    std::optional<base::Error> checkFinding(const std::string& check);
     std::optional<std::set<std::string>> tableNames();
     sqlite3* db_ = nullptr;
     const std::filesystem::path file_;

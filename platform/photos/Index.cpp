@@ -21,7 +21,6 @@ constexpr const char* kAlbumColumns = "id, uuid, title, kind, creation_date";
 // Checking the previews too would read every stored picture (some 15 KB a photo)
 // at every opening: damage among them is found when a read or write meets it.
 const std::vector<std::string> kCheckedTables = {"assets", "albums", "album_members"};
-const std::vector<std::string> kAllTables = {"assets", "albums", "album_members", "picture_previews"};
 
 constexpr const char* kSchema[] = {
     "CREATE TABLE IF NOT EXISTS assets("
@@ -314,14 +313,15 @@ void Index::setDamageFound(std::function<void()> damageFound)
 
 // Its connection is closed first: the file is then whole, its log emptied into it.
 // A rebuild that fails leaves the file as it was, or, set aside, a new one the next scan fills.
-void Index::rebuildIfDamaged()
+bool Index::rebuildIfDamaged()
 {
     std::lock_guard lock(mutex_);
-    const auto damage = db_->damage(kAllTables);
+    const auto damage = db_->damageAnywhere();
     if (!damage || damage->code != base::ErrorCode::Corrupt)
-        return;
+        return false;
     db_.reset();
-    if (auto rebuilt = rebuild(file_, *damage))
+    auto rebuilt = rebuild(file_, *damage);
+    if (rebuilt)
         db_ = std::move((*rebuilt)->db_);
     else if (auto reopened = Database::open(file_, {}))
         db_ = std::move(*reopened);
@@ -331,6 +331,7 @@ void Index::rebuildIfDamaged()
         createSchema();
     }
     watchForDamage();
+    return rebuilt.ok();
 }
 
 bool Index::createSchema()

@@ -47,8 +47,9 @@ public:
     // damage in the file; its owner then has rebuildIfDamaged run away from the
     // threads waiting for pictures. Damage is logged once.
     void setDamageFound(std::function<void()> damageFound);
-    // Checks every table; a damaged index is then set aside and rebuilt as at opening.
-    void rebuildIfDamaged();
+    // Checks the whole file; a damaged index is then set aside and rebuilt as at
+    // opening. Whether it was: the rows the damage kept out are then to be entered again.
+    bool rebuildIfDamaged();
 
     // The work's calls join one transaction; false rolls everything back.
     bool transaction(const std::function<bool()>& work);

@@ -711,6 +711,131 @@ TEST_F(StoreTest, AnIndexThatIsNoDatabaseIsSetAsideAndTheFolderIndexedAgain)
     EXPECT_EQ(std::filesystem::file_size(aside[0]), 4096u);
 }
 
+namespace {
+
+// The store's connection, closed on another thread, empties its log into the file and removes it.
+void closeStore(std::shared_ptr<photos::Store> store, const LibraryFolder& folder)
+{
+    store.reset();
+    const auto log = folder.indexFile().string() + "-wal";
+    EXPECT_TRUE(dispatch::testing::runMainQueueUntil([&] { return !std::filesystem::exists(log); }));
+}
+
+// A known index whose free list holds pages: the program dropped the rows of the last photos, deleted.
+KnownIndex makeKnownIndexWithFreePages(const LibraryFolder& folder, int photos, int deleted)
+{
+    KnownIndex known = makeKnownIndex(folder, photos);
+    for (int i = photos - deleted; i < photos; ++i) {
+        const std::string path = base::format("Photo%02d.jpg", i);
+        std::filesystem::remove(folder.root() / path);
+        known.previews.erase(known.uuids.at(path));
+        known.uuids.erase(path);
+        known.ids.erase(path);
+    }
+    closeStore(folder.openScanned(), folder);
+    pageOf(folder.indexFile(), "SELECT freelist_count FROM pragma_freelist_count");
+    return known;
+}
+
+constexpr int kNewPhotos = 30;
+
+std::string newPhotoPath(int i)
+{
+    return base::format("New%02d.jpg", i);
+}
+
+void addNewPhotos(const LibraryFolder& folder)
+{
+    for (int i = 0; i < kNewPhotos; ++i)
+        photostest::writeFile(folder.root() / newPhotoPath(i), photostest::quadrantJpeg(8, 8, 1), 0);
+}
+
+// The store as the program runs it: refreshed, its previews made after the scan.
+std::shared_ptr<photos::Store> openRefreshed(const LibraryFolder& folder)
+{
+    auto store = photos::Store::open(folder.root(), folder.indexFile()).value();
+    store->refresh();
+    return store;
+}
+
+// Every row of the known index as it was, and each new photo entered with a preview.
+void expectKnownRowsAndNewPhotos(photos::Store& store, const KnownIndex& known)
+{
+    const auto newPhotosPreviewed = [&] {
+        const auto uuids = uuidsByPath(store);
+        for (int i = 0; i < kNewPhotos; ++i)
+            if (!uuids.contains(newPhotoPath(i)) || !store.preview(uuids.at(newPhotoPath(i))))
+                return false;
+        return true;
+    };
+    EXPECT_TRUE(dispatch::testing::runMainQueueUntil(newPhotosPreviewed, std::chrono::seconds(60)));
+    store.waitForRefreshes();
+    KnownIndex withNewPhotos = known;
+    for (const auto& [path, uuid] : uuidsByPath(store))
+        if (path.starts_with("New"))
+            withNewPhotos.uuids[path] = uuid;
+    EXPECT_EQ(withNewPhotos.uuids.size(), known.uuids.size() + kNewPhotos);
+    expectWhatOnlyTheIndexKnew(store, withNewPhotos);
+    for (const auto& [uuid, bytes] : known.previews)
+        EXPECT_EQ(store.preview(uuid), bytes) << uuid;
+}
+
+Destroyed claimFreePages(const std::filesystem::path& index)
+{
+    overwrite(index, 36, bigEndian(pageOf(index, "SELECT page_count FROM pragma_page_count").first + 5));
+    return {};
+}
+
+Destroyed endFreeListAtOnce(const std::filesystem::path& index)
+{
+    overwrite(index, 32, bigEndian(0));
+    return {};
+}
+
+Destroyed startFreeListPastTheEnd(const std::filesystem::path& index)
+{
+    overwrite(index, 32, bigEndian(pageOf(index, "SELECT page_count FROM pragma_page_count").first + 5));
+    return {};
+}
+
+Destroyed startFreeListOnAPageInUse(const std::filesystem::path& index)
+{
+    overwrite(index, 32, bigEndian(pageOf(index, "SELECT rootpage FROM sqlite_master WHERE name = 'assets'").first));
+    return {};
+}
+
+}  // namespace
+
+// Opening checks the tables alone, not the free list: the first write that needs a
+// page meets the damage, which has the index checked whole and rebuilt, and the
+// files the scan could not enter are entered after it.
+TEST(IndexDamageTest, AFreeListTheHeaderGetsWrongIsFoundByTheFirstWriteAndEveryRowKept)
+{
+    const struct {
+        const char* what;
+        Damage damage;
+    } cases[] = {
+        {"a count of more pages than the file holds", claimFreePages},
+        {"a list that ends before its first page", endFreeListAtOnce},
+        {"a first page past the file's end", startFreeListPastTheEnd},
+        {"a first page that is the assets' own", startFreeListOnAPageInUse},
+    };
+    for (const auto& example : cases) {
+        SCOPED_TRACE(example.what);
+        LibraryFolder folder;
+        const KnownIndex known = makeKnownIndexWithFreePages(folder, 40, 10);
+        example.damage(folder.indexFile());
+        addNewPhotos(folder);
+
+        base::LogCapture log;
+        const auto store = openRefreshed(folder);
+        expectKnownRowsAndNewPhotos(*store, known);
+        EXPECT_TRUE(log.contains(base::format("the index did not take %d new files", kNewPhotos)))
+            << ::testing::PrintToString(log.lines());
+        EXPECT_EQ(indexesSetAside(folder.indexFile()).size(), 1u);
+    }
+}
+
 TEST_F(StoreTest, NewPhotoIsWrittenWholeAtTheRootAndEntered)
 {
     const auto store = folder_.openScanned();
