@@ -187,6 +187,14 @@ base::Result<void> moveWithoutReplacing(const std::filesystem::path& from, const
     return {};
 }
 
+base::Result<void> replaceWithFile(const std::filesystem::path& from, const std::filesystem::path& to)
+{
+    if (::rename(from.c_str(), to.c_str()) != 0)
+        return systemError("Could not move " + from.string() + " to " + to.string(), errno);
+    syncFolder(to.parent_path());
+    return {};
+}
+
 base::Result<std::string> createFileUnderFreeName(const std::filesystem::path& folder, const NameChoice& names,
                                                   const NameClaim& claim, const FileFiller& fill)
 {

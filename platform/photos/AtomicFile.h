@@ -28,6 +28,9 @@ base::Result<void> createFileAtomically(const std::filesystem::path& target, con
 // the new name is synced. Fails as above.
 base::Result<void> moveWithoutReplacing(const std::filesystem::path& from, const std::filesystem::path& to);
 
+// Renames over the file `to`, within one file system; the folder is synced. Fails as above.
+base::Result<void> replaceWithFile(const std::filesystem::path& from, const std::filesystem::path& to);
+
 // The names a new file may take, in the order they are tried, from attempt 1.
 using NameChoice = std::function<std::string(int attempt)>;
 // Told each name before the file is placed under it, so that the name can be

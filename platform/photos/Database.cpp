@@ -108,6 +108,8 @@ base::Result<std::unique_ptr<Database>> Database::open(const std::filesystem::pa
     }
     sqlite3_busy_timeout(db, 5000);
     std::unique_ptr<Database> database(new Database(db, file));
+    // A log left beside the file is emptied into it only by a connection that opened it sound.
+    database->keepLogOnClose(true);
     // SQLite falls back to reading a file it may not write; the library would then fail at its first change.
     if (sqlite3_db_readonly(db, "main") == 1)
         return unwritableFolder(file);
@@ -123,6 +125,7 @@ base::Result<std::unique_ptr<Database>> Database::open(const std::filesystem::pa
     if (sqlite3_db_readonly(db, "main") == 1)
         return base::Error::make(base::ErrorCode::Corrupt, "Photo library index %@ is damaged: %@", file.string(),
                                  "its header lets nothing write it");
+    database->keepLogOnClose(false);
     return database;
 }
 
@@ -158,6 +161,11 @@ std::optional<base::Error> Database::checkFinding(const std::string& check)
         finding.erase(0, heading.size());
     return base::Error::make(base::ErrorCode::Corrupt, "Photo library index %@ is damaged: %@", file_.string(),
                              finding);
+}
+
+void Database::keepLogOnClose(bool keep)
+{
+    sqlite3_db_config(db_, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, keep ? 1 : 0, nullptr);
 }
 
 void Database::setDamageHandler(std::function<void(const std::string&)> handler)

@@ -41,6 +41,10 @@ public:
     // passes over, and every stored preview. For when a read or write met damage.
     std::optional<base::Error> damageAnywhere();
 
+    // Whether closing leaves the log as it is, neither applied to the file nor
+    // removed; so does a connection that fails to open.
+    void keepLogOnClose(bool keep);
+
     // Told, instead of the log, of every step that fails because the file is damaged.
     void setDamageHandler(std::function<void(const std::string& message)> handler);
 

@@ -1,11 +1,14 @@
 #include "photos/Index.h"
 
+#include <limits>
+#include <random>
 #include <tuple>
 
 #include "base/Log.h"
 #include "foundation/PropertyList.h"
 #include "base/Format.h"
 #include "photos/Database.h"
+#include "photos/LeftLog.h"
 #include "photos/SalvagedRow.h"
 #include "photos/TableSalvage.h"
 
@@ -150,13 +153,65 @@ std::string albumQuery(const std::string& condition)
            " ORDER BY kind, title, id";
 }
 
+// The library's own mark, a random number in the header's application id: a log of
+// another library's index that SQLite applied brings that library's mark along.
+std::int32_t markOf(Database& database)
+{
+    auto statement = database.query("PRAGMA application_id");
+    return statement.step() ? std::int32_t(statement.integer(0)) : 0;
+}
+
+// An index from before marks gets one.
+void markIfUnmarked(Database& database)
+{
+    if (markOf(database) != 0)
+        return;
+    std::random_device random;
+    const auto mark = std::uniform_int_distribution<std::int32_t>(1, std::numeric_limits<std::int32_t>::max())(random);
+    database.execute(base::format("PRAGMA application_id = %d", mark));
+}
+
+// A log whose frames are another index's makes the index another library (its mark
+// not the one its file holds), or a damaged one where, without the log, it is sound.
+// An index whose file holds no mark takes any log that leaves it sound.
+bool isAnothersLog(const LeftLog& log, base::Result<std::unique_ptr<Database>>& applied)
+{
+    if (applied)
+        return log.markInFile() != 0 && markOf(**applied) != log.markInFile();
+    return applied.error().code == base::ErrorCode::Corrupt && log.indexBefore() &&
+           Database::open(*log.indexBefore(), kCheckedTables).ok();
+}
+
+// SQLite applies any log whose checksums hold: one that is not the index's own is set aside unapplied.
+base::Result<std::unique_ptr<Database>> openWithOwnLog(const std::filesystem::path& file)
+{
+    auto leftLog = LeftLog::keepAside(file);
+    auto database = Database::open(file, kCheckedTables);
+    if (!leftLog)
+        return database;
+    if (!isAnothersLog(*leftLog, database)) {
+        leftLog->discardCopies();
+        // A damaged index is salvaged with what its own log committed, emptied into the file.
+        if (!database)
+            static_cast<void>(Database::open(file, {}));
+        return database;
+    }
+    if (database) {
+        (*database)->keepLogOnClose(true);
+        database->reset();
+    }
+    if (const auto setAside = leftLog->setAside(); !setAside)
+        return setAside.error();
+    return Database::open(file, kCheckedTables);
+}
+
 }  // namespace
 
 base::Result<std::unique_ptr<Index>> Index::open(const std::filesystem::path& file)
 {
     std::error_code ec;
     std::filesystem::create_directories(file.parent_path(), ec);
-    auto database = Database::open(file, kCheckedTables);
+    auto database = openWithOwnLog(file);
     if (!database && database.error().code == base::ErrorCode::Corrupt)
         return rebuild(file, database.error());
     return openWith(std::move(database), file);
@@ -170,6 +225,7 @@ base::Result<std::unique_ptr<Index>> Index::openWith(base::Result<std::unique_pt
     std::unique_ptr<Index> index(new Index(std::move(*database), file));
     if (!index->createSchema())
         return index->db_->lastFailure();
+    markIfUnmarked(*index->db_);
     return index;
 }
 

@@ -36,7 +36,9 @@ public:
     // Fails as Database::open does, also when the tables cannot be made. A
     // damaged index is moved aside (".corrupt-<time>") and a new one made with
     // every asset, album, member and preview that could still be read from it.
-    // The previews are not checked here (see setDamageFound).
+    // The previews are not checked here (see setDamageFound). A log a crash left
+    // that would make the index another library's (see LeftLog) is set aside
+    // unapplied; opening fails when it cannot be.
     static base::Result<std::unique_ptr<Index>> open(const std::filesystem::path& file);
     ~Index();
     Index(const Index&) = delete;

@@ -713,6 +713,12 @@ TEST_F(StoreTest, AnIndexThatIsNoDatabaseIsSetAsideAndTheFolderIndexedAgain)
 
 namespace {
 
+std::string bytesOf(const std::filesystem::path& file)
+{
+    std::ifstream in(file, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
 // The store's connection, closed on another thread, empties its log into the file and removes it.
 void closeStore(std::shared_ptr<photos::Store> store, const LibraryFolder& folder)
 {
@@ -833,6 +839,124 @@ TEST(IndexDamageTest, AFreeListTheHeaderGetsWrongIsFoundByTheFirstWriteAndEveryR
         EXPECT_TRUE(log.contains(base::format("the index did not take %d new files", kNewPhotos)))
             << ::testing::PrintToString(log.lines());
         EXPECT_EQ(indexesSetAside(folder.indexFile()).size(), 1u);
+    }
+}
+
+namespace {
+
+const std::string kEditsInTheLog = "<left in the log/>";
+
+// Whether the child process, which ends as a crash does (with _exit, nothing closed), did its work.
+bool didItsWork(pid_t child)
+{
+    int status = 0;
+    return waitpid(child, &status, 0) == child && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+// A log as a crash leaves it: the library's store still open when its program ends.
+std::string ownLog(const LibraryFolder& folder, const KnownIndex& known)
+{
+    const pid_t crashing = fork();
+    if (crashing == 0) {
+        const auto store = photos::Store::open(folder.root(), folder.indexFile());
+        _exit(store && (*store)->setAdjustmentData(known.uuids.at("Photo05.jpg"), kEditsInTheLog) ? 0 : 1);
+    }
+    EXPECT_TRUE(didItsWork(crashing));
+    return bytesOf(folder.indexFile().string() + "-wal");
+}
+
+// What another library's program did since its index's log was last emptied into the file.
+enum class OtherRun { MakingIt, AddingAPhoto, EditingAPhoto };
+
+// The log of another library's index, made by the program and taken while that library is open.
+std::string logOfAnotherLibrary(OtherRun run)
+{
+    LibraryFolder other;
+    photostest::makeFixtureLibrary(other.root());
+    auto store = other.openScanned();
+    if (run != OtherRun::MakingIt) {
+        closeStore(std::move(store), other);
+        store = photos::Store::open(other.root(), other.indexFile()).value();
+    }
+    if (run == OtherRun::AddingAPhoto) {
+        photostest::writeFile(other.root() / "Later.jpg", photostest::quadrantJpeg(8, 8, 1), 0);
+        store->refreshNow();
+    }
+    if (run == OtherRun::EditingAPhoto) {
+        EXPECT_TRUE(store->setAdjustmentData(store->assets().front().uuid, "<another library's edits/>"));
+    }
+    return bytesOf(other.indexFile().string() + "-wal");
+}
+
+std::string putBeside(const LibraryFolder& folder, const std::string& log)
+{
+    std::ofstream(folder.indexFile().string() + "-wal", std::ios::binary) << log;
+    return log;
+}
+
+// The files beside the index, but for its own log, that hold exactly these bytes.
+std::vector<std::filesystem::path> filesHolding(const std::filesystem::path& index, const std::string& bytes)
+{
+    std::vector<std::filesystem::path> found;
+    for (const auto& entry : std::filesystem::directory_iterator(index.parent_path()))
+        if (entry.path() != index.string() + "-wal" && entry.is_regular_file() && entry.file_size() == bytes.size() &&
+            bytesOf(entry.path()) == bytes)
+            found.push_back(entry.path());
+    return found;
+}
+
+}  // namespace
+
+// A log left beside the index is applied when it is the index's own; one from
+// another library's index, which SQLite applies just the same, is kept aside
+// unapplied, also beside an index that was made before indexes were marked.
+TEST(IndexDamageTest, ALogBesideTheIndexIsAppliedOnlyWhenItIsTheIndexsOwn)
+{
+    enum class Made { Marked, BeforeMarks, BeforeMarksOpenedSince };
+    const struct {
+        const char* what;
+        Made made;
+        std::optional<OtherRun> anothers;  // none: the index's own log
+        bool damaged;  // a page of the index of the assets' uuids garbled, which the log does not hold
+    } cases[] = {
+        {"its own log, left by a crash", Made::Marked, std::nullopt, false},
+        {"its own log, in an index made before marks", Made::BeforeMarks, std::nullopt, false},
+        {"its own log, beside a damaged index", Made::Marked, std::nullopt, true},
+        {"another library's log, of the run that made it", Made::Marked, OtherRun::MakingIt, false},
+        {"another library's log, of a later run adding a photo", Made::Marked, OtherRun::AddingAPhoto, false},
+        {"another library's log, of a later run editing a photo", Made::Marked, OtherRun::EditingAPhoto, false},
+        {"another library's log beside an index made before marks", Made::BeforeMarksOpenedSince,
+         OtherRun::MakingIt, false},
+    };
+    for (const auto& example : cases) {
+        SCOPED_TRACE(example.what);
+        LibraryFolder folder;
+        const KnownIndex known = makeKnownIndex(folder, 40);
+        if (example.made != Made::Marked)
+            overwrite(folder.indexFile(), 68, bigEndian(0));  // the header's application id
+        if (example.made == Made::BeforeMarksOpenedSince)
+            closeStore(folder.openScanned(), folder);
+        // Read before the log is left: SQLite, reading the index, would empty the log into it.
+        const auto [uuidIndexPage, pageSize] = pageOf(
+            folder.indexFile(), "SELECT rootpage FROM sqlite_master WHERE tbl_name = 'assets' AND type = 'index' AND "
+                                "sql IS NULL LIMIT 1");
+        const std::string log = example.anothers ? putBeside(folder, logOfAnotherLibrary(*example.anothers))
+                                                 : ownLog(folder, known);
+        ASSERT_GT(log.size(), 32u);
+        if (example.damaged)
+            overwrite(folder.indexFile(), (uuidIndexPage - 1) * pageSize, std::string(std::size_t(pageSize), 'Z'));
+        addNewPhotos(folder);
+
+        const auto store = openRefreshed(folder);
+        KnownIndex kept = known;
+        if (!example.anothers)
+            kept.previews.erase(known.uuids.at("Photo05.jpg"));  // made for its edits before the log's
+        expectKnownRowsAndNewPhotos(*store, kept);
+        EXPECT_EQ(store->asset(known.uuids.at("Photo05.jpg"))->adjustmentData,
+                  example.anothers ? "" : kEditsInTheLog);
+        EXPECT_FALSE(store->folderIsAway());
+        EXPECT_EQ(filesHolding(folder.indexFile(), log).size(), example.anothers ? 1u : 0u);
+        EXPECT_EQ(indexesSetAside(folder.indexFile()).size(), example.damaged ? 1u : 0u);
     }
 }
 
@@ -1447,6 +1571,36 @@ TEST(DatabaseTest, ADeferredSyncLastsOneTransaction)
     auto count = db->query("SELECT count(*) FROM t");
     ASSERT_TRUE(count.step());
     EXPECT_EQ(count.integer(0), 1);
+}
+
+// A file found damaged with a log left beside it stays as it was, the log unapplied
+// beside it, for the one opening it to tell whose log it is.
+TEST(DatabaseTest, AFileThatFailsToOpenKeepsTheLogLeftBesideItUnapplied)
+{
+    testsupport::TemporaryDirectory dir;
+    const auto file = dir.path() / "index.sqlite";
+    {
+        const auto db = photos::Database::open(file, {}).value();
+        ASSERT_TRUE(db->execute("CREATE TABLE written(v TEXT)"));
+        ASSERT_TRUE(db->execute("CREATE TABLE damaged(v TEXT)"));
+    }
+    const pid_t crashing = fork();
+    if (crashing == 0) {
+        const auto db = photos::Database::open(file, {});
+        _exit(db && (*db)->run("INSERT INTO written VALUES(?1)", std::string(3000, 'x')) ? 0 : 1);
+    }
+    ASSERT_TRUE(didItsWork(crashing));
+    constexpr std::int64_t kPageSize = 4096, kDamagedTablesPage = 3;
+    overwrite(file, (kDamagedTablesPage - 1) * kPageSize, std::string(std::size_t(kPageSize), 'Z'));
+    const std::string log = file.string() + "-wal";
+    const std::string fileBefore = bytesOf(file), logBefore = bytesOf(log);
+    ASSERT_GT(logBefore.size(), 32u);
+
+    const auto opened = photos::Database::open(file, {"written", "damaged"});
+    ASSERT_FALSE(opened);
+    EXPECT_EQ(opened.error().code, base::ErrorCode::Corrupt);
+    EXPECT_EQ(bytesOf(file), fileBefore);
+    EXPECT_EQ(bytesOf(log), logBefore);
 }
 
 TEST(LibraryRootTest, EnvironmentThenConfigurationThenTheDesktopsPicturesFolder)
