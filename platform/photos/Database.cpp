@@ -116,6 +116,8 @@ base::Result<std::unique_ptr<Database>> Database::open(const std::filesystem::pa
     }
     sqlite3_busy_timeout(db, 5000);
     std::unique_ptr<Database> database(new Database(db, file));
+    // A log left beside the file is emptied into it only by a connection that opened it sound.
+    database->keepLogOnClose(true);
     // SQLite falls back to reading a file it may not write; the library would then fail at its first change.
     if (sqlite3_db_readonly(db, "main") == 1)
         return unwritableFolder(file);
@@ -134,6 +136,7 @@ base::Result<std::unique_ptr<Database>> Database::open(const std::filesystem::pa
     if (sqlite3_db_readonly(db, "main") == 1)
         return base::Error::make(base::ErrorCode::Corrupt, "Photo library index %@ is damaged: %@", file.string(),
                                  "its header lets nothing write it");
+    database->keepLogOnClose(false);
     return database;
 }
 
@@ -151,14 +154,35 @@ std::optional<base::Error> Database::damage(const std::vector<std::string>& tabl
             return base::Error::make(base::ErrorCode::Corrupt, "Photo library index %@ is damaged: %@",
                                      file_.string(), "its schema names no table " + table);
         }
-        Statement check(db_, "PRAGMA quick_check(\"" + table + "\")");
-        if (!check.step())
-            return openingError(file_, db_);  // busy is no damage: only SQLite's own verdict says so
-        if (const std::string finding = check.text(0); finding != "ok")
-            return base::Error::make(base::ErrorCode::Corrupt, "Photo library index %@ is damaged: %@",
-                                     file_.string(), finding);
+        if (auto damage = checkFinding("PRAGMA quick_check(\"" + table + "\")"))
+            return damage;
     }
     return std::nullopt;
+}
+
+std::optional<base::Error> Database::damageAnywhere()
+{
+    return checkFinding("PRAGMA quick_check(1)");
+}
+
+std::optional<base::Error> Database::checkFinding(const std::string& check)
+{
+    Statement statement(db_, check);
+    if (!statement.step())
+        return openingError(file_, db_);  // busy is no damage: only SQLite's own verdict says so
+    std::string finding = statement.text(0);
+    if (finding == "ok")
+        return std::nullopt;
+    // A check of the whole file heads its finding with the database's name.
+    if (constexpr std::string_view heading = "*** in database main ***\n"; finding.starts_with(heading))
+        finding.erase(0, heading.size());
+    return base::Error::make(base::ErrorCode::Corrupt, "Photo library index %@ is damaged: %@", file_.string(),
+                             finding);
+}
+
+void Database::keepLogOnClose(bool keep)
+{
+    sqlite3_db_config(db_, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, keep ? 1 : 0, nullptr);
 }
 
 void Database::setDamageHandler(std::function<void(const std::string&)> handler)

@@ -43,6 +43,13 @@ public:
     // (the tables of a new file are passed over); as open fails when the check cannot
     // be made; none when they are sound.
     std::optional<base::Error> damage(const std::vector<std::string>& tables);
+    // As damage, over the whole file: its free list too, which the check of tables
+    // passes over, and every stored preview. For when a read or write met damage.
+    std::optional<base::Error> damageAnywhere();
+
+    // Whether closing leaves the log as it is, neither applied to the file nor
+    // removed; so does a connection that fails to open.
+    void keepLogOnClose(bool keep);
 
     // Told, instead of the log, of every step that fails because the file is damaged.
     void setDamageHandler(std::function<void(const std::string& message)> handler);
@@ -81,6 +88,7 @@ public:
 private:
     Database(sqlite3* db, std::filesystem::path file) : db_(db), file_(std::move(file)) {}
     bool runTransaction(const std::function<bool()>& work);
+    std::optional<base::Error> checkFinding(const std::string& check);
     std::optional<std::set<std::string>> tableNames();
     std::optional<std::int64_t> pagesInUseBeyondTheFirst();
     sqlite3* db_ = nullptr;

@@ -1,11 +1,14 @@
 #include "photos/Index.h"
 
+#include <limits>
+#include <random>
 #include <tuple>
 
 #include "base/Log.h"
 #include "base/Format.h"
 #include "photos/Database.h"
 #include "photos/IndexReplacement.h"
+#include "photos/LeftLog.h"
 #include "photos/SalvagedRow.h"
 #include "photos/TableSalvage.h"
 
@@ -21,7 +24,6 @@ constexpr const char* kAlbumColumns = "id, uuid, title, kind, creation_date";
 // Checking the previews too would read every stored picture (some 15 KB a photo)
 // at every opening: damage among them is found when a read or write meets it.
 const std::vector<std::string> kCheckedTables = {"assets", "albums", "album_members"};
-const std::vector<std::string> kAllTables = {"assets", "albums", "album_members", "picture_previews"};
 
 constexpr const char* kSchema[] = {
     "CREATE TABLE IF NOT EXISTS assets("
@@ -151,6 +153,58 @@ std::string albumQuery(const std::string& condition)
            " ORDER BY kind, title, id";
 }
 
+// The library's own mark, a random number in the header's application id: a log of
+// another library's index that SQLite applied brings that library's mark along.
+std::int32_t markOf(Database& database)
+{
+    auto statement = database.query("PRAGMA application_id");
+    return statement.step() ? std::int32_t(statement.integer(0)) : 0;
+}
+
+// An index from before marks gets one.
+void markIfUnmarked(Database& database)
+{
+    if (markOf(database) != 0)
+        return;
+    std::random_device random;
+    const auto mark = std::uniform_int_distribution<std::int32_t>(1, std::numeric_limits<std::int32_t>::max())(random);
+    database.execute(base::format("PRAGMA application_id = %d", mark));
+}
+
+// A log whose frames are another index's makes the index another library (its mark
+// not the one its file holds), or a damaged one where, without the log, it is sound.
+// An index whose file holds no mark takes any log that leaves it sound.
+bool isAnothersLog(const LeftLog& log, base::Result<std::unique_ptr<Database>>& applied)
+{
+    if (applied)
+        return log.markInFile() != 0 && markOf(**applied) != log.markInFile();
+    return applied.error().code == base::ErrorCode::Corrupt && log.indexBefore() &&
+           Database::open(*log.indexBefore(), kCheckedTables).ok();
+}
+
+// SQLite applies any log whose checksums hold: one that is not the index's own is set aside unapplied.
+base::Result<std::unique_ptr<Database>> openWithOwnLog(const std::filesystem::path& file)
+{
+    auto leftLog = LeftLog::keepAside(file);
+    auto database = Database::open(file, kCheckedTables);
+    if (!leftLog)
+        return database;
+    if (!isAnothersLog(*leftLog, database)) {
+        leftLog->discardCopies();
+        // A damaged index is salvaged with what its own log committed, emptied into the file.
+        if (!database)
+            static_cast<void>(Database::open(file, {}));
+        return database;
+    }
+    if (database) {
+        (*database)->keepLogOnClose(true);
+        database->reset();
+    }
+    if (const auto setAside = leftLog->setAside(); !setAside)
+        return setAside.error();
+    return Database::open(file, kCheckedTables);
+}
+
 }  // namespace
 
 base::Result<std::unique_ptr<Index>> Index::open(const std::filesystem::path& file)
@@ -158,7 +212,7 @@ base::Result<std::unique_ptr<Index>> Index::open(const std::filesystem::path& fi
     std::error_code ec;
     std::filesystem::create_directories(file.parent_path(), ec);
     IndexReplacement::removeLeftovers(file);
-    auto database = Database::open(file, kCheckedTables);
+    auto database = openWithOwnLog(file);
     if (!database && database.error().code == base::ErrorCode::Corrupt)
         return rebuild(file, database.error());
     auto index = openWith(std::move(database), file);
@@ -176,6 +230,7 @@ base::Result<std::unique_ptr<Index>> Index::openWith(base::Result<std::unique_pt
     std::unique_ptr<Index> index(new Index(std::move(*database), file));
     if (!index->createSchema())
         return index->db_->lastFailure();
+    markIfUnmarked(*index->db_);
     return index;
 }
 
@@ -332,14 +387,15 @@ void Index::setDamageFound(std::function<void()> damageFound)
 
 // Its connection is closed first: the file is then whole, its log emptied into it.
 // A rebuild that fails leaves the file as it was.
-void Index::rebuildIfDamaged()
+bool Index::rebuildIfDamaged()
 {
     std::lock_guard lock(mutex_);
-    const auto damage = db_->damage(kAllTables);
+    const auto damage = db_->damageAnywhere();
     if (!damage || damage->code != base::ErrorCode::Corrupt)
-        return;
+        return false;
     db_.reset();
-    if (auto rebuilt = rebuild(file_, *damage))
+    auto rebuilt = rebuild(file_, *damage);
+    if (rebuilt)
         db_ = std::move((*rebuilt)->db_);
     else if (auto reopened = Database::open(file_, {}))
         db_ = std::move(*reopened);
@@ -349,6 +405,7 @@ void Index::rebuildIfDamaged()
         createSchema();
     }
     watchForDamage();
+    return rebuilt.ok();
 }
 
 bool Index::createSchema()

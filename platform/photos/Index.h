@@ -38,7 +38,8 @@ public:
     // preview that could still be read from it is written beside it and put in
     // its place once whole, the damaged one kept as "<file>.corrupt-<time>"; one
     // that cannot be rebuilt stays as it was. The previews are not checked here
-    // (see setDamageFound).
+    // (see setDamageFound). A log a crash left that would make the index another
+    // library's (see LeftLog) is set aside unapplied; opening fails when it cannot be.
     static base::Result<std::unique_ptr<Index>> open(const std::filesystem::path& file);
     ~Index();
     Index(const Index&) = delete;
@@ -49,8 +50,9 @@ public:
     // damage in the file; its owner then has rebuildIfDamaged run away from the
     // threads waiting for pictures. Damage is logged once.
     void setDamageFound(std::function<void()> damageFound);
-    // Checks every table; a damaged index is then rebuilt as at opening.
-    void rebuildIfDamaged();
+    // Checks the whole file; a damaged index is then rebuilt as at opening.
+    // Whether it was: the rows the damage kept out are then to be entered again.
+    bool rebuildIfDamaged();
 
     // The work's calls join one transaction; false rolls everything back.
     bool transaction(const std::function<bool()>& work);

@@ -446,11 +446,13 @@ void LibraryScan::enterNewFiles()
     const auto newestEnd = new_.begin() + std::ptrdiff_t(std::min(kBatchSize, new_.size()));
     std::vector<AssetRecord> rest(std::make_move_iterator(newestEnd), std::make_move_iterator(new_.end()));
     new_.erase(newestEnd, new_.end());
-    enterReads(MediaPropertyReads(root_, std::move(new_), kBatchSize));
-    enterReads(MediaPropertyReads(root_, std::move(rest), kBatchSize));
+    if (enterReads(MediaPropertyReads(root_, std::move(new_), kBatchSize)))
+        enterReads(MediaPropertyReads(root_, std::move(rest), kBatchSize));
 }
 
-void LibraryScan::enterReads(MediaPropertyReads&& reads)
+// A batch the index refuses (a full disk, damage, which is then mended) ends the
+// entering: it and the files after it are new again to the next scan.
+bool LibraryScan::enterReads(MediaPropertyReads&& reads)
 {
     // At the program's end the files left wait for the next scan.
     for (std::size_t b = 0; b < reads.batchCount() && !dispatch::queuesStopping(); ++b) {
@@ -471,12 +473,17 @@ void LibraryScan::enterReads(MediaPropertyReads&& reads)
                     return false;
             return true;
         });
-        if (!entered)
-            continue;
+        if (!entered) {
+            base::log("Photo library: the index did not take %lu new files; they and those after them wait for "
+                      "the next scan",
+                      static_cast<unsigned long>(batch.size()));
+            return false;
+        }
         if (summary_.added == 0 && newestEntered_ && !batch.empty())
             newestEntered_(batch);
         summary_.added += int(batch.size());
     }
+    return true;
 }
 
 void LibraryScan::syncFolderAlbums()

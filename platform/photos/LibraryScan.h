@@ -46,7 +46,8 @@ struct ScanSummary {
 // files it lacks until it is listed again.
 // New files are entered in small transactions, newest first, so readers see the
 // index fill with what a grid shows first; once the queues stop at the program's
-// end, the scan enters no further transaction and the next one enters the rest.
+// end, or once the index refuses a transaction (a full disk, damage), the scan
+// enters no further transaction and the next one enters the rest.
 class LibraryScan {
 public:
     // The first transaction's records (the newest new files), told as soon as it
@@ -88,7 +89,8 @@ private:
     void keepRowsWhoseFileIsThere();
     void applyUpdates();
     void enterNewFiles();
-    void enterReads(MediaPropertyReads&& reads);
+    // False when the index refused a batch.
+    bool enterReads(MediaPropertyReads&& reads);
     void syncFolderAlbums();
 
     std::filesystem::path root_;

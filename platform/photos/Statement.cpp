@@ -73,7 +73,8 @@ bool Statement::step()
     const Step result = next();
     if (result != Step::Failed || wasFailed)
         return result == Step::Row;
-    if (damageHandler_ && (sqlite3_errcode(db_) & 0xff) == SQLITE_CORRUPT)
+    const int failure = sqlite3_errcode(db_) & 0xff;
+    if (damageHandler_ && (failure == SQLITE_CORRUPT || failure == SQLITE_NOTADB))
         (*damageHandler_)(sqlite3_errmsg(db_));
     else
         base::log("Photo library index: step failed: %@", sqlite3_errmsg(db_));

@@ -398,12 +398,18 @@ ScanSummary Store::scan(LibraryScan::NewestEntered newestEntered)
 }
 
 // On the store's queue, with the library's turn, as a scan: the reads waiting for
-// pictures go on meanwhile, those that meet the damage answering none.
+// pictures go on meanwhile, those that meet the damage answering none. A rebuilt
+// index is refreshed: the scan's rows and previews the damage refused are entered.
 void Store::rebuildDamagedIndex()
 {
     dispatch::async(queue_, [self = shared_from_this()] {
-        std::lock_guard lock(*self->libraryLock_);
-        self->index_->rebuildIfDamaged();
+        bool rebuilt = false;
+        {
+            std::lock_guard lock(*self->libraryLock_);
+            rebuilt = self->index_->rebuildIfDamaged();
+        }
+        if (rebuilt)
+            self->refresh();
     });
 }
 

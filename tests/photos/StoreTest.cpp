@@ -931,6 +931,249 @@ TEST_F(StoreTest, AnIndexThatIsNoDatabaseIsSetAsideAndTheFolderIndexedAgain)
     EXPECT_EQ(std::filesystem::file_size(aside[0]), 4096u);
 }
 
+namespace {
+
+// The store's connection, closed on another thread, empties its log into the file and removes it.
+void closeStore(std::shared_ptr<photos::Store> store, const LibraryFolder& folder)
+{
+    store.reset();
+    const auto log = folder.indexFile().string() + "-wal";
+    EXPECT_TRUE(dispatch::testing::runMainQueueUntil([&] { return !std::filesystem::exists(log); }));
+}
+
+// A known index whose free list holds pages: the program dropped the rows of the last photos, deleted.
+KnownIndex makeKnownIndexWithFreePages(const LibraryFolder& folder, int photos, int deleted)
+{
+    KnownIndex known = makeKnownIndex(folder, photos);
+    for (int i = photos - deleted; i < photos; ++i) {
+        const std::string path = base::format("Photo%02d.jpg", i);
+        std::filesystem::remove(folder.root() / path);
+        known.previews.erase(known.uuids.at(path));
+        known.uuids.erase(path);
+        known.ids.erase(path);
+    }
+    closeStore(folder.openScanned(), folder);
+    pageOf(folder.indexFile(), "SELECT freelist_count FROM pragma_freelist_count");
+    return known;
+}
+
+constexpr int kNewPhotos = 30;
+
+std::string newPhotoPath(int i)
+{
+    return base::format("New%02d.jpg", i);
+}
+
+void addNewPhotos(const LibraryFolder& folder)
+{
+    for (int i = 0; i < kNewPhotos; ++i)
+        photostest::writeFile(folder.root() / newPhotoPath(i), photostest::quadrantJpeg(8, 8, 1), 0);
+}
+
+// The store as the program runs it: refreshed, its previews made after the scan.
+std::shared_ptr<photos::Store> openRefreshed(const LibraryFolder& folder)
+{
+    auto store = photos::Store::open(folder.root(), folder.indexFile()).value();
+    store->refresh();
+    return store;
+}
+
+// Every row of the known index as it was, and each new photo entered with a preview.
+void expectKnownRowsAndNewPhotos(photos::Store& store, const KnownIndex& known)
+{
+    const auto newPhotosPreviewed = [&] {
+        const auto uuids = uuidsByPath(store);
+        for (int i = 0; i < kNewPhotos; ++i)
+            if (!uuids.contains(newPhotoPath(i)) || !store.preview(uuids.at(newPhotoPath(i))))
+                return false;
+        return true;
+    };
+    EXPECT_TRUE(dispatch::testing::runMainQueueUntil(newPhotosPreviewed, std::chrono::seconds(60)));
+    store.waitForRefreshes();
+    KnownIndex withNewPhotos = known;
+    for (const auto& [path, uuid] : uuidsByPath(store))
+        if (path.starts_with("New"))
+            withNewPhotos.uuids[path] = uuid;
+    EXPECT_EQ(withNewPhotos.uuids.size(), known.uuids.size() + kNewPhotos);
+    expectWhatOnlyTheIndexKnew(store, withNewPhotos);
+    for (const auto& [uuid, bytes] : known.previews)
+        EXPECT_EQ(store.preview(uuid), bytes) << uuid;
+}
+
+Destroyed claimFreePages(const std::filesystem::path& index)
+{
+    overwrite(index, 36, bigEndian(pageOf(index, "SELECT page_count FROM pragma_page_count").first + 5));
+    return {};
+}
+
+Destroyed endFreeListAtOnce(const std::filesystem::path& index)
+{
+    overwrite(index, 32, bigEndian(0));
+    return {};
+}
+
+Destroyed startFreeListPastTheEnd(const std::filesystem::path& index)
+{
+    overwrite(index, 32, bigEndian(pageOf(index, "SELECT page_count FROM pragma_page_count").first + 5));
+    return {};
+}
+
+Destroyed startFreeListOnAPageInUse(const std::filesystem::path& index)
+{
+    overwrite(index, 32, bigEndian(pageOf(index, "SELECT rootpage FROM sqlite_master WHERE name = 'assets'").first));
+    return {};
+}
+
+}  // namespace
+
+// Opening checks the tables alone, not the free list: the first write that needs a
+// page meets the damage, which has the index checked whole and rebuilt, and the
+// files the scan could not enter are entered after it.
+TEST(IndexDamageTest, AFreeListTheHeaderGetsWrongIsFoundByTheFirstWriteAndEveryRowKept)
+{
+    const struct {
+        const char* what;
+        Damage damage;
+    } cases[] = {
+        {"a count of more pages than the file holds", claimFreePages},
+        {"a list that ends before its first page", endFreeListAtOnce},
+        {"a first page past the file's end", startFreeListPastTheEnd},
+        {"a first page that is the assets' own", startFreeListOnAPageInUse},
+    };
+    for (const auto& example : cases) {
+        SCOPED_TRACE(example.what);
+        LibraryFolder folder;
+        const KnownIndex known = makeKnownIndexWithFreePages(folder, 40, 10);
+        example.damage(folder.indexFile());
+        addNewPhotos(folder);
+
+        base::LogCapture log;
+        const auto store = openRefreshed(folder);
+        expectKnownRowsAndNewPhotos(*store, known);
+        EXPECT_TRUE(log.contains(base::format("the index did not take %d new files", kNewPhotos)))
+            << ::testing::PrintToString(log.lines());
+        EXPECT_EQ(indexesSetAside(folder.indexFile()).size(), 1u);
+    }
+}
+
+namespace {
+
+const std::string kEditsInTheLog = "<left in the log/>";
+
+// Whether the child process, which ends as a crash does (with _exit, nothing closed), did its work.
+bool didItsWork(pid_t child)
+{
+    int status = 0;
+    return waitpid(child, &status, 0) == child && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+// A log as a crash leaves it: the library's store still open when its program ends.
+std::string ownLog(const LibraryFolder& folder, const KnownIndex& known)
+{
+    const pid_t crashing = fork();
+    if (crashing == 0) {
+        const auto store = photos::Store::open(folder.root(), folder.indexFile());
+        _exit(store && (*store)->setAdjustmentData(known.uuids.at("Photo05.jpg"), kEditsInTheLog) ? 0 : 1);
+    }
+    EXPECT_TRUE(didItsWork(crashing));
+    return bytesOf(folder.indexFile().string() + "-wal");
+}
+
+// What another library's program did since its index's log was last emptied into the file.
+enum class OtherRun { MakingIt, AddingAPhoto, EditingAPhoto };
+
+// The log of another library's index, made by the program and taken while that library is open.
+std::string logOfAnotherLibrary(OtherRun run)
+{
+    LibraryFolder other;
+    photostest::makeFixtureLibrary(other.root());
+    auto store = other.openScanned();
+    if (run != OtherRun::MakingIt) {
+        closeStore(std::move(store), other);
+        store = photos::Store::open(other.root(), other.indexFile()).value();
+    }
+    if (run == OtherRun::AddingAPhoto) {
+        photostest::writeFile(other.root() / "Later.jpg", photostest::quadrantJpeg(8, 8, 1), 0);
+        store->refreshNow();
+    }
+    if (run == OtherRun::EditingAPhoto) {
+        EXPECT_TRUE(store->setAdjustmentData(store->assets().front().uuid, "<another library's edits/>"));
+    }
+    return bytesOf(other.indexFile().string() + "-wal");
+}
+
+std::string putBeside(const LibraryFolder& folder, const std::string& log)
+{
+    std::ofstream(folder.indexFile().string() + "-wal", std::ios::binary) << log;
+    return log;
+}
+
+// The files beside the index, but for its own log, that hold exactly these bytes.
+std::vector<std::filesystem::path> filesHolding(const std::filesystem::path& index, const std::string& bytes)
+{
+    std::vector<std::filesystem::path> found;
+    for (const auto& entry : std::filesystem::directory_iterator(index.parent_path()))
+        if (entry.path() != index.string() + "-wal" && entry.is_regular_file() && entry.file_size() == bytes.size() &&
+            bytesOf(entry.path()) == bytes)
+            found.push_back(entry.path());
+    return found;
+}
+
+}  // namespace
+
+// A log left beside the index is applied when it is the index's own; one from
+// another library's index, which SQLite applies just the same, is kept aside
+// unapplied, also beside an index that was made before indexes were marked.
+TEST(IndexDamageTest, ALogBesideTheIndexIsAppliedOnlyWhenItIsTheIndexsOwn)
+{
+    enum class Made { Marked, BeforeMarks, BeforeMarksOpenedSince };
+    const struct {
+        const char* what;
+        Made made;
+        std::optional<OtherRun> anothers;  // none: the index's own log
+        bool damaged;  // a page of the index of the assets' uuids garbled, which the log does not hold
+    } cases[] = {
+        {"its own log, left by a crash", Made::Marked, std::nullopt, false},
+        {"its own log, in an index made before marks", Made::BeforeMarks, std::nullopt, false},
+        {"its own log, beside a damaged index", Made::Marked, std::nullopt, true},
+        {"another library's log, of the run that made it", Made::Marked, OtherRun::MakingIt, false},
+        {"another library's log, of a later run adding a photo", Made::Marked, OtherRun::AddingAPhoto, false},
+        {"another library's log, of a later run editing a photo", Made::Marked, OtherRun::EditingAPhoto, false},
+        {"another library's log beside an index made before marks", Made::BeforeMarksOpenedSince,
+         OtherRun::MakingIt, false},
+    };
+    for (const auto& example : cases) {
+        SCOPED_TRACE(example.what);
+        LibraryFolder folder;
+        const KnownIndex known = makeKnownIndex(folder, 40);
+        if (example.made != Made::Marked)
+            overwrite(folder.indexFile(), 68, bigEndian(0));  // the header's application id
+        if (example.made == Made::BeforeMarksOpenedSince)
+            closeStore(folder.openScanned(), folder);
+        // Read before the log is left: SQLite, reading the index, would empty the log into it.
+        const auto [uuidIndexPage, pageSize] = pageOf(
+            folder.indexFile(), "SELECT rootpage FROM sqlite_master WHERE tbl_name = 'assets' AND type = 'index' AND "
+                                "sql IS NULL LIMIT 1");
+        const std::string log = example.anothers ? putBeside(folder, logOfAnotherLibrary(*example.anothers))
+                                                 : ownLog(folder, known);
+        ASSERT_GT(log.size(), 32u);
+        if (example.damaged)
+            overwrite(folder.indexFile(), (uuidIndexPage - 1) * pageSize, std::string(std::size_t(pageSize), 'Z'));
+        addNewPhotos(folder);
+
+        const auto store = openRefreshed(folder);
+        KnownIndex kept = known;
+        if (!example.anothers)
+            kept.previews.erase(known.uuids.at("Photo05.jpg"));  // made for its edits before the log's
+        expectKnownRowsAndNewPhotos(*store, kept);
+        EXPECT_EQ(store->asset(known.uuids.at("Photo05.jpg"))->adjustmentData,
+                  example.anothers ? "" : kEditsInTheLog);
+        EXPECT_FALSE(store->folderIsAway());
+        EXPECT_EQ(filesHolding(folder.indexFile(), log).size(), example.anothers ? 1u : 0u);
+        EXPECT_EQ(indexesSetAside(folder.indexFile()).size(), example.damaged ? 1u : 0u);
+    }
+}
+
 TEST_F(StoreTest, NewPhotoIsWrittenWholeAtTheRootAndEntered)
 {
     const auto store = folder_.openScanned();
@@ -1780,6 +2023,36 @@ TEST(DatabaseTest, ADeferredSyncLastsOneTransaction)
     auto count = db->query("SELECT count(*) FROM t");
     ASSERT_TRUE(count.step());
     EXPECT_EQ(count.integer(0), 1);
+}
+
+// A file found damaged with a log left beside it stays as it was, the log unapplied
+// beside it, for the one opening it to tell whose log it is.
+TEST(DatabaseTest, AFileThatFailsToOpenKeepsTheLogLeftBesideItUnapplied)
+{
+    testsupport::TemporaryDirectory dir;
+    const auto file = dir.path() / "index.sqlite";
+    {
+        const auto db = photos::Database::open(file, {}).value();
+        ASSERT_TRUE(db->execute("CREATE TABLE written(v TEXT)"));
+        ASSERT_TRUE(db->execute("CREATE TABLE damaged(v TEXT)"));
+    }
+    const pid_t crashing = fork();
+    if (crashing == 0) {
+        const auto db = photos::Database::open(file, {});
+        _exit(db && (*db)->run("INSERT INTO written VALUES(?1)", std::string(3000, 'x')) ? 0 : 1);
+    }
+    ASSERT_TRUE(didItsWork(crashing));
+    constexpr std::int64_t kPageSize = 4096, kDamagedTablesPage = 3;
+    overwrite(file, (kDamagedTablesPage - 1) * kPageSize, std::string(std::size_t(kPageSize), 'Z'));
+    const std::string log = file.string() + "-wal";
+    const std::string fileBefore = bytesOf(file), logBefore = bytesOf(log);
+    ASSERT_GT(logBefore.size(), 32u);
+
+    const auto opened = photos::Database::open(file, {"written", "damaged"});
+    ASSERT_FALSE(opened);
+    EXPECT_EQ(opened.error().code, base::ErrorCode::Corrupt);
+    EXPECT_EQ(bytesOf(file), fileBefore);
+    EXPECT_EQ(bytesOf(log), logBefore);
 }
 
 TEST(LibraryRootTest, EnvironmentThenConfigurationThenTheDesktopsPicturesFolder)

@@ -1,0 +1,126 @@
+#include "photos/LeftLog.h"
+
+#include <array>
+#include <cstring>
+#include <fstream>
+#include <string>
+
+#include "base/Log.h"
+#include "photos/AtomicFile.h"
+
+namespace photos {
+namespace {
+
+// A log of its header alone holds nothing to apply.
+constexpr std::uintmax_t kLogHeaderSize = 32;
+constexpr std::size_t kFileHeaderSize = 100;
+constexpr std::size_t kApplicationIdAt = 68;
+constexpr char kFileMagic[] = "SQLite format 3";  // its closing zero is the magic's 16th byte
+
+std::filesystem::path logOf(const std::filesystem::path& index)
+{
+    return index.string() + "-wal";
+}
+
+std::int32_t applicationIdIn(const std::filesystem::path& index)
+{
+    std::array<char, kFileHeaderSize> header{};
+    std::ifstream file(index, std::ios::binary);
+    if (!file.read(header.data(), header.size()) || std::memcmp(header.data(), kFileMagic, sizeof kFileMagic) != 0)
+        return 0;
+    std::uint32_t id = 0;
+    for (std::size_t i = 0; i < 4; ++i)
+        id = id << 8 | std::uint8_t(header[kApplicationIdAt + i]);
+    return std::int32_t(id);
+}
+
+// "<index>.log-<n>" and "<index>.before-log-<n>": a copy's name that no SQLite takes for an index's log.
+std::string copyName(const std::filesystem::path& index, const std::string& label, int attempt)
+{
+    return index.filename().string() + "." + label + "-" + std::to_string(attempt);
+}
+
+void logUnkept(const std::filesystem::path& index, const base::Error& why)
+{
+    base::log("Photo library index %@: its log cannot be kept aside before it is applied: %@", index.string(), why);
+}
+
+}  // namespace
+
+std::optional<LeftLog> LeftLog::keepAside(const std::filesystem::path& index)
+{
+    std::error_code ec;
+    const auto size = std::filesystem::file_size(logOf(index), ec);
+    if (ec || size <= kLogHeaderSize)
+        return std::nullopt;
+    LeftLog left(index, applicationIdIn(index));
+    left.copyAside();
+    return left;
+}
+
+LeftLog::LeftLog(std::filesystem::path index, std::int32_t markInFile)
+    : index_(std::move(index)), markInFile_(markInFile)
+{
+}
+
+// Under the first number free for both copies.
+void LeftLog::copyAside()
+{
+    constexpr int kMostCopies = 1000;
+    const auto folder = index_.parent_path();
+    for (int number = 1; number <= kMostCopies; ++number) {
+        const auto log = folder / copyName(index_, "log", number);
+        const auto before = folder / copyName(index_, "before-log", number);
+        std::error_code ec;
+        if (std::filesystem::exists(log, ec) || std::filesystem::exists(before, ec) || ec)
+            continue;
+        if (const auto copied = createFileAtomically(log, fillWithFileContents(logOf(index_))); !copied) {
+            if (copied.error().code == base::ErrorCode::Refused)
+                continue;  // taken meanwhile
+            return logUnkept(index_, copied.error());
+        }
+        if (const auto copied = createFileAtomically(before, fillWithFileContents(index_)); !copied) {
+            std::filesystem::remove(log, ec);
+            return logUnkept(index_, copied.error());
+        }
+        logCopy_ = log;
+        indexBefore_ = before;
+        return;
+    }
+    logUnkept(index_, base::Error::make(base::ErrorCode::Refused, "%d copies are there already", kMostCopies));
+}
+
+void LeftLog::discardCopies()
+{
+    std::error_code ec;
+    for (const auto* copy : {&indexBefore_, &logCopy_})
+        if (*copy)
+            std::filesystem::remove(**copy, ec);
+    indexBefore_.reset();
+    logCopy_.reset();
+}
+
+// Without copies no connection has written the file, and the log itself is moved aside.
+base::Result<void> LeftLog::setAside()
+{
+    std::error_code ec;
+    if (indexBefore_ && logCopy_ && replaceFile(*indexBefore_, index_)) {
+        indexBefore_.reset();
+        std::filesystem::remove(logOf(index_), ec);
+    } else {
+        const auto folder = index_.parent_path();
+        const auto moved = moveUnderFreeName(
+            logOf(index_), folder, [&](int number) { return copyName(index_, "log", number); },
+            [](const std::string&) { return true; });
+        if (!moved)
+            return moved.error();
+        logCopy_ = folder / *moved;
+    }
+    std::filesystem::remove(index_.string() + "-shm", ec);
+    base::log("Photo library index %@: the log left beside it is not its own; it is kept as %@ and the index "
+              "opened as it was without it",
+              index_.string(), logCopy_->string());
+    return {};
+}
+
+}  // namespace photos
