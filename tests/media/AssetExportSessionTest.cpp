@@ -312,6 +312,52 @@ TEST(AssetExportSession, AJoinedRecordingsToneKeepsItsLevelAndItsPicturesTimeAcr
     }
 }
 
+// A scene whose sound ended before its pictures (the microphone went quiet)
+// leaves a gap in the sound before the next scene: the gap is silence, and the
+// next scene's sound is where it was captured beside its pictures, the little
+// heard before its first picture included.
+TEST(AssetExportSession, SoundMissingBeforeAJoinIsSilenceAndTheNextScenesSoundStaysWithItsPictures)
+{
+    ExportFixture fixture;
+    constexpr double kQuiet = 0.25;
+    std::vector<std::filesystem::path> scenes;
+    for (int i = 0; i < 3; ++i) {
+        mediatest::SyntheticSceneOptions options;
+        options.seconds = 0.6;
+        options.firstFrame = i * 18;
+        options.videoDelay = 0.045;
+        options.soundEndsEarly = i == 1 ? kQuiet : 0;
+        scenes.push_back(fixture.writeScene(i, options));
+    }
+    const auto composition = mediatest::composeScenes(scenes);
+    ASSERT_TRUE(composition);
+    const auto session = fixture.exportComposition(*composition);
+    ASSERT_EQ(session->status(), AssetExportSession::Status::Completed) << session->error()->message;
+    const auto sound = mediatest::decodeMovieSound(fixture.output);
+    ASSERT_TRUE(sound) << sound.error().message;
+
+    const auto& pictures = (*composition)->tracksWithMediaType(MediaType::Video).front()->segments();
+    ASSERT_EQ(pictures.size(), 3u);
+    const double join = pictures[2].targetStart.seconds();
+    // The third scene's file, and its sound, begin this long before its first picture.
+    const double leadIn = pictures[2].sourceRange.start.seconds();
+    ASSERT_LT(leadIn, kQuiet / 2);
+    const auto levels = mediatest::toneLevels(*sound, SyntheticAudioSource::frequency, SyntheticAudioSource::amplitude,
+                                              join + 0.1);
+    // A run of sound lasts 23 ms and two cycles of the tone 5 ms: the gap is silence from
+    // where the second scene's last run may end to a window before the third's sound.
+    const auto gapStart = levels.begin() + std::ptrdiff_t((join - kQuiet + 0.03) * 1000);
+    const auto loudest = std::max_element(gapStart, levels.begin() + std::ptrdiff_t((join - leadIn - 0.006) * 1000));
+    EXPECT_LT(*loudest, 0.05) << "sound in the gap at " << loudest - levels.begin() << " ms";
+    const mediatest::ExpectedTone silence{SyntheticAudioSource::frequency, 0, 0};
+    const mediatest::ExpectedTone third{SyntheticAudioSource::frequency, SyntheticAudioSource::amplitude,
+                                        pictures[2].sourceRange.start.seconds() - join};
+    const auto heard = mediatest::switchBetweenTones(*sound, silence, third, join - kQuiet / 2,
+                                                     join + pictures[2].sourceRange.duration.seconds() / 2);
+    EXPECT_LT(heard.misfit, 0.1) << "after the gap, not the sound captured with the third scene's pictures";
+    EXPECT_NEAR(heard.at, join - leadIn, 0.002) << "the third scene's sound is not where it was heard beside its pictures";
+}
+
 TEST(AssetExportSession, ScenesWrittenDifferentlyAreEncodedAgainIntoOneMovie)
 {
     ExportFixture fixture;

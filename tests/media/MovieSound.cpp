@@ -158,7 +158,7 @@ ToneSwitch switchBetweenTones(const MovieSound& sound, const ExpectedTone& befor
         }
     }
     const double count = std::max<double>(1, double(last - first));
-    return {timeOf(sound, first + best), std::sqrt(lowest / count) / before.amplitude};
+    return {timeOf(sound, first + best), std::sqrt(lowest / count) / std::max(before.amplitude, after.amplitude)};
 }
 
 }  // namespace mediatest

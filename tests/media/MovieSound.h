@@ -38,8 +38,9 @@ struct ExpectedTone {
 ExpectedTone toneAround(const MovieSound& sound, double frequency, double at);
 
 // Where, between `from` and `to` seconds, the sound best switches from one
-// expected tone to the next, and how far it then is from them: the root mean
-// square of the difference relative to the amplitude.
+// expected tone to the next (either may be silence, of amplitude 0), and how far
+// it then is from them: the root mean square of the difference relative to the
+// larger amplitude.
 struct ToneSwitch {
     double at = 0;
     double misfit = 0;

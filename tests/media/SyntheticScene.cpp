@@ -35,6 +35,7 @@ base::Result<void> writeSyntheticScene(const std::filesystem::path& path, const 
     const MediaTime start =
         options.withAudio ? std::min(sound->presentationTime(), frame->presentationTime()) : frame->presentationTime();
     const MediaTime end = start + MediaTime::fromSeconds(options.seconds, 44100);
+    const MediaTime soundEnd = end - MediaTime::fromSeconds(options.soundEndsEarly, 44100);
     writer.startSession(start);
     // The sound heard until the last picture ends is kept, as the recorder keeps it.
     MediaTime picturesEnd = start;
@@ -44,7 +45,8 @@ base::Result<void> writeSyntheticScene(const std::filesystem::path& path, const 
             options.withAudio && (!picturesGoOn() || sound->presentationTime() <= frame->presentationTime());
         auto& next = soundFirst ? sound : frame;
         const bool early = !soundFirst && frame->presentationTime() < start + MediaTime::fromSeconds(options.videoDelay, 44100);
-        if (next->presentationTime() >= start && !early) {
+        const bool unheard = soundFirst && sound->presentationTime() >= soundEnd;
+        if (next->presentationTime() >= start && !early && !unheard) {
             if (auto appended = writer.append(*next); !appended)
                 return appended;
             if (!soundFirst)

@@ -22,6 +22,8 @@ struct SyntheticSceneOptions {
     std::int64_t firstFrame = 0;  // the number the scene's first frame shows
     // How long after the first audio buffer the first frame comes, as in a live recording.
     double videoDelay = 0;
+    // How long before the pictures end the microphone delivers nothing more.
+    double soundEndsEarly = 0;
 };
 
 // Writes a scene from the synthetic camera and microphone on a virtual clock, the
