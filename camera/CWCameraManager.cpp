@@ -38,6 +38,9 @@ unsigned burstStep()
 
 constexpr unsigned kBlurEvery = 20;
 
+// Capture times are compared in a timescale that holds frame and sample times exactly.
+constexpr std::int32_t kCaptureTimescale = 88200;
+
 // Automatic exposure and white balance are asked for as their continuous kind.
 int continuousForAuto(int mode)
 {
@@ -758,6 +761,21 @@ int CWCameraManager::currentFile() const
     return currentFile_;
 }
 
+media::MediaTime CWCameraManager::captureTime() const
+{
+    const auto clock = captureSession_ ? captureSession_->masterClock() : media::Clock::system();
+    return media::MediaTime::fromSeconds(clock->now(), kCaptureTimescale);
+}
+
+CWCameraManager::SceneInProgress CWCameraManager::newScene(int index) const
+{
+    SceneInProgress scene;
+    scene.index = index;
+    scene.afterPause = discont_;
+    scene.heldFrom = captureTime();
+    return scene;
+}
+
 void CWCameraManager::startVideoWithOrientation(int deviceOrientation)
 {
     std::lock_guard monitor(monitor_);
@@ -770,37 +788,37 @@ void CWCameraManager::startVideoWithOrientation(int deviceOrientation)
     // Scene i is at position i and written to file i, also after a stop.
     currentFile_ = static_cast<int>(videoScenes_->size());
     videoScenes_->emplace_back(lapsedTime_);
-    encoder_.reset();
     isPaused_ = false;
     discont_ = false;
     timeOffset_ = media::MediaTime::make(0, 0);
+    recording_ = newScene(currentFile_);
     isCapturing_ = true;
 }
 
 void CWCameraManager::pauseVideo()
 {
     std::lock_guard monitor(monitor_);
+    pauseVideoAt(captureTime());
+}
+
+void CWCameraManager::pauseVideoAt(media::MediaTime releasedAt)
+{
     if (!isCapturing_ || isPaused_)
         return;
     base::log("Pausing capture");
     isPaused_ = true;
     discont_ = true;
-    auto finishing = std::move(encoder_);
-    encoder_.reset();
-    if (!finishing) {
-        // Paused before the scene's first audio buffer: nothing was written, and
-        // the next scene takes its place.
-        if (videoScenes_ && currentFile_ < static_cast<int>(videoScenes_->size()))
-            videoScenes_->erase(videoScenes_->begin() + currentFile_);
-        return;
-    }
     finishClosingScene();
-    closing_ = ClosingScene{std::move(finishing), currentFile_, lastVideo_};
+    if (recording_) {
+        closing_ = std::move(recording_);
+        recording_.reset();
+        closing_->heldUntil = releasedAt;
+        closing_->soundUntil = releasedAt + (pictureDuration_.isValid() ? pictureDuration_ : media::MediaTime::zero());
+    }
     currentFile_ += 1;
     base::log("CURRENT FILE ++: %d", currentFile_);
-    // Sound is judged by when it was captured: the scene keeps what was heard
-    // while its pictures were taken, however late it arrives.
-    if (!lastVideo_.isValid() || (lastAudio_.isValid() && lastAudio_ >= lastVideo_))
+    // Released as soon as held: nothing can have been captured.
+    if (closing_ && closing_->heldUntil <= closing_->heldFrom)
         finishClosingScene();
 }
 
@@ -808,10 +826,31 @@ void CWCameraManager::finishClosingScene()
 {
     if (!closing_)
         return;
-    auto finishing = std::move(closing_->encoder);
+    auto scene = std::move(*closing_);
     closing_.reset();
-    // Behind the buffers already delivered to it.
-    dispatch::async(captureQueue_, [finishing] { finishing->finishWithCompletionHandler({}); });
+    if (scene.droppedPictures > 0)
+        base::log("Scene %d was written without %d of its pictures", scene.index, scene.droppedPictures);
+    if (!scene.encoder) {
+        dropUnwrittenScene(scene.index);
+        return;
+    }
+    // Behind the buffers already handed to its writer.
+    encoderQueue_.finish(scene.encoder);
+}
+
+void CWCameraManager::dropUnwrittenScene(int index)
+{
+    if (!videoScenes_ || index >= static_cast<int>(videoScenes_->size()))
+        return;
+    // The scene after it keeps its file: it is left out of the merge instead.
+    if (recording_ && recording_->encoder) {
+        base::log("Scene %d has no sound and is left out", index);
+        return;
+    }
+    videoScenes_->erase(videoScenes_->begin() + index);
+    currentFile_ -= 1;
+    if (recording_)
+        recording_->index -= 1;
 }
 
 void CWCameraManager::resumeVideoWithOrientation(int deviceOrientation)
@@ -824,6 +863,7 @@ void CWCameraManager::resumeVideoWithOrientation(int deviceOrientation)
     if (!videoScenes_)
         videoScenes_.emplace();
     videoScenes_->emplace_back(lapsedTime_);
+    recording_ = newScene(currentFile_);
     isPaused_ = false;
 }
 
@@ -831,7 +871,7 @@ void CWCameraManager::stopVideo()
 {
     std::lock_guard monitor(monitor_);
     isCapturing_ = false;
-    encoder_.reset();
+    recording_.reset();
     closing_.reset();
     videoScenes_.reset();
 }
@@ -839,6 +879,7 @@ void CWCameraManager::stopVideo()
 void CWCameraManager::resetVideo()
 {
     std::lock_guard monitor(monitor_);
+    recording_.reset();
     closing_.reset();
     // Deleted before the state changes, so that no late deletion meets a new scene's file.
     Common::deleteAllScenesUntil(currentFile_);
@@ -885,15 +926,14 @@ void CWCameraManager::deleteLastVideoScene()
 
 std::vector<VideoScene> CWCameraManager::finishedScenes()
 {
-    // A paused scene's writer finishes on the sample queue, behind the buffers
-    // before it; sound still on its way by now is not waited for.
-    if (captureQueue_) {
+    // A paused scene is finished behind the buffers delivered before now; what
+    // is still on its way by now is not waited for.
+    if (captureQueue_)
         dispatch::sync(captureQueue_, [this] {
             std::lock_guard monitor(monitor_);
             finishClosingScene();
         });
-        dispatch::sync(captureQueue_, [] {});
-    }
+    encoderQueue_.drain();
     std::lock_guard monitor(monitor_);
     auto scenes = videoScenes_ ? *videoScenes_ : std::vector<VideoScene>{};
     if (isCapturing_ && !isPaused_ && !scenes.empty())
@@ -958,48 +998,129 @@ void CWCameraManager::recordSample(std::shared_ptr<const media::SampleBuffer> bu
         // Scenes are written at the size of the frames they receive.
         cx_ = buffer->videoFormat().width;
         cy_ = buffer->videoFormat().height;
+        pictureDuration_ = buffer->duration();
     }
-    if (isAudio && closing_ && closeSceneWithSound(buffer))
+    if (closing_ && closingSceneTakes(buffer, isAudio))
         return;
-    if (!isCapturing_ || isPaused_)
-        return;
-    // A scene's file and time begin with its first audio buffer; what comes before is not recorded.
-    if (!encoder_ && (!isAudio || !makeEncoderForScene(*buffer)))
-        return;
-    if (discont_) {
-        if (!isAudio)
-            return;
-        measureOffsetAfterPause(*buffer);
-    }
-    buffer = recordedTime(std::move(buffer));
-    recordTime(*buffer, isAudio, currentFile_);
-    if (lapsedTime_ <= kMaxVideoDuration) {
-        encoder_->encodeFrame(*buffer, !isAudio, recordingFromBackCamera_);
-        return;
-    }
-    pauseVideo();
-    onMainQueue([](CWCameraManagerDelegate& delegate) { delegate.didReachMaxVideoDuration(); });
+    if (recording_ && heldWhenCaptured(*recording_, *buffer, isAudio))
+        takeIntoScene(*recording_, std::move(buffer), isAudio);
 }
 
-bool CWCameraManager::makeEncoderForScene(const media::SampleBuffer& audio)
+// Pictures by when they were captured; sound by whether it was heard after the trigger was held.
+bool CWCameraManager::heldWhenCaptured(const SceneInProgress& scene, const media::SampleBuffer& buffer, bool isAudio)
 {
-    setAudioFormat(audio.audioFormat());
-    const std::string path = Common::recordedVideoLocationwithID(currentFile_);
-    encoder_ = VideoEncoder::encoderForPath(path, cy_, cx_, channels_, samplerate_, deviceOrientation_,
-                                            recordingSensor_);
-    const bool hasScene = videoScenes_ && currentFile_ < static_cast<int>(videoScenes_->size());
-    if (!encoder_) {
-        // The scene cannot be written: it is dropped and the recording pauses
-        // until the next resume tries again.
-        if (hasScene)
-            videoScenes_->erase(videoScenes_->begin() + currentFile_);
-        isPaused_ = true;
-        discont_ = true;
+    const auto captured = buffer.presentationTime();
+    if (isAudio)
+        return captured + buffer.duration() > scene.heldFrom
+               && (!scene.soundUntil.isValid() || captured < scene.soundUntil);
+    return captured >= scene.heldFrom && (!scene.heldUntil.isValid() || captured < scene.heldUntil);
+}
+
+bool CWCameraManager::closingSceneTakes(const std::shared_ptr<const media::SampleBuffer>& buffer, bool isAudio)
+{
+    auto& scene = *closing_;
+    if (heldWhenCaptured(scene, *buffer, isAudio)) {
+        takeIntoScene(scene, buffer, isAudio);
+        return true;
+    }
+    const auto over = isAudio ? scene.soundUntil : scene.heldUntil;
+    if (buffer->presentationTime() >= over)
+        (isAudio ? scene.soundOver : scene.picturesOver) = true;
+    if (scene.soundOver && scene.picturesOver)
+        finishClosingScene();
+    return false;
+}
+
+void CWCameraManager::takeIntoScene(SceneInProgress& scene, std::shared_ptr<const media::SampleBuffer> buffer,
+                                    bool isAudio)
+{
+    if (scene.encoder)
+        writeIntoScene(scene, std::move(buffer), isAudio);
+    else if (isAudio)
+        startWritingScene(scene, std::move(buffer));
+    else if (scene.waiting.size() >= static_cast<std::size_t>(kPicturesWaiting))
+        dropPicture(scene, "its sound has not come");
+    else
+        scene.waiting.push_back(std::move(buffer));
+}
+
+// A scene's file begins with the earliest of what its first sound and the
+// pictures that waited for it were captured at.
+void CWCameraManager::startWritingScene(SceneInProgress& scene, std::shared_ptr<const media::SampleBuffer> firstSound)
+{
+    if (!makeEncoderForScene(scene, *firstSound))
+        return;
+    if (scene.afterPause) {
+        scene.afterPause = false;
+        measureOffsetAfterPause(*firstSound);
+    }
+    scene.timeOffset = timeOffset_;
+    auto buffers = std::exchange(scene.waiting, {});
+    buffers.push_back(std::move(firstSound));
+    std::stable_sort(buffers.begin(), buffers.end(), [](const auto& a, const auto& b) {
+        return a->presentationTime() < b->presentationTime();
+    });
+    for (auto& buffer : buffers) {
+        const bool isAudio = buffer->mediaType() == MediaType::Audio;
+        if (!writeIntoScene(scene, std::move(buffer), isAudio))
+            return;
+    }
+}
+
+bool CWCameraManager::writeIntoScene(SceneInProgress& scene, std::shared_ptr<const media::SampleBuffer> buffer,
+                                     bool isAudio)
+{
+    const auto captured = buffer->presentationTime();
+    const auto& offset = scene.timeOffset;
+    if (offset.isValid() && offset.value > 0)
+        buffer = adjustTime(*buffer, offset);
+    recordTime(*buffer, isAudio, scene);
+    if (recording_ && &scene == &*recording_ && lapsedTime_ > kMaxVideoDuration) {
+        pauseVideoAt(captured);
+        onMainQueue([](CWCameraManagerDelegate& delegate) { delegate.didReachMaxVideoDuration(); });
         return false;
     }
-    if (hasScene)
-        (*videoScenes_)[currentFile_].scenePath = path;
+    if (!encoderQueue_.encodeFrame(scene.encoder, std::move(buffer), !isAudio, recordingFromBackCamera_)) {
+        if (isAudio)
+            base::log("Scene %d lost sound: its writer is too far behind", scene.index);
+        else
+            dropPicture(scene, "its writer is behind");
+    }
     return true;
+}
+
+void CWCameraManager::dropPicture(SceneInProgress& scene, const char* why)
+{
+    if (scene.droppedPictures++ == 0)
+        base::log("Scene %d is dropping pictures: %s", scene.index, why);
+    ++droppedVideoFrames_;
+}
+
+bool CWCameraManager::makeEncoderForScene(SceneInProgress& scene, const media::SampleBuffer& audio)
+{
+    setAudioFormat(audio.audioFormat());
+    const std::string path = Common::recordedVideoLocationwithID(scene.index);
+    scene.encoder = VideoEncoder::encoderForPath(path, cy_, cx_, channels_, samplerate_, deviceOrientation_,
+                                                 recordingSensor_);
+    if (scene.encoder) {
+        if (videoScenes_ && scene.index < static_cast<int>(videoScenes_->size()))
+            (*videoScenes_)[scene.index].scenePath = path;
+        return true;
+    }
+    if (closing_ && &scene == &*closing_) {
+        const int index = scene.index;
+        closing_.reset();
+        dropUnwrittenScene(index);
+        return false;
+    }
+    // The scene cannot be written: it is dropped and the recording pauses
+    // until the next resume tries again.
+    if (videoScenes_ && scene.index < static_cast<int>(videoScenes_->size()))
+        videoScenes_->erase(videoScenes_->begin() + scene.index);
+    recording_.reset();
+    isPaused_ = true;
+    discont_ = true;
+    return false;
 }
 
 void CWCameraManager::measureOffsetAfterPause(const media::SampleBuffer& audio)
@@ -1018,31 +1139,25 @@ void CWCameraManager::measureOffsetAfterPause(const media::SampleBuffer& audio)
     lastAudio_ = media::MediaTime::invalid();
 }
 
-bool CWCameraManager::closeSceneWithSound(const std::shared_ptr<const media::SampleBuffer>& audio)
+bool CWCameraManager::isLatestWritten(const SceneInProgress& scene) const
 {
-    const auto sound = recordedTime(audio);
-    if (sound->presentationTime() >= closing_->soundUntil) {
-        finishClosingScene();
-        return false;
-    }
-    recordTime(*sound, true, closing_->index);
-    closing_->encoder->encodeFrame(*sound, false, recordingFromBackCamera_);
-    if (lastAudio_ >= closing_->soundUntil)
-        finishClosingScene();
-    return true;
+    return (recording_ && &scene == &*recording_) || !recording_ || !recording_->encoder;
 }
 
-std::shared_ptr<const media::SampleBuffer> CWCameraManager::recordedTime(
-    std::shared_ptr<const media::SampleBuffer> buffer) const
-{
-    return timeOffset_.isValid() && timeOffset_.value > 0 ? adjustTime(*buffer, timeOffset_) : buffer;
-}
-
-void CWCameraManager::recordTime(const media::SampleBuffer& buffer, bool isAudio, int scene)
+void CWCameraManager::recordTime(const media::SampleBuffer& buffer, bool isAudio, const SceneInProgress& scene)
 {
     auto t = buffer.presentationTime();
-    if (buffer.duration().isValid() && buffer.duration().value > 0) {
+    const bool timed = buffer.duration().isValid() && buffer.duration().value > 0;
+    if (timed)
         t = t + buffer.duration();
+    if (videoScenes_ && scene.index < static_cast<int>(videoScenes_->size())) {
+        auto& kept = (*videoScenes_)[scene.index];
+        (isAudio ? kept.lastAudio : kept.lastVideo) = t;
+        kept.timeOffset = scene.timeOffset;
+    }
+    if (!isLatestWritten(scene))
+        return;
+    if (timed) {
         const double seconds = t.seconds();
         if (initialTime_ == 0)
             initialTime_ = seconds;
@@ -1054,12 +1169,6 @@ void CWCameraManager::recordTime(const media::SampleBuffer& buffer, bool isAudio
         });
     }
     (isAudio ? lastAudio_ : lastVideo_) = t;
-    if (videoScenes_ && scene < static_cast<int>(videoScenes_->size())) {
-        auto& kept = (*videoScenes_)[scene];
-        kept.lastVideo = lastVideo_;
-        kept.lastAudio = lastAudio_;
-        kept.timeOffset = timeOffset_;
-    }
 }
 
 void CWCameraManager::onMainQueue(std::function<void(CWCameraManagerDelegate&)> message)
