@@ -8,6 +8,11 @@
 #include <cstdlib>
 #include <fstream>
 
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include "CollectingReporter.h"
 #include "Workspace.h"
 #include "graphics/Bitmap.h"
@@ -160,6 +165,24 @@ void timeCommand(benchmark::State& state, const std::string& command, const std:
             return;
         }
     }
+}
+
+CommandRun runCommand(const std::string& command)
+{
+    CommandRun run;
+    const char* arguments[] = {"sh", "-c", command.c_str(), nullptr};
+    const auto start = std::chrono::steady_clock::now();
+    pid_t child = 0;
+    if (posix_spawn(&child, "/bin/sh", nullptr, nullptr, const_cast<char* const*>(arguments), environ) != 0)
+        return run;
+    int status = 0;
+    rusage usage{};
+    if (wait4(child, &status, 0, &usage) != child)
+        return run;
+    run.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    run.peakResidentKB = usage.ru_maxrss;
+    return run;
 }
 
 void reportMedianOf(benchmark::internal::Benchmark* family, int repetitions)

@@ -45,6 +45,16 @@ std::string shellQuoted(const std::string& text);
 void timeCommand(benchmark::State& state, const std::string& command,
                  const std::function<void()>& beforeEachRun = nullptr);
 
+// One run of a shell command: wall time from its start to its end, exit status,
+// and the peak resident size of the command's process. A command that starts with
+// `exec` measures its tool rather than the shell.
+struct CommandRun {
+    double seconds = 0;
+    int status = -1;
+    long peakResidentKB = 0;
+};
+CommandRun runCommand(const std::string& command);
+
 // Repeats each run of the family `repetitions` times and reports the median,
 // in milliseconds. `run` interleaves the repetitions of all rows in a random
 // order, so that Kadrix and its peers share the machine's noisy moments.
