@@ -15,8 +15,6 @@
 #include <fstream>
 #include <map>
 #include <optional>
-#include <regex>
-#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -144,16 +142,6 @@ const std::filesystem::path& cameraSecond()
     });
 }
 
-// The wall time of ffmpeg's encoding loop, as its -benchmark prints it; 0 when not printed.
-double benchmarkRealTime(const std::filesystem::path& log)
-{
-    std::ifstream file(log);
-    std::stringstream text;
-    text << file.rdbuf();
-    const std::string all = text.str();
-    std::smatch match;
-    return std::regex_search(all, match, std::regex("rtime=([0-9.]+)s")) ? std::stod(match[1]) : 0;
-}
 
 void ffmpegHoldingTheTrigger(benchmark::State& state)
 {
@@ -164,7 +152,7 @@ void ffmpegHoldingTheTrigger(benchmark::State& state)
     const auto log = workspace().path("ffmpeg.log");
     const std::string size = std::to_string(kWidth) + "x" + std::to_string(kHeight);
     const std::string command =
-        "exec ffmpeg -hide_banner -nostats -benchmark -y -re -stream_loop -1 -f rawvideo -pix_fmt bgra -s " + size +
+        "ffmpeg -hide_banner -nostats -benchmark -y -re -stream_loop -1 -f rawvideo -pix_fmt bgra -s " + size +
         " -r " + std::to_string(kFramesPerSecond) + " -i " + bench::shellQuoted(cameraSecond().string()) +
         " -re -f lavfi -i sine=frequency=440:sample_rate=44100 -t " + std::to_string(kHeld.count()) +
         " -map 0:v -map 1:a -c:v libx264 -preset veryfast -tune zerolatency -pix_fmt yuv420p -c:a aac -b:a 64k -ac 1 " +
@@ -175,7 +163,7 @@ void ffmpegHoldingTheTrigger(benchmark::State& state)
             load.emplace(int(state.range(0)));
         const auto run = bench::runCommand(command);
         load.reset();
-        const double loop = benchmarkRealTime(log);
+        const double loop = bench::ffmpegBenchmarkRealTime(log);
         if (run.status != 0 || loop <= 0) {
             state.SkipWithError(("failed: " + command).c_str());
             return;

@@ -46,14 +46,19 @@ void timeCommand(benchmark::State& state, const std::string& command,
                  const std::function<void()>& beforeEachRun = nullptr);
 
 // One run of a shell command: wall time from its start to its end, exit status,
-// and the peak resident size of the command's process. A command that starts with
-// `exec` measures its tool rather than the shell.
+// and the peak resident size of its largest process as GNU time measures it (0
+// without GNU time). A process this one starts would count this one's size as its
+// own, so GNU time, small, starts the command.
 struct CommandRun {
     double seconds = 0;
     int status = -1;
     long peakResidentKB = 0;
 };
 CommandRun runCommand(const std::string& command);
+
+// The wall time of ffmpeg's main loop in seconds, as its -benchmark printed it
+// into the log (its error output); 0 when it did not.
+double ffmpegBenchmarkRealTime(const std::filesystem::path& log);
 
 // Repeats each run of the family `repetitions` times and reports the median,
 // in milliseconds. `run` interleaves the repetitions of all rows in a random
