@@ -45,6 +45,11 @@ struct ToneSwitch {
     double at = 0;
     double misfit = 0;
 };
+// The largest distance, between `from` and `to` seconds, of the sound from the
+// first tone before `at` and the second from then on, relative to the larger amplitude.
+double largestStray(const MovieSound& sound, const ExpectedTone& before, const ExpectedTone& after, double at,
+                    double from, double to);
+
 ToneSwitch switchBetweenTones(const MovieSound& sound, const ExpectedTone& before, const ExpectedTone& after,
                               double from, double to);
 

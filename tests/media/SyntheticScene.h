@@ -24,6 +24,8 @@ struct SyntheticSceneOptions {
     double videoDelay = 0;
     // How long before the pictures end the microphone delivers nothing more.
     double soundEndsEarly = 0;
+    // How many samples before the first picture the scene's file, and its sound, begin.
+    std::optional<std::int64_t> soundLead;
 };
 
 // Writes a scene from the synthetic camera and microphone on a virtual clock, the
@@ -37,6 +39,12 @@ base::Result<void> writeSyntheticScene(const std::filesystem::path& path, const 
 // the last scene.
 base::Result<std::shared_ptr<media::MutableComposition>> composeScenes(
     const std::vector<std::filesystem::path>& scenes);
+
+// The sound lead that puts a scene's sound frames (of 1024 samples) where the
+// frames of the scenes before it fall once joined by composeScenes, as the camera
+// writes its scenes: the first scene's lead, on by the pictures before.
+base::Result<std::int64_t> joinableSoundLead(const std::vector<std::filesystem::path>& scenesBefore,
+                                             std::int64_t firstLead);
 
 // The number a synthetic frame shows; none when the strip cannot be read.
 std::optional<std::int64_t> frameNumber(const media::SampleBuffer& frame);
