@@ -9,6 +9,7 @@
 #include "media/CaptureDeviceDiscovery.h"
 #include "media/ImagePropertyKeys.h"
 #include "media/MovieAsset.h"
+#include "media/MovieWriter.h"
 #include "media/SampleBufferImage.h"
 
 namespace {
@@ -1004,6 +1005,15 @@ void CWCameraManager::recordSample(std::shared_ptr<const media::SampleBuffer> bu
         return;
     if (recording_ && heldWhenCaptured(*recording_, *buffer, isAudio))
         takeIntoScene(*recording_, std::move(buffer), isAudio);
+    else if (isAudio)
+        keepUnclaimedSound(std::move(buffer));
+}
+
+void CWCameraManager::keepUnclaimedSound(std::shared_ptr<const media::SampleBuffer> sound)
+{
+    unclaimedSounds_.push_back(std::move(sound));
+    if (unclaimedSounds_.size() > static_cast<std::size_t>(kLeadInSounds))
+        unclaimedSounds_.pop_front();
 }
 
 // Pictures by when they were captured; sound by whether it was heard after the trigger was held.
@@ -1034,45 +1044,129 @@ bool CWCameraManager::closingSceneTakes(const std::shared_ptr<const media::Sampl
 void CWCameraManager::takeIntoScene(SceneInProgress& scene, std::shared_ptr<const media::SampleBuffer> buffer,
                                     bool isAudio)
 {
-    if (scene.encoder)
+    if (scene.encoder) {
         writeIntoScene(scene, std::move(buffer), isAudio);
-    else if (isAudio)
-        startWritingScene(scene, std::move(buffer));
-    else if (scene.waiting.size() >= static_cast<std::size_t>(kPicturesWaiting))
+        return;
+    }
+    if (!isAudio && scene.waitingPictures >= kPicturesWaiting) {
         dropPicture(scene, "its sound has not come");
-    else
-        scene.waiting.push_back(std::move(buffer));
+        return;
+    }
+    scene.waiting.push_back(std::move(buffer));
+    ++(isAudio ? scene.waitingSounds : scene.waitingPictures);
+    if (readyToWrite(scene))
+        startWritingScene(scene);
 }
 
-// A scene's file begins with the earliest of what its first sound and the
-// pictures that waited for it were captured at.
-void CWCameraManager::startWritingScene(SceneInProgress& scene, std::shared_ptr<const media::SampleBuffer> firstSound)
+// A scene is written once it has its first picture and the sound heard until
+// then, and the scene before it has all of its pictures, so that its sound can
+// start where it joins that scene's; it waits no longer than its pictures may wait.
+bool CWCameraManager::readyToWrite(const SceneInProgress& scene) const
 {
-    if (!makeEncoderForScene(scene, *firstSound))
-        return;
-    if (scene.afterPause) {
-        scene.afterPause = false;
-        measureOffsetAfterPause(*firstSound);
-    }
-    scene.timeOffset = timeOffset_;
+    if (scene.waitingSounds == 0)
+        return false;
+    if (scene.waitingPictures >= kPicturesWaiting || scene.waitingSounds >= kSoundsBeforePicture)
+        return true;
+    const bool previousWaits = closing_ && &scene != &*closing_ && closing_->index == scene.index - 1
+                               && !closing_->picturesOver;
+    if (scene.waitingPictures == 0 || previousWaits)
+        return false;
+    media::MediaTime firstPicture;
+    media::MediaTime heardUntil;
+    for (const auto& buffer : scene.waiting)
+        if (buffer->mediaType() == MediaType::Audio)
+            heardUntil = std::max(heardUntil, buffer->presentationTime() + buffer->duration());
+        else if (!firstPicture.isValid() || buffer->presentationTime() < firstPicture)
+            firstPicture = buffer->presentationTime();
+    return heardUntil > firstPicture;
+}
+
+// The recording is saved by copying its scenes' sound where each scene's sound
+// frames fall as the scene's before them do once the scenes are laid end to end:
+// as many samples of the frame at the scene's first picture before it as of the
+// frame at the end of the previous scene's pictures. Such a start a frame or two
+// before the first picture where there is sound that early, since an encoder's
+// first frames are coded worse; none without sound from then on.
+std::optional<media::MediaTime> CWCameraManager::soundStartJoining(const SceneInProgress& scene,
+                                                                   media::MediaTime firstPicture,
+                                                                   media::MediaTime soundFrom, media::MediaTime soundUntil,
+                                                                   int sampleRate) const
+{
+    if (scene.index == 0 || !videoScenes_ || scene.index > static_cast<int>(videoScenes_->size())
+        || !firstPicture.isValid())
+        return std::nullopt;
+    const VideoScene& previous = (*videoScenes_)[scene.index - 1];
+    if (!previous.soundStart.isValid() || !previous.lastVideo.isValid())
+        return std::nullopt;
+    const std::int64_t frame = media::MovieWriter::kAudioFrameLength;
+    const std::int64_t into = (previous.lastVideo - previous.soundStart).rescaled(sampleRate).value;
+    const auto latest = firstPicture - media::MediaTime::make(((into % frame) + frame) % frame, sampleRate);
+    for (std::int64_t frames = kLeadInSounds - 1; frames >= 0; --frames)
+        if (const auto start = latest - media::MediaTime::make(frames * frame, sampleRate);
+            start >= soundFrom && start < soundUntil)
+            return start;
+    return std::nullopt;
+}
+
+void CWCameraManager::startWritingScene(SceneInProgress& scene)
+{
     auto buffers = std::exchange(scene.waiting, {});
-    buffers.push_back(std::move(firstSound));
     std::stable_sort(buffers.begin(), buffers.end(), [](const auto& a, const auto& b) {
         return a->presentationTime() < b->presentationTime();
     });
-    for (auto& buffer : buffers) {
-        const bool isAudio = buffer->mediaType() == MediaType::Audio;
+    const auto isSound = [](const auto& buffer) { return buffer->mediaType() == MediaType::Audio; };
+    const auto firstSound = std::find_if(buffers.begin(), buffers.end(), isSound);
+    const auto firstPicture = std::find_if_not(buffers.begin(), buffers.end(), isSound);
+    // The sound heard just before the scene was held, without a gap, may begin it.
+    std::vector<std::shared_ptr<const media::SampleBuffer>> leadIn;
+    for (auto heard = unclaimedSounds_.rbegin(); heard != unclaimedSounds_.rend(); ++heard) {
+        const auto next = leadIn.empty() ? (*firstSound)->presentationTime() : leadIn.front()->presentationTime();
+        if ((*heard)->presentationTime() + (*heard)->duration() != next)
+            break;
+        leadIn.insert(leadIn.begin(), *heard);
+    }
+    unclaimedSounds_.clear();
+    const auto lastSound = std::find_if(buffers.rbegin(), buffers.rend(), isSound);
+    const auto soundStart =
+        soundStartJoining(scene,
+                          firstPicture == buffers.end() ? media::MediaTime::invalid() : (*firstPicture)->presentationTime(),
+                          leadIn.empty() ? (*firstSound)->presentationTime() : leadIn.front()->presentationTime(),
+                          (*lastSound)->presentationTime() + (*lastSound)->duration(),
+                          (*firstSound)->audioFormat().sampleRate)
+            .value_or((*firstSound)->presentationTime());
+    buffers.insert(buffers.begin(), leadIn.begin(), leadIn.end());
+    std::vector<std::shared_ptr<const media::SampleBuffer>> written;
+    for (auto& buffer : buffers)
+        if (auto kept = isSound(buffer) ? buffer->audioFrom(soundStart) : std::move(buffer))
+            written.push_back(std::move(kept));
+    const auto& sound = **std::find_if(written.begin(), written.end(), isSound);
+    if (!makeEncoderForScene(scene, sound))
+        return;
+    if (scene.afterPause) {
+        scene.afterPause = false;
+        measureOffsetAfterPause(sound);
+    }
+    scene.timeOffset = timeOffset_;
+    if (videoScenes_ && scene.index < static_cast<int>(videoScenes_->size()))
+        (*videoScenes_)[scene.index].soundStart = recordedTime(scene, sound.presentationTime());
+    for (auto& buffer : written) {
+        const bool isAudio = isSound(buffer);
         if (!writeIntoScene(scene, std::move(buffer), isAudio))
             return;
     }
+}
+
+media::MediaTime CWCameraManager::recordedTime(const SceneInProgress& scene, media::MediaTime captured)
+{
+    const auto& offset = scene.timeOffset;
+    return offset.isValid() && offset.value > 0 ? captured - offset : captured;
 }
 
 bool CWCameraManager::writeIntoScene(SceneInProgress& scene, std::shared_ptr<const media::SampleBuffer> buffer,
                                      bool isAudio)
 {
     const auto captured = buffer->presentationTime();
-    const auto& offset = scene.timeOffset;
-    if (offset.isValid() && offset.value > 0)
+    if (const auto& offset = scene.timeOffset; offset.isValid() && offset.value > 0)
         buffer = adjustTime(*buffer, offset);
     recordTime(*buffer, isAudio, scene);
     if (recording_ && &scene == &*recording_ && lapsedTime_ > kMaxVideoDuration) {

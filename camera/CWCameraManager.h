@@ -1,6 +1,7 @@
 #pragma once
 
 #include <atomic>
+#include <deque>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -144,6 +145,10 @@ public:
 private:
     // Ten seconds of sound in runs of 1024 sample frames at 44.1 kHz.
     static constexpr int kSoundsWaiting = 431;
+    // Half a second of sound without a picture: a scene is written without one.
+    static constexpr int kSoundsBeforePicture = 22;
+    // Runs of sound kept from before a scene, to begin it with.
+    static constexpr int kLeadInSounds = 3;
 
     CWCameraManager() = default;
 
@@ -184,7 +189,10 @@ private:
         media::MediaTime soundUntil;                // where the sound its last picture needs ends
         std::shared_ptr<VideoEncoder> encoder;      // made by its first sound
         media::MediaTime timeOffset;                // taken off the times of its buffers
-        std::vector<std::shared_ptr<const media::SampleBuffer>> waiting;  // pictures before its first sound
+        // What came before the scene could be written: its first sound and picture.
+        std::vector<std::shared_ptr<const media::SampleBuffer>> waiting;
+        int waitingPictures = 0;
+        int waitingSounds = 0;
         bool picturesOver = false;                  // a picture captured after its pause came
         bool soundOver = false;                     // and sound heard after its pictures
         int droppedPictures = 0;
@@ -200,7 +208,13 @@ private:
     // after it have come, nothing more is its and it is finished.
     bool closingSceneTakes(const std::shared_ptr<const media::SampleBuffer>& buffer, bool isAudio);
     void takeIntoScene(SceneInProgress& scene, std::shared_ptr<const media::SampleBuffer> buffer, bool isAudio);
-    void startWritingScene(SceneInProgress& scene, std::shared_ptr<const media::SampleBuffer> firstSound);
+    bool readyToWrite(const SceneInProgress& scene) const;
+    std::optional<media::MediaTime> soundStartJoining(const SceneInProgress& scene, media::MediaTime firstPicture,
+                                                      media::MediaTime soundFrom, media::MediaTime soundUntil,
+                                                      int sampleRate) const;
+    void startWritingScene(SceneInProgress& scene);
+    void keepUnclaimedSound(std::shared_ptr<const media::SampleBuffer> sound);
+    static media::MediaTime recordedTime(const SceneInProgress& scene, media::MediaTime captured);
     // False once the scene is no longer where it was: the limit paused it.
     bool writeIntoScene(SceneInProgress& scene, std::shared_ptr<const media::SampleBuffer> buffer, bool isAudio);
     void dropPicture(SceneInProgress& scene, const char* why);
@@ -252,6 +266,8 @@ private:
     VideoEncoderQueue encoderQueue_{kPicturesWaiting, kSoundsWaiting};
     std::atomic<int> droppedVideoFrames_{0};
     media::MediaTime pictureDuration_;  // of the camera's latest picture
+    // The latest sound no scene took: heard just before a scene was held, it may begin the scene.
+    std::deque<std::shared_ptr<const media::SampleBuffer>> unclaimedSounds_;
     bool discont_ = false;
     int currentFile_ = 0;
     media::MediaTime timeOffset_;

@@ -22,6 +22,7 @@
 #include "media/CompositionTrackReader.h"
 #include "media/MovieAsset.h"
 #include "media/MovieFrameReader.h"
+#include "media/MoviePackets.h"
 #include "media/MovieSound.h"
 #include "media/SyntheticAudioSource.h"
 #include "media/SyntheticScene.h"
@@ -917,6 +918,14 @@ TEST_P(CWCameraManagerLateDeliveryTest, ASavedRecordingsSoundStaysWithItsPicture
     session->exportAsynchronously([&] { done.signal(); });
     ASSERT_TRUE(done.waitFor(std::chrono::minutes(2)));
     ASSERT_EQ(session->status(), media::AssetExportSession::Status::Completed) << session->error()->message;
+
+    // The camera writes its scenes so that their sound is copied, but for the frames around each join.
+    std::vector<std::filesystem::path> files;
+    for (const auto& scene : manager->videoScenes())
+        files.push_back(scene.scenePath);
+    const auto encoded = mediatest::soundFramesNotCopied(movie, files);
+    ASSERT_TRUE(encoded.ok()) << encoded.error().message;
+    EXPECT_LE(*encoded, 10 * (files.size() - 1)) << "the sound was encoded again";
 
     double picturesEnd = 0;
     const auto starts = sceneStarts(movie, &picturesEnd);
