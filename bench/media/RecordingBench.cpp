@@ -1,8 +1,9 @@
 // Recording: how many 1280x720 frames a second the movie writer sustains, the
-// merge of three 3 s scenes (composition and export) beside ffmpeg joining the
-// same files, re-encoded to the same codecs and settings, and stream-copied, and
-// the saving of a whole 10 s recording in four scenes beside ffmpeg's stream copy,
-// timed both ways that are fair: each side as a whole process (Kadrix's save run
+// merge of three 3 s scenes written elsewhere (their sound encoded again;
+// composition and export) beside ffmpeg joining the same files, re-encoded to the
+// same codecs and settings, and stream-copied, and the saving of a whole 10 s
+// recording in four scenes as the camera writes them (their sound copied) beside
+// ffmpeg's stream copy, timed both ways that are fair: each side as a whole process (Kadrix's save run
 // as a process of its own, this program started again), and each side's own work
 // (Kadrix's save in a running process, ffmpeg's copy loop as its -benchmark
 // reports it). Pictures kept while recording live are camera_bench's.
@@ -103,8 +104,13 @@ void kadrixWriter(benchmark::State& state)
 
 // ---- The merge --------------------------------------------------------------------
 
+// How a scene's sound begins: with the camera's first sound, as scenes written
+// elsewhere do, or where its frames join the scenes' before it, as the camera
+// writes them now (so that their sound is copied when they are saved).
+enum class Sound { AsHeard, Joinable };
+
 // Scenes written as the recorder writes them, numbered on from scene to scene.
-std::vector<std::filesystem::path> writeScenes(const std::string& prefix, int count, double seconds)
+std::vector<std::filesystem::path> writeScenes(const std::string& prefix, int count, double seconds, Sound sound)
 {
     std::vector<std::filesystem::path> paths;
     for (int i = 0; i < count; ++i) {
@@ -114,6 +120,10 @@ std::vector<std::filesystem::path> writeScenes(const std::string& prefix, int co
         options.height = kHeight;
         options.seconds = seconds;
         options.firstFrame = std::int64_t(i * kFramesPerSecond * seconds);
+        options.videoDelay = 0.045;
+        if (sound == Sound::Joinable)
+            if (const auto lead = mediatest::joinableSoundLead(paths, 0))
+                options.soundLead = *lead;
         if (!mediatest::writeSyntheticScene(path, options))
             std::fprintf(stderr, "The scene %s could not be written\n", path.c_str());
         paths.push_back(path);
@@ -123,13 +133,13 @@ std::vector<std::filesystem::path> writeScenes(const std::string& prefix, int co
 
 const std::vector<std::filesystem::path>& scenes()
 {
-    static const auto files = writeScenes("RecordedMovie_", kScenes, kSceneSeconds);
+    static const auto files = writeScenes("RecordedMovie_", kScenes, kSceneSeconds, Sound::AsHeard);
     return files;
 }
 
 const std::vector<std::filesystem::path>& fullRecording()
 {
-    static const auto files = writeScenes("FullRecording_", kFullScenes, kFullSceneSeconds);
+    static const auto files = writeScenes("FullRecording_", kFullScenes, kFullSceneSeconds, Sound::Joinable);
     return files;
 }
 
@@ -290,16 +300,18 @@ void printTables(const bench::CollectingReporter& reporter)
                     "slowest frame %.0f ms\n",
                     kWidth, kHeight, kWrittenFrames, writing, kWrittenFrames * 1000.0 / writing, slowestAppendMs);
 
-    bench::Comparison table{"Merging three 3 s scenes (1280x720, H.264 + AAC) into one movie "
-                            "(Kadrix in its running process, ffmpeg as a whole process)",
+    bench::Comparison table{"Merging three 3 s scenes (1280x720, H.264 + AAC) written elsewhere, whose sound "
+                            "Kadrix encodes again, into one movie (Kadrix in its running process, ffmpeg as a "
+                            "whole process)",
                             {"ffmpeg"},
                             {}};
     table.rows.push_back({"merge; ffmpeg re-encodes (same codecs)", "kadrixMerge", "", {{"ffmpegMergeReencoded", ""}}});
     table.rows.push_back({"merge; ffmpeg copies the streams", "kadrixMerge", "", {{"ffmpegMergeCopied", ""}}});
     bench::printComparison(table, reporter);
 
-    bench::Comparison saving{"Saving a 10 s recording (four 2.5 s scenes, 1280x720) into one movie; "
-                             "ffmpeg copies the streams",
+    bench::Comparison saving{"Saving a 10 s recording (four 2.5 s scenes, 1280x720, written as the camera writes "
+                             "them: Kadrix copies their sound but around the joins) into one movie; ffmpeg "
+                             "copies the streams",
                              {"ffmpeg"},
                              {}};
     saving.rows.push_back({"whole process against whole process", "kadrixSaveFullRecordingProcess", "",

@@ -94,7 +94,7 @@ base::Result<std::int64_t> joinableSoundLead(const std::vector<std::filesystem::
             return asset.error();
         pictures = pictures + asset->tracksWithMediaType(MediaType::Video).at(0).duration;
     }
-    return (pictures.rescaled(44100).value + firstLead) % 1024;
+    return (pictures.rescaled(44100).value + firstLead) % 1024 + 1024;
 }
 
 std::optional<std::int64_t> frameNumber(const SampleBuffer& frame)

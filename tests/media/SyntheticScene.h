@@ -42,7 +42,8 @@ base::Result<std::shared_ptr<media::MutableComposition>> composeScenes(
 
 // The sound lead that puts a scene's sound frames (of 1024 samples) where the
 // frames of the scenes before it fall once joined by composeScenes, as the camera
-// writes its scenes: the first scene's lead, on by the pictures before.
+// writes its scenes: the first scene's lead, on by the pictures before, and a
+// frame more, as the camera leaves.
 base::Result<std::int64_t> joinableSoundLead(const std::vector<std::filesystem::path>& scenesBefore,
                                              std::int64_t firstLead);
 
