@@ -1009,6 +1009,20 @@ void CWCameraManager::recordSample(std::shared_ptr<const media::SampleBuffer> bu
         keepUnclaimedSound(std::move(buffer));
 }
 
+// The sound heard just before a scene was held, up to its first sound without a gap.
+std::vector<std::shared_ptr<const media::SampleBuffer>> CWCameraManager::takeLeadIn(media::MediaTime firstSound)
+{
+    std::vector<std::shared_ptr<const media::SampleBuffer>> leadIn;
+    for (auto heard = unclaimedSounds_.rbegin(); heard != unclaimedSounds_.rend(); ++heard) {
+        const auto next = leadIn.empty() ? firstSound : leadIn.front()->presentationTime();
+        if ((*heard)->presentationTime() + (*heard)->duration() != next)
+            break;
+        leadIn.insert(leadIn.begin(), *heard);
+    }
+    unclaimedSounds_.clear();
+    return leadIn;
+}
+
 void CWCameraManager::keepUnclaimedSound(std::shared_ptr<const media::SampleBuffer> sound)
 {
     unclaimedSounds_.push_back(std::move(sound));
@@ -1117,15 +1131,7 @@ void CWCameraManager::startWritingScene(SceneInProgress& scene)
     const auto isSound = [](const auto& buffer) { return buffer->mediaType() == MediaType::Audio; };
     const auto firstSound = std::find_if(buffers.begin(), buffers.end(), isSound);
     const auto firstPicture = std::find_if_not(buffers.begin(), buffers.end(), isSound);
-    // The sound heard just before the scene was held, without a gap, may begin it.
-    std::vector<std::shared_ptr<const media::SampleBuffer>> leadIn;
-    for (auto heard = unclaimedSounds_.rbegin(); heard != unclaimedSounds_.rend(); ++heard) {
-        const auto next = leadIn.empty() ? (*firstSound)->presentationTime() : leadIn.front()->presentationTime();
-        if ((*heard)->presentationTime() + (*heard)->duration() != next)
-            break;
-        leadIn.insert(leadIn.begin(), *heard);
-    }
-    unclaimedSounds_.clear();
+    const auto leadIn = takeLeadIn((*firstSound)->presentationTime());
     const auto lastSound = std::find_if(buffers.rbegin(), buffers.rend(), isSound);
     const auto soundStart =
         soundStartJoining(scene,

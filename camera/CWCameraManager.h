@@ -214,6 +214,7 @@ private:
                                                       int sampleRate) const;
     void startWritingScene(SceneInProgress& scene);
     void keepUnclaimedSound(std::shared_ptr<const media::SampleBuffer> sound);
+    std::vector<std::shared_ptr<const media::SampleBuffer>> takeLeadIn(media::MediaTime firstSound);
     static media::MediaTime recordedTime(const SceneInProgress& scene, media::MediaTime captured);
     // False once the scene is no longer where it was: the limit paused it.
     bool writeIntoScene(SceneInProgress& scene, std::shared_ptr<const media::SampleBuffer> buffer, bool isAudio);
