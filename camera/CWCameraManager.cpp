@@ -825,6 +825,9 @@ void CWCameraManager::pauseVideoAt(media::MediaTime releasedAt)
 
 void CWCameraManager::finishClosingScene()
 {
+    // What it kept waiting for its sound or for the scene before it is written as it is.
+    if (closing_ && !closing_->encoder && closing_->waitingSounds > 0)
+        startWritingScene(*closing_);
     if (!closing_)
         return;
     auto scene = std::move(*closing_);

@@ -755,6 +755,29 @@ TEST_F(CWCameraManagerRecordingTest, PicturesBeforeAScenesFirstSoundWaitForItAnd
     }
 }
 
+TEST_F(CWCameraManagerRecordingTest, AScenePausedBeforeItCouldBeWrittenKeepsWhatCameForIt)
+{
+    SampleFeeder feeder(*manager, true, clock);
+    manager->startVideoWithOrientation(1);
+    feeder.feed(0.5);
+    manager->pauseVideo();
+    feeder.feed(0.3);
+    manager->resumeVideoWithOrientation(1);
+    // Its sound comes, its first picture does not before the trigger is released.
+    constexpr int kRuns = 5;
+    for (int run = 0; run < kRuns; ++run)
+        feeder.feedAudioBuffer();
+    manager->pauseVideo();
+    finishWriting();
+
+    const auto scenes = manager->videoScenes();
+    ASSERT_EQ(scenes.size(), 2u) << "the second scene was dropped";
+    const auto movie = media::MovieAsset::open(scenes[1].scenePath);
+    ASSERT_TRUE(movie.ok()) << movie.error().message;
+    const auto sound = movie->tracksWithMediaType(media::MediaType::Audio).at(0);
+    EXPECT_NEAR(sound.duration.seconds(), kRuns * 1024 / 44100.0, 0.001);
+}
+
 TEST_F(CWCameraManagerRecordingTest, PicturesTheWriterHasNoRoomForAreDroppedAndSaidSo)
 {
     SampleFeeder feeder(*manager, true, clock, false);
@@ -826,7 +849,7 @@ TEST_P(CWCameraManagerLateDeliveryTest, EachSceneHoldsEveryPictureCapturedWhileT
     const struct {
         int pause;
         int frames;
-    } held[] = {{0, 20}, {5, 25}, {8, 16}};
+    } held[] = {{0, 20}, {5, 25}, {8, 16}, {6, 3}};
     for (const auto& scene : held) {
         if (scene.pause > 0) {
             stepFrames(scene.pause, 2);
