@@ -832,6 +832,24 @@ protected:
         setUp();
         manager->startVideoMode();
     }
+    // Held for `frames` after `pause` frames released (none: the recording's start).
+    struct Take {
+        int pause;
+        int frames;
+    };
+    void record(const std::vector<Take>& takes)
+    {
+        for (const auto& take : takes) {
+            if (take.pause > 0) {
+                stepFrames(take.pause, 2);
+                manager->resumeVideoWithOrientation(1);
+            } else {
+                manager->startVideoWithOrientation(1);
+            }
+            stepFrames(take.frames, 2);
+            manager->pauseVideo();
+        }
+    }
     // Until everything captured by now has come.
     void stepPastTheDelays()
     {
@@ -846,25 +864,13 @@ TEST_P(CWCameraManagerLateDeliveryTest, EachSceneHoldsEveryPictureCapturedWhileT
     stepFrames(3, 2);
     // Presses and releases fall between two frames; the pauses are shorter than the pictures' delay.
     step(1.0 / 60, 2);
-    const struct {
-        int pause;
-        int frames;
-    } held[] = {{0, 20}, {5, 25}, {8, 16}, {6, 3}};
-    for (const auto& scene : held) {
-        if (scene.pause > 0) {
-            stepFrames(scene.pause, 2);
-            manager->resumeVideoWithOrientation(1);
-        } else {
-            manager->startVideoWithOrientation(1);
-        }
-        stepFrames(scene.frames, 2);
-        manager->pauseVideo();
-    }
+    const std::vector<Take> held{{0, 20}, {5, 25}, {8, 16}, {6, 3}};
+    record(held);
     stepPastTheDelays();
     finishWriting();
 
     const auto scenes = manager->videoScenes();
-    ASSERT_EQ(scenes.size(), std::size(held));
+    ASSERT_EQ(scenes.size(), held.size());
     std::int64_t first = 4;
     for (std::size_t i = 0; i < scenes.size(); ++i) {
         first += held[i].pause;
@@ -914,19 +920,8 @@ TEST_P(CWCameraManagerLateDeliveryTest, ASavedRecordingsSoundStaysWithItsPicture
 {
     manager->startRunning();
     stepFrames(3, 2);
-    manager->startVideoWithOrientation(1);
-    const struct {
-        int pause;
-        int frames;
-    } scenes[] = {{0, 20}, {10, 27}, {11, 34}, {13, 41}};
-    for (const auto& scene : scenes) {
-        if (scene.pause > 0) {
-            stepFrames(scene.pause, 2);
-            manager->resumeVideoWithOrientation(1);
-        }
-        stepFrames(scene.frames, 2);
-        manager->pauseVideo();
-    }
+    const std::vector<Take> scenes{{0, 20}, {10, 27}, {11, 34}, {13, 41}};
+    record(scenes);
     stepPastTheDelays();  // the user looks before going on
     manager->stopRunning();
 
@@ -935,7 +930,7 @@ TEST_P(CWCameraManagerLateDeliveryTest, ASavedRecordingsSoundStaysWithItsPicture
     const auto session = media::AssetExportSession::create(manager->renderVideo(),
                                                            media::kAssetExportPresetHighestQuality);
     ASSERT_TRUE(session);
-    ASSERT_EQ(manager->videoScenes().size(), std::size(scenes));
+    ASSERT_EQ(manager->videoScenes().size(), scenes.size());
     session->setOutputPath(movie);
     dispatch::Semaphore done;
     session->exportAsynchronously([&] { done.signal(); });
@@ -952,7 +947,7 @@ TEST_P(CWCameraManagerLateDeliveryTest, ASavedRecordingsSoundStaysWithItsPicture
 
     double picturesEnd = 0;
     const auto starts = sceneStarts(movie, &picturesEnd);
-    ASSERT_EQ(starts.size(), std::size(scenes));
+    ASSERT_EQ(starts.size(), scenes.size());
     const auto sound = mediatest::decodeMovieSound(movie);
     ASSERT_TRUE(sound.ok()) << sound.error().message;
     EXPECT_NEAR(sound->start, 0.0, 1.0 / sound->sampleRate) << "sound from the first picture on";
