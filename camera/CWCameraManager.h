@@ -187,7 +187,7 @@ private:
         media::MediaTime heldFrom;                  // on the capture clock
         media::MediaTime heldUntil;                 // invalid while held
         media::MediaTime soundUntil;                // where the sound its last picture needs ends
-        std::shared_ptr<VideoEncoder> encoder;      // made by its first sound
+        std::shared_ptr<VideoEncoder> encoder;      // made once it can be written
         media::MediaTime timeOffset;                // taken off the times of its buffers
         // What came before the scene could be written: its first sound and picture.
         std::vector<std::shared_ptr<const media::SampleBuffer>> waiting;
@@ -267,7 +267,7 @@ private:
     VideoEncoderQueue encoderQueue_{kPicturesWaiting, kSoundsWaiting};
     std::atomic<int> droppedVideoFrames_{0};
     media::MediaTime pictureDuration_;  // of the camera's latest picture
-    // The latest sound no scene took: heard just before a scene was held, it may begin the scene.
+    // The latest runs of sound no scene took: heard just before a scene was held, they may begin it.
     std::deque<std::shared_ptr<const media::SampleBuffer>> unclaimedSounds_;
     bool discont_ = false;
     int currentFile_ = 0;
