@@ -9,6 +9,7 @@
 #include "media/CaptureDeviceDiscovery.h"
 #include "media/ImagePropertyKeys.h"
 #include "media/MovieAsset.h"
+#include "media/MovieWriter.h"
 #include "media/SampleBufferImage.h"
 
 namespace {
@@ -37,6 +38,9 @@ unsigned burstStep()
 }
 
 constexpr unsigned kBlurEvery = 20;
+
+// Capture times are compared in a timescale that holds frame and sample times exactly.
+constexpr std::int32_t kCaptureTimescale = 88200;
 
 // Automatic exposure and white balance are asked for as their continuous kind.
 int continuousForAuto(int mode)
@@ -758,6 +762,21 @@ int CWCameraManager::currentFile() const
     return currentFile_;
 }
 
+media::MediaTime CWCameraManager::captureTime() const
+{
+    const auto clock = captureSession_ ? captureSession_->masterClock() : media::Clock::system();
+    return media::MediaTime::fromSeconds(clock->now(), kCaptureTimescale);
+}
+
+CWCameraManager::SceneInProgress CWCameraManager::newScene(int index) const
+{
+    SceneInProgress scene;
+    scene.index = index;
+    scene.afterPause = discont_;
+    scene.heldFrom = captureTime();
+    return scene;
+}
+
 void CWCameraManager::startVideoWithOrientation(int deviceOrientation)
 {
     std::lock_guard monitor(monitor_);
@@ -770,48 +789,72 @@ void CWCameraManager::startVideoWithOrientation(int deviceOrientation)
     // Scene i is at position i and written to file i, also after a stop.
     currentFile_ = static_cast<int>(videoScenes_->size());
     videoScenes_->emplace_back(lapsedTime_);
-    encoder_.reset();
     isPaused_ = false;
     discont_ = false;
     timeOffset_ = media::MediaTime::make(0, 0);
+    recording_ = newScene(currentFile_);
     isCapturing_ = true;
 }
 
 void CWCameraManager::pauseVideo()
 {
     std::lock_guard monitor(monitor_);
+    pauseVideoAt(captureTime());
+}
+
+void CWCameraManager::pauseVideoAt(media::MediaTime releasedAt)
+{
     if (!isCapturing_ || isPaused_)
         return;
     base::log("Pausing capture");
     isPaused_ = true;
     discont_ = true;
-    auto finishing = std::move(encoder_);
-    encoder_.reset();
-    if (!finishing) {
-        // Paused before the scene's first audio buffer: nothing was written, and
-        // the next scene takes its place.
-        if (videoScenes_ && currentFile_ < static_cast<int>(videoScenes_->size()))
-            videoScenes_->erase(videoScenes_->begin() + currentFile_);
-        return;
-    }
     finishClosingScene();
-    closing_ = ClosingScene{std::move(finishing), currentFile_, lastVideo_};
+    if (recording_) {
+        closing_ = std::move(recording_);
+        recording_.reset();
+        closing_->heldUntil = releasedAt;
+        closing_->soundUntil = releasedAt + (pictureDuration_.isValid() ? pictureDuration_ : media::MediaTime::zero());
+    }
     currentFile_ += 1;
     base::log("CURRENT FILE ++: %d", currentFile_);
-    // Sound is judged by when it was captured: the scene keeps what was heard
-    // while its pictures were taken, however late it arrives.
-    if (!lastVideo_.isValid() || (lastAudio_.isValid() && lastAudio_ >= lastVideo_))
+    // Released as soon as held: nothing can have been captured.
+    if (closing_ && closing_->heldUntil <= closing_->heldFrom)
         finishClosingScene();
 }
 
 void CWCameraManager::finishClosingScene()
 {
+    // What it kept waiting for its sound or for the scene before it is written as it is.
+    if (closing_ && !closing_->encoder && closing_->waitingSounds > 0)
+        startWritingScene(*closing_);
     if (!closing_)
         return;
-    auto finishing = std::move(closing_->encoder);
+    auto scene = std::move(*closing_);
     closing_.reset();
-    // Behind the buffers already delivered to it.
-    dispatch::async(captureQueue_, [finishing] { finishing->finishWithCompletionHandler({}); });
+    if (scene.droppedPictures > 0)
+        base::log("Scene %d was written without %d of its pictures", scene.index, scene.droppedPictures);
+    if (!scene.encoder) {
+        dropUnwrittenScene(scene.index);
+        return;
+    }
+    // Behind the buffers already handed to its writer.
+    encoderQueue_.finish(scene.encoder);
+}
+
+void CWCameraManager::dropUnwrittenScene(int index)
+{
+    if (!videoScenes_ || index >= static_cast<int>(videoScenes_->size()))
+        return;
+    // The scene after it keeps its file: it is left out of the merge instead.
+    if (recording_ && recording_->encoder) {
+        base::log("Scene %d has no sound and is left out", index);
+        return;
+    }
+    videoScenes_->erase(videoScenes_->begin() + index);
+    currentFile_ -= 1;
+    if (recording_)
+        recording_->index -= 1;
 }
 
 void CWCameraManager::resumeVideoWithOrientation(int deviceOrientation)
@@ -824,6 +867,7 @@ void CWCameraManager::resumeVideoWithOrientation(int deviceOrientation)
     if (!videoScenes_)
         videoScenes_.emplace();
     videoScenes_->emplace_back(lapsedTime_);
+    recording_ = newScene(currentFile_);
     isPaused_ = false;
 }
 
@@ -831,7 +875,7 @@ void CWCameraManager::stopVideo()
 {
     std::lock_guard monitor(monitor_);
     isCapturing_ = false;
-    encoder_.reset();
+    recording_.reset();
     closing_.reset();
     videoScenes_.reset();
 }
@@ -839,6 +883,7 @@ void CWCameraManager::stopVideo()
 void CWCameraManager::resetVideo()
 {
     std::lock_guard monitor(monitor_);
+    recording_.reset();
     closing_.reset();
     // Deleted before the state changes, so that no late deletion meets a new scene's file.
     Common::deleteAllScenesUntil(currentFile_);
@@ -885,15 +930,14 @@ void CWCameraManager::deleteLastVideoScene()
 
 std::vector<VideoScene> CWCameraManager::finishedScenes()
 {
-    // A paused scene's writer finishes on the sample queue, behind the buffers
-    // before it; sound still on its way by now is not waited for.
-    if (captureQueue_) {
+    // A paused scene is finished behind the buffers delivered before now; what
+    // is still on its way by now is not waited for.
+    if (captureQueue_)
         dispatch::sync(captureQueue_, [this] {
             std::lock_guard monitor(monitor_);
             finishClosingScene();
         });
-        dispatch::sync(captureQueue_, [] {});
-    }
+    encoderQueue_.drain();
     std::lock_guard monitor(monitor_);
     auto scenes = videoScenes_ ? *videoScenes_ : std::vector<VideoScene>{};
     if (isCapturing_ && !isPaused_ && !scenes.empty())
@@ -958,48 +1002,228 @@ void CWCameraManager::recordSample(std::shared_ptr<const media::SampleBuffer> bu
         // Scenes are written at the size of the frames they receive.
         cx_ = buffer->videoFormat().width;
         cy_ = buffer->videoFormat().height;
+        pictureDuration_ = buffer->duration();
     }
-    if (isAudio && closing_ && closeSceneWithSound(buffer))
+    if (closing_ && closingSceneTakes(buffer, isAudio))
         return;
-    if (!isCapturing_ || isPaused_)
-        return;
-    // A scene's file and time begin with its first audio buffer; what comes before is not recorded.
-    if (!encoder_ && (!isAudio || !makeEncoderForScene(*buffer)))
-        return;
-    if (discont_) {
-        if (!isAudio)
-            return;
-        measureOffsetAfterPause(*buffer);
-    }
-    buffer = recordedTime(std::move(buffer));
-    recordTime(*buffer, isAudio, currentFile_);
-    if (lapsedTime_ <= kMaxVideoDuration) {
-        encoder_->encodeFrame(*buffer, !isAudio, recordingFromBackCamera_);
-        return;
-    }
-    pauseVideo();
-    onMainQueue([](CWCameraManagerDelegate& delegate) { delegate.didReachMaxVideoDuration(); });
+    if (recording_ && heldWhenCaptured(*recording_, *buffer, isAudio))
+        takeIntoScene(*recording_, std::move(buffer), isAudio);
+    else if (isAudio)
+        keepUnclaimedSound(std::move(buffer));
 }
 
-bool CWCameraManager::makeEncoderForScene(const media::SampleBuffer& audio)
+// The sound heard just before a scene was held, up to its first sound without a gap.
+std::vector<std::shared_ptr<const media::SampleBuffer>> CWCameraManager::takeLeadIn(media::MediaTime firstSound)
 {
-    setAudioFormat(audio.audioFormat());
-    const std::string path = Common::recordedVideoLocationwithID(currentFile_);
-    encoder_ = VideoEncoder::encoderForPath(path, cy_, cx_, channels_, samplerate_, deviceOrientation_,
-                                            recordingSensor_);
-    const bool hasScene = videoScenes_ && currentFile_ < static_cast<int>(videoScenes_->size());
-    if (!encoder_) {
-        // The scene cannot be written: it is dropped and the recording pauses
-        // until the next resume tries again.
-        if (hasScene)
-            videoScenes_->erase(videoScenes_->begin() + currentFile_);
-        isPaused_ = true;
-        discont_ = true;
+    std::vector<std::shared_ptr<const media::SampleBuffer>> leadIn;
+    for (auto heard = unclaimedSounds_.rbegin(); heard != unclaimedSounds_.rend(); ++heard) {
+        const auto next = leadIn.empty() ? firstSound : leadIn.front()->presentationTime();
+        if ((*heard)->presentationTime() + (*heard)->duration() != next)
+            break;
+        leadIn.insert(leadIn.begin(), *heard);
+    }
+    unclaimedSounds_.clear();
+    return leadIn;
+}
+
+void CWCameraManager::keepUnclaimedSound(std::shared_ptr<const media::SampleBuffer> sound)
+{
+    unclaimedSounds_.push_back(std::move(sound));
+    if (unclaimedSounds_.size() > static_cast<std::size_t>(kLeadInSounds))
+        unclaimedSounds_.pop_front();
+}
+
+// Pictures by when they were captured; sound by whether it was heard after the trigger was held.
+bool CWCameraManager::heldWhenCaptured(const SceneInProgress& scene, const media::SampleBuffer& buffer, bool isAudio)
+{
+    const auto captured = buffer.presentationTime();
+    if (isAudio)
+        return captured + buffer.duration() > scene.heldFrom
+               && (!scene.soundUntil.isValid() || captured < scene.soundUntil);
+    return captured >= scene.heldFrom && (!scene.heldUntil.isValid() || captured < scene.heldUntil);
+}
+
+bool CWCameraManager::closingSceneTakes(const std::shared_ptr<const media::SampleBuffer>& buffer, bool isAudio)
+{
+    auto& scene = *closing_;
+    if (heldWhenCaptured(scene, *buffer, isAudio)) {
+        takeIntoScene(scene, buffer, isAudio);
+        return true;
+    }
+    const auto over = isAudio ? scene.soundUntil : scene.heldUntil;
+    if (buffer->presentationTime() >= over)
+        (isAudio ? scene.soundOver : scene.picturesOver) = true;
+    if (scene.soundOver && scene.picturesOver)
+        finishClosingScene();
+    return false;
+}
+
+void CWCameraManager::takeIntoScene(SceneInProgress& scene, std::shared_ptr<const media::SampleBuffer> buffer,
+                                    bool isAudio)
+{
+    if (scene.encoder) {
+        writeIntoScene(scene, std::move(buffer), isAudio);
+        return;
+    }
+    if (!isAudio && scene.waitingPictures >= kPicturesWaiting) {
+        dropPicture(scene, "its sound has not come");
+        return;
+    }
+    scene.waiting.push_back(std::move(buffer));
+    ++(isAudio ? scene.waitingSounds : scene.waitingPictures);
+    if (readyToWrite(scene))
+        startWritingScene(scene);
+}
+
+// A scene is written once it has its first picture and the sound heard until
+// then, and the scene before it has all of its pictures, so that its sound can
+// start where it joins that scene's; it waits no longer than its pictures may wait.
+bool CWCameraManager::readyToWrite(const SceneInProgress& scene) const
+{
+    if (scene.waitingSounds == 0)
+        return false;
+    if (scene.waitingPictures >= kPicturesWaiting || scene.waitingSounds >= kSoundsBeforePicture)
+        return true;
+    const bool previousWaits = closing_ && &scene != &*closing_ && closing_->index == scene.index - 1
+                               && !closing_->picturesOver;
+    if (scene.waitingPictures == 0 || previousWaits)
+        return false;
+    media::MediaTime firstPicture;
+    media::MediaTime heardUntil;
+    for (const auto& buffer : scene.waiting)
+        if (buffer->mediaType() == MediaType::Audio)
+            heardUntil = std::max(heardUntil, buffer->presentationTime() + buffer->duration());
+        else if (!firstPicture.isValid() || buffer->presentationTime() < firstPicture)
+            firstPicture = buffer->presentationTime();
+    return heardUntil > firstPicture;
+}
+
+// The recording is saved by copying its scenes' sound where each scene's sound
+// frames fall as the scene's before them do once the scenes are laid end to end:
+// as many samples of the frame at the scene's first picture before it as of the
+// frame at the end of the previous scene's pictures. Such a start a frame or two
+// before the first picture where there is sound that early, since an encoder's
+// first frames are coded worse; none without sound from then on.
+std::optional<media::MediaTime> CWCameraManager::soundStartJoining(const SceneInProgress& scene,
+                                                                   media::MediaTime firstPicture,
+                                                                   media::MediaTime soundFrom, media::MediaTime soundUntil,
+                                                                   int sampleRate) const
+{
+    if (scene.index == 0 || !videoScenes_ || scene.index > static_cast<int>(videoScenes_->size())
+        || !firstPicture.isValid())
+        return std::nullopt;
+    const VideoScene& previous = (*videoScenes_)[scene.index - 1];
+    if (!previous.soundStart.isValid() || !previous.lastVideo.isValid())
+        return std::nullopt;
+    const std::int64_t frame = media::MovieWriter::kAudioFrameLength;
+    const std::int64_t into = (previous.lastVideo - previous.soundStart).rescaled(sampleRate).value;
+    const auto latest = firstPicture - media::MediaTime::make(((into % frame) + frame) % frame, sampleRate);
+    for (std::int64_t frames = kLeadInSounds - 1; frames >= 0; --frames)
+        if (const auto start = latest - media::MediaTime::make(frames * frame, sampleRate);
+            start >= soundFrom && start < soundUntil)
+            return start;
+    return std::nullopt;
+}
+
+void CWCameraManager::startWritingScene(SceneInProgress& scene)
+{
+    auto buffers = std::exchange(scene.waiting, {});
+    std::stable_sort(buffers.begin(), buffers.end(), [](const auto& a, const auto& b) {
+        return a->presentationTime() < b->presentationTime();
+    });
+    const auto isSound = [](const auto& buffer) { return buffer->mediaType() == MediaType::Audio; };
+    const auto firstSound = std::find_if(buffers.begin(), buffers.end(), isSound);
+    const auto firstPicture = std::find_if_not(buffers.begin(), buffers.end(), isSound);
+    const auto leadIn = takeLeadIn((*firstSound)->presentationTime());
+    const auto lastSound = std::find_if(buffers.rbegin(), buffers.rend(), isSound);
+    const auto soundStart =
+        soundStartJoining(scene,
+                          firstPicture == buffers.end() ? media::MediaTime::invalid() : (*firstPicture)->presentationTime(),
+                          leadIn.empty() ? (*firstSound)->presentationTime() : leadIn.front()->presentationTime(),
+                          (*lastSound)->presentationTime() + (*lastSound)->duration(),
+                          (*firstSound)->audioFormat().sampleRate)
+            .value_or((*firstSound)->presentationTime());
+    buffers.insert(buffers.begin(), leadIn.begin(), leadIn.end());
+    std::vector<std::shared_ptr<const media::SampleBuffer>> written;
+    for (auto& buffer : buffers)
+        if (auto kept = isSound(buffer) ? buffer->audioFrom(soundStart) : std::move(buffer))
+            written.push_back(std::move(kept));
+    const auto& sound = **std::find_if(written.begin(), written.end(), isSound);
+    if (!makeEncoderForScene(scene, sound))
+        return;
+    if (scene.afterPause) {
+        scene.afterPause = false;
+        measureOffsetAfterPause(sound);
+    }
+    scene.timeOffset = timeOffset_;
+    if (videoScenes_ && scene.index < static_cast<int>(videoScenes_->size()))
+        (*videoScenes_)[scene.index].soundStart = recordedTime(scene, sound.presentationTime());
+    for (auto& buffer : written) {
+        const bool isAudio = isSound(buffer);
+        if (!writeIntoScene(scene, std::move(buffer), isAudio))
+            return;
+    }
+}
+
+media::MediaTime CWCameraManager::recordedTime(const SceneInProgress& scene, media::MediaTime captured)
+{
+    const auto& offset = scene.timeOffset;
+    return offset.isValid() && offset.value > 0 ? captured - offset : captured;
+}
+
+bool CWCameraManager::writeIntoScene(SceneInProgress& scene, std::shared_ptr<const media::SampleBuffer> buffer,
+                                     bool isAudio)
+{
+    const auto captured = buffer->presentationTime();
+    if (const auto& offset = scene.timeOffset; offset.isValid() && offset.value > 0)
+        buffer = adjustTime(*buffer, offset);
+    recordTime(*buffer, isAudio, scene);
+    if (recording_ && &scene == &*recording_ && lapsedTime_ > kMaxVideoDuration) {
+        pauseVideoAt(captured);
+        onMainQueue([](CWCameraManagerDelegate& delegate) { delegate.didReachMaxVideoDuration(); });
         return false;
     }
-    if (hasScene)
-        (*videoScenes_)[currentFile_].scenePath = path;
+    if (!encoderQueue_.encodeFrame(scene.encoder, std::move(buffer), !isAudio, recordingFromBackCamera_)) {
+        if (isAudio)
+            base::log("Scene %d lost sound: its writer is too far behind", scene.index);
+        else
+            dropPicture(scene, "its writer is behind");
+    }
     return true;
+}
+
+void CWCameraManager::dropPicture(SceneInProgress& scene, const char* why)
+{
+    if (scene.droppedPictures++ == 0)
+        base::log("Scene %d is dropping pictures: %s", scene.index, why);
+    ++droppedVideoFrames_;
+}
+
+bool CWCameraManager::makeEncoderForScene(SceneInProgress& scene, const media::SampleBuffer& audio)
+{
+    setAudioFormat(audio.audioFormat());
+    const std::string path = Common::recordedVideoLocationwithID(scene.index);
+    scene.encoder = VideoEncoder::encoderForPath(path, cy_, cx_, channels_, samplerate_, deviceOrientation_,
+                                                 recordingSensor_);
+    if (scene.encoder) {
+        if (videoScenes_ && scene.index < static_cast<int>(videoScenes_->size()))
+            (*videoScenes_)[scene.index].scenePath = path;
+        return true;
+    }
+    if (closing_ && &scene == &*closing_) {
+        const int index = scene.index;
+        closing_.reset();
+        dropUnwrittenScene(index);
+        return false;
+    }
+    // The scene cannot be written: it is dropped and the recording pauses
+    // until the next resume tries again.
+    if (videoScenes_ && scene.index < static_cast<int>(videoScenes_->size()))
+        videoScenes_->erase(videoScenes_->begin() + scene.index);
+    recording_.reset();
+    isPaused_ = true;
+    discont_ = true;
+    return false;
 }
 
 void CWCameraManager::measureOffsetAfterPause(const media::SampleBuffer& audio)
@@ -1018,31 +1242,25 @@ void CWCameraManager::measureOffsetAfterPause(const media::SampleBuffer& audio)
     lastAudio_ = media::MediaTime::invalid();
 }
 
-bool CWCameraManager::closeSceneWithSound(const std::shared_ptr<const media::SampleBuffer>& audio)
+bool CWCameraManager::isLatestWritten(const SceneInProgress& scene) const
 {
-    const auto sound = recordedTime(audio);
-    if (sound->presentationTime() >= closing_->soundUntil) {
-        finishClosingScene();
-        return false;
-    }
-    recordTime(*sound, true, closing_->index);
-    closing_->encoder->encodeFrame(*sound, false, recordingFromBackCamera_);
-    if (lastAudio_ >= closing_->soundUntil)
-        finishClosingScene();
-    return true;
+    return (recording_ && &scene == &*recording_) || !recording_ || !recording_->encoder;
 }
 
-std::shared_ptr<const media::SampleBuffer> CWCameraManager::recordedTime(
-    std::shared_ptr<const media::SampleBuffer> buffer) const
-{
-    return timeOffset_.isValid() && timeOffset_.value > 0 ? adjustTime(*buffer, timeOffset_) : buffer;
-}
-
-void CWCameraManager::recordTime(const media::SampleBuffer& buffer, bool isAudio, int scene)
+void CWCameraManager::recordTime(const media::SampleBuffer& buffer, bool isAudio, const SceneInProgress& scene)
 {
     auto t = buffer.presentationTime();
-    if (buffer.duration().isValid() && buffer.duration().value > 0) {
+    const bool timed = buffer.duration().isValid() && buffer.duration().value > 0;
+    if (timed)
         t = t + buffer.duration();
+    if (videoScenes_ && scene.index < static_cast<int>(videoScenes_->size())) {
+        auto& kept = (*videoScenes_)[scene.index];
+        (isAudio ? kept.lastAudio : kept.lastVideo) = t;
+        kept.timeOffset = scene.timeOffset;
+    }
+    if (!isLatestWritten(scene))
+        return;
+    if (timed) {
         const double seconds = t.seconds();
         if (initialTime_ == 0)
             initialTime_ = seconds;
@@ -1054,12 +1272,6 @@ void CWCameraManager::recordTime(const media::SampleBuffer& buffer, bool isAudio
         });
     }
     (isAudio ? lastAudio_ : lastVideo_) = t;
-    if (videoScenes_ && scene < static_cast<int>(videoScenes_->size())) {
-        auto& kept = (*videoScenes_)[scene];
-        kept.lastVideo = lastVideo_;
-        kept.lastAudio = lastAudio_;
-        kept.timeOffset = timeOffset_;
-    }
 }
 
 void CWCameraManager::onMainQueue(std::function<void(CWCameraManagerDelegate&)> message)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <atomic>
+#include <deque>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -10,6 +11,7 @@
 #include "base/Geometry.h"
 #include "camera/CWCameraManagerDelegate.h"
 #include "camera/VideoEncoder.h"
+#include "camera/VideoEncoderQueue.h"
 #include "camera/VideoScene.h"
 #include "dispatch/Dispatch.h"
 #include "foundation/NotificationCenter.h"
@@ -24,7 +26,9 @@
 // it between photo and video, takes stills, samples the live stream for bursts
 // and for the blurred cover, sets the camera's modes, and records a video in
 // scenes. Operations come from the main thread; samples arrive on "videoQueue",
-// whose handler and the recording operations share the engine's monitor.
+// whose handler and the recording operations share the engine's monitor. A
+// scene's buffers are encoded on the writers' own queue, so that a slow encoder
+// does not hold up capture.
 class CWCameraManager : public media::CaptureSampleBufferDelegate,
                         public std::enable_shared_from_this<CWCameraManager> {
 public:
@@ -105,6 +109,7 @@ public:
     const std::shared_ptr<media::CaptureAudioDataOutput>& audioOutput() const { return audioOutput_; }
     const std::shared_ptr<media::CaptureStillImageOutput>& stillImageOutput() const { return stillImageOutput_; }
     const std::shared_ptr<dispatch::Queue>& captureQueue() const { return captureQueue_; }
+    const std::shared_ptr<dispatch::Queue>& writerQueue() const { return encoderQueue_.queue(); }
 
     // Recording.
     double maxVideoDuration() const { return kMaxVideoDuration; }
@@ -125,14 +130,26 @@ public:
     std::vector<VideoScene> videoScenes() const;
     double lapsedTime() const;
     int currentFile() const;
+    // Pictures captured while the trigger was held that were not written, because
+    // the writer was too far behind or the scene's sound never came.
+    int droppedVideoFrames() const { return droppedVideoFrames_; }
 
     void captureOutputDidOutputSampleBuffer(media::CaptureOutput& output,
                                             const std::shared_ptr<const media::SampleBuffer>& buffer,
                                             const std::shared_ptr<media::CaptureConnection>& connection) override;
 
     static constexpr double kMaxVideoDuration = 10.0;
+    // About half a second of pictures may wait to be written; one more is not taken.
+    static constexpr int kPicturesWaiting = 15;
 
 private:
+    // Ten seconds of sound in runs of 1024 sample frames at 44.1 kHz.
+    static constexpr int kSoundsWaiting = 431;
+    // Half a second of sound without a picture: a scene is written without one.
+    static constexpr int kSoundsBeforePicture = 22;
+    // Runs of sound kept from before a scene, to begin it with.
+    static constexpr int kLeadInSounds = 3;
+
     CWCameraManager() = default;
 
     void observeSessionNotifications();
@@ -161,17 +178,56 @@ private:
         const media::SampleBuffer& buffer, const std::shared_ptr<media::CaptureConnection>& connection);
     void sampleBurst(const std::shared_ptr<const media::SampleBuffer>& buffer,
                      const std::shared_ptr<media::CaptureConnection>& connection);
+    // A scene whose buffers still come: the one being recorded, or the one last
+    // paused, which takes what was captured before its pause and is delivered
+    // after it. A buffer belongs to the scene held when it was captured.
+    struct SceneInProgress {
+        int index = 0;
+        bool afterPause = false;                    // its first sound measures the pause before it
+        media::MediaTime heldFrom;                  // on the capture clock
+        media::MediaTime heldUntil;                 // invalid while held
+        media::MediaTime soundUntil;                // where the sound its last picture needs ends
+        std::shared_ptr<VideoEncoder> encoder;      // made once it can be written
+        media::MediaTime timeOffset;                // taken off the times of its buffers
+        // What came before the scene could be written: its first sound and picture.
+        std::vector<std::shared_ptr<const media::SampleBuffer>> waiting;
+        int waitingPictures = 0;
+        int waitingSounds = 0;
+        bool picturesOver = false;                  // a picture captured after its pause came
+        bool soundOver = false;                     // and sound heard after its pictures
+        int droppedPictures = 0;
+    };
+
     void recordSample(std::shared_ptr<const media::SampleBuffer> buffer,
                       const std::shared_ptr<media::CaptureConnection>& connection);
-    bool makeEncoderForScene(const media::SampleBuffer& audio);
+    media::MediaTime captureTime() const;
+    SceneInProgress newScene(int index) const;
+    void pauseVideoAt(media::MediaTime releasedAt);
+    static bool heldWhenCaptured(const SceneInProgress& scene, const media::SampleBuffer& buffer, bool isAudio);
+    // Whether the paused scene takes the buffer; once a picture and sound captured
+    // after it have come, nothing more is its and it is finished.
+    bool closingSceneTakes(const std::shared_ptr<const media::SampleBuffer>& buffer, bool isAudio);
+    void takeIntoScene(SceneInProgress& scene, std::shared_ptr<const media::SampleBuffer> buffer, bool isAudio);
+    bool readyToWrite(const SceneInProgress& scene) const;
+    std::optional<media::MediaTime> soundStartJoining(const SceneInProgress& scene, media::MediaTime firstPicture,
+                                                      media::MediaTime soundFrom, media::MediaTime soundUntil,
+                                                      int sampleRate) const;
+    void startWritingScene(SceneInProgress& scene);
+    void keepUnclaimedSound(std::shared_ptr<const media::SampleBuffer> sound);
+    std::vector<std::shared_ptr<const media::SampleBuffer>> takeLeadIn(media::MediaTime firstSound);
+    static media::MediaTime recordedTime(const SceneInProgress& scene, media::MediaTime captured);
+    // False once the scene is no longer where it was: the limit paused it.
+    bool writeIntoScene(SceneInProgress& scene, std::shared_ptr<const media::SampleBuffer> buffer, bool isAudio);
+    void dropPicture(SceneInProgress& scene, const char* why);
+    bool makeEncoderForScene(SceneInProgress& scene, const media::SampleBuffer& audio);
     void measureOffsetAfterPause(const media::SampleBuffer& audio);
-    // The buffer on the recording's time, without the pauses.
-    std::shared_ptr<const media::SampleBuffer> recordedTime(std::shared_ptr<const media::SampleBuffer> buffer) const;
-    void recordTime(const media::SampleBuffer& buffer, bool isAudio, int scene);
-    // Hands the closing scene the sound captured before its pause; false when
-    // the sound is later, which also finishes that scene.
-    bool closeSceneWithSound(const std::shared_ptr<const media::SampleBuffer>& audio);
+    // Whether the scene's buffers move the recording's time on: a paused scene's
+    // no longer do once the next scene is being written.
+    bool isLatestWritten(const SceneInProgress& scene) const;
+    void recordTime(const media::SampleBuffer& buffer, bool isAudio, const SceneInProgress& scene);
     void finishClosingScene();
+    // A scene of which nothing was written, since its sound never came or its file could not be made.
+    void dropUnwrittenScene(int index);
     void resetRecordingLocked();
     // The scenes whose writers have finished.
     std::vector<VideoScene> finishedScenes();
@@ -206,15 +262,13 @@ private:
     // The monitor: the sample handler and the recording state. Recursive, since
     // the handler pauses a recording that reaches its limit.
     mutable std::recursive_mutex monitor_;
-    std::shared_ptr<VideoEncoder> encoder_;
-    // A paused scene whose writer still takes the sound captured before the
-    // pause, which a busy machine delivers after it.
-    struct ClosingScene {
-        std::shared_ptr<VideoEncoder> encoder;
-        int index = 0;
-        media::MediaTime soundUntil;  // where its pictures end, on the recording's time
-    };
-    std::optional<ClosingScene> closing_;
+    std::optional<SceneInProgress> recording_;
+    std::optional<SceneInProgress> closing_;
+    VideoEncoderQueue encoderQueue_{kPicturesWaiting, kSoundsWaiting};
+    std::atomic<int> droppedVideoFrames_{0};
+    media::MediaTime pictureDuration_;  // of the camera's latest picture
+    // The latest runs of sound no scene took: heard just before a scene was held, they may begin it.
+    std::deque<std::shared_ptr<const media::SampleBuffer>> unclaimedSounds_;
     bool discont_ = false;
     int currentFile_ = 0;
     media::MediaTime timeOffset_;

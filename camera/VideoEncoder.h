@@ -9,7 +9,7 @@
 #include "media/SampleBuffer.h"
 
 // The writer of one scene file: H.264 video and AAC audio in a QuickTime movie.
-// Used on the engine's sample queue only.
+// Used on one queue at a time (the scene writers' queue).
 class VideoEncoder {
 public:
     // Removes any file at the path and opens the writer; none (logged) when it cannot be opened.

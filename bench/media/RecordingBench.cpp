@@ -1,26 +1,25 @@
-// Recording: how many 1280x720 frames a second the movie writer sustains, a live
-// recording from the synthetic camera at 30 fps with the frames it dropped, the
-// merge of three 3 s scenes (composition and export) beside ffmpeg joining the
-// same files, re-encoded to the same codecs and settings, and stream-copied, and
-// the saving of a whole 10 s recording in four scenes beside ffmpeg's stream copy.
+// Recording: how many 1280x720 frames a second the movie writer sustains, the
+// merge of three 3 s scenes written elsewhere (their sound encoded again;
+// composition and export) beside ffmpeg joining the same files, re-encoded to the
+// same codecs and settings, and stream-copied, and the saving of a whole 10 s
+// recording in four scenes as the camera writes them (their sound copied) beside
+// ffmpeg's stream copy, timed both ways that are fair: each side as a whole process (Kadrix's save run
+// as a process of its own, this program started again), and each side's own work
+// (Kadrix's save in a running process, ffmpeg's copy loop as its -benchmark
+// reports it). Pictures kept while recording live are camera_bench's.
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <filesystem>
 #include <future>
-#include <mutex>
+#include <map>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include <benchmark/benchmark.h>
 
-#include "dispatch/Dispatch.h"
 #include "media/AssetExportSession.h"
-#include "media/CaptureAudioDataOutput.h"
-#include "media/CaptureDeviceDiscovery.h"
-#include "media/CaptureSession.h"
-#include "media/CaptureVideoDataOutput.h"
 #include "media/MovieWriter.h"
 #include "media/SyntheticScene.h"
 #include "media/SyntheticVideoSource.h"
@@ -35,7 +34,6 @@ constexpr int kWidth = 1280;
 constexpr int kHeight = 720;
 constexpr int kFramesPerSecond = 30;
 constexpr int kWrittenFrames = 3 * kFramesPerSecond;
-constexpr double kLiveSeconds = 3.0;
 constexpr int kScenes = 3;
 constexpr double kSceneSeconds = 3.0;
 constexpr int kFullScenes = 4;
@@ -104,96 +102,15 @@ void kadrixWriter(benchmark::State& state)
     }
 }
 
-// ---- Live recording -----------------------------------------------------------------
-
-// Writes what the camera and microphone deliver on one queue, as the recorder does.
-class LiveRecorder : public media::CaptureSampleBufferDelegate {
-public:
-    explicit LiveRecorder(const std::filesystem::path& path) : writer_(path, writerSettings(1)) {}
-
-    void captureOutputDidOutputSampleBuffer(media::CaptureOutput& /*output*/,
-                                            const std::shared_ptr<const media::SampleBuffer>& buffer,
-                                            const std::shared_ptr<media::CaptureConnection>& /*connection*/) override
-    {
-        std::lock_guard lock(mutex_);
-        if (writer_.status() == media::MovieWriter::Status::Unknown) {
-            if (!writer_.startWriting())
-                return;
-            writer_.startSession(buffer->presentationTime());
-        }
-        if (!writer_.append(*buffer) || buffer->mediaType() != media::MediaType::Video)
-            return;
-        if (const auto number = mediatest::frameNumber(*buffer)) {
-            firstFrame_ = firstFrame_ < 0 ? *number : firstFrame_;
-            lastFrame_ = *number;
-            ++written_;
-        }
-    }
-
-    bool finish()
-    {
-        std::lock_guard lock(mutex_);
-        return writer_.status() == media::MovieWriter::Status::Writing && writer_.finishWriting();
-    }
-    std::int64_t written() const { return written_; }
-    // Frames the camera made from the first written to the last that were not written.
-    std::int64_t dropped() const { return lastFrame_ - firstFrame_ + 1 - written_; }
-
-private:
-    std::mutex mutex_;
-    media::MovieWriter writer_;
-    std::int64_t firstFrame_ = -1;
-    std::int64_t lastFrame_ = -1;
-    std::int64_t written_ = 0;
-};
-
-struct LiveResult {
-    std::int64_t written = 0;
-    std::int64_t dropped = 0;
-};
-std::vector<LiveResult> liveResults;
-
-void kadrixLiveRecording(benchmark::State& state)
-{
-    media::CaptureDeviceDiscovery::useSyntheticDevices({});
-    for (auto _ : state) {
-        auto camera = media::CaptureDeviceInput::create(media::CaptureDeviceDiscovery::camera(media::CaptureDevicePosition::Back));
-        auto microphone = media::CaptureDeviceInput::create(media::CaptureDeviceDiscovery::defaultDevice(media::MediaType::Audio));
-        if (!camera || !microphone) {
-            state.SkipWithError("no synthetic camera or microphone");
-            return;
-        }
-        const auto recorder = std::make_shared<LiveRecorder>(workspace().path("live.m4v"));
-        const auto queue = dispatch::Queue::createSerial("videoQueue");
-        const auto video = media::CaptureVideoDataOutput::create();
-        const auto audio = media::CaptureAudioDataOutput::create();
-        video->setSampleBufferDelegate(recorder, queue);
-        audio->setSampleBufferDelegate(recorder, queue);
-        const auto session = media::CaptureSession::create();
-        session->beginConfiguration();
-        session->setSessionPreset(media::CaptureSessionPreset::Preset1280x720);
-        session->addInput(*camera);
-        session->addInput(*microphone);
-        session->addOutput(video);
-        session->addOutput(audio);
-        session->commitConfiguration();
-        session->startRunning();
-        std::this_thread::sleep_for(std::chrono::duration<double>(kLiveSeconds));
-        session->stopRunning();
-        dispatch::sync(queue, [] {});
-        if (!recorder->finish()) {
-            state.SkipWithError("the live movie was not finished");
-            return;
-        }
-        liveResults.push_back({recorder->written(), recorder->dropped()});
-        state.counters["dropped"] = double(recorder->dropped());
-    }
-}
-
 // ---- The merge --------------------------------------------------------------------
 
+// How a scene's sound begins: with the camera's first sound, as scenes written
+// elsewhere do, or where its frames join the scenes' before it, as the camera
+// writes them now (so that their sound is copied when they are saved).
+enum class Sound { AsHeard, Joinable };
+
 // Scenes written as the recorder writes them, numbered on from scene to scene.
-std::vector<std::filesystem::path> writeScenes(const std::string& prefix, int count, double seconds)
+std::vector<std::filesystem::path> writeScenes(const std::string& prefix, int count, double seconds, Sound sound)
 {
     std::vector<std::filesystem::path> paths;
     for (int i = 0; i < count; ++i) {
@@ -203,6 +120,10 @@ std::vector<std::filesystem::path> writeScenes(const std::string& prefix, int co
         options.height = kHeight;
         options.seconds = seconds;
         options.firstFrame = std::int64_t(i * kFramesPerSecond * seconds);
+        options.videoDelay = 0.045;
+        if (sound == Sound::Joinable)
+            if (const auto lead = mediatest::joinableSoundLead(paths, 0))
+                options.soundLead = *lead;
         if (!mediatest::writeSyntheticScene(path, options))
             std::fprintf(stderr, "The scene %s could not be written\n", path.c_str());
         paths.push_back(path);
@@ -212,38 +133,41 @@ std::vector<std::filesystem::path> writeScenes(const std::string& prefix, int co
 
 const std::vector<std::filesystem::path>& scenes()
 {
-    static const auto files = writeScenes("RecordedMovie_", kScenes, kSceneSeconds);
+    static const auto files = writeScenes("RecordedMovie_", kScenes, kSceneSeconds, Sound::AsHeard);
     return files;
 }
 
 const std::vector<std::filesystem::path>& fullRecording()
 {
-    static const auto files = writeScenes("FullRecording_", kFullScenes, kFullSceneSeconds);
+    static const auto files = writeScenes("FullRecording_", kFullScenes, kFullSceneSeconds, Sound::Joinable);
     return files;
 }
 
-// The recorder's merge and the export that saves it.
+// The recorder's merge and the export that saves it; an empty answer when it worked.
+std::string saveScenes(const std::vector<std::filesystem::path>& files, const std::filesystem::path& output)
+{
+    auto composition = mediatest::composeScenes(files);
+    const auto exporter =
+        composition.ok() ? media::AssetExportSession::create(*composition, media::kAssetExportPresetHighestQuality)
+                         : nullptr;
+    if (!exporter)
+        return "the scenes could not be composed";
+    exporter->setOutputPath(output);
+    exporter->setShouldOptimizeForNetworkUse(true);
+    std::promise<void> done;
+    exporter->exportAsynchronously([&done] { done.set_value(); });
+    done.get_future().wait();
+    return exporter->status() == media::AssetExportSession::Status::Completed ? std::string()
+                                                                               : "the export failed";
+}
+
 void exportScenes(benchmark::State& state, const std::vector<std::filesystem::path>& files)
 {
-    for (auto _ : state) {
-        auto composition = mediatest::composeScenes(files);
-        const auto exporter = composition.ok()
-                                  ? media::AssetExportSession::create(*composition, media::kAssetExportPresetHighestQuality)
-                                  : nullptr;
-        if (!exporter) {
-            state.SkipWithError("the scenes could not be composed");
+    for (auto _ : state)
+        if (const auto failed = saveScenes(files, workspace().path("RecordedMovie.m4v")); !failed.empty()) {
+            state.SkipWithError(failed.c_str());
             return;
         }
-        exporter->setOutputPath(workspace().path("RecordedMovie.m4v"));
-        exporter->setShouldOptimizeForNetworkUse(true);
-        std::promise<void> done;
-        exporter->exportAsynchronously([&done] { done.set_value(); });
-        done.get_future().wait();
-        if (exporter->status() != media::AssetExportSession::Status::Completed) {
-            state.SkipWithError("the export failed");
-            return;
-        }
-    }
 }
 
 void kadrixMerge(benchmark::State& state)
@@ -267,11 +191,13 @@ const std::filesystem::path& concatList(const std::string& name, const std::vect
     });
 }
 
-std::string ffmpegConcat(const std::filesystem::path& list, const std::string& codecs)
+std::string ffmpegConcat(const std::filesystem::path& list, const std::string& codecs,
+                         const std::string& logging = "-v error")
 {
-    return "ffmpeg -v error -y -f concat -safe 0 -i " + bench::shellQuoted(list.string()) + " " + codecs + " " +
+    return "ffmpeg " + logging + " -y -f concat -safe 0 -i " + bench::shellQuoted(list.string()) + " " + codecs + " " +
            bench::shellQuoted(workspace().path("ffmpeg-merged.mov").string());
 }
+
 
 // The export's own settings: x264 medium at CRF 16 without look-ahead, AAC at 64 kbit/s.
 void ffmpegMergeReencoded(benchmark::State& state)
@@ -286,15 +212,74 @@ void ffmpegMergeCopied(benchmark::State& state)
     bench::timeCommand(state, ffmpegConcat(concatList("scenes.txt", scenes()), "-c copy"));
 }
 
+// ---- The save as whole processes, and each side's own work ----------------------
+
+constexpr const char* kSaveRecording = "--save-recording";
+
+// Peak resident size of each whole-process row's runs, in MB.
+std::map<std::string, std::vector<double>> peakResidentMB;
+
+void timeProcess(benchmark::State& state, const std::string& row, const std::string& command)
+{
+    for (auto _ : state) {
+        const bench::CommandRun run = bench::runCommand(command);
+        if (run.status != 0) {
+            state.SkipWithError(("failed: " + command).c_str());
+            return;
+        }
+        state.SetIterationTime(run.seconds);
+        peakResidentMB[row].push_back(double(run.peakResidentKB) / 1024);
+    }
+}
+
+// This program started again to save the recording and nothing else.
+void kadrixSaveFullRecordingProcess(benchmark::State& state)
+{
+    std::string command = bench::shellQuoted(std::filesystem::read_symlink("/proc/self/exe").string()) + " " +
+                          kSaveRecording + " " + bench::shellQuoted(workspace().path("RecordedMovie.m4v").string());
+    for (const auto& scene : fullRecording())
+        command += " " + bench::shellQuoted(scene.string());
+    timeProcess(state, "kadrixSaveFullRecordingProcess", command);
+}
+
 // The same join as the export's: stream copy with the index first.
+std::string ffmpegSaveCommand(const std::string& logging)
+{
+    return ffmpegConcat(concatList("full-recording.txt", fullRecording()), "-c copy -movflags +faststart",
+                                  logging);
+}
+
 void ffmpegSaveFullRecordingCopied(benchmark::State& state)
 {
-    bench::timeCommand(state, ffmpegConcat(concatList("full-recording.txt", fullRecording()),
-                                           "-c copy -movflags +faststart"));
+    if (!bench::toolExists("ffmpeg")) {
+        state.SkipWithError("ffmpeg is not installed");
+        return;
+    }
+    timeProcess(state, "ffmpegSaveFullRecordingCopied", ffmpegSaveCommand("-v error"));
+}
+
+// ffmpeg's own copy loop: the wall time its -benchmark prints, from the end of its
+// start-up (its options read, the first scene opened) to the end of the copy.
+void ffmpegSaveFullRecordingCopyLoop(benchmark::State& state)
+{
+    if (!bench::toolExists("ffmpeg")) {
+        state.SkipWithError("ffmpeg is not installed");
+        return;
+    }
+    const auto log = workspace().path("ffmpeg-benchmark.log");
+    const std::string command =
+        ffmpegSaveCommand("-hide_banner -nostats -benchmark") + " 2>" + bench::shellQuoted(log.string());
+    for (auto _ : state) {
+        const double loop = bench::runCommand(command).status == 0 ? bench::ffmpegBenchmarkRealTime(log) : 0;
+        if (loop <= 0) {
+            state.SkipWithError(("failed: " + command).c_str());
+            return;
+        }
+        state.SetIterationTime(loop);
+    }
 }
 
 BENCHMARK(kadrixWriter)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
-BENCHMARK(kadrixLiveRecording)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 void medianOfFive(benchmark::internal::Benchmark* family)
 {
     bench::reportMedianOf(family, 5);
@@ -304,7 +289,9 @@ BENCHMARK(kadrixMerge)->UseRealTime()->Iterations(1)->Apply(medianOfFive);
 BENCHMARK(ffmpegMergeReencoded)->UseManualTime()->Iterations(1)->Apply(medianOfFive);
 BENCHMARK(ffmpegMergeCopied)->UseManualTime()->Iterations(1)->Apply(medianOfFive);
 BENCHMARK(kadrixSaveFullRecording)->UseRealTime()->Iterations(1)->Apply(medianOfFive);
+BENCHMARK(kadrixSaveFullRecordingProcess)->UseManualTime()->Iterations(1)->Apply(medianOfFive);
 BENCHMARK(ffmpegSaveFullRecordingCopied)->UseManualTime()->Iterations(1)->Apply(medianOfFive);
+BENCHMARK(ffmpegSaveFullRecordingCopyLoop)->UseManualTime()->Iterations(1)->Apply(medianOfFive);
 
 void printTables(const bench::CollectingReporter& reporter)
 {
@@ -312,25 +299,40 @@ void printTables(const bench::CollectingReporter& reporter)
         std::printf("\nMovie writer, %dx%d H.264: %d frames in %.0f ms, %.0f frames per second sustained; "
                     "slowest frame %.0f ms\n",
                     kWidth, kHeight, kWrittenFrames, writing, kWrittenFrames * 1000.0 / writing, slowestAppendMs);
-    for (const LiveResult& live : liveResults)
-        std::printf("Live recording from the synthetic camera at %d fps for %.0f s: %lld frames written, %lld dropped\n",
-                    kFramesPerSecond, kLiveSeconds, static_cast<long long>(live.written),
-                    static_cast<long long>(live.dropped));
 
-    bench::Comparison table{"Merging three 3 s scenes (1280x720, H.264 + AAC) into one movie", {"ffmpeg"}, {}};
+    bench::Comparison table{"Merging three 3 s scenes (1280x720, H.264 + AAC) written elsewhere, whose sound "
+                            "Kadrix encodes again, into one movie (Kadrix in its running process, ffmpeg as a "
+                            "whole process)",
+                            {"ffmpeg"},
+                            {}};
     table.rows.push_back({"merge; ffmpeg re-encodes (same codecs)", "kadrixMerge", "", {{"ffmpegMergeReencoded", ""}}});
     table.rows.push_back({"merge; ffmpeg copies the streams", "kadrixMerge", "", {{"ffmpegMergeCopied", ""}}});
     bench::printComparison(table, reporter);
 
-    bench::Comparison saving{"Saving a 10 s recording (four 2.5 s scenes, 1280x720) into one movie", {"ffmpeg"}, {}};
-    saving.rows.push_back({"save; ffmpeg copies the streams", "kadrixSaveFullRecording", "",
+    bench::Comparison saving{"Saving a 10 s recording (four 2.5 s scenes, 1280x720, written as the camera writes "
+                             "them: Kadrix copies their sound but around the joins) into one movie; ffmpeg "
+                             "copies the streams",
+                             {"ffmpeg"},
+                             {}};
+    saving.rows.push_back({"whole process against whole process", "kadrixSaveFullRecordingProcess", "",
                            {{"ffmpegSaveFullRecordingCopied", ""}}});
+    saving.rows.push_back({"work against work (Kadrix's save, ffmpeg's copy loop)", "kadrixSaveFullRecording", "",
+                           {{"ffmpegSaveFullRecordingCopyLoop", ""}}});
     bench::printComparison(saving, reporter);
+    for (const auto& [row, peaks] : peakResidentMB)
+        std::printf("%s: peak resident %.0f MB (median)\n", row.c_str(), bench::median(peaks));
 }
 
 }  // namespace
 
 int main(int argc, char** argv)
 {
+    if (argc >= 4 && std::string(argv[1]) == kSaveRecording) {
+        const std::vector<std::filesystem::path> scenes(argv + 3, argv + argc);
+        const std::string failed = saveScenes(scenes, argv[2]);
+        if (!failed.empty())
+            std::fprintf(stderr, "%s\n", failed.c_str());
+        return failed.empty() ? 0 : 1;
+    }
     return bench::run(argc, argv, printTables);
 }

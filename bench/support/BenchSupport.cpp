@@ -7,6 +7,12 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <regex>
+#include <sstream>
+
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include "CollectingReporter.h"
 #include "Workspace.h"
@@ -160,6 +166,40 @@ void timeCommand(benchmark::State& state, const std::string& command, const std:
             return;
         }
     }
+}
+
+CommandRun runCommand(const std::string& command)
+{
+    static Workspace scratch("command-runs");
+    static const bool gnuTime = std::filesystem::exists("/usr/bin/time");
+    const auto peakFile = scratch.path("peak-kb");
+    std::filesystem::remove(peakFile);
+    const std::string line =
+        gnuTime ? "/usr/bin/time -f %M -o " + shellQuoted(peakFile.string()) + " sh -c " + shellQuoted(command)
+                : command;
+    CommandRun run;
+    const char* arguments[] = {"sh", "-c", line.c_str(), nullptr};
+    const auto start = std::chrono::steady_clock::now();
+    pid_t child = 0;
+    if (posix_spawn(&child, "/bin/sh", nullptr, nullptr, const_cast<char* const*>(arguments), environ) != 0)
+        return run;
+    int status = 0;
+    if (waitpid(child, &status, 0) != child)
+        return run;
+    run.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    std::ifstream(peakFile) >> run.peakResidentKB;
+    return run;
+}
+
+double ffmpegBenchmarkRealTime(const std::filesystem::path& log)
+{
+    std::ifstream file(log);
+    std::stringstream text;
+    text << file.rdbuf();
+    const std::string all = text.str();
+    std::smatch match;
+    return std::regex_search(all, match, std::regex("rtime=([0-9.]+)s")) ? std::stod(match[1]) : 0;
 }
 
 void reportMedianOf(benchmark::internal::Benchmark* family, int repetitions)

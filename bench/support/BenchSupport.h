@@ -45,6 +45,21 @@ std::string shellQuoted(const std::string& text);
 void timeCommand(benchmark::State& state, const std::string& command,
                  const std::function<void()>& beforeEachRun = nullptr);
 
+// One run of a shell command: wall time from its start to its end, exit status,
+// and the peak resident size of its largest process as GNU time measures it (0
+// without GNU time). A process this one starts would count this one's size as its
+// own, so GNU time, small, starts the command.
+struct CommandRun {
+    double seconds = 0;
+    int status = -1;
+    long peakResidentKB = 0;
+};
+CommandRun runCommand(const std::string& command);
+
+// The wall time of ffmpeg's main loop in seconds, as its -benchmark printed it
+// into the log (its error output); 0 when it did not.
+double ffmpegBenchmarkRealTime(const std::filesystem::path& log);
+
 // Repeats each run of the family `repetitions` times and reports the median,
 // in milliseconds. `run` interleaves the repetitions of all rows in a random
 // order, so that Kadrix and its peers share the machine's noisy moments.

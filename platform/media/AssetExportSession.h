@@ -25,9 +25,10 @@ inline constexpr const char* kAssetExportPresetHighestQuality = "AssetExportPres
 // Writes a composition into one movie file on one timeline, with the video
 // track's transform as the movie's display matrix and the creation time of its
 // first source as its own. Segments whose streams share
-// their codec parameters are joined by copying their pictures' packets and
-// encoding their joined sound once; otherwise every segment is decoded and
-// encoded again (H.264 and AAC). Works on a serial queue
+// their codec parameters are joined by copying their pictures' packets, and their
+// sound's too where its frames fall alike on the joined timeline (as the camera
+// writes its scenes), else by encoding their joined sound once; otherwise every
+// segment is decoded and encoded again (H.264 and AAC). Works on a serial queue
 // of its own; the file appears at the output path only once it is whole,
 // replacing any file there.
 class AssetExportSession : public std::enable_shared_from_this<AssetExportSession> {

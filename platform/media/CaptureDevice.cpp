@@ -28,13 +28,15 @@ base::Point clampedToUnitSquare(base::Point point)
 }  // namespace
 
 std::shared_ptr<CaptureDevice> CaptureDevice::create(CaptureDeviceDescription description, SourceOpener opener,
-                                                     CaptureDeviceFaults faults)
+                                                     std::shared_ptr<Clock> clock, CaptureDeviceFaults faults)
 {
-    return std::shared_ptr<CaptureDevice>(new CaptureDevice(std::move(description), std::move(opener), faults));
+    return std::shared_ptr<CaptureDevice>(
+        new CaptureDevice(std::move(description), std::move(opener), std::move(clock), faults));
 }
 
-CaptureDevice::CaptureDevice(CaptureDeviceDescription description, SourceOpener opener, CaptureDeviceFaults faults)
-    : description_(std::move(description)), opener_(std::move(opener)), faults_(faults),
+CaptureDevice::CaptureDevice(CaptureDeviceDescription description, SourceOpener opener, std::shared_ptr<Clock> clock,
+                             CaptureDeviceFaults faults)
+    : description_(std::move(description)), opener_(std::move(opener)), clock_(std::move(clock)), faults_(faults),
       focusMode_(initialMode(description_.focusModes)), exposureMode_(initialMode(description_.exposureModes)),
       whiteBalanceMode_(initialMode(description_.whiteBalanceModes))
 {

@@ -9,6 +9,7 @@
 #include "base/Geometry.h"
 #include "base/Result.h"
 #include "media/CaptureDeviceDescription.h"
+#include "media/Clock.h"
 #include "media/SampleSource.h"
 
 namespace media {
@@ -21,10 +22,12 @@ public:
     // Opens the device's stream in a format; none when the device cannot deliver.
     using SourceOpener = std::function<std::unique_ptr<SampleSource>(const CaptureFormat&)>;
 
+    // `clock` is what the device's samples are timed on.
     static std::shared_ptr<CaptureDevice> create(CaptureDeviceDescription description, SourceOpener opener,
-                                                 CaptureDeviceFaults faults = {});
+                                                 std::shared_ptr<Clock> clock, CaptureDeviceFaults faults = {});
 
     const CaptureDeviceDescription& description() const { return description_; }
+    const std::shared_ptr<Clock>& clock() const { return clock_; }
     const std::string& uniqueID() const { return description_.uniqueID; }
     MediaType mediaType() const { return description_.mediaType; }
     CaptureDevicePosition position() const { return description_.position; }
@@ -87,7 +90,8 @@ public:
     void setFaults(CaptureDeviceFaults faults);
 
 private:
-    CaptureDevice(CaptureDeviceDescription description, SourceOpener opener, CaptureDeviceFaults faults);
+    CaptureDevice(CaptureDeviceDescription description, SourceOpener opener, std::shared_ptr<Clock> clock,
+                  CaptureDeviceFaults faults);
 
     // Runs the change under the configuration lock, or answers why it may not.
     base::Result<void> configure(bool supported, const char* what, const std::function<void()>& change);
@@ -97,6 +101,7 @@ private:
 
     const CaptureDeviceDescription description_;
     const SourceOpener opener_;
+    const std::shared_ptr<Clock> clock_;
     mutable std::mutex mutex_;
     CaptureDeviceFaults faults_;
     bool locked_ = false;

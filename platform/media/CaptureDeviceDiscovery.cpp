@@ -66,8 +66,10 @@ CaptureDeviceDescription syntheticMicrophone()
 std::vector<std::shared_ptr<CaptureDevice>> makeSyntheticDevices(const SyntheticDeviceOptions& options)
 {
     const auto clock = options.clock ? options.clock : Clock::system();
-    const auto openCamera = [clock](const CaptureFormat& format) -> std::unique_ptr<SampleSource> {
-        return std::make_unique<SyntheticVideoSource>(clock, format.width, format.height, format.framesPerSecond);
+    const auto pictureDelay = options.pictureDeliveryDelay;
+    const auto openCamera = [clock, pictureDelay](const CaptureFormat& format) -> std::unique_ptr<SampleSource> {
+        return std::make_unique<SyntheticVideoSource>(clock, format.width, format.height, format.framesPerSecond,
+                                                      pictureDelay);
     };
     const auto tone = options.tone;
     const auto delay = options.soundDeliveryDelay;
@@ -75,11 +77,11 @@ std::vector<std::shared_ptr<CaptureDevice>> makeSyntheticDevices(const Synthetic
         return std::make_unique<SyntheticAudioSource>(clock, format.sampleRate, format.channels, tone, delay);
     };
     std::vector<std::shared_ptr<CaptureDevice>> devices{
-        CaptureDevice::create(syntheticCamera(CaptureDevicePosition::Back), openCamera, options.backCameraFaults)};
+        CaptureDevice::create(syntheticCamera(CaptureDevicePosition::Back), openCamera, clock, options.backCameraFaults)};
     if (options.frontCamera)
-        devices.push_back(CaptureDevice::create(syntheticCamera(CaptureDevicePosition::Front), openCamera,
+        devices.push_back(CaptureDevice::create(syntheticCamera(CaptureDevicePosition::Front), openCamera, clock,
                                                 options.frontCameraFaults));
-    devices.push_back(CaptureDevice::create(syntheticMicrophone(), openMicrophone, options.microphoneFaults));
+    devices.push_back(CaptureDevice::create(syntheticMicrophone(), openMicrophone, clock, options.microphoneFaults));
     return devices;
 }
 

@@ -163,6 +163,14 @@ std::vector<std::shared_ptr<CaptureDeviceInput>> CaptureSession::inputs() const
     return committed_.inputs;
 }
 
+std::shared_ptr<Clock> CaptureSession::masterClock() const
+{
+    std::lock_guard lock(mutex_);
+    if (!committed_.inputs.empty() && committed_.inputs.front()->device()->clock())
+        return committed_.inputs.front()->device()->clock();
+    return Clock::system();
+}
+
 bool CaptureSession::canAddOutput(const std::shared_ptr<CaptureOutput>& output) const
 {
     std::lock_guard lock(mutex_);

@@ -42,6 +42,9 @@ public:
     void addInput(const std::shared_ptr<CaptureDeviceInput>& input);
     void removeInput(const std::shared_ptr<CaptureDeviceInput>& input);
     std::vector<std::shared_ptr<CaptureDeviceInput>> inputs() const;
+    // The clock its samples are timed on: its first input's device's, the
+    // machine's without an input.
+    std::shared_ptr<Clock> masterClock() const;
 
     bool canAddOutput(const std::shared_ptr<CaptureOutput>& output) const;
     void addOutput(const std::shared_ptr<CaptureOutput>& output);

@@ -27,7 +27,7 @@ std::shared_ptr<CaptureDevice> DefaultMicrophone::device(std::shared_ptr<Clock> 
     format.sampleRate = sampleRate;
     format.channels = channels;
     microphone.formats = {format};
-    const auto open = [clock = std::move(clock)](const CaptureFormat& wanted) -> std::unique_ptr<SampleSource> {
+    const auto open = [clock](const CaptureFormat& wanted) -> std::unique_ptr<SampleSource> {
         for (const char* input : audioInputs) {
             const DeviceInputSettings settings{input,
                                                "default",
@@ -40,7 +40,7 @@ std::shared_ptr<CaptureDevice> DefaultMicrophone::device(std::shared_ptr<Clock> 
         }
         return nullptr;
     };
-    return CaptureDevice::create(std::move(microphone), open);
+    return CaptureDevice::create(std::move(microphone), open, clock);
 }
 
 }  // namespace media

@@ -6,6 +6,7 @@
 #include "media/ffmpeg/AudioStreamEncoder.h"
 #include "media/ffmpeg/FFmpegError.h"
 #include "media/ffmpeg/LibrarySetup.h"
+#include "media/ffmpeg/MovieTimescale.h"
 #include "media/ffmpeg/VideoStreamEncoder.h"
 
 extern "C" {
@@ -73,6 +74,8 @@ base::Result<void> MovieWriter::startWriting()
     AVDictionary* options = nullptr;
     if (settings_.optimizeForNetworkUse)
         av_dict_set(&options, "movflags", "+faststart", 0);
+    const int soundRate = settings_.audioChannels > 0 ? settings_.audioSampleRate : 0;
+    av_dict_set_int(&options, "movie_timescale", ffmpeg::movieTimescale(soundRate), 0);
     const int written = avformat_write_header(muxing_->context, &options);
     av_dict_free(&options);
     if (written < 0)

@@ -18,6 +18,11 @@ class MovieWriter {
 public:
     enum class Status { Unknown, Writing, Completed, Failed };
 
+    // The sound is encoded in frames of this many samples from the first one's
+    // time; the sound of movies whose frames fall alike on a joined timeline is
+    // joined without encoding it again.
+    static constexpr int kAudioFrameLength = 1024;
+
     // Nothing is touched on disk before startWriting().
     MovieWriter(std::filesystem::path path, MovieWriterSettings settings);
     ~MovieWriter();

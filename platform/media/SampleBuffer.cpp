@@ -87,6 +87,20 @@ std::shared_ptr<const SampleBuffer> SampleBuffer::retimed(MediaTime offset) cons
     return copy;
 }
 
+std::shared_ptr<const SampleBuffer> SampleBuffer::audioFrom(MediaTime time) const
+{
+    if (mediaType_ != MediaType::Audio || !samples_)
+        return nullptr;
+    const std::int64_t skip = (time - presentationTime_).rescaled(audioFormat_.sampleRate).value;
+    if (skip <= 0)
+        return std::shared_ptr<const SampleBuffer>(new SampleBuffer(*this));
+    if (skip >= frameCount())
+        return nullptr;
+    const auto first = samples_->begin() + static_cast<std::ptrdiff_t>(skip * audioFormat_.channels);
+    return makeAudio(audioFormat_, std::vector<float>(first, samples_->end()),
+                     presentationTime_ + MediaTime::make(skip, audioFormat_.sampleRate));
+}
+
 std::shared_ptr<const SampleBuffer> SampleBuffer::withAttachments(base::Value::Dictionary attachments) const
 {
     auto copy = std::shared_ptr<SampleBuffer>(new SampleBuffer(*this));

@@ -58,6 +58,10 @@ public:
 
     // A copy whose presentation and decode times are each moved back by the offset.
     std::shared_ptr<const SampleBuffer> retimed(MediaTime offset) const;
+    // An audio buffer's samples from the time on (to the nearest sample), timed
+    // from there; the buffer itself when it starts then or later, none when it
+    // ends by then.
+    std::shared_ptr<const SampleBuffer> audioFrom(MediaTime time) const;
 
     const base::Value::Dictionary& attachments() const { return attachments_; }
     // A copy carrying these attachments in place of its own.

@@ -15,6 +15,7 @@ struct SyntheticDeviceOptions {
     bool frontCamera = true;
     SyntheticAudioSource::Tone tone = SyntheticAudioSource::Tone::Sine;
     double soundDeliveryDelay = 0;  // seconds each run of sound arrives after it was heard
+    double pictureDeliveryDelay = 0;  // seconds each picture arrives after it was captured
     CaptureDeviceFaults backCameraFaults;
     CaptureDeviceFaults frontCameraFaults;
     CaptureDeviceFaults microphoneFaults;

@@ -7,8 +7,10 @@
 
 namespace media {
 
-SyntheticVideoSource::SyntheticVideoSource(std::shared_ptr<Clock> clock, int width, int height, int framesPerSecond)
+SyntheticVideoSource::SyntheticVideoSource(std::shared_ptr<Clock> clock, int width, int height, int framesPerSecond,
+                                           double deliveryDelay)
     : clock_(std::move(clock)), width_(width), height_(height), framesPerSecond_(framesPerSecond),
+      deliveryDelay_(deliveryDelay),
       startTicks_(std::llround(clock_->now() * timescale))
 {
 }
@@ -17,7 +19,7 @@ std::shared_ptr<const SampleBuffer> SyntheticVideoSource::nextSample()
 {
     const std::int64_t step = timescale / framesPerSecond_;
     const MediaTime captured = MediaTime::make(startTicks_ + frameNumber_ * step, timescale);
-    if (!clock_->waitUntilOrCancelled(captured.seconds(), cancelled_))
+    if (!clock_->waitUntilOrCancelled(captured.seconds() + deliveryDelay_, cancelled_))
         return nullptr;
     std::vector<std::uint8_t> pixels(static_cast<std::size_t>(width_) * height_ * 4);
     SyntheticPattern::draw(pixels.data(), width_, height_, width_ * 4, frameNumber_);

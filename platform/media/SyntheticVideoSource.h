@@ -10,11 +10,13 @@
 namespace media {
 
 // Frames of the synthetic camera at a fixed rate on the given clock, frame n
-// showing the number n (see SyntheticPattern). Timestamps are clock times in
-// a timescale of 600.
+// showing the number n (see SyntheticPattern), each delivered the delivery delay
+// after it was captured, as a busy machine delivers pictures late. Timestamps
+// are capture times on the clock in a timescale of 600.
 class SyntheticVideoSource : public SampleSource {
 public:
-    SyntheticVideoSource(std::shared_ptr<Clock> clock, int width, int height, int framesPerSecond);
+    SyntheticVideoSource(std::shared_ptr<Clock> clock, int width, int height, int framesPerSecond,
+                         double deliveryDelay = 0);
 
     MediaType mediaType() const override { return MediaType::Video; }
     std::shared_ptr<const SampleBuffer> nextSample() override;
@@ -28,6 +30,7 @@ private:
     int width_;
     int height_;
     int framesPerSecond_;
+    double deliveryDelay_;
     std::int64_t startTicks_;
     std::int64_t frameNumber_ = 0;
 };

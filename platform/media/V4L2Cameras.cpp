@@ -281,8 +281,8 @@ std::vector<std::shared_ptr<CaptureDevice>> V4L2Cameras::probe(const std::filesy
             continue;
         camera->description.position =
             cameras.size() == 1 ? CaptureDevicePosition::Front : CaptureDevicePosition::Back;
-        cameras.push_back(CaptureDevice::create(std::move(camera->description),
-                                                opener(path, std::move(camera->modes), clock)));
+        cameras.push_back(
+            CaptureDevice::create(std::move(camera->description), opener(path, std::move(camera->modes), clock), clock));
     }
     return cameras;
 }

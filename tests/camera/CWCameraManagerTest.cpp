@@ -1,6 +1,7 @@
 #include <cmath>
 #include <filesystem>
 #include <numbers>
+#include <numeric>
 
 #include <gtest/gtest.h>
 
@@ -21,6 +22,7 @@
 #include "media/CompositionTrackReader.h"
 #include "media/MovieAsset.h"
 #include "media/MovieFrameReader.h"
+#include "media/MoviePackets.h"
 #include "media/MovieSound.h"
 #include "media/SyntheticAudioSource.h"
 #include "media/SyntheticScene.h"
@@ -73,14 +75,39 @@ protected:
         clock->waitForWaiters(1);
         dispatch::sync(manager->captureQueue(), [] {});
     }
-    // One camera frame at a time, each handled before the next.
+    // One camera frame at a time, each handled and written before the next, as
+    // the stepped clock runs faster than a writer could keep up with.
     void stepFrames(int frames, int streams = 1)
     {
-        for (int i = 0; i < frames; ++i) {
-            clock->advance(1.0 / 30);
-            clock->waitForWaiters(streams);
-            dispatch::sync(manager->captureQueue(), [] {});
-        }
+        for (int i = 0; i < frames; ++i)
+            step(1.0 / 30, streams);
+    }
+    void step(double seconds, int streams)
+    {
+        clock->advance(seconds);
+        clock->waitForWaiters(streams);
+        dispatch::sync(manager->captureQueue(), [] {});
+        dispatch::sync(manager->writerQueue(), [] {});
+    }
+    // Once the session stops nothing more comes, and every paused scene's file is finished.
+    void finishWriting()
+    {
+        manager->stopRunning();
+        dispatch::sync(manager->captureQueue(), [] {});
+        dispatch::sync(manager->writerQueue(), [] {});
+    }
+    // The numbers the synthetic camera spelled into the pictures of a movie, in order.
+    static std::vector<std::int64_t> frameNumbers(const std::string& path)
+    {
+        std::vector<std::int64_t> numbers;
+        auto reader = media::MovieFrameReader::open(path);
+        EXPECT_TRUE(reader.ok()) << path;
+        while (reader.ok())
+            if (const auto frame = (*reader)->nextFrame())
+                numbers.push_back(mediatest::frameNumber(*frame).value_or(-1));
+            else
+                break;
+        return numbers;
     }
     static std::vector<std::int64_t> relativeNumbers(const std::vector<std::shared_ptr<graphics::Image>>& images)
     {
@@ -412,11 +439,15 @@ std::shared_ptr<media::CaptureDevice> webcamLikeDevice(
                                   ? "color=c=blue:size=320x240:rate=30,drawbox=x=0:y=0:w=320:h=60:color=red:t=fill,"
                                     "drawbox=x=0:y=0:w=40:h=60:color=lime:t=fill,realtime"
                                   : "sine=frequency=440:sample_rate=44100,arealtime";
-    return media::CaptureDevice::create(description, [graph, type](const media::CaptureFormat&) {
-        auto source = media::DeviceSource::open({"lavfi", graph, {}}, type, media::Clock::system());
-        EXPECT_TRUE(source) << source.error().message;
-        return source ? std::move(source).value() : std::unique_ptr<media::SampleSource>{};
-    });
+    const auto clock = media::Clock::system();
+    return media::CaptureDevice::create(
+        description,
+        [graph, type, clock](const media::CaptureFormat&) {
+            auto source = media::DeviceSource::open({"lavfi", graph, {}}, type, clock);
+            EXPECT_TRUE(source) << source.error().message;
+            return source ? std::move(source).value() : std::unique_ptr<media::SampleSource>{};
+        },
+        clock);
 }
 
 // A landscape picture with the red band at its top.
@@ -482,7 +513,7 @@ TEST_F(CWCameraManagerTest, AWebcamsPreviewPhotosBurstsAndMoviesAreUpright)
     manager->startVideoWithOrientation(1);
     feeder.feed(0.5);
     manager->pauseVideo();
-    dispatch::sync(manager->captureQueue(), [] {});
+    finishWriting();
     const auto movie = media::MovieAsset::open(manager->videoScenes().at(0).scenePath);
     ASSERT_TRUE(movie.ok()) << movie.error().message;
     EXPECT_TRUE(movie->tracksWithMediaType(media::MediaType::Video).at(0).preferredTransform.isIdentity())
@@ -539,21 +570,6 @@ protected:
         setUp();
         manager->startVideoMode();
     }
-    // Once the session stops no more sound comes, and every paused scene's file is finished.
-    void finishWriting()
-    {
-        manager->stopRunning();
-        dispatch::sync(manager->captureQueue(), [] {});
-    }
-    static std::size_t frameCount(const std::string& path)
-    {
-        std::size_t frames = 0;
-        auto reader = media::MovieFrameReader::open(path);
-        EXPECT_TRUE(reader.ok());
-        while (reader.ok() && (*reader)->nextFrame())
-            ++frames;
-        return frames;
-    }
     static bool sceneFileExists(int index)
     {
         return std::filesystem::exists(Common::recordedVideoLocationwithID(index));
@@ -562,7 +578,7 @@ protected:
 
 TEST_F(CWCameraManagerRecordingTest, ScenesJoinWithoutTheirPausesAndTheLastCanBeDropped)
 {
-    SampleFeeder feeder(*manager, true);
+    SampleFeeder feeder(*manager, true, clock);
     manager->startVideoWithOrientation(1);
     feeder.feed(3.0);
     manager->deleteLastVideoScene();
@@ -616,7 +632,7 @@ TEST_F(CWCameraManagerRecordingTest, ScenesJoinWithoutTheirPausesAndTheLastCanBe
 
 TEST_F(CWCameraManagerRecordingTest, ScenesAreWrittenAtTheirFramesSizeAndJoinWithoutAStepOrALostFrame)
 {
-    SampleFeeder feeder(*manager, true);
+    SampleFeeder feeder(*manager, true, clock);
     feeder.feedVideoFrame();  // the live picture runs before the trigger is held
     manager->startVideoWithOrientation(1);
     for (int scene = 0; scene < 3; ++scene) {
@@ -640,7 +656,7 @@ TEST_F(CWCameraManagerRecordingTest, ScenesAreWrittenAtTheirFramesSizeAndJoinWit
         const auto video = movie->tracksWithMediaType(media::MediaType::Video).at(0);
         EXPECT_EQ(video.naturalWidth, 320) << "not the 1280 x 720 the session was set up with";
         EXPECT_EQ(video.naturalHeight, 240);
-        sceneFrames += frameCount(scene.scenePath);
+        sceneFrames += frameNumbers(scene.scenePath).size();
     }
     ASSERT_EQ(manager->videoScenes().size(), 3u);
 
@@ -660,7 +676,7 @@ TEST_F(CWCameraManagerRecordingTest, ScenesAreWrittenAtTheirFramesSizeAndJoinWit
 
 TEST_F(CWCameraManagerRecordingTest, TenSecondsOfRecordingPauseByThemselvesAndAreReported)
 {
-    SampleFeeder feeder(*manager, false);
+    SampleFeeder feeder(*manager, false, clock);
     manager->startVideoWithOrientation(1);
     feeder.feed(11.0);
     EXPECT_TRUE(manager->isRecordingVideo());
@@ -682,7 +698,7 @@ TEST_F(CWCameraManagerRecordingTest, ASceneWhoseFileCannotBeWrittenIsDroppedAndT
     const std::filesystem::path blocked = Common::recordedVideoLocationwithID(0);
     std::filesystem::remove(blocked);
     std::filesystem::create_directories(blocked / "kept");
-    SampleFeeder feeder(*manager, true);
+    SampleFeeder feeder(*manager, true, clock);
     base::LogCapture log;
     manager->startVideoWithOrientation(1);
     feeder.feed(0.5);
@@ -700,48 +716,179 @@ TEST_F(CWCameraManagerRecordingTest, ASceneWhoseFileCannotBeWrittenIsDroppedAndT
     EXPECT_EQ(manager->videoScenes().size(), 1u);
 }
 
-TEST_F(CWCameraManagerRecordingTest, VideoBeforeTheFirstAudioBufferOfASceneIsNotRecorded)
+TEST_F(CWCameraManagerRecordingTest, PicturesBeforeAScenesFirstSoundWaitForItAndBeginItsFile)
 {
-    SampleFeeder feeder(*manager, true);
+    SampleFeeder feeder(*manager, true, clock);
     manager->startVideoWithOrientation(1);
+    const std::int64_t firstHeld = feeder.nextFrameNumber();
     feeder.feedVideoFrame();
     feeder.feedVideoFrame();
-    EXPECT_EQ(manager->lapsedTime(), 0.0);
-    EXPECT_TRUE(manager->videoScenes().front().scenePath.empty()) << "no file before the first audio buffer";
+    EXPECT_EQ(manager->lapsedTime(), 0.0) << "pictures wait for the scene's first sound";
+    EXPECT_TRUE(manager->videoScenes().front().scenePath.empty()) << "no file before the first sound";
     feeder.feed(0.5);
     manager->pauseVideo();
+    feeder.feed(0.5);  // paused: the sound heard with the last pictures still comes
     const double recorded = manager->lapsedTime();
-    feeder.feed(0.5);
 
     manager->resumeVideoWithOrientation(1);
+    const std::int64_t firstResumed = feeder.nextFrameNumber();
     feeder.feedVideoFrame();
-    EXPECT_EQ(manager->lapsedTime(), recorded) << "video after a resume waits for the audio";
+    EXPECT_EQ(manager->lapsedTime(), recorded) << "pictures after a resume wait for its sound";
     feeder.feed(0.5);
     manager->pauseVideo();
+    feeder.feed(0.2);
     EXPECT_NEAR(manager->lapsedTime(), recorded + 0.5, 0.1);
 
     manager->resumeVideoWithOrientation(1);
     manager->pauseVideo();
-    EXPECT_EQ(manager->videoScenes().size(), 2u) << "a scene paused before any audio is dropped";
+    EXPECT_EQ(manager->videoScenes().size(), 2u) << "a scene released as soon as it was held is dropped";
     EXPECT_EQ(manager->currentFile(), 2);
+
+    finishWriting();
+    const auto scenes = manager->videoScenes();
+    ASSERT_EQ(scenes.size(), 2u);
+    const std::int64_t firsts[] = {firstHeld, firstResumed};
+    for (std::size_t i = 0; i < scenes.size(); ++i) {
+        const auto numbers = frameNumbers(scenes[i].scenePath);
+        ASSERT_FALSE(numbers.empty());
+        EXPECT_EQ(numbers.front(), firsts[i]) << "scene " << i << " does not begin with its first picture";
+    }
+}
+
+TEST_F(CWCameraManagerRecordingTest, AScenePausedBeforeItCouldBeWrittenKeepsWhatCameForIt)
+{
+    SampleFeeder feeder(*manager, true, clock);
+    manager->startVideoWithOrientation(1);
+    feeder.feed(0.5);
+    manager->pauseVideo();
+    feeder.feed(0.3);
+    manager->resumeVideoWithOrientation(1);
+    // Its sound comes, its first picture does not before the trigger is released.
+    constexpr int kRuns = 5;
+    for (int run = 0; run < kRuns; ++run)
+        feeder.feedAudioBuffer();
+    manager->pauseVideo();
+    finishWriting();
+
+    const auto scenes = manager->videoScenes();
+    ASSERT_EQ(scenes.size(), 2u) << "the second scene was dropped";
+    const auto movie = media::MovieAsset::open(scenes[1].scenePath);
+    ASSERT_TRUE(movie.ok()) << movie.error().message;
+    const auto sound = movie->tracksWithMediaType(media::MediaType::Audio).at(0);
+    EXPECT_NEAR(sound.duration.seconds(), kRuns * 1024 / 44100.0, 0.001);
+}
+
+TEST_F(CWCameraManagerRecordingTest, PicturesTheWriterHasNoRoomForAreDroppedAndSaidSo)
+{
+    SampleFeeder feeder(*manager, true, clock, false);
+    // The writer is stuck until the second of sound and pictures has been delivered.
+    auto stuck = std::make_shared<dispatch::Semaphore>();
+    dispatch::async(manager->writerQueue(), [stuck] { stuck->wait(); });
+    base::LogCapture log;
+    manager->startVideoWithOrientation(1);
+    const std::int64_t firstHeld = feeder.nextFrameNumber();
+    feeder.feed(1.0);
+    const std::int64_t delivered = feeder.nextFrameNumber() - firstHeld;
+    stuck->signal();
+    manager->pauseVideo();
+    feeder.feed(0.2);
+    finishWriting();
+
+    EXPECT_TRUE(log.contains("Scene 0 is dropping pictures: its writer is behind"));
+    EXPECT_TRUE(log.contains("Scene 0 was written without"));
+    const auto path = manager->videoScenes().at(0).scenePath;
+    const auto numbers = frameNumbers(path);
+    EXPECT_EQ(numbers.size(), std::size_t(CWCameraManager::kPicturesWaiting)) << "as many as may wait";
+    EXPECT_EQ(std::int64_t(numbers.size()) + manager->droppedVideoFrames(), delivered);
+    const auto movie = media::MovieAsset::open(path);
+    ASSERT_TRUE(movie.ok()) << movie.error().message;
+    const auto sound = movie->tracksWithMediaType(media::MediaType::Audio).at(0);
+    EXPECT_NEAR(sound.duration.seconds(), 1.0, 0.05) << "sound is small and all of it waits";
 }
 
 // Scenes recorded from the running synthetic camera and microphone, each sample
 // arriving as it does live (a frame as it begins, a run of sound once it has
-// been heard, and on a busy machine that much later), saved as the preview's Next
-// saves them.
-class CWCameraManagerLateSoundTest : public CWCameraManagerTest, public ::testing::WithParamInterface<double> {
+// been heard), and on a busy machine that much later.
+struct DeliveryDelays {
+    double pictures = 0;
+    double sound = 0;
+};
+
+void PrintTo(const DeliveryDelays& delays, std::ostream* out)
+{
+    *out << "pictures " << delays.pictures << " s late, sound " << delays.sound << " s";
+}
+
+class CWCameraManagerLateDeliveryTest : public CWCameraManagerTest,
+                                        public ::testing::WithParamInterface<DeliveryDelays> {
 protected:
     void SetUp() override
     {
         CWCameraManagerTest::SetUp();
         media::SyntheticDeviceOptions late;
-        late.soundDeliveryDelay = GetParam();
+        late.pictureDeliveryDelay = GetParam().pictures;
+        late.soundDeliveryDelay = GetParam().sound;
         useDevices(late);
         setUp();
         manager->startVideoMode();
     }
+    // Held for `frames` after `pause` frames released (none: the recording's start).
+    struct Take {
+        int pause;
+        int frames;
+    };
+    void record(const std::vector<Take>& takes)
+    {
+        for (const auto& take : takes) {
+            if (take.pause > 0) {
+                stepFrames(take.pause, 2);
+                manager->resumeVideoWithOrientation(1);
+            } else {
+                manager->startVideoWithOrientation(1);
+            }
+            stepFrames(take.frames, 2);
+            manager->pauseVideo();
+        }
+    }
+    // Until everything captured by now has come.
+    void stepPastTheDelays()
+    {
+        stepFrames(int(std::max(GetParam().pictures, GetParam().sound) * 30) + 3, 2);
+    }
 };
+
+TEST_P(CWCameraManagerLateDeliveryTest, EachSceneHoldsEveryPictureCapturedWhileTheTriggerWasHeldAndSoundForAllOfThem)
+{
+    // The camera starts with the session: frame n is captured n / 30 s later.
+    manager->startRunning();
+    stepFrames(3, 2);
+    // Presses and releases fall between two frames; the pauses are shorter than the pictures' delay.
+    step(1.0 / 60, 2);
+    const std::vector<Take> held{{0, 20}, {5, 25}, {8, 16}, {6, 3}};
+    record(held);
+    stepPastTheDelays();
+    finishWriting();
+
+    const auto scenes = manager->videoScenes();
+    ASSERT_EQ(scenes.size(), held.size());
+    std::int64_t first = 4;
+    for (std::size_t i = 0; i < scenes.size(); ++i) {
+        first += held[i].pause;
+        std::vector<std::int64_t> expected(std::size_t(held[i].frames));
+        std::iota(expected.begin(), expected.end(), first);
+        EXPECT_EQ(frameNumbers(scenes[i].scenePath), expected) << "scene " << i;
+        first += held[i].frames;
+
+        const auto movie = media::MovieAsset::open(scenes[i].scenePath);
+        ASSERT_TRUE(movie.ok()) << movie.error().message;
+        const auto pictures = movie->tracksWithMediaType(media::MediaType::Video).at(0);
+        const auto sound = movie->tracksWithMediaType(media::MediaType::Audio).at(0);
+        EXPECT_LE(sound.start.seconds(), pictures.start.seconds() + 1e-3) << "scene " << i << "'s sound starts late";
+        EXPECT_GE((sound.start + sound.duration).seconds(), (pictures.start + pictures.duration).seconds() - 1e-3)
+            << "scene " << i << "'s sound ends before its pictures";
+    }
+    EXPECT_EQ(manager->droppedVideoFrames(), 0);
+}
 
 // Where each scene's pictures begin in a saved movie, and the number its first frame shows.
 struct SceneStart {
@@ -769,24 +916,13 @@ std::vector<SceneStart> sceneStarts(const std::filesystem::path& movie, double* 
     return starts;
 }
 
-TEST_P(CWCameraManagerLateSoundTest, ASavedRecordingsSoundStaysWithItsPicturesAtEveryJoin)
+TEST_P(CWCameraManagerLateDeliveryTest, ASavedRecordingsSoundStaysWithItsPicturesAtEveryJoin)
 {
     manager->startRunning();
     stepFrames(3, 2);
-    manager->startVideoWithOrientation(1);
-    const struct {
-        int pause;
-        int frames;
-    } scenes[] = {{0, 20}, {10, 27}, {11, 34}, {13, 41}};
-    for (const auto& scene : scenes) {
-        if (scene.pause > 0) {
-            stepFrames(scene.pause, 2);
-            manager->resumeVideoWithOrientation(1);
-        }
-        stepFrames(scene.frames, 2);
-        manager->pauseVideo();
-    }
-    stepFrames(10, 2);  // the user looks before going on
+    const std::vector<Take> scenes{{0, 20}, {10, 27}, {11, 34}, {13, 41}};
+    record(scenes);
+    stepPastTheDelays();  // the user looks before going on
     manager->stopRunning();
 
     testsupport::TemporaryDirectory dir;
@@ -794,16 +930,24 @@ TEST_P(CWCameraManagerLateSoundTest, ASavedRecordingsSoundStaysWithItsPicturesAt
     const auto session = media::AssetExportSession::create(manager->renderVideo(),
                                                            media::kAssetExportPresetHighestQuality);
     ASSERT_TRUE(session);
-    ASSERT_EQ(manager->videoScenes().size(), std::size(scenes));
+    ASSERT_EQ(manager->videoScenes().size(), scenes.size());
     session->setOutputPath(movie);
     dispatch::Semaphore done;
     session->exportAsynchronously([&] { done.signal(); });
     ASSERT_TRUE(done.waitFor(std::chrono::minutes(2)));
     ASSERT_EQ(session->status(), media::AssetExportSession::Status::Completed) << session->error()->message;
 
+    // The camera writes its scenes so that their sound is copied, but for the frames around each join.
+    std::vector<std::filesystem::path> files;
+    for (const auto& scene : manager->videoScenes())
+        files.push_back(scene.scenePath);
+    const auto encoded = mediatest::soundFramesNotCopied(movie, files);
+    ASSERT_TRUE(encoded.ok()) << encoded.error().message;
+    EXPECT_LE(*encoded, 10 * (files.size() - 1)) << "the sound was encoded again";
+
     double picturesEnd = 0;
     const auto starts = sceneStarts(movie, &picturesEnd);
-    ASSERT_EQ(starts.size(), std::size(scenes));
+    ASSERT_EQ(starts.size(), scenes.size());
     const auto sound = mediatest::decodeMovieSound(movie);
     ASSERT_TRUE(sound.ok()) << sound.error().message;
     EXPECT_NEAR(sound->start, 0.0, 1.0 / sound->sampleRate) << "sound from the first picture on";
@@ -832,6 +976,8 @@ TEST_P(CWCameraManagerLateSoundTest, ASavedRecordingsSoundStaysWithItsPicturesAt
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(SoundDelays, CWCameraManagerLateSoundTest, ::testing::Values(0.0, 0.1, 0.17));
+INSTANTIATE_TEST_SUITE_P(Delays, CWCameraManagerLateDeliveryTest,
+                         ::testing::Values(DeliveryDelays{0, 0}, DeliveryDelays{0, 0.1}, DeliveryDelays{0, 0.17},
+                                           DeliveryDelays{0.3, 0.1}, DeliveryDelays{0.1, 0.17}));
 
 }  // namespace

@@ -401,6 +401,7 @@ protected:
         controller->cameraViewPauseRecordingVideo();
         capture(0.1);  // the sound heard with the last pictures arrives after the pause
         dispatch::sync(controller->cameraManager()->captureQueue(), [] {});
+        dispatch::sync(controller->cameraManager()->writerQueue(), [] {});
         double seconds = 0;
         for (const auto& scene : controller->cameraManager()->videoScenes())
             seconds += pictureSeconds(scene.scenePath);

@@ -113,13 +113,15 @@ protected:
             clock->waitForWaiters(streams_);
     }
 
-    // The camera's frames and sound for the seconds, each handled before the next.
+    // The camera's frames and sound for the seconds, each handled and written
+    // before the next, as the stepped clock runs faster than a writer could keep up with.
     void capture(double seconds)
     {
         for (int frame = 0; frame < int(seconds * 30 + 0.5); ++frame) {
             clock->advance(1.0 / 30);
             clock->waitForWaiters(streams_);
             dispatch::sync(controller->cameraManager()->captureQueue(), [] {});
+            dispatch::sync(controller->cameraManager()->writerQueue(), [] {});
         }
     }
 

@@ -1,5 +1,6 @@
 #include "CameraTestSupport.h"
 
+#include "dispatch/Dispatch.h"
 #include "media/SyntheticPattern.h"
 
 namespace cameratest {
@@ -63,20 +64,29 @@ std::optional<std::int64_t> frameNumber(const graphics::Image& image)
                                                     int(bitmap.bytesPerRow()));
 }
 
-SampleFeeder::SampleFeeder(CWCameraManager& manager, bool withVideo)
-    : manager_(manager), withVideo_(withVideo), camera_(clock_, 320, 240, 30),
-      microphone_(clock_, 44100, 1, media::SyntheticAudioSource::Tone::Sine), nextFrame_(camera_.nextSample()),
-      nextSound_(microphone_.nextSample()), fed_(nextSound_->presentationTime())
+SampleFeeder::SampleFeeder(CWCameraManager& manager, bool withVideo, std::shared_ptr<media::SteppedClock> captureClock,
+                           bool writerKeepsUp)
+    : manager_(manager), withVideo_(withVideo), captureClock_(std::move(captureClock)), writerKeepsUp_(writerKeepsUp),
+      clock_(std::make_shared<media::VirtualClock>(captureClock_ ? captureClock_->now()
+                                                                 : manager.captureSession()->masterClock()->now())),
+      camera_(clock_, 320, 240, 30), microphone_(clock_, 44100, 1, media::SyntheticAudioSource::Tone::Sine),
+      nextFrame_(camera_.nextSample()), nextSound_(microphone_.nextSample()), fed_(nextSound_->presentationTime())
 {
+}
+
+media::MediaTime SampleFeeder::deliveredAt(const media::SampleBuffer& buffer)
+{
+    return buffer.mediaType() == media::MediaType::Audio ? buffer.presentationTime() + buffer.duration()
+                                                         : buffer.presentationTime();
 }
 
 void SampleFeeder::feed(double seconds)
 {
     const auto end = fed_ + media::MediaTime::fromSeconds(seconds, 44100);
     while (true) {
-        const bool soundFirst = !withVideo_ || nextSound_->presentationTime() <= nextFrame_->presentationTime();
+        const bool soundFirst = !withVideo_ || deliveredAt(*nextSound_) <= deliveredAt(*nextFrame_);
         const auto& next = soundFirst ? nextSound_ : nextFrame_;
-        if (next->presentationTime() >= end)
+        if (deliveredAt(*next) >= end)
             break;
         soundFirst ? feedAudioBuffer() : feedVideoFrame();
     }
@@ -104,10 +114,26 @@ void SampleFeeder::feedAudioBuffer()
 
 void SampleFeeder::deliver(const std::shared_ptr<const media::SampleBuffer>& buffer)
 {
+    if (captureClock_) {
+        const double ahead = deliveredAt(*buffer).seconds() - captureClock_->now();
+        if (ahead > 0)
+            captureClock_->advance(ahead);
+    }
     const bool audio = buffer->mediaType() == media::MediaType::Audio;
     media::CaptureOutput& output = audio ? static_cast<media::CaptureOutput&>(*manager_.audioOutput())
                                          : static_cast<media::CaptureOutput&>(*manager_.videoOutput());
     manager_.captureOutputDidOutputSampleBuffer(output, buffer, output.connectionWithMediaType(buffer->mediaType()));
+    // Fed far faster than a camera delivers, the writer is given the time it would have.
+    if (writerKeepsUp_)
+        dispatch::sync(manager_.writerQueue(), [] {});
+}
+
+std::int64_t SampleFeeder::nextFrameNumber() const
+{
+    const auto& format = nextFrame_->videoFormat();
+    return media::SyntheticPattern::readFrameNumber(nextFrame_->pixels().data(), format.width, format.height,
+                                                    format.bytesPerRow)
+        .value_or(-1);
 }
 
 }  // namespace cameratest

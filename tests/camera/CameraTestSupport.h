@@ -46,25 +46,35 @@ public:
 std::optional<std::int64_t> frameNumber(const graphics::Image& image);
 
 // Hands the engine a stream of synthetic camera frames and microphone buffers,
-// in time order, as its outputs would, without a running session.
+// each once it has been captured (a frame as it begins, a run of sound once it
+// has been heard), as its outputs would, without a running session. Times are
+// on the engine's capture clock, which the feeder moves on as it delivers when
+// it is a stepped one. Unless told otherwise it lets the engine's writer keep up,
+// as a camera delivering in real time would.
 class SampleFeeder {
 public:
-    SampleFeeder(CWCameraManager& manager, bool withVideo);
+    SampleFeeder(CWCameraManager& manager, bool withVideo, std::shared_ptr<media::SteppedClock> captureClock = nullptr,
+                 bool writerKeepsUp = true);
 
-    // Everything that begins within the next `seconds`.
+    // Everything delivered within the next `seconds`.
     void feed(double seconds);
     void feedVideoFrame();
     void feedAudioBuffer();
+    // The number the next frame shows.
+    std::int64_t nextFrameNumber() const;
     // The camera's frames of the next `seconds` never reach the engine, as when
     // a scene's first frame comes after its first audio buffer.
     void dropVideo(double seconds);
 
 private:
     void deliver(const std::shared_ptr<const media::SampleBuffer>& buffer);
+    static media::MediaTime deliveredAt(const media::SampleBuffer& buffer);
 
     CWCameraManager& manager_;
     bool withVideo_;
-    std::shared_ptr<media::VirtualClock> clock_ = std::make_shared<media::VirtualClock>();
+    std::shared_ptr<media::SteppedClock> captureClock_;
+    bool writerKeepsUp_;
+    std::shared_ptr<media::VirtualClock> clock_;
     media::SyntheticVideoSource camera_;
     media::SyntheticAudioSource microphone_;
     std::shared_ptr<const media::SampleBuffer> nextFrame_;

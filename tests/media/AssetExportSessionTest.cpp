@@ -12,6 +12,7 @@
 #include "media/AssetExportSession.h"
 #include "media/MovieAsset.h"
 #include "media/MovieFrameReader.h"
+#include "media/MoviePackets.h"
 #include "media/MovieSound.h"
 #include "media/SyntheticAudioSource.h"
 #include "media/SyntheticScene.h"
@@ -259,7 +260,18 @@ TEST(AssetExportSession, ScenesWrittenAlikeAreJoinedByCopyingIntoAPlayableSeekab
     EXPECT_EQ(mediatest::frameNumber(*frame), 15 + 2 + 7) << "the second scene's eighth frame";
 }
 
-TEST(AssetExportSession, AJoinedRecordingsToneKeepsItsLevelAndItsPicturesTimeAcrossEveryJoin)
+// How a recording's scenes begin their sound: with what the microphone gave
+// first, or where their sound frames fall as the scenes' before them do once
+// joined, as the camera writes them, so that their sound is copied but for the
+// frames around each join.
+enum class SceneSound { AsHeard, Joinable };
+
+class JoinedRecordingTone : public ::testing::TestWithParam<SceneSound> {};
+
+// Either way the sound plays from the first picture to the last, at its level
+// throughout, each scene's sound switching in with its pictures, and with no
+// burst of noise where copied and encoded frames meet.
+TEST_P(JoinedRecordingTone, KeepsItsLevelAndItsPicturesTimeAcrossEveryJoin)
 {
     ExportFixture fixture;
     std::vector<std::filesystem::path> scenes;
@@ -269,6 +281,11 @@ TEST(AssetExportSession, AJoinedRecordingsToneKeepsItsLevelAndItsPicturesTimeAcr
         options.seconds = 0.4 + 0.1 * i;  // each join steps the tone at another phase
         options.firstFrame = firstFrame;
         options.videoDelay = 0.045;  // as live scenes: the first frame comes after the first sound
+        if (GetParam() == SceneSound::Joinable) {
+            const auto lead = mediatest::joinableSoundLead(scenes, 900);
+            ASSERT_TRUE(lead) << lead.error().message;
+            options.soundLead = *lead;
+        }
         scenes.push_back(fixture.writeScene(i, options));
         firstFrame += std::llround(options.seconds * 30);
     }
@@ -276,6 +293,11 @@ TEST(AssetExportSession, AJoinedRecordingsToneKeepsItsLevelAndItsPicturesTimeAcr
     ASSERT_TRUE(composition);
     const auto session = fixture.exportComposition(*composition);
     ASSERT_EQ(session->status(), AssetExportSession::Status::Completed) << session->error()->message;
+    if (GetParam() == SceneSound::Joinable) {
+        const auto encoded = mediatest::soundFramesNotCopied(fixture.output, scenes);
+        ASSERT_TRUE(encoded) << encoded.error().message;
+        EXPECT_LE(*encoded, 10 * (scenes.size() - 1)) << "more than the frames around the joins were encoded again";
+    }
 
     const auto sound = mediatest::decodeMovieSound(fixture.output);
     ASSERT_TRUE(sound) << sound.error().message;
@@ -290,10 +312,11 @@ TEST(AssetExportSession, AJoinedRecordingsToneKeepsItsLevelAndItsPicturesTimeAcr
     const auto levels = mediatest::toneLevels(*sound, SyntheticAudioSource::frequency, SyntheticAudioSource::amplitude,
                                               picturesEnd);
     ASSERT_GT(levels.size(), std::size_t(picturesEnd * 900));
-    for (std::size_t ms = 0; ms < levels.size(); ++ms)
-        EXPECT_NEAR(levels[ms], 1.0, 0.1) << "the tone's level over two cycles from " << ms << " ms";
+    const auto [quietest, loudest] = std::minmax_element(levels.begin(), levels.end());
+    EXPECT_GT(*quietest, 0.9) << "the tone's level over two cycles dips at " << quietest - levels.begin() << " ms";
+    EXPECT_LT(*loudest, 1.1) << "the tone's level over two cycles bursts at " << loudest - levels.begin() << " ms";
 
-    // Each scene's microphone starts with its camera, so the sound captured with a
+    // Each scene's microphone starts with its file, so the sound captured with a
     // scene's first picture is the sine that far from its start.
     const auto& pictures = (*composition)->tracksWithMediaType(MediaType::Video).front()->segments();
     const auto heardWith = [&](std::size_t scene) {
@@ -305,11 +328,65 @@ TEST(AssetExportSession, AJoinedRecordingsToneKeepsItsLevelAndItsPicturesTimeAcr
         return pictures[scene].targetStart.seconds() + pictures[scene].sourceRange.duration.seconds() / 2;
     };
     for (std::size_t i = 1; i < pictures.size(); ++i) {
+        const double join = pictures[i].targetStart.seconds();
         const auto heard = mediatest::switchBetweenTones(*sound, heardWith(i - 1), heardWith(i), middle(i - 1), middle(i));
         EXPECT_LT(heard.misfit, 0.1) << "the sound around the join into scene " << i
                                      << " is not the sound captured with its pictures";
-        EXPECT_NEAR(heard.at, pictures[i].targetStart.seconds(), 0.002) << "the sound's join into scene " << i;
+        EXPECT_NEAR(heard.at, join, 0.002) << "the sound's join into scene " << i;
+        // Copied and encoded frames meet one to four frames before and after the join.
+        EXPECT_LT(mediatest::largestStray(*sound, heardWith(i - 1), heardWith(i), join, join - 0.12, join + 0.12), 0.3)
+            << "a burst of noise around the join into scene " << i;
     }
+}
+
+INSTANTIATE_TEST_SUITE_P(AssetExportSession, JoinedRecordingTone,
+                         ::testing::Values(SceneSound::AsHeard, SceneSound::Joinable),
+                         [](const auto& info) { return info.param == SceneSound::AsHeard ? "AsHeard" : "Joinable"; });
+
+// A scene whose sound ended before its pictures (the microphone went quiet)
+// leaves a gap in the sound before the next scene: the gap is silence, and the
+// next scene's sound is where it was captured beside its pictures, the little
+// heard before its first picture included.
+TEST(AssetExportSession, SoundMissingBeforeAJoinIsSilenceAndTheNextScenesSoundStaysWithItsPictures)
+{
+    ExportFixture fixture;
+    constexpr double kQuiet = 0.25;
+    std::vector<std::filesystem::path> scenes;
+    for (int i = 0; i < 3; ++i) {
+        mediatest::SyntheticSceneOptions options;
+        options.seconds = 0.6;
+        options.firstFrame = i * 18;
+        options.videoDelay = 0.045;
+        options.soundEndsEarly = i == 1 ? kQuiet : 0;
+        scenes.push_back(fixture.writeScene(i, options));
+    }
+    const auto composition = mediatest::composeScenes(scenes);
+    ASSERT_TRUE(composition);
+    const auto session = fixture.exportComposition(*composition);
+    ASSERT_EQ(session->status(), AssetExportSession::Status::Completed) << session->error()->message;
+    const auto sound = mediatest::decodeMovieSound(fixture.output);
+    ASSERT_TRUE(sound) << sound.error().message;
+
+    const auto& pictures = (*composition)->tracksWithMediaType(MediaType::Video).front()->segments();
+    ASSERT_EQ(pictures.size(), 3u);
+    const double join = pictures[2].targetStart.seconds();
+    // The third scene's file, and its sound, begin this long before its first picture.
+    const double leadIn = pictures[2].sourceRange.start.seconds();
+    ASSERT_LT(leadIn, kQuiet / 2);
+    const auto levels = mediatest::toneLevels(*sound, SyntheticAudioSource::frequency, SyntheticAudioSource::amplitude,
+                                              join + 0.1);
+    // A run of sound lasts 23 ms and two cycles of the tone 5 ms: the gap is silence from
+    // where the second scene's last run may end to a window before the third's sound.
+    const auto gapStart = levels.begin() + std::ptrdiff_t((join - kQuiet + 0.03) * 1000);
+    const auto loudest = std::max_element(gapStart, levels.begin() + std::ptrdiff_t((join - leadIn - 0.006) * 1000));
+    EXPECT_LT(*loudest, 0.05) << "sound in the gap at " << loudest - levels.begin() << " ms";
+    const mediatest::ExpectedTone silence{SyntheticAudioSource::frequency, 0, 0};
+    const mediatest::ExpectedTone third{SyntheticAudioSource::frequency, SyntheticAudioSource::amplitude,
+                                        pictures[2].sourceRange.start.seconds() - join};
+    const auto heard = mediatest::switchBetweenTones(*sound, silence, third, join - kQuiet / 2,
+                                                     join + pictures[2].sourceRange.duration.seconds() / 2);
+    EXPECT_LT(heard.misfit, 0.1) << "after the gap, not the sound captured with the third scene's pictures";
+    EXPECT_NEAR(heard.at, join - leadIn, 0.002) << "the third scene's sound is not where it was heard beside its pictures";
 }
 
 TEST(AssetExportSession, ScenesWrittenDifferentlyAreEncodedAgainIntoOneMovie)

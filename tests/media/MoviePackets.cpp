@@ -2,6 +2,9 @@
 
 #include "media/MovieInput.h"
 
+#include <algorithm>
+#include <set>
+
 namespace mediatest {
 
 base::Result<std::vector<MoviePacket>> readMoviePackets(const std::filesystem::path& movie, media::MediaType type)
@@ -24,11 +27,31 @@ base::Result<std::vector<MoviePacket>> readMoviePackets(const std::filesystem::p
             const double length = wanted == AVMEDIA_TYPE_AUDIO && frameSize > 0
                                       ? double(frameSize) / stream.codecpar->sample_rate
                                       : double(packet->duration) * tick;
-            packets.push_back({double(packet->pts) * tick, length});
+            packets.push_back({double(packet->pts) * tick, length,
+                               std::vector<std::uint8_t>(packet->data, packet->data + packet->size)});
         }
         av_packet_unref(packet.get());
     }
     return packets;
+}
+
+base::Result<std::size_t> soundFramesNotCopied(const std::filesystem::path& movie,
+                                               const std::vector<std::filesystem::path>& sources)
+{
+    std::set<std::vector<std::uint8_t>> copied;
+    for (const auto& source : sources) {
+        const auto packets = readMoviePackets(source, media::MediaType::Audio);
+        if (!packets)
+            return packets.error();
+        for (const auto& packet : *packets)
+            copied.insert(packet.bytes);
+    }
+    const auto packets = readMoviePackets(movie, media::MediaType::Audio);
+    if (!packets)
+        return packets.error();
+    return static_cast<std::size_t>(std::count_if(packets->begin(), packets->end(), [&](const MoviePacket& packet) {
+        return !copied.contains(packet.bytes);
+    }));
 }
 
 }  // namespace mediatest

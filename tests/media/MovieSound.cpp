@@ -135,6 +135,17 @@ ExpectedTone toneAround(const MovieSound& sound, double frequency, double at)
     return {frequency, 2 * std::hypot(sine, cosine) / count, phase / (2 * std::numbers::pi * frequency)};
 }
 
+double largestStray(const MovieSound& sound, const ExpectedTone& before, const ExpectedTone& after, double at,
+                    double from, double to)
+{
+    double largest = 0;
+    for (std::size_t i = sampleAt(sound, from); i < sampleAt(sound, to); ++i) {
+        const double t = timeOf(sound, i);
+        largest = std::max(largest, std::abs(sound.samples[i] - (t < at ? before : after).at(t)));
+    }
+    return largest / std::max(before.amplitude, after.amplitude);
+}
+
 ToneSwitch switchBetweenTones(const MovieSound& sound, const ExpectedTone& before, const ExpectedTone& after,
                               double from, double to)
 {
@@ -158,7 +169,7 @@ ToneSwitch switchBetweenTones(const MovieSound& sound, const ExpectedTone& befor
         }
     }
     const double count = std::max<double>(1, double(last - first));
-    return {timeOf(sound, first + best), std::sqrt(lowest / count) / before.amplitude};
+    return {timeOf(sound, first + best), std::sqrt(lowest / count) / std::max(before.amplitude, after.amplitude)};
 }
 
 }  // namespace mediatest

@@ -38,12 +38,18 @@ struct ExpectedTone {
 ExpectedTone toneAround(const MovieSound& sound, double frequency, double at);
 
 // Where, between `from` and `to` seconds, the sound best switches from one
-// expected tone to the next, and how far it then is from them: the root mean
-// square of the difference relative to the amplitude.
+// expected tone to the next (either may be silence, of amplitude 0), and how far
+// it then is from them: the root mean square of the difference relative to the
+// larger amplitude.
 struct ToneSwitch {
     double at = 0;
     double misfit = 0;
 };
+// The largest distance, between `from` and `to` seconds, of the sound from the
+// first tone before `at` and the second from then on, relative to the larger amplitude.
+double largestStray(const MovieSound& sound, const ExpectedTone& before, const ExpectedTone& after, double at,
+                    double from, double to);
+
 ToneSwitch switchBetweenTones(const MovieSound& sound, const ExpectedTone& before, const ExpectedTone& after,
                               double from, double to);
 

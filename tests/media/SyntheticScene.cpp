@@ -19,7 +19,14 @@ base::Result<void> writeSyntheticScene(const std::filesystem::path& path, const 
     auto frame = camera.nextSample();
     for (std::int64_t skipped = 0; skipped < options.firstFrame; ++skipped)
         frame = camera.nextSample();
-    SyntheticAudioSource microphone(clock, 44100, 1, SyntheticAudioSource::Tone::Sine);
+    MediaTime firstPicture = frame->presentationTime();
+    while (firstPicture < frame->presentationTime() + MediaTime::fromSeconds(options.videoDelay, 44100))
+        firstPicture = firstPicture + frame->duration();
+    // With a lead the microphone starts that long before the first picture, else with the camera.
+    const auto heard = options.soundLead ? std::make_shared<VirtualClock>(
+                                               (firstPicture - MediaTime::make(*options.soundLead, 44100)).seconds())
+                                         : clock;
+    SyntheticAudioSource microphone(heard, 44100, 1, SyntheticAudioSource::Tone::Sine);
     MovieWriterSettings settings;
     settings.width = options.width;
     settings.height = options.height;
@@ -31,10 +38,10 @@ base::Result<void> writeSyntheticScene(const std::filesystem::path& path, const 
         return started;
 
     auto sound = microphone.nextSample();
-    // The microphone starts with the scene's first frame, though rounded to its own sample clock.
-    const MediaTime start =
-        options.withAudio ? std::min(sound->presentationTime(), frame->presentationTime()) : frame->presentationTime();
-    const MediaTime end = start + MediaTime::fromSeconds(options.seconds, 44100);
+    // The scene's file begins with its sound, or its first picture when that is earlier.
+    const MediaTime start = options.withAudio ? std::min(sound->presentationTime(), firstPicture) : firstPicture;
+    const MediaTime end = frame->presentationTime() + MediaTime::fromSeconds(options.seconds, 44100);
+    const MediaTime soundEnd = end - MediaTime::fromSeconds(options.soundEndsEarly, 44100);
     writer.startSession(start);
     // The sound heard until the last picture ends is kept, as the recorder keeps it.
     MediaTime picturesEnd = start;
@@ -43,8 +50,9 @@ base::Result<void> writeSyntheticScene(const std::filesystem::path& path, const 
         const bool soundFirst =
             options.withAudio && (!picturesGoOn() || sound->presentationTime() <= frame->presentationTime());
         auto& next = soundFirst ? sound : frame;
-        const bool early = !soundFirst && frame->presentationTime() < start + MediaTime::fromSeconds(options.videoDelay, 44100);
-        if (next->presentationTime() >= start && !early) {
+        const bool early = !soundFirst && frame->presentationTime() < firstPicture;
+        const bool unheard = soundFirst && sound->presentationTime() >= soundEnd;
+        if (next->presentationTime() >= start && !early && !unheard) {
             if (auto appended = writer.append(*next); !appended)
                 return appended;
             if (!soundFirst)
@@ -74,6 +82,19 @@ base::Result<std::shared_ptr<MutableComposition>> composeScenes(const std::vecto
                 return inserted.error();
     }
     return composition;
+}
+
+base::Result<std::int64_t> joinableSoundLead(const std::vector<std::filesystem::path>& scenesBefore,
+                                             std::int64_t firstLead)
+{
+    MediaTime pictures = MediaTime::zero();
+    for (const auto& scene : scenesBefore) {
+        auto asset = MovieAsset::open(scene);
+        if (!asset)
+            return asset.error();
+        pictures = pictures + asset->tracksWithMediaType(MediaType::Video).at(0).duration;
+    }
+    return (pictures.rescaled(44100).value + firstLead) % 1024 + 1024;
 }
 
 std::optional<std::int64_t> frameNumber(const SampleBuffer& frame)

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "media/ffmpeg/AacEncoding.h"
 #include "media/ffmpeg/FFmpegError.h"
 
 extern "C" {
@@ -39,15 +40,8 @@ base::Result<void> AudioStreamEncoder::configure(const MovieWriterSettings& sett
     AVCodecContext* context = allocateContext(codec);
     if (!context)
         return ffmpegError(AVERROR(ENOMEM), "making the audio encoder");
-    context->sample_fmt = AV_SAMPLE_FMT_FLTP;
-    context->sample_rate = settings.audioSampleRate;
-    av_channel_layout_default(&context->ch_layout, settings.audioChannels);
-    context->bit_rate = settings.audioBitRate;
-    context->time_base = AVRational{1, settings.audioSampleRate};
-    // The two-loop coder, this FFmpeg's default, rings for tens of milliseconds
-    // after a step in the sound, as where a recording starts or two scenes join.
-    AVDictionary* options = nullptr;
-    av_dict_set(&options, "aac_coder", "fast", 0);
+    AVDictionary* options = configureAacEncoder(*context, settings.audioSampleRate, settings.audioChannels,
+                                                settings.audioBitRate);
     auto opened = open(&options);
     av_dict_free(&options);
     if (!opened)

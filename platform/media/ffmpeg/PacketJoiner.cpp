@@ -6,9 +6,12 @@
 
 #include "media/JoinedSoundReader.h"
 #include "media/ffmpeg/AudioStreamEncoder.h"
+#include "media/ffmpeg/CopiedSound.h"
 #include "media/ffmpeg/DisplayMatrix.h"
 #include "media/ffmpeg/FFmpegError.h"
 #include "media/ffmpeg/LibrarySetup.h"
+#include "media/ffmpeg/MovieTimescale.h"
+#include "media/ffmpeg/SourceStream.h"
 
 extern "C" {
 #include <libavformat/avformat.h>
@@ -18,9 +21,6 @@ namespace media::ffmpeg {
 
 namespace {
 
-struct InputCloser {
-    void operator()(AVFormatContext* context) const { avformat_close_input(&context); }
-};
 struct OutputCloser {
     void operator()(AVFormatContext* context) const
     {
@@ -29,53 +29,14 @@ struct OutputCloser {
         avformat_free_context(context);
     }
 };
-struct PacketFree {
-    void operator()(AVPacket* packet) const { av_packet_free(&packet); }
-};
-struct ParametersFree {
-    void operator()(AVCodecParameters* parameters) const { avcodec_parameters_free(&parameters); }
-};
-using Packet = std::unique_ptr<AVPacket, PacketFree>;
-
-// A movie file opened for the packets of its first stream of a media type.
-struct Source {
-    std::unique_ptr<AVFormatContext, InputCloser> input;
-    AVStream* stream = nullptr;
-};
-
-base::Result<Source> openSource(const std::filesystem::path& path, AVMediaType type)
-{
-    AVFormatContext* raw = nullptr;
-    if (const int status = avformat_open_input(&raw, path.string().c_str(), nullptr, nullptr); status < 0)
-        return ffmpegError(status, "opening " + path.string());
-    Source source{std::unique_ptr<AVFormatContext, InputCloser>(raw), nullptr};
-    for (unsigned index = 0; index < raw->nb_streams; ++index) {
-        AVStream* stream = raw->streams[index];
-        if (!source.stream && stream->codecpar->codec_type == type)
-            source.stream = stream;
-        else
-            stream->discard = AVDISCARD_ALL;
-    }
-    if (!source.stream)
-        return base::Error::make(base::ErrorCode::NotFound, "%@ has no track to copy", path.string());
-    return source;
-}
 
 std::int64_t ticks(MediaTime time, AVRational timeBase)
 {
     return av_rescale_q(time.value, AVRational{1, time.timescale}, timeBase);
 }
 
-bool sameParameters(const AVCodecParameters& a, const AVCodecParameters& b)
-{
-    return a.codec_id == b.codec_id && a.width == b.width && a.height == b.height && a.format == b.format
-           && a.profile == b.profile && a.level == b.level && a.sample_rate == b.sample_rate
-           && a.ch_layout.nb_channels == b.ch_layout.nb_channels && a.extradata_size == b.extradata_size
-           && std::equal(a.extradata, a.extradata + a.extradata_size, b.extradata);
-}
-
 // The presentation time of the stream's first packet; none for an empty stream.
-std::optional<std::int64_t> firstPacketTime(Source& source)
+std::optional<std::int64_t> firstPacketTime(SourceStream& source)
 {
     Packet packet(av_packet_alloc());
     while (packet && av_read_frame(source.input.get(), packet.get()) >= 0) {
@@ -94,7 +55,7 @@ bool canCopy(const std::vector<CompositionSegment>& segments, AVMediaType type)
 {
     std::unique_ptr<AVCodecParameters, ParametersFree> reference;
     for (const auto& segment : segments) {
-        auto source = openSource(segment.sourcePath, type);
+        auto source = SourceStream::open(segment.sourcePath, type);
         if (!source)
             return false;
         const AVCodecParameters& parameters = *source->stream->codecpar;
@@ -156,7 +117,7 @@ public:
 private:
     base::Result<void> open(const CompositionSegment& segment)
     {
-        auto opened = openSource(segment.sourcePath, AVMEDIA_TYPE_VIDEO);
+        auto opened = SourceStream::open(segment.sourcePath, AVMEDIA_TYPE_VIDEO);
         if (!opened)
             return opened.error();
         source_ = std::move(*opened);
@@ -187,7 +148,7 @@ private:
     const std::vector<CompositionSegment>& segments_;
     AVStream* const output_;
     std::size_t index_ = 0;
-    std::optional<Source> source_;
+    std::optional<SourceStream> source_;
     std::int64_t start_ = 0;
     std::int64_t end_ = 0;
     std::int64_t targetStart_ = 0;
@@ -196,7 +157,7 @@ private:
 // The pictures' output stream, with the codec parameters of the first range.
 base::Result<AVStream*> addPictureStream(AVFormatContext& muxer, const CompositionSegment& first)
 {
-    auto source = openSource(first.sourcePath, AVMEDIA_TYPE_VIDEO);
+    auto source = SourceStream::open(first.sourcePath, AVMEDIA_TYPE_VIDEO);
     if (!source)
         return source.error();
     AVStream* stream = avformat_new_stream(&muxer, nullptr);
@@ -209,33 +170,130 @@ base::Result<AVStream*> addPictureStream(AVFormatContext& muxer, const Compositi
     return stream;
 }
 
-// The ranges' sound decoded and joined, and its encoder into the movie.
-struct JoinedSound {
-    std::unique_ptr<JoinedSoundReader> reader;
-    std::unique_ptr<AudioStreamEncoder> encoder;
+// The sound going into the joined movie, a piece at a time in time order.
+class JoinedSoundTrack {
+public:
+    virtual ~JoinedSoundTrack() = default;
+    // When the next piece plays; invalid once there is none.
+    virtual MediaTime nextTime() const = 0;
+    virtual base::Result<void> writeNext() = 0;
+    // After the last piece.
+    virtual base::Result<void> finish() = 0;
 };
 
-// Encoded once, the joined sound has one priming at the movie's start, which the
-// movie's edit list skips, and no silence at the joins.
-base::Result<void> addSound(AVFormatContext& muxer, const std::vector<CompositionSegment>& segments,
-                            JoinedSound& sound)
+// The ranges' sound decoded and joined, and encoded once: it has one priming at
+// the movie's start, which the movie's edit list skips, and no silence at the joins.
+class EncodedSound : public JoinedSoundTrack {
+public:
+    static base::Result<std::unique_ptr<JoinedSoundTrack>> add(AVFormatContext& muxer,
+                                                              const std::vector<CompositionSegment>& segments)
+    {
+        auto source = SourceStream::open(segments.front().sourcePath, AVMEDIA_TYPE_AUDIO);
+        if (!source)
+            return source.error();
+        const AVCodecParameters& parameters = *source->stream->codecpar;
+        MovieWriterSettings settings;
+        settings.audioChannels = parameters.ch_layout.nb_channels;
+        settings.audioSampleRate = parameters.sample_rate;
+        if (parameters.bit_rate > 0)
+            settings.audioBitRate = static_cast<int>(parameters.bit_rate);
+        auto encoder = AudioStreamEncoder::create(&muxer, settings);
+        if (!encoder)
+            return encoder.error();
+        auto sound = std::make_unique<EncodedSound>();
+        sound->encoder_ = std::move(*encoder);
+        sound->reader_ = std::make_unique<JoinedSoundReader>(
+            segments, SampleBuffer::AudioFormat{settings.audioSampleRate, settings.audioChannels});
+        sound->samples_ = sound->reader_->nextSamples();
+        return std::unique_ptr<JoinedSoundTrack>(std::move(sound));
+    }
+
+    MediaTime nextTime() const override { return samples_ ? samples_->presentationTime() : MediaTime::invalid(); }
+    base::Result<void> writeNext() override
+    {
+        if (auto appended = encoder_->append(*samples_, samples_->presentationTime().value); !appended)
+            return appended;
+        samples_ = reader_->nextSamples();
+        return {};
+    }
+    base::Result<void> finish() override
+    {
+        if (reader_->error())
+            return *reader_->error();
+        return encoder_->finish();
+    }
+
+private:
+    std::unique_ptr<JoinedSoundReader> reader_;
+    std::unique_ptr<AudioStreamEncoder> encoder_;
+    std::shared_ptr<const SampleBuffer> samples_;
+};
+
+// The ranges' sound copied, but for the frames around each join (CopiedSound).
+class CopiedSoundTrack : public JoinedSoundTrack {
+public:
+    static base::Result<std::unique_ptr<JoinedSoundTrack>> add(AVFormatContext& muxer, CopiedSound sound)
+    {
+        AVStream* stream = avformat_new_stream(&muxer, nullptr);
+        if (!stream)
+            return ffmpegError(AVERROR(ENOMEM), "adding a track");
+        if (const int status = avcodec_parameters_copy(stream->codecpar, &sound.parameters()); status < 0)
+            return ffmpegError(status, "copying a track's parameters");
+        stream->codecpar->codec_tag = 0;
+        stream->time_base = AVRational{1, sound.sampleRate()};
+        return std::unique_ptr<JoinedSoundTrack>(new CopiedSoundTrack(muxer, std::move(sound), *stream));
+    }
+
+    MediaTime nextTime() const override
+    {
+        return next_ < sound_.packets().size() ? MediaTime::make(sound_.packets()[next_].pts, sound_.sampleRate())
+                                               : MediaTime::invalid();
+    }
+    base::Result<void> writeNext() override
+    {
+        const SoundPacket& source = sound_.packets()[next_++];
+        Packet packet(av_packet_alloc());
+        if (!packet || av_new_packet(packet.get(), static_cast<int>(source.data.size())) < 0)
+            return ffmpegError(AVERROR(ENOMEM), "copying sound");
+        std::copy(source.data.begin(), source.data.end(), packet->data);
+        packet->pts = packet->dts = source.pts;
+        packet->duration = source.duration;
+        packet->stream_index = stream_.index;
+        av_packet_rescale_ts(packet.get(), AVRational{1, sound_.sampleRate()}, stream_.time_base);
+        if (const int status = av_interleaved_write_frame(&muxer_, packet.get()); status < 0)
+            return ffmpegError(status, "writing sound");
+        return {};
+    }
+    base::Result<void> finish() override { return {}; }
+
+private:
+    CopiedSoundTrack(AVFormatContext& muxer, CopiedSound sound, AVStream& stream)
+        : muxer_(muxer), sound_(std::move(sound)), stream_(stream)
+    {
+    }
+
+    AVFormatContext& muxer_;
+    CopiedSound sound_;
+    AVStream& stream_;
+    std::size_t next_ = 0;
+};
+
+// The sample rate of the movie's sound; 0 without sound.
+int soundRate(const AVFormatContext& muxer)
 {
-    auto source = openSource(segments.front().sourcePath, AVMEDIA_TYPE_AUDIO);
-    if (!source)
-        return source.error();
-    const AVCodecParameters& parameters = *source->stream->codecpar;
-    MovieWriterSettings settings;
-    settings.audioChannels = parameters.ch_layout.nb_channels;
-    settings.audioSampleRate = parameters.sample_rate;
-    if (parameters.bit_rate > 0)
-        settings.audioBitRate = static_cast<int>(parameters.bit_rate);
-    auto encoder = AudioStreamEncoder::create(&muxer, settings);
-    if (!encoder)
-        return encoder.error();
-    sound.encoder = std::move(*encoder);
-    sound.reader = std::make_unique<JoinedSoundReader>(
-        segments, SampleBuffer::AudioFormat{settings.audioSampleRate, settings.audioChannels});
-    return {};
+    for (unsigned index = 0; index < muxer.nb_streams; ++index)
+        if (muxer.streams[index]->codecpar->codec_type == AVMEDIA_TYPE_AUDIO)
+            return muxer.streams[index]->codecpar->sample_rate;
+    return 0;
+}
+
+// The sound copied where the ranges' frames allow it, else encoded once.
+base::Result<std::unique_ptr<JoinedSoundTrack>> addSound(AVFormatContext& muxer,
+                                                         const std::vector<CompositionSegment>& segments)
+{
+    if (auto copied = CopiedSound::make(segments))
+        return CopiedSoundTrack::add(muxer, std::move(*copied));
+    return EncodedSound::add(muxer, segments);
 }
 
 }  // namespace
@@ -263,10 +321,13 @@ base::Result<void> PacketJoiner::join(const Tracks& tracks, const std::filesyste
         return pictureStream.error();
     if (auto stored = storeDisplayMatrix(*pictureStream, tracks.transform); !stored)
         return stored;
-    JoinedSound sound;
-    if (!tracks.audio.empty())
-        if (auto added = addSound(*muxer, tracks.audio, sound); !added)
-            return added;
+    std::unique_ptr<JoinedSoundTrack> sound;
+    if (!tracks.audio.empty()) {
+        auto added = addSound(*muxer, tracks.audio);
+        if (!added)
+            return added.error();
+        sound = std::move(*added);
+    }
     if (!tracks.creationTime.empty())
         av_dict_set(&muxer->metadata, "creation_time", tracks.creationTime.c_str(), 0);
     if (const int status = avio_open(&muxer->pb, file.c_str(), AVIO_FLAG_WRITE); status < 0)
@@ -274,6 +335,7 @@ base::Result<void> PacketJoiner::join(const Tracks& tracks, const std::filesyste
     AVDictionary* options = nullptr;
     if (indexFirst)
         av_dict_set(&options, "movflags", "+faststart", 0);
+    av_dict_set_int(&options, "movie_timescale", movieTimescale(soundRate(*muxer)), 0);
     const int written = avformat_write_header(muxer.get(), &options);
     av_dict_free(&options);
     if (written < 0)
@@ -284,19 +346,18 @@ base::Result<void> PacketJoiner::join(const Tracks& tracks, const std::filesyste
     auto picture = pictures.next();
     if (!picture)
         return picture.error();
-    auto samples = sound.reader ? sound.reader->nextSamples() : nullptr;
     const AVRational pictureTimeBase = (*pictureStream)->time_base;
-    while (*picture || samples) {
+    const auto soundTime = [&sound] { return sound ? sound->nextTime() : MediaTime::invalid(); };
+    while (*picture || soundTime().isValid()) {
         const MediaTime pictureTime =
             *picture ? MediaTime::make(av_rescale_q((*picture)->pts, pictureTimeBase, AVRational{1, 90000}), 90000)
                      : MediaTime::invalid();
-        const bool soundFirst = samples && (!*picture || samples->presentationTime() < pictureTime);
-        if (!progress(soundFirst ? samples->presentationTime() : pictureTime))
+        const bool soundFirst = soundTime().isValid() && (!*picture || soundTime() < pictureTime);
+        if (!progress(soundFirst ? soundTime() : pictureTime))
             return base::Error::make(base::ErrorCode::Refused, "the join into %@ was stopped", file);
         if (soundFirst) {
-            if (auto appended = sound.encoder->append(*samples, samples->presentationTime().value); !appended)
-                return appended;
-            samples = sound.reader->nextSamples();
+            if (auto written = sound->writeNext(); !written)
+                return written;
             continue;
         }
         if (const int status = av_interleaved_write_frame(muxer.get(), picture->get()); status < 0)
@@ -305,10 +366,8 @@ base::Result<void> PacketJoiner::join(const Tracks& tracks, const std::filesyste
         if (!picture)
             return picture.error();
     }
-    if (sound.reader && sound.reader->error())
-        return *sound.reader->error();
-    if (sound.encoder)
-        if (auto finished = sound.encoder->finish(); !finished)
+    if (sound)
+        if (auto finished = sound->finish(); !finished)
             return finished;
     if (const int status = av_write_trailer(muxer.get()); status < 0)
         return ffmpegError(status, "finishing " + file);

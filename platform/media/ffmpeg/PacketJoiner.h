@@ -13,9 +13,11 @@ namespace media::ffmpeg {
 
 // Joins time ranges of movie files into one QuickTime movie. The pictures are
 // copied as compressed packets, without decoding or encoding, each range's times
-// moved to its place on the joined timeline. The sound is decoded, each range's
-// placed with its pictures, and encoded once, since each range's own encoding
-// starts and ends with silence (see JoinedSoundReader). Only possible where the ranges of a track
+// moved to its place on the joined timeline. The sound is copied as well where
+// each range's sound frames fall on the joined timeline's frames, but for the
+// frames around each join (see CopiedSound); otherwise it is decoded, each
+// range's placed with its pictures, and encoded once, since each range's own
+// encoding starts and ends with silence (see JoinedSoundReader). Only possible where the ranges of a track
 // come from streams with the same codec parameters, and each video range starts
 // at its stream's first frame (a copy can start only on a key frame) in a stream
 // without reordered frames.

@@ -1,0 +1,54 @@
+#include "media/ffmpeg/SourceStream.h"
+
+#include <algorithm>
+
+#include "media/ffmpeg/FFmpegError.h"
+
+extern "C" {
+#include <libavformat/avformat.h>
+}
+
+namespace media::ffmpeg {
+
+void InputCloser::operator()(AVFormatContext* context) const
+{
+    avformat_close_input(&context);
+}
+
+void PacketFree::operator()(AVPacket* packet) const
+{
+    av_packet_free(&packet);
+}
+
+void ParametersFree::operator()(AVCodecParameters* parameters) const
+{
+    avcodec_parameters_free(&parameters);
+}
+
+base::Result<SourceStream> SourceStream::open(const std::filesystem::path& path, int mediaType)
+{
+    AVFormatContext* raw = nullptr;
+    if (const int status = avformat_open_input(&raw, path.string().c_str(), nullptr, nullptr); status < 0)
+        return ffmpegError(status, "opening " + path.string());
+    SourceStream source{std::unique_ptr<AVFormatContext, InputCloser>(raw), nullptr};
+    for (unsigned index = 0; index < raw->nb_streams; ++index) {
+        AVStream* stream = raw->streams[index];
+        if (!source.stream && stream->codecpar->codec_type == mediaType)
+            source.stream = stream;
+        else
+            stream->discard = AVDISCARD_ALL;
+    }
+    if (!source.stream)
+        return base::Error::make(base::ErrorCode::NotFound, "%@ has no track to copy", path.string());
+    return source;
+}
+
+bool sameParameters(const AVCodecParameters& a, const AVCodecParameters& b)
+{
+    return a.codec_id == b.codec_id && a.width == b.width && a.height == b.height && a.format == b.format
+           && a.profile == b.profile && a.level == b.level && a.sample_rate == b.sample_rate
+           && a.ch_layout.nb_channels == b.ch_layout.nb_channels && a.extradata_size == b.extradata_size
+           && std::equal(a.extradata, a.extradata + a.extradata_size, b.extradata);
+}
+
+}  // namespace media::ffmpeg
