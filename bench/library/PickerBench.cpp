@@ -262,7 +262,7 @@ int showFirstScreenAsTheProgram(const std::filesystem::path& root, const std::fi
 {
     // The parent reads this process's answer: whatever happens here, it is not kept waiting.
     alarm(unsigned(std::chrono::seconds(3 * kWaitLimit).count()));
-    graphics::keepLargeBitmapsOnTheHeap();
+    graphics::mapLargeBitmapsOnTheirOwn();
     ui::testing::setUp();
     registerMainStoryboard();
     openLibrary(root, index);
