@@ -12,7 +12,7 @@
 
 int main(int argc, char** argv)
 {
-    graphics::keepLargeBitmapsOnTheHeap();
+    graphics::mapLargeBitmapsOnTheirOwn();
     std::optional<DocumentsFolderUse> documentsInUse;
     // Only in the one Kadrix on these folders: a later start reads and writes nothing of theirs.
     const auto launch = [&documentsInUse] {

@@ -296,7 +296,7 @@ private:
 
 int runSession(const fs::path& photos)
 {
-    graphics::keepLargeBitmapsOnTheHeap();
+    graphics::mapLargeBitmapsOnTheirOwn();
     ui::testing::setUp();
     { Session session(photos); }
     photos::Store::setShared(nullptr);

@@ -18,12 +18,17 @@
 // drawn once each of its cells has its picture and the window has been rendered.
 // Each row's runs are interleaved with the other rows' and reported as medians.
 
+#include <unistd.h>
+
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <set>
+#include <string>
 #include <string_view>
 
 #include <benchmark/benchmark.h>
@@ -66,6 +71,44 @@ int photoCount()
     return std::max<int>(asked, int(kFirstCount + kScrolledCount));
 }
 
+// Every wait of the benchmark ends: one that runs out says what did not happen and
+// ends the process with a failure, rather than leave the run hanging.
+constexpr auto kWaitLimit = std::chrono::minutes(2);
+
+[[noreturn]] void failBecause(const std::string& what)
+{
+    std::fprintf(stderr, "picker_bench: %s did not happen within %lld s\n", what.c_str(),
+                 static_cast<long long>(std::chrono::seconds(kWaitLimit).count()));
+    std::_Exit(EXIT_FAILURE);
+}
+
+// Runs the main queue until the condition holds.
+void waitFor(const char* what, const std::function<bool()>& condition)
+{
+    if (!dispatch::testing::runMainQueueUntil(condition, kWaitLimit))
+        failBecause(what);
+}
+
+// A wait that blocks its thread, made on a queue while the main queue runs, so
+// that it too is bounded and work it waits for may still go through the main queue.
+void finish(const char* what, std::function<void()> blockingWait)
+{
+    const auto done = std::make_shared<std::atomic<bool>>(false);
+    dispatch::async(dispatch::globalQueue(dispatch::Priority::Default),
+                    [done, blockingWait = std::move(blockingWait)]() mutable {
+                        blockingWait();
+                        blockingWait = nullptr;  // what it holds goes before the wait ends
+                        *done = true;
+                    });
+    waitFor(what, [&done] { return done->load(); });
+}
+
+void finishScan()
+{
+    const auto store = photos::Store::shared();
+    finish("the end of the library's scan", [shown = store.get()] { shown->waitForRefreshes(); });
+}
+
 enum class IndexKind { Kept, Empty };
 
 // What makes the benchmark's process the program's first screen alone; then the library's folder and index.
@@ -96,7 +139,7 @@ public:
     void makeCold() const
     {
         photos::Store::setShared(nullptr);
-        photos::PictureQueue::shared().waitForForegroundJobs();
+        finish("the end of an earlier run's picture work", [] { photos::PictureQueue::shared().waitForForegroundJobs(); });
         photos_.dropFromPageCache();
         stored_.dropFromPageCache();
         for (const char* suffix : {"", "-wal", "-shm"}) {
@@ -145,33 +188,46 @@ public:
         window_->makeKeyAndVisible();
         ui::testing::advance(0);
         grid_ = picker_->assetsCollectionView.lock();
-        dispatch::testing::runMainQueueUntil(
-            [&] { return !picker_->phLocalItems.empty() || picker_->showingNoPicturesMessage; },
-            std::chrono::minutes(1));
+        waitFor("the picker's first listing",
+                [&] { return !picker_->phLocalItems.empty() || picker_->showingNoPicturesMessage; });
     }
 
     std::size_t drawn() const { return drawn_.size(); }
 
-    // Waits until every cell on screen has its picture, renders, and moves a screen on.
-    void drawScreenAndScroll()
+    // Screen after screen until `count` cells have been drawn, or every cell of an
+    // empty library's grid. At the end of what the grid lists, the rest of the
+    // library is waited for: over an empty index the picker lists the newest photos
+    // first and the whole library once the scan has ended.
+    void drawUntil(std::size_t count)
     {
-        dispatch::testing::runMainQueueUntil(
-            [&] {
+        for (drawScreen(); drawn_.size() < count && !picker_->showingNoPicturesMessage; drawScreen()) {
+            const double end = grid_->maximumContentOffset().y;
+            const base::Point offset = grid_->contentOffset();
+            if (offset.y >= end) {
+                waitFor("the rest of the library's listing", [&] { return picker_->phLocalItems.size() > drawn_.size(); });
                 grid_->layoutIfNeeded();
-                for (const auto& cell : grid_->visibleCells())
-                    if (!std::static_pointer_cast<AssetCollectionCell>(cell)->assetImageView.lock()->image())
-                        return false;
-                return true;
-            },
-            std::chrono::minutes(1));
-        benchmark::DoNotOptimize(ui::testing::snapshot(*window_));
-        for (const auto& indexPath : grid_->indexPathsForVisibleItems())
-            drawn_.insert(indexPath.item);
-        const base::Point offset = grid_->contentOffset();
-        grid_->setContentOffset({offset.x, offset.y + grid_->bounds().height()});
+                continue;
+            }
+            grid_->setContentOffset({offset.x, std::min(end, offset.y + grid_->bounds().height())});
+        }
     }
 
 private:
+    // Waits until every cell on screen has its picture and renders the window.
+    void drawScreen()
+    {
+        waitFor("the pictures of every cell on screen", [&] {
+            grid_->layoutIfNeeded();
+            for (const auto& cell : grid_->visibleCells())
+                if (!std::static_pointer_cast<AssetCollectionCell>(cell)->assetImageView.lock()->image())
+                    return false;
+            return true;
+        });
+        benchmark::DoNotOptimize(ui::testing::snapshot(*window_));
+        for (const auto& indexPath : grid_->indexPathsForVisibleItems())
+            drawn_.insert(indexPath.item);
+    }
+
     std::shared_ptr<ui::Window> window_;
     ui::OffscreenHost host_;
     std::shared_ptr<KXLibraryViewController> picker_;
@@ -179,13 +235,11 @@ private:
     std::set<int> drawn_;
 };
 
-// An empty library's first screen is drawn once.
+// The first screen is drawn once; an empty library's is its empty grid.
 void drawFirstScreen()
 {
     FirstScreen screen;
-    do
-        screen.drawScreenAndScroll();
-    while (screen.drawn() > 0 && screen.drawn() < kFirstCount);
+    screen.drawUntil(kFirstCount);
 }
 
 // The kept index is the one an earlier run of the program left, after it had shown the grid.
@@ -197,16 +251,18 @@ Library::Library()
     registerMainStoryboard();
     open(IndexKind::Kept);
     drawFirstScreen();
-    photos::Store::shared()->waitForRefreshes();
+    finishScan();
     photos::Store::setShared(nullptr);
-    photos::PictureQueue::shared().waitForForegroundJobs();
+    finish("the end of the first screen's picture work", [] { photos::PictureQueue::shared().waitForForegroundJobs(); });
 }
 
 // In the process started for it, as the program starts: the library opened, the
 // picker built and its first screen drawn; prints when that was done.
 int showFirstScreenAsTheProgram(const std::filesystem::path& root, const std::filesystem::path& index)
 {
-    graphics::keepLargeBitmapsOnTheHeap();
+    // The parent reads this process's answer: whatever happens here, it is not kept waiting.
+    alarm(unsigned(std::chrono::seconds(3 * kWaitLimit).count()));
+    graphics::mapLargeBitmapsOnTheirOwn();
     ui::testing::setUp();
     registerMainStoryboard();
     openLibrary(root, index);
@@ -259,16 +315,14 @@ void kadrixPickerFirst60(benchmark::State& state)
         const auto start = Clock::now();
         library.open(IndexKind(state.range(0)));
         FirstScreen screen;
-        while (screen.drawn() < kFirstCount)
-            screen.drawScreenAndScroll();
+        screen.drawUntil(kFirstCount);
         const auto first = Clock::now();
         state.SetIterationTime(std::chrono::duration<double>(first - start).count());
         const std::size_t before = screen.drawn();
-        while (screen.drawn() < before + kScrolledCount)
-            screen.drawScreenAndScroll();
+        screen.drawUntil(before + kScrolledCount);
         scrollingRate = double(screen.drawn() - before) / std::chrono::duration<double>(Clock::now() - first).count();
         // The next run starts with no scan of this one going on.
-        photos::Store::shared()->waitForRefreshes();
+        finishScan();
     }
     state.counters["thumbnails_per_s_scrolling"] = scrollingRate;
 }

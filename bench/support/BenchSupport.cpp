@@ -209,7 +209,7 @@ void reportMedianOf(benchmark::internal::Benchmark* family, int repetitions)
 
 int run(int argc, char** argv, const std::function<void(const CollectingReporter&)>& report)
 {
-    graphics::keepLargeBitmapsOnTheHeap();
+    graphics::mapLargeBitmapsOnTheirOwn();
     useOwnHome();
     // The program's own arguments come after the default, so they win.
     std::vector<char*> arguments{argv[0], const_cast<char*>("--benchmark_enable_random_interleaving=true")};

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <thread>
 
+#include "graphics/BitmapAllocation.h"
+
 namespace graphics {
 
 namespace {
@@ -37,7 +39,7 @@ DecodeBudget::Reservation::~Reservation()
 
 DecodeBudget& DecodeBudget::shared()
 {
-    static DecodeBudget budget(kSharedCapacity);
+    static DecodeBudget budget(kSharedCapacity, returnFreedHeapOnceDecodingRests);
     return budget;
 }
 
@@ -83,11 +85,15 @@ std::size_t DecodeBudget::waiting() const
 
 void DecodeBudget::release(std::int64_t bytes)
 {
+    bool empty = false;
     {
         std::lock_guard lock(mutex_);
         inUse_ -= bytes;
+        empty = bytes > 0 && inUse_ == 0;
     }
     room_.notify_all();
+    if (empty && emptied_)
+        emptied_();
 }
 
 }  // namespace graphics

@@ -3,6 +3,7 @@
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <mutex>
 
 #include "base/Result.h"
@@ -34,9 +35,15 @@ public:
         std::int64_t bytes_;
     };
 
-    explicit DecodeBudget(std::int64_t capacity) : capacity_(capacity) {}
+    // `emptied`, when given, is called on the releasing thread each time the last
+    // decode in flight ends.
+    explicit DecodeBudget(std::int64_t capacity, std::function<void()> emptied = nullptr)
+        : capacity_(capacity), emptied_(std::move(emptied))
+    {
+    }
 
-    // The budget every decode in the process shares.
+    // The budget every decode in the process shares; once it empties, the heaps'
+    // free pages go back (returnFreedHeapOnceDecodingRests).
     static DecodeBudget& shared();
 
     // Waits until the bytes fit beside the decodes in flight. TooLarge at once,
@@ -55,6 +62,7 @@ private:
     void release(std::int64_t bytes);
 
     const std::int64_t capacity_;
+    const std::function<void()> emptied_;
     mutable std::mutex mutex_;
     std::condition_variable room_;
     std::deque<std::uint64_t> turns_;  // the waiting decodes' tickets, next first

@@ -2,14 +2,15 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <cstring>
 #include <limits>
+
+#include "graphics/private/SourceWindow.h"
 
 namespace graphics {
 
 namespace {
 
-using Bytes = std::span<const std::uint8_t>;
+using Bytes = SourceWindow&;
 
 std::uint32_t bigEndian16(Bytes b, std::size_t at) { return std::uint32_t(b[at]) << 8 | b[at + 1]; }
 
@@ -32,14 +33,6 @@ bool isJpegFrameMarker(std::uint8_t marker)
     return marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC;
 }
 
-// Where the next 0xFF lies: entropy-coded data is megabytes long and holds one
-// every few hundred bytes, so a vectorised search pays.
-std::size_t nextMarkerByte(Bytes b, std::size_t from)
-{
-    const void* found = std::memchr(b.data() + from, 0xFF, b.size() - from);
-    return found ? std::size_t(static_cast<const std::uint8_t*>(found) - b.data()) : b.size();
-}
-
 struct JpegWalk {
     bool whole = false;  // the end-of-image marker follows a scan
     int scans = 0;
@@ -57,7 +50,7 @@ JpegWalk walkJpeg(Bytes b)
         if (b[i] != 0xFF) {
             if (walk.scans == 0)
                 return walk;
-            i = nextMarkerByte(b, i);  // entropy-coded data
+            i = b.find(0xFF, i);  // entropy-coded data
             continue;
         }
         const std::uint8_t marker = b[i + 1];
@@ -82,8 +75,9 @@ JpegWalk walkJpeg(Bytes b)
 
 }  // namespace
 
-std::optional<JpegHead> walkJpegHead(Bytes b)
+std::optional<JpegHead> walkJpegHead(const EncodedSource& source)
 {
+    SourceWindow b(source);
     if (b.size() < 4 || b[0] != 0xFF || b[1] != 0xD8)
         return std::nullopt;
     std::size_t i = 2;
@@ -109,8 +103,9 @@ std::optional<JpegHead> walkJpegHead(Bytes b)
     return JpegHead{i + 4, false, sampleBits};  // a segment's header begins at i
 }
 
-int jpegScanCount(Bytes bytes)
+int jpegScanCount(const EncodedSource& source)
 {
+    SourceWindow bytes(source);
     return walkJpeg(bytes).scans;
 }
 
@@ -188,12 +183,10 @@ bool bmpEndsWhole(Bytes b)
 
 bool xbmEndsWhole(Bytes b)
 {
-    return std::find(b.begin(), b.end(), '}') != b.end();
+    return b.find('}', 0) != b.size();
 }
 
-}  // namespace
-
-bool endsWhole(std::string_view format, std::span<const std::uint8_t> bytes)
+bool walkedWhole(std::string_view format, Bytes bytes)
 {
     if (format == "jpeg" || format == "jpg")
         return walkJpeg(bytes).whole;
@@ -206,10 +199,20 @@ bool endsWhole(std::string_view format, std::span<const std::uint8_t> bytes)
     return true;
 }
 
-std::optional<CanvasSize> drawingCanvas(std::string_view format, std::span<const std::uint8_t> bytes)
+}  // namespace
+
+bool endsWhole(std::string_view format, const EncodedSource& source)
 {
-    if (format != "gif" || bytes.size() < 10)
+    SourceWindow bytes(source);
+    const bool whole = walkedWhole(format, bytes);
+    return whole && !bytes.cut();
+}
+
+std::optional<CanvasSize> drawingCanvas(std::string_view format, const EncodedSource& source)
+{
+    if (format != "gif" || source.size() < 10)
         return std::nullopt;
+    SourceWindow bytes(source);
     return CanvasSize{int(littleEndian(bytes, 6, 2)), int(littleEndian(bytes, 8, 2))};
 }
 

@@ -28,6 +28,7 @@
 #include "graphics/PngDecoding.h"
 #include "graphics/private/QtImage.h"
 #include "graphics/private/ResizeInStrips.h"
+#include "graphics/private/SourceDevice.h"
 
 namespace graphics {
 
@@ -67,26 +68,24 @@ Orientation orientationFromQt(QImageIOHandler::Transformations transformation)
 
 using ErrorCode = base::ErrorCode;
 
-using Bytes = std::span<const std::uint8_t>;
+using Bytes = EncodedSource;
 
-// A file is read whole before decoding: the checks below need every byte, and a
-// mapping would end the process if another process cut the file meanwhile.
-constexpr qint64 kMaxEncodedBytes = qint64(512) << 20;
+// The checks below read every byte of a file and the decoder reads them again, a
+// piece at a time each (see EncodedSource): a file is never held whole.
+constexpr std::size_t kMaxEncodedBytes = std::size_t(512) << 20;
 
 template <class Body>
-auto withBytes(QByteArray& bytes, const std::string& what, Body&& body)
+auto withSource(const Bytes& bytes, const std::string& what, Body&& body)
 {
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::ReadOnly);
-    QImageReader reader(&buffer);
-    return body(reader, what, Bytes(reinterpret_cast<const std::uint8_t*>(bytes.constData()), std::size_t(bytes.size())));
+    SourceDevice device(bytes);
+    QImageReader reader(&device);
+    return body(reader, what, bytes);
 }
 
 template <class Body>
 auto withReader(const EncodedData& data, Body&& body)
 {
-    QByteArray bytes = QByteArray::fromRawData(reinterpret_cast<const char*>(data.data()), qsizetype(data.size()));
-    return withBytes(bytes, base::format("data of %lu bytes", static_cast<unsigned long>(data.size())), body);
+    return withSource(data, base::format("data of %lu bytes", static_cast<unsigned long>(data.size())), body);
 }
 
 // Qt names files by text, which a name that is not UTF-8 does not survive: the
@@ -102,24 +101,25 @@ std::optional<std::string> openForReading(QFile& in, const std::filesystem::path
     return in.errorString().toStdString();
 }
 
+// A read that failed on the way says so rather than what the decoder made of the missing bytes.
 template <class Body>
 auto withReader(const std::filesystem::path& file, Body&& body)
-    -> decltype(body(std::declval<QImageReader&>(), "", Bytes()))
+    -> decltype(body(std::declval<QImageReader&>(), "", std::declval<const Bytes&>()))
 {
     std::error_code ec;
     if (!std::filesystem::exists(file, ec))
         return base::Error::make(ErrorCode::NotFound, "There is no image file %@", file.string());
-    QFile in;
-    if (const auto refused = openForReading(in, file, QIODevice::ReadOnly))
-        return base::Error::make(ErrorCode::Unreadable, "Could not read the image %@: %@", file.string(), *refused);
-    if (in.size() > kMaxEncodedBytes)
-        return base::Error::make(ErrorCode::TooLarge, "Refused the image %@: %lld bytes is beyond the limit",
-                                 file.string(), static_cast<long long>(in.size()));
-    QByteArray bytes = in.readAll();
-    if (in.error() != QFileDevice::NoError)
+    const auto source = EncodedSource::openFile(file);
+    if (!source)
         return base::Error::make(ErrorCode::Unreadable, "Could not read the image %@: %@", file.string(),
-                                 in.errorString().toStdString());
-    return withBytes(bytes, file.string(), body);
+                                 source.error().message);
+    if (source->size() > kMaxEncodedBytes)
+        return base::Error::make(ErrorCode::TooLarge, "Refused the image %@: %lu bytes is beyond the limit",
+                                 file.string(), static_cast<unsigned long>(source->size()));
+    auto result = withSource(*source, file.string(), body);
+    if (const auto failed = source->readError(); !result && failed)
+        return base::Error::make(ErrorCode::Unreadable, "Could not read the image %@: %@", file.string(), *failed);
+    return result;
 }
 
 // Qt says "file not found" for a file it cannot open; the file is known to exist here.
@@ -152,7 +152,7 @@ bool isJpeg(const QImageReader& reader)
 // A type the installed decoders happen to read besides the listed ones is no
 // type Kadrix reads; nor is a JPEG of other than 8-bit samples, which libjpeg
 // here does not decode.
-std::optional<base::Error> unreadableType(const QImageReader& reader, const std::string& what, Bytes bytes)
+std::optional<base::Error> unreadableType(const QImageReader& reader, const std::string& what, const Bytes& bytes)
 {
     const std::string format = reader.format().toStdString();
     if (!readsFormat(format))
@@ -168,7 +168,7 @@ std::optional<base::Error> unreadableType(const QImageReader& reader, const std:
 
 // The size the decoder will make: a GIF is drawn on its whole logical screen,
 // which its header may give larger than its first frame.
-base::Result<ImageHeader> readHeader(QImageReader& reader, const std::string& what, Bytes bytes)
+base::Result<ImageHeader> readHeader(QImageReader& reader, const std::string& what, const Bytes& bytes)
 {
     if (!reader.canRead())
         return readerError(reader, "read", what);
@@ -182,12 +182,12 @@ base::Result<ImageHeader> readHeader(QImageReader& reader, const std::string& wh
     return ImageHeader{size.width(), size.height(), orientationFromQt(reader.transformation())};
 }
 
-base::Result<ImageHeader> readHeaderOnly(QImageReader& reader, const std::string& what, Bytes bytes)
+base::Result<ImageHeader> readHeaderOnly(QImageReader& reader, const std::string& what, const Bytes& bytes)
 {
     return readHeader(reader, what, bytes);
 }
 
-base::Result<ImageHeader> readHeaderWithinLimits(QImageReader& reader, const std::string& what, Bytes bytes)
+base::Result<ImageHeader> readHeaderWithinLimits(QImageReader& reader, const std::string& what, const Bytes& bytes)
 {
     auto header = readHeader(reader, what, bytes);
     if (header && !withinBitmapLimits(header->pixelWidth, header->pixelHeight))
@@ -259,7 +259,7 @@ base::Result<ImageHeader> refusingImplausible(base::Result<ImageHeader> header, 
 
 // Refuses what would decode to a picture the file cannot hold: a cut file whose
 // decoder would fill the rest, or a header claiming more pixels than its bytes.
-base::Result<ImageHeader> readHeaderOfWholeImage(QImageReader& reader, const std::string& what, Bytes bytes)
+base::Result<ImageHeader> readHeaderOfWholeImage(QImageReader& reader, const std::string& what, const Bytes& bytes)
 {
     const std::string format = reader.format().toStdString();
     auto header = refusingImplausible(readHeaderWithinLimits(reader, what, bytes), format, bytes.size(), what);
@@ -307,7 +307,7 @@ constexpr std::int64_t kMaxJpegScanPixels = 20 * kMaxBitmapPixels;
 // What a JPEG's decoder holds besides the bitmaps (0 for other formats), known
 // from the head; refused when its scans are more work than a decode may take,
 // counted before any is read.
-base::Result<std::int64_t> jpegDecoderBytes(const QImageReader& reader, Bytes bytes, const ImageHeader& header,
+base::Result<std::int64_t> jpegDecoderBytes(const QImageReader& reader, const Bytes& bytes, const ImageHeader& header,
                                             const std::string& what)
 {
     if (!isJpeg(reader))
@@ -323,17 +323,26 @@ base::Result<std::int64_t> jpegDecoderBytes(const QImageReader& reader, Bytes by
     return JpegDecoder(bytes, what).coefficientBytes();
 }
 
+// A file read again for its pixels may no longer be the picture whose header was checked.
+base::Error changedWhileRead(const std::string& what)
+{
+    return base::Error::make(ErrorCode::Corrupt, "Could not decode the image %@: it changed while it was read", what);
+}
+
 // Straight into our bitmap by libjpeg at the size given, then turned upright by
 // the orientation given; the decoder's own bytes are reserved beside the bitmaps.
 // None for a JPEG libjpeg cannot give as RGB (CMYK): Qt's reader converts those.
-std::optional<BitmapResult> decodeJpeg(const QImageReader& reader, Bytes bytes, const std::string& what, QSize size,
-                                       Orientation orientation, std::int64_t decoderBytes)
+std::optional<BitmapResult> decodeJpeg(const QImageReader& reader, const Bytes& bytes, const std::string& what,
+                                       const ImageHeader& header, QSize size, Orientation orientation,
+                                       std::int64_t decoderBytes)
 {
     if (!isJpeg(reader))
         return std::nullopt;
     JpegDecoder jpeg(bytes, what);
     if (!jpeg.decodesToRgba())
         return std::nullopt;
+    if (jpeg.width() != header.pixelWidth || jpeg.height() != header.pixelHeight)
+        return changedWhileRead(what);
     jpeg.scaleToCover(size.width(), size.height());
     const QSize decoded(jpeg.width(), jpeg.height());
     const bool reworked = decoded != size || orientation != Orientation::Up;
@@ -358,12 +367,14 @@ bool isPng(const QImageReader& reader)
 }
 
 // Every picture but one libjpeg decodes, whole. PNG goes through libpng: Qt's
-// reader gets 16-bit pictures with a transparent colour wrong.
-BitmapResult decodeWhole(QImageReader& reader, const ImageHeader& header, const std::string& what, Bytes bytes)
+// reader gets 16-bit pictures with a transparent colour wrong. Never larger than
+// the header checked and reserved for, which a file changed meanwhile could be.
+BitmapResult decodeWhole(QImageReader& reader, const ImageHeader& header, const std::string& what, const Bytes& bytes)
 {
-    if (isPng(reader))
-        return decodePng(bytes, what);
-    return decodeIntoBitmap(reader, header, what);
+    auto bitmap = isPng(reader) ? decodePng(bytes, what) : decodeIntoBitmap(reader, header, what);
+    if (bitmap && ((*bitmap)->width() > header.pixelWidth || (*bitmap)->height() > header.pixelHeight))
+        return changedWhileRead(what);
+    return bitmap;
 }
 
 // The bitmap of a whole decode, and the decoder's own picture when that is converted.
@@ -373,7 +384,7 @@ std::int64_t wholeDecodeBytes(QImageReader& reader, const ImageHeader& header)
     return bitmapBytes(header.pixelWidth, header.pixelHeight) * (inPlace ? 1 : 2);
 }
 
-ImageResult decodeStored(QImageReader& reader, const std::string& what, Bytes bytes)
+ImageResult decodeStored(QImageReader& reader, const std::string& what, const Bytes& bytes)
 {
     const auto header = readHeaderOfWholeImage(reader, what, bytes);
     if (!header)
@@ -381,8 +392,8 @@ ImageResult decodeStored(QImageReader& reader, const std::string& what, Bytes by
     const auto decoderBytes = jpegDecoderBytes(reader, bytes, *header, what);
     if (!decoderBytes)
         return decoderBytes.error();
-    if (auto jpeg = decodeJpeg(reader, bytes, what, {header->pixelWidth, header->pixelHeight}, Orientation::Up,
-                               *decoderBytes)) {
+    if (auto jpeg = decodeJpeg(reader, bytes, what, *header, {header->pixelWidth, header->pixelHeight},
+                               Orientation::Up, *decoderBytes)) {
         if (!*jpeg)
             return jpeg->error();
         return Image::create(std::move(**jpeg), 1.0, header->orientation);
@@ -413,7 +424,7 @@ ImageResult reducedByQt(QImageReader& reader, const std::string& what, QSize tar
 }
 
 // Decoded whole, then resized smoothly and turned upright.
-ImageResult resizedWhole(QImageReader& reader, const ImageHeader& header, const std::string& what, Bytes bytes,
+ImageResult resizedWhole(QImageReader& reader, const ImageHeader& header, const std::string& what, const Bytes& bytes,
                          QSize target)
 {
     // The resized picture, its upright copy and the bitmap made of it.
@@ -430,7 +441,7 @@ ImageResult resizedWhole(QImageReader& reader, const ImageHeader& header, const 
     return Image::create(bitmapFromQImage(uprightQImage(resized, header.orientation)));
 }
 
-ImageResult decodeUprightThumbnail(QImageReader& reader, const std::string& what, Bytes bytes, int maxPixelSize)
+ImageResult decodeUprightThumbnail(QImageReader& reader, const std::string& what, const Bytes& bytes, int maxPixelSize)
 {
     if (maxPixelSize < 1)
         return base::Error::make(ErrorCode::Invalid,
@@ -443,7 +454,7 @@ ImageResult decodeUprightThumbnail(QImageReader& reader, const std::string& what
     if (!decoderBytes)
         return decoderBytes.error();
     const QSize target = thumbnailSize({header->pixelWidth, header->pixelHeight}, maxPixelSize);
-    if (auto jpeg = decodeJpeg(reader, bytes, what, target, header->orientation, *decoderBytes)) {
+    if (auto jpeg = decodeJpeg(reader, bytes, what, *header, target, header->orientation, *decoderBytes)) {
         if (!*jpeg)
             return jpeg->error();
         return Image::create(std::move(**jpeg));
@@ -497,19 +508,19 @@ std::optional<base::Result<ImageHeader>> readJpegHeaderFromItsEnds(const std::fi
         return std::nullopt;
     posix_fadvise(in.handle(), 0, 0, POSIX_FADV_RANDOM);
     const qint64 size = in.size();
-    if (size < 4 || size > kMaxEncodedBytes || !in.seek(size - 2) || in.read(2) != QByteArray("\xFF\xD9", 2))
+    if (size < 4 || std::size_t(size) > kMaxEncodedBytes || !in.seek(size - 2) || in.read(2) != QByteArray("\xFF\xD9", 2))
         return std::nullopt;
     if (!in.seek(0))
         return std::nullopt;
     QByteArray head;
     for (qint64 headSize = kHeadRead; headSize <= kLongestHead + kHeadRead;) {
         head += in.read(std::min(headSize, size) - head.size());
-        const Bytes bytes(reinterpret_cast<const std::uint8_t*>(head.constData()), std::size_t(head.size()));
+        const Bytes bytes(std::span(reinterpret_cast<const std::uint8_t*>(head.constData()), std::size_t(head.size())));
         const auto walk = walkJpegHead(bytes);
         if (!walk || head.size() < std::min(headSize, size))
             return std::nullopt;
         if (walk->holdsFirstScan)
-            return withBytes(head, file.string(), [&](QImageReader& reader, const std::string& what, Bytes) {
+            return withSource(bytes, file.string(), [&](QImageReader& reader, const std::string& what, const Bytes&) {
                 return refusingImplausible(readHeaderWithinLimits(reader, what, bytes), "jpeg", std::size_t(size),
                                            what);
             });
@@ -551,14 +562,14 @@ base::Result<std::shared_ptr<Image>> decodeImage(const std::filesystem::path& fi
 
 base::Result<std::shared_ptr<Image>> decodeThumbnail(const EncodedData& data, int maxPixelSize)
 {
-    return withReader(data, [&](QImageReader& reader, const std::string& what, Bytes bytes) {
+    return withReader(data, [&](QImageReader& reader, const std::string& what, const Bytes& bytes) {
         return decodeUprightThumbnail(reader, what, bytes, maxPixelSize);
     });
 }
 
 base::Result<std::shared_ptr<Image>> decodeThumbnail(const std::filesystem::path& file, int maxPixelSize)
 {
-    return withReader(file, [&](QImageReader& reader, const std::string& what, Bytes bytes) {
+    return withReader(file, [&](QImageReader& reader, const std::string& what, const Bytes& bytes) {
         return decodeUprightThumbnail(reader, what, bytes, maxPixelSize);
     });
 }

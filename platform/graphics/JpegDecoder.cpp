@@ -8,6 +8,7 @@
 #include <jerror.h>
 
 #include "graphics/private/JpegErrors.h"
+#include "graphics/private/SourceWindow.h"
 
 #if !defined(JCS_ALPHA_EXTENSIONS)
 #error "libjpeg-turbo's RGBA output is needed"
@@ -38,17 +39,70 @@ void refuseEndlessScans(j_common_ptr info)
 // Rows handed to libjpeg at once: its SIMD colour conversion works on groups of rows.
 constexpr int kRowsPerRead = 16;
 
+// libjpeg's input: the source's pieces in turn, handed over where they lie.
+struct PieceSource {
+    jpeg_source_mgr manager{};  // first: libjpeg hands back a pointer to it
+    SourceWindow window;
+    std::size_t next = 0;  // the offset of the next piece
+
+    explicit PieceSource(const EncodedSource& source) : window(source)
+    {
+        manager.init_source = [](j_decompress_ptr) {};
+        manager.fill_input_buffer = fill;
+        manager.skip_input_data = skip;
+        manager.resync_to_restart = jpeg_resync_to_restart;
+        manager.term_source = [](j_decompress_ptr) {};
+    }
+
+    static PieceSource& of(j_decompress_ptr info) { return *reinterpret_cast<PieceSource*>(info->src); }
+
+    static boolean fill(j_decompress_ptr info)
+    {
+        PieceSource& self = of(info);
+        const auto piece = self.window.from(self.next);
+        if (piece.empty()) {
+            // As libjpeg's own sources do at the end of the data: a warning (a failure
+            // here) and an end-of-image marker.
+            static const JOCTET end[] = {0xFF, JPEG_EOI};
+            WARNMS(info, JWRN_JPEG_EOF);
+            self.manager.next_input_byte = end;
+            self.manager.bytes_in_buffer = sizeof end;
+            return TRUE;
+        }
+        self.next += piece.size();
+        self.manager.next_input_byte = piece.data();
+        self.manager.bytes_in_buffer = piece.size();
+        return TRUE;
+    }
+
+    static void skip(j_decompress_ptr info, long count)
+    {
+        PieceSource& self = of(info);
+        if (count <= 0)
+            return;
+        const auto skipped = std::size_t(count);
+        if (skipped <= self.manager.bytes_in_buffer) {
+            self.manager.next_input_byte += skipped;
+            self.manager.bytes_in_buffer -= skipped;
+            return;
+        }
+        self.next += skipped - self.manager.bytes_in_buffer;
+        self.manager.bytes_in_buffer = 0;
+    }
+};
+
 }  // namespace
 
 struct JpegDecoder::Session {
     jpeg_decompress_struct info{};
     JpegErrors errors{};
     jpeg_progress_mgr progress{};
+    PieceSource source;
     bool ready = false;
     bool started = false;
     unsigned eighths = 8;
 
-    Session()
+    explicit Session(const EncodedSource& encoded) : source(encoded)
     {
         info.err = errors.jumpingManager();
         errors.manager.emit_message = failOnEarlyEnd;
@@ -60,13 +114,13 @@ struct JpegDecoder::Session {
         jpeg_destroy_decompress(&info);
     }
 
-    bool readHeader(std::span<const std::uint8_t> bytes)
+    bool readHeader()
     {
         if (setjmp(errors.jump))
             return false;
         jpeg_create_decompress(&info);
         info.progress = &progress;
-        jpeg_mem_src(&info, bytes.data(), static_cast<unsigned long>(bytes.size()));
+        info.src = &source.manager;
         jpeg_read_header(&info, TRUE);
         return true;
     }
@@ -107,10 +161,10 @@ struct JpegDecoder::Session {
     int scaled(JDIMENSION side) const { return int((std::uint64_t(side) * eighths + 7) / 8); }
 };
 
-JpegDecoder::JpegDecoder(std::span<const std::uint8_t> bytes, std::string what)
-    : session_(std::make_unique<Session>()), what_(std::move(what))
+JpegDecoder::JpegDecoder(const EncodedSource& source, std::string what)
+    : session_(std::make_unique<Session>(source)), what_(std::move(what))
 {
-    session_->ready = session_->readHeader(bytes);
+    session_->ready = session_->readHeader();
 }
 
 JpegDecoder::~JpegDecoder() = default;

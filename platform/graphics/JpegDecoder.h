@@ -3,26 +3,27 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
-#include <span>
 #include <string>
 
 #include "base/Result.h"
 #include "graphics/Bitmap.h"
+#include "graphics/EncodedSource.h"
 
 namespace graphics {
 
 // A JPEG decoded by libjpeg straight into a bitmap, at the smallest of the
 // decoder's fast DCT scales that covers the size wanted, so that no larger
-// picture is made first than that and no format conversion follows. Data that ends
-// before its picture does fails as Corrupt instead of being filled in grey.
+// picture is made first than that and no format conversion follows. A file is read
+// a piece at a time as the decoder goes. Data that ends before its picture does
+// fails as Corrupt instead of being filled in grey.
 class JpegDecoder {
 public:
     // A progressive picture is worked over once a scan: a crafted file of
     // thousands of tiny scans would hold a thread for minutes. Cameras write about ten.
     static constexpr int kMaxScans = 500;
 
-    // Reads the header; the bytes must outlive the decoder.
-    JpegDecoder(std::span<const std::uint8_t> bytes, std::string what);
+    // Reads the header; bytes in memory must outlive the decoder.
+    JpegDecoder(const EncodedSource& source, std::string what);
     ~JpegDecoder();
     JpegDecoder(const JpegDecoder&) = delete;
     JpegDecoder& operator=(const JpegDecoder&) = delete;

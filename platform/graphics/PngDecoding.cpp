@@ -1,5 +1,6 @@
 #include "graphics/PngDecoding.h"
 
+#include <algorithm>
 #include <array>
 #include <csetjmp>
 #include <cstdio>
@@ -12,6 +13,7 @@
 #include <png.h>
 
 #include "graphics/private/QtImage.h"
+#include "graphics/private/SourceWindow.h"
 
 namespace graphics {
 
@@ -23,8 +25,8 @@ namespace {
 // transparent colour wrong.
 class PngReading {
 public:
-    explicit PngReading(std::span<const std::uint8_t> bytes)
-        : bytes_(bytes), png_(png_create_read_struct(PNG_LIBPNG_VER_STRING, this, fail, ignoreWarning))
+    explicit PngReading(const EncodedSource& source)
+        : window_(source), png_(png_create_read_struct(PNG_LIBPNG_VER_STRING, this, fail, ignoreWarning))
     {
         info_ = png_ ? png_create_info_struct(png_) : nullptr;
     }
@@ -84,13 +86,19 @@ private:
     static void read(png_structp png, png_bytep out, png_size_t length)
     {
         auto* self = static_cast<PngReading*>(png_get_io_ptr(png));
-        if (self->bytes_.size() - self->at_ < length)
-            png_error(png, "its data ends before the picture does");
-        std::memcpy(out, self->bytes_.data() + self->at_, length);
-        self->at_ += length;
+        while (length > 0) {
+            const auto piece = self->window_.from(self->at_);
+            if (piece.empty())
+                png_error(png, "its data ends before the picture does");
+            const std::size_t count = std::min(length, piece.size());
+            std::memcpy(out, piece.data(), count);
+            self->at_ += count;
+            out += count;
+            length -= count;
+        }
     }
 
-    std::span<const std::uint8_t> bytes_;
+    SourceWindow window_;
     std::size_t at_ = 0;
     png_structp png_;
     png_infop info_ = nullptr;
@@ -104,9 +112,9 @@ base::Error failure(const PngReading& reading, const std::string& what)
 
 }  // namespace
 
-base::Result<std::shared_ptr<Bitmap>> decodePng(std::span<const std::uint8_t> bytes, const std::string& what)
+base::Result<std::shared_ptr<Bitmap>> decodePng(const EncodedSource& source, const std::string& what)
 {
-    PngReading reading(bytes);
+    PngReading reading(source);
     if (!reading.readHeader())
         return failure(reading, what);
     if (!withinBitmapLimits(reading.width(), reading.height()))

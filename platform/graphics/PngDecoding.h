@@ -2,13 +2,12 @@
 
 // libpng's reading of PNG files, for the platform's .cpp files only.
 
-#include <cstdint>
 #include <memory>
-#include <span>
 #include <string>
 
 #include "base/Result.h"
 #include "graphics/Bitmap.h"
+#include "graphics/EncodedSource.h"
 
 namespace graphics {
 
@@ -16,7 +15,7 @@ namespace graphics {
 // depth, a transparent colour (tRNS) as alpha, 16-bit samples scaled to 8 bits,
 // interlaced or not; colours as stored, as for every other format. TooLarge beyond
 // the bitmap limits, checked before any pixel is decoded; Corrupt for damaged or
-// cut data.
-base::Result<std::shared_ptr<Bitmap>> decodePng(std::span<const std::uint8_t> bytes, const std::string& what);
+// cut data. A file is read a piece at a time as libpng asks for it.
+base::Result<std::shared_ptr<Bitmap>> decodePng(const EncodedSource& source, const std::string& what);
 
 }  // namespace graphics

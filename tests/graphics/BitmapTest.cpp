@@ -1,10 +1,16 @@
+#include <chrono>
+#include <cstdlib>
 #include <cstring>
+#include <thread>
 #include <utility>
+#include <vector>
 
 #include <gtest/gtest.h>
 
+#include "GraphicsTestSupport.h"
 #include "graphics/Bitmap.h"
 #include "graphics/BitmapAllocation.h"
+#include "graphics/DecodeBudget.h"
 
 using graphics::Bitmap;
 
@@ -18,12 +24,12 @@ bool allBytesAre(const Bitmap& bitmap, std::uint8_t value)
     return true;
 }
 
-// Memory given back by a written bitmap is handed out again, large bitmaps included
-// once kept on the heap as the program keeps them; a transparent one must not show
-// what was there.
+// Memory given back by a written bitmap is handed out again, from the heap or from
+// a mapping as the program allocates them; a transparent one must not show what
+// was there.
 TEST(BitmapTest, ATransparentBitmapIsClearEvenOverReusedMemory)
 {
-    graphics::keepLargeBitmapsOnTheHeap();
+    graphics::mapLargeBitmapsOnTheirOwn();
     for (const int side : {16, 1024, 3072}) {
         SCOPED_TRACE(side);
         for (int round = 0; round < 3; ++round) {
@@ -66,6 +72,39 @@ TEST(BitmapTest, CopiesHaveTheirOwnPixelsAndMovesLeaveAnEmptyBitmap)
     EXPECT_EQ(empty.data(), nullptr);
     empty = moved;
     EXPECT_TRUE(allBytesAre(empty, 7));
+}
+
+// Blocks below the size of a mapping of their own are freed inside the heap, which
+// keeps their pages; once the last decode in flight has ended and decoding rests,
+// they go back to the system.
+TEST(BitmapAllocationTest, TheHeapsFreePagesGoBackOnceDecodingRests)
+{
+    constexpr std::size_t kBlock = std::size_t(64) << 10;
+    constexpr int kBlocks = 960;  // 60 MB, half of it freed
+    constexpr long kFreedKilobytes = long(kBlock) * kBlocks / 2 / 1024;
+    auto decoding = graphics::DecodeBudget::shared().reserve(1);
+    ASSERT_TRUE(decoding);
+    // Every other block freed: holes the heap cannot give back from its top by itself.
+    std::vector<void*> blocks;
+    for (int i = 0; i < kBlocks; ++i) {
+        blocks.push_back(std::malloc(kBlock));
+        std::memset(blocks.back(), 1, kBlock);
+    }
+    for (std::size_t i = 0; i < blocks.size(); i += 2)
+        std::free(std::exchange(blocks[i], nullptr));
+    const long holding = graphicstest::statusKilobytes("VmRSS");
+
+    { const auto ended = std::move(*decoding); }
+
+    long resident = holding;
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (resident >= holding - kFreedKilobytes / 2 && std::chrono::steady_clock::now() < giveUp) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        resident = graphicstest::statusKilobytes("VmRSS");
+    }
+    for (void* block : blocks)
+        std::free(block);
+    EXPECT_LT(resident, holding - kFreedKilobytes / 2) << "resident after the blocks were freed: " << holding << " kB";
 }
 
 }  // namespace

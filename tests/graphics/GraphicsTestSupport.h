@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <fstream>
 #include <functional>
 #include <memory>
 #include <ostream>
@@ -34,6 +35,18 @@ struct Rgba {
         return out << "(" << p.r << ", " << p.g << ", " << p.b << ", " << p.a << ")";
     }
 };
+
+// A size in kilobytes from /proc/self/status ("VmRSS", "VmHWM"); -1 when it has none.
+inline long statusKilobytes(const std::string& field)
+{
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line)) {
+        if (line.rfind(field + ":", 0) == 0)
+            return std::stol(line.substr(field.size() + 1));
+    }
+    return -1;
+}
 
 inline bool near(const Rgba& x, const Rgba& y, int tolerance)
 {

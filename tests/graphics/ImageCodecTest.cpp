@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <malloc.h>
+
 #include <mutex>
 #include <optional>
 #include <jpeglib.h>
@@ -83,6 +85,87 @@ TEST(ImageCodecTest, DecodesFromAFile)
     EXPECT_EQ(graphics::decodeThumbnail(file, 10).value()->size(), base::Size(5, 10));
 }
 
+// Each pixel its own: a JPEG of it stays megabytes long at any quality.
+EncodedData noiseJpeg(int width, int height)
+{
+    std::uint32_t state = 12345;
+    const auto next = [&state] {
+        state = state * 1664525u + 1013904223u;
+        return int(state >> 24);
+    };
+    const auto image = Image::create(
+        graphicstest::makeBitmap(width, height, [&](int, int) { return Rgba{next(), next(), next(), 255}; }));
+    return *graphics::encodeJPEG(*image, 1.0);
+}
+
+bool sameBitmaps(const graphics::Bitmap& a, const graphics::Bitmap& b)
+{
+    return a.width() == b.width() && a.height() == b.height() && a.bytesPerRow() == b.bytesPerRow()
+           && std::equal(a.data(), a.data() + a.byteCount(), b.data());
+}
+
+// A file is read a piece at a time as the checks and decoders go; what they make
+// of it is what they make of the same bytes in memory.
+TEST(ImageCodecTest, AFileDecodesAsItsBytesDo)
+{
+    struct Case {
+        const char* what;
+        EncodedData data;
+    };
+    const EncodedData jpeg = noiseJpeg(300, 200);
+    const Case cases[] = {
+        {"JPEG", jpeg},
+        {"JPEG turned by its orientation", *graphics::writeImageMetadata(jpeg, {6, std::nullopt})},
+        {"PNG", *graphics::encodePNG(*graphics::decodeImage(jpeg).value())},
+        {"BMP", solidBmp(300, 200, kBlue)},
+        {"GIF", whiteGif(600, 400, 600 * 400)},
+    };
+    testsupport::TemporaryDirectory dir;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_GT(c.data.size(), std::size_t(64) << 10) << "the file fits in one read";
+        const auto file = dir.path() / "picture";
+        writeFile(file, c.data);
+        const auto fromBytes = {graphics::decodeImage(c.data), graphics::decodeThumbnail(c.data, 64)};
+        const auto fromFile = {graphics::decodeImage(file), graphics::decodeThumbnail(file, 64)};
+        for (auto bytes = fromBytes.begin(), read = fromFile.begin(); bytes != fromBytes.end(); ++bytes, ++read) {
+            ASSERT_TRUE(*bytes) << bytes->error().message;
+            ASSERT_TRUE(*read) << read->error().message;
+            const Image& expected = *bytes->value();
+            const Image& decoded = *read->value();
+            EXPECT_EQ(decoded.orientation(), expected.orientation());
+            EXPECT_TRUE(sameBitmaps(*decoded.bitmap(), *expected.bitmap()));
+        }
+    }
+}
+
+// A thumbnail of a photo file of megabytes holds a piece of the file at a time
+// beside the reduced picture, never the whole file.
+TEST(ImageCodecTest, AThumbnailOfALargeFileNeverHoldsTheFileWhole)
+{
+    testsupport::TemporaryDirectory dir;
+    const auto file = dir.path() / "photo.jpg";
+    std::size_t fileSize = 0;
+    {
+        const EncodedData jpeg = noiseJpeg(2000, 1500);
+        fileSize = jpeg.size();
+        writeFile(file, jpeg);
+    }
+    ASSERT_GT(fileSize, std::size_t(4) << 20);
+    // Memory freed earlier goes back, so that what the decode holds has to be made resident.
+    malloc_trim(0);
+    if (!(std::ofstream("/proc/self/clear_refs") << "5"))
+        GTEST_SKIP() << "the peak resident size cannot be reset here";
+    const long before = graphicstest::statusKilobytes("VmRSS");
+
+    const auto thumbnail = graphics::decodeThumbnail(file, 200);
+
+    const long peakGrowth = graphicstest::statusKilobytes("VmHWM") - before;
+    ASSERT_TRUE(thumbnail) << thumbnail.error().message;
+    EXPECT_EQ(thumbnail.value()->size(), base::Size(200, 150));
+    EXPECT_LT(peakGrowth, long(fileSize / 1024 / 4)) << "peak grew by " << peakGrowth << " kB";
+}
+
 TEST(ImageCodecTest, ThumbnailIsUprightAndWithinTheMaximum)
 {
     struct Case {
@@ -141,8 +224,13 @@ TEST(ImageCodecTest, AFileCutShortIsRefusedRatherThanFilledIn)
     const EncodedData bmp = solidBmp(40, 30, kBlue);
     const EncodedData gif = whiteGif(24, 16, 24 * 16);
     const EncodedData png = *graphics::encodePNG(*graphics::decodeImage(jpeg).value());
+    // Read from a file in several pieces, cut after the first.
+    const EncodedData longJpeg = noiseJpeg(300, 200);
+    const EncodedData longPng = *graphics::encodePNG(*graphics::decodeImage(longJpeg).value());
     const Case cases[] = {
         {"JPEG", jpeg, firstHalf(jpeg)},
+        {"JPEG longer than a read", longJpeg, firstHalf(longJpeg)},
+        {"PNG longer than a read", longPng, firstHalf(longPng)},
         // Its segments look whole; only the decoder sees the scan end early.
         {"JPEG cut inside its scan, then closed by an end marker", jpeg, withEndMarker(firstHalf(jpeg))},
         {"BMP", bmp, firstHalf(bmp)},
@@ -298,16 +386,6 @@ TEST(ImageCodecTest, GreyAndCmykJpegsDecodeAsRgb)
     }
 }
 
-long statusKilobytes(const std::string& field)
-{
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line)) {
-        if (line.rfind(field + ":", 0) == 0)
-            return std::stol(line.substr(field.size() + 1));
-    }
-    return -1;
-}
 
 TEST(ImageCodecTest, ThumbnailOfALargePhotoNeverDecodesItWhole)
 {
@@ -323,11 +401,11 @@ TEST(ImageCodecTest, ThumbnailOfALargePhotoNeverDecodesItWhole)
     // Writing 5 resets the peak resident size of the process (Linux 4.0 and later).
     if (!(std::ofstream("/proc/self/clear_refs") << "5"))
         GTEST_SKIP() << "the peak resident size cannot be reset here";
-    const long before = statusKilobytes("VmRSS");
+    const long before = graphicstest::statusKilobytes("VmRSS");
 
     const auto thumbnail = graphics::decodeThumbnail(jpeg, 200);
 
-    const long peakGrowth = statusKilobytes("VmHWM") - before;
+    const long peakGrowth = graphicstest::statusKilobytes("VmHWM") - before;
     EXPECT_EQ(thumbnail.value()->size(), base::Size(200, 150));
     const long wholeDecode = long(kWidth) * kHeight * 4 / 1024;
     EXPECT_LT(peakGrowth, wholeDecode / 8) << "peak grew by " << peakGrowth << " kB";
