@@ -1,17 +1,24 @@
 // What the program holds at each point of a session, offscreen as the tests
 // drive it: resident memory (VmRSS) and malloc's bytes in use (heap and mapped
 // chunks, all arenas), with Qt and the window alone as the floor; then the
-// picker over a library of 12-megapixel photos, the editor with a four-photo
-// collage, the camera (the synthetic cameras at their real rate) opened from
-// the editor, a photo and a two-second recording taken, the recording's
-// player shown and closed, the camera closed, and the editor left for the
-// picker again. Each run is a fresh process (this program started again); the
-// table gives the medians of the runs and the load average around them.
+// picker over a library of four 48-megapixel photos, the editor with the four in
+// a collage, its export at 3072 (the resident peak while it is made) and the
+// share screen it opens, the camera (the synthetic cameras at their real rate)
+// opened from the editor, a photo and a two-second recording taken, the
+// recording's player shown and closed, the camera closed, and the editor left
+// for the picker again. Beside it, ImageMagick makes the same collage from the
+// same files at the same size (each photo decoded at the size its cell needs,
+// fitted into it, written as the album's JPEG), its peak measured around its
+// process alone. Each point is taken once the screen has been left alone for a
+// second. Each run is a fresh process of each (this program started again, and
+// the peer), one after the other; the table gives the medians of the runs and the
+// load average around them.
 
 #include <malloc.h>
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -26,6 +33,7 @@
 #include "camera/CWCameraContainer.h"
 #include "camera/CWCameraViewController.h"
 #include "collage/KXCollageManager.h"
+#include "common/Common.h"
 #include "common/KXSizeCommon.h"
 #include "content/KXCacheManager.h"
 #include "dispatch/Exit.h"
@@ -54,8 +62,11 @@ namespace {
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
-constexpr int kPhotoCount = 60;
-constexpr int kPhotoWidth = 4000, kPhotoHeight = 3000;
+constexpr int kPhotoCount = 4;
+constexpr int kPhotoWidth = 8000, kPhotoHeight = 6000;  // 48 megapixels
+constexpr int kExportEdge = 3072;
+// What saving to the album writes; the peer writes the same.
+constexpr int kAlbumJpegQuality = 92;
 constexpr int kRuns = 5;
 constexpr std::string_view kSessionChild = "--session-over";
 
@@ -63,7 +74,9 @@ const char* const kPoints[] = {
     "floor: Qt and the window, no screen",
     "the picker shown",
     "the editor, a four-photo collage",
-    "the camera open",
+    "its export at 3072: the peak while it is made",
+    "the export's share screen shown",
+    "the camera open (the share screen closed)",
     "after a photo and a 2 s recording",
     "the recording's player shown",
     "the player closed",
@@ -71,11 +84,19 @@ const char* const kPoints[] = {
     "the editor closed, the picker again",
 };
 constexpr std::size_t kPointCount = std::size(kPoints);
+constexpr std::size_t kEditorPoint = 2;
+constexpr std::size_t kExportPoint = 3;
 
 struct Holding {
     double residentMB = 0;
     double mallocInUseMB = 0;
 };
+
+double mallocInUseMB()
+{
+    const auto heap = mallinfo2();
+    return double(heap.uordblks + heap.hblkhd) / (1 << 20);
+}
 
 Holding holdingNow()
 {
@@ -85,8 +106,7 @@ Holding holdingNow()
         if (line.rfind("VmRSS:", 0) == 0)
             residentKB = std::stod(line.substr(6));
     }
-    const auto heap = mallinfo2();
-    return {residentKB / 1024.0, double(heap.uordblks + heap.hblkhd) / (1 << 20)};
+    return {residentKB / 1024.0, mallocInUseMB()};
 }
 
 std::string loadAverage()
@@ -112,6 +132,16 @@ void letRun(std::chrono::milliseconds span)
     }
 }
 
+// The collage the session's editor shows: the first of four cells.
+std::shared_ptr<KXCollage> fourCellCollage()
+{
+    KXCollageManager::sharedInstance().loadCollages();
+    const auto collages = KXCollageManager::sharedInstance().collages();
+    const auto four = std::find_if(collages.begin(), collages.end(),
+                                   [](const auto& collage) { return collage->cells().size() == 4; });
+    return four == collages.end() ? nullptr : *four;
+}
+
 // One session in this process, as a person goes through it; prints each point's holding.
 class Session {
 public:
@@ -124,6 +154,8 @@ public:
         showPicker();
         note();
         openEditor();
+        note();
+        exportCollage();
         note();
         openCamera();
         note();
@@ -146,12 +178,18 @@ private:
         dispatch::testing::runMainQueueUntilIdle();
         host_.renderFrame();
     }
-    void note()
+    static void print(const Holding& held)
     {
-        settle();
-        const Holding held = holdingNow();
         std::printf("%.3f %.3f\n", held.residentMB, held.mallocInUseMB);
         std::fflush(stdout);
+    }
+    // Each point once the screen has been left alone for a second, as a person looks
+    // at it: what image work freed goes back half a second after the work rests.
+    void note()
+    {
+        letRun(1000ms);
+        settle();
+        print(holdingNow());
     }
     static void check(bool done, const char* what)
     {
@@ -185,38 +223,57 @@ private:
         letRun(1500ms);  // its thumbnails drawn
     }
 
-    // What the picker hands the editor: a library photo at the editor's working size.
-    std::shared_ptr<graphics::Image> editorPhoto(std::size_t index) const
+    // The library's photos by file name, the order the peer's command takes them in.
+    std::vector<photos::AssetRecord> photosByName() const
     {
-        const auto assets = library_->assets();
-        return graphics::decodeThumbnail(library_->root() / assets.at(index).path,
-                                         int(KXSizeCommon::editorImageSize()))
-            .value();
+        auto assets = library_->assets();
+        std::sort(assets.begin(), assets.end(), [](const auto& a, const auto& b) { return a.path < b.path; });
+        return assets;
+    }
+
+    // What the picker hands the editor: a library photo at the editor's working size.
+    std::shared_ptr<graphics::Image> editorPhoto(const photos::AssetRecord& asset) const
+    {
+        return graphics::decodeThumbnail(library_->root() / asset.path, int(KXSizeCommon::editorImageSize())).value();
     }
 
     void openEditor()
     {
-        picker_->openImage(editorPhoto(0));
+        const auto assets = photosByName();
+        picker_->openImage(editorPhoto(assets.at(0)));
         settle();
         editor_ = std::dynamic_pointer_cast<ImageLayoutViewController>(navigation_->topViewController());
         check(editor_ != nullptr, "the editor's opening");
-        KXCollageManager::sharedInstance().loadCollages();
-        const auto collages = KXCollageManager::sharedInstance().collages();
-        const auto four = std::find_if(collages.begin(), collages.end(),
-                                       [](const auto& collage) { return collage->cells().size() == 4; });
-        check(four != collages.end(), "a four-cell collage");
-        editor_->layoutManager->setCollage(*four);
-        const auto assets = library_->assets();
+        const auto collage = fourCellCollage();
+        check(collage != nullptr, "a four-cell collage");
+        editor_->layoutManager->setCollage(collage);
         for (int cell = 0; cell < 4; ++cell)
-            editor_->layoutManager->setImage(editorPhoto(std::size_t(cell)), assets[std::size_t(cell)].localIdentifier(),
-                                             cell);
+            editor_->layoutManager->setImage(editorPhoto(assets.at(std::size_t(cell))),
+                                             assets[std::size_t(cell)].localIdentifier(), cell);
         const auto& caches = KXCacheManager::sharedManager();
         check(waitFor([&] { return caches.filterThumbCache()->fillsRunning() == 0; }, 120s), "the tray's previews");
         letRun(500ms);
     }
 
+    // The editor's share: the export, then the share screen with its picture. The
+    // peak counts from what the editor held.
+    void exportCollage()
+    {
+        Common::setExportImageSize(kExportEdge);
+        bench::resetPeakResident();
+        editor_->share();
+        check(waitFor([&] { return navigation_->presentedViewController() != nullptr; }, 120s), "the export");
+        print({bench::peakResidentMB(), mallocInUseMB()});
+        letRun(1000ms);
+        share_ = navigation_->presentedViewController();
+    }
+
     void openCamera()
     {
+        editor_->shareControllerWantsDismiss(*share_);
+        share_.reset();
+        letRun(1000ms);
+        check(navigation_->presentedViewController() == nullptr, "the share screen's closing");
         media::CaptureDeviceDiscovery::useSyntheticDevices({});
         sensors::MotionManager::useScript(sensors::AccelerometerScript{});
         sensors::LocationManager::useScript(sensors::LocationScript{});
@@ -290,6 +347,7 @@ private:
     std::shared_ptr<ui::NavigationController> navigation_;
     std::shared_ptr<KXLibraryViewController> picker_;
     std::shared_ptr<ImageLayoutViewController> editor_;
+    std::shared_ptr<ui::ViewController> share_;
     std::shared_ptr<CWCameraContainer> container_;
     std::shared_ptr<CWCameraViewController> camera_;
 };
@@ -304,8 +362,36 @@ int runSession(const fs::path& photos)
     return 0;
 }
 
-// Each point's holdings over the runs.
-using Runs = std::vector<std::vector<Holding>>;
+// The session's collage in one ImageMagick command from the same files, in the
+// same cells (by file name): each photo decoded
+// at the size its cell needs (the decoder's own scaling), fitted into the cell and
+// centred, as the export lays it.
+std::string magickCollageCommand(const std::vector<fs::path>& photos, const fs::path& folder)
+{
+    const auto collage = fourCellCollage();
+    if (!collage)
+        return {};
+    const base::Rect square{0, 0, double(kExportEdge), double(kExportEdge)};
+    std::string command = base::format("MAGICK_CONFIGURE_PATH=%@ %@ -size %dx%d xc:white",
+                                       bench::shellQuoted(folder.string()), bench::kMagick, kExportEdge, kExportEdge);
+    for (std::size_t i = 0; i < collage->cells().size(); ++i) {
+        const base::Rect cell = collage->cells()[i]->cellFrameInParentFrame(square, true).integral();
+        const double fit = std::min(cell.width() / kPhotoWidth, cell.height() / kPhotoHeight);
+        const int w = int(kPhotoWidth * fit), h = int(kPhotoHeight * fit);
+        command += base::format(" \\( -define jpeg:size=%dx%d %@ -resize %dx%d! \\) -gravity northwest -geometry +%d+%d"
+                                " -compose over -composite",
+                                w, h, bench::shellQuoted(photos[i].string()), w, h,
+                                int(cell.minX() + (cell.width() - w) / 2), int(cell.minY() + (cell.height() - h) / 2));
+    }
+    return command + base::format(" -sampling-factor 4:2:0 -quality %d %@", kAlbumJpegQuality,
+                                  bench::shellQuoted((folder / "collage.jpg").string()));
+}
+
+// Each point's holdings over the runs, and the peer's peaks.
+struct Runs {
+    std::vector<std::vector<Holding>> points = std::vector<std::vector<Holding>>(kPointCount);
+    std::vector<double> magickPeaks;
+};
 
 bool runFreshProcess(const fs::path& photos, Runs& runs)
 {
@@ -321,8 +407,16 @@ bool runFreshProcess(const fs::path& photos, Runs& runs)
     if (pclose(child) != 0 || points.size() != kPointCount)
         return false;
     for (std::size_t point = 0; point < kPointCount; ++point)
-        runs[point].push_back(points[point]);
+        runs.points[point].push_back(points[point]);
     return true;
+}
+
+double medianOf(const std::vector<Holding>& runs, double Holding::*field)
+{
+    std::vector<double> values;
+    for (const auto& held : runs)
+        values.push_back(held.*field);
+    return bench::median(values);
 }
 
 void printTable(const Runs& runs, const std::string& loadBefore, const std::string& loadAfter)
@@ -331,14 +425,14 @@ void printTable(const Runs& runs, const std::string& loadBefore, const std::stri
                 "load average %s before, %s after\n\n",
                 kRuns, kPhotoCount, kPhotoWidth, kPhotoHeight, loadBefore.c_str(), loadAfter.c_str());
     std::printf("| point | resident MB | malloc in use MB |\n|---|---|---|\n");
-    for (std::size_t point = 0; point < kPointCount; ++point) {
-        std::vector<double> resident, inUse;
-        for (const auto& held : runs[point]) {
-            resident.push_back(held.residentMB);
-            inUse.push_back(held.mallocInUseMB);
-        }
-        std::printf("| %s | %.0f | %.0f |\n", kPoints[point], bench::median(resident), bench::median(inUse));
-    }
+    for (std::size_t point = 0; point < kPointCount; ++point)
+        std::printf("| %s | %.0f | %.0f |\n", kPoints[point], medianOf(runs.points[point], &Holding::residentMB),
+                    medianOf(runs.points[point], &Holding::mallocInUseMB));
+    const double magick = bench::median(runs.magickPeaks);
+    std::printf("\nImageMagick making the same collage at %d from the same files: peak %.0f MB (medians); "
+                "the editor holds %.2fx that, its export's peak is %.2fx\n",
+                kExportEdge, magick, medianOf(runs.points[kEditorPoint], &Holding::residentMB) / magick,
+                medianOf(runs.points[kExportPoint], &Holding::residentMB) / magick);
 }
 
 }  // namespace
@@ -349,14 +443,27 @@ int main(int argc, char** argv)
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
     if (argc == 3 && argv[1] == kSessionChild)
         return runSession(argv[2]);
+    bench::useOwnHome();
+    ui::testing::setUp();
     const bench::PhotoLibrary photos(kPhotoCount, kPhotoWidth, kPhotoHeight);
+    const bench::Workspace workspace("screen-memory-peer");
+    bench::writeRoomyMagickPolicy(workspace.path(""));
+    const std::string magick = magickCollageCommand(photos.files(), workspace.path(""));
+    if (magick.empty()) {
+        std::fprintf(stderr, "screen_memory_bench: no four-cell collage: build Kadrix.bundle first\n");
+        return 1;
+    }
     const std::string loadBefore = loadAverage();
-    Runs runs(kPointCount);
+    Runs runs;
     for (int run = 0; run < kRuns; ++run) {
         if (!runFreshProcess(photos.root(), runs)) {
             std::fprintf(stderr, "screen_memory_bench: a session failed\n");
             return 1;
         }
+        const bench::Cost peer = bench::runMeasured(magick, workspace.path("magick-peak.txt"));
+        if (std::isnan(peer.peakMB))
+            return 1;
+        runs.magickPeaks.push_back(peer.peakMB);
     }
     printTable(runs, loadBefore, loadAverage());
     return 0;

@@ -79,24 +79,6 @@ void writeBytes(const fs::path& path, const std::vector<std::uint8_t>& bytes)
     bench::writeBytes(path, bytes.data(), bytes.size());
 }
 
-// The resident-set peak of this process since the last reset, in megabytes.
-double peakResidentMB()
-{
-    std::ifstream status("/proc/self/status");
-    for (std::string line; std::getline(status, line);) {
-        if (line.rfind("VmHWM:", 0) == 0)
-            return std::stod(line.substr(6)) / 1024.0;
-    }
-    return NAN;
-}
-
-// From what the process holds now: one export follows another in a running editor, so
-// nothing is trimmed or dropped between them.
-void resetPeakResident()
-{
-    std::ofstream("/proc/self/clear_refs") << "5";
-}
-
 // What the process holds once the composition is built, before any export.
 struct Holding {
     double residentMB = NAN;
@@ -159,30 +141,7 @@ const char* stageName(KXRenderer::Stage stage)
 
 constexpr const char* kEncodeStage = "JPEG encode";
 
-// What one run cost: wall time and the peak resident memory.
-struct Cost {
-    double milliseconds = NAN;
-    double peakMB = NAN;
-};
-
-// A shell command as its own process, started by /usr/bin/time. The command's
-// peak must come from a small parent: a child forked or spawned by this process
-// starts with this process's high-water mark as its own.
-Cost runCommand(const std::string& command, const fs::path& peakFile)
-{
-    const std::string timed =
-        base::format("/usr/bin/time -f %%M -o %@ /bin/sh -c %@", peakFile.string(), bench::shellQuoted(command));
-    const auto start = std::chrono::steady_clock::now();
-    const int status = std::system(timed.c_str());
-    const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-    if (status != 0) {
-        std::fprintf(stderr, "failed: %s\n", command.c_str());
-        return {};
-    }
-    double kilobytes = NAN;
-    std::ifstream(peakFile) >> kilobytes;
-    return {ms, kilobytes / 1024.0};
-}
+using bench::Cost;
 
 // The photo library, the composition built as the editor builds it, and
 // ImageMagick's inputs, made once in a folder removed at the end.
@@ -204,7 +163,9 @@ public:
         exported_.reset();
         KXRenderer::setStageObserver(
             [edge](KXRenderer::Stage stage, double ms) { stageTimes().add(edge, stageName(stage), ms); });
-        resetPeakResident();
+        // From what the process holds now: one export follows another in a running editor,
+        // so nothing is trimmed or dropped between them.
+        bench::resetPeakResident();
         const auto start = std::chrono::steady_clock::now();
         manager_->generateExportImage();
         const bool done =
@@ -218,14 +179,14 @@ public:
         KXRenderer::setStageObserver(nullptr);
         stageTimes().add(edge, kEncodeStage, std::chrono::duration<double, std::milli>(end - encodeStart).count());
         const double ms = std::chrono::duration<double, std::milli>(end - start).count();
-        return {ms, peakResidentMB()};
+        return {ms, bench::peakResidentMB()};
     }
 
     const Holding& beforeFirstExport() const { return beforeFirstExport_; }
 
     fs::path exportedFile(const char* who, int edge) const { return path(base::format("%@-%d.jpg", who, edge)); }
 
-    Cost exportWithMagick(int edge) { return runCommand(magickCommand(edge), path("magick-peak.txt")); }
+    Cost exportWithMagick(int edge) { return bench::runMeasured(magickCommand(edge), path("magick-peak.txt")); }
 
     // KXLayoutManagerDelegate.
     void layoutManagerRequestedImageForlayerAtCellAtIndex(KXLayoutManager&, int) override { }
@@ -360,14 +321,7 @@ private:
             clut << char(curves->red()[i]) << char(curves->green()[i]) << char(curves->blue()[i]);
         clut.close();
         writeBytes(path("overlay.png"), *graphics::encodePNG(*overlay()->image()));
-        // The system's policy caps ImageMagick's pixel memory at 256 MiB, beyond which
-        // it pages its pixels through disk; given room, it works in memory like Kadrix.
-        std::ofstream(path("policy.xml")) << "<policymap>\n"
-                                             "  <policy domain=\"resource\" name=\"memory\" value=\"8GiB\"/>\n"
-                                             "  <policy domain=\"resource\" name=\"map\" value=\"8GiB\"/>\n"
-                                             "  <policy domain=\"resource\" name=\"area\" value=\"1GP\"/>\n"
-                                             "  <policy domain=\"resource\" name=\"disk\" value=\"16GiB\"/>\n"
-                                             "</policymap>\n";
+        bench::writeRoomyMagickPolicy(path(""));
     }
 
     // The same picture in one ImageMagick command, from the same files.

@@ -82,7 +82,8 @@ void printCell(const Column& column, double value)
         std::printf(" %9.1f", value);
 }
 
-// The program's settings and data go to folders of the run's own, never the user's.
+}  // namespace
+
 void useOwnHome()
 {
     static Workspace home("bench-home");
@@ -92,7 +93,46 @@ void useOwnHome()
     }
 }
 
-}  // namespace
+Cost runMeasured(const std::string& command, const std::filesystem::path& peakFile)
+{
+    const std::string timed =
+        "/usr/bin/time -f %M -o " + shellQuoted(peakFile.string()) + " /bin/sh -c " + shellQuoted(command);
+    const auto start = std::chrono::steady_clock::now();
+    const int status = std::system(timed.c_str());
+    const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    if (status != 0) {
+        std::fprintf(stderr, "failed: %s\n", command.c_str());
+        return {};
+    }
+    double kilobytes = NAN;
+    std::ifstream(peakFile) >> kilobytes;
+    return {ms, kilobytes / 1024.0};
+}
+
+double peakResidentMB()
+{
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);) {
+        if (line.rfind("VmHWM:", 0) == 0)
+            return std::stod(line.substr(6)) / 1024.0;
+    }
+    return NAN;
+}
+
+void resetPeakResident()
+{
+    std::ofstream("/proc/self/clear_refs") << "5";
+}
+
+void writeRoomyMagickPolicy(const std::filesystem::path& folder)
+{
+    std::ofstream(folder / "policy.xml") << "<policymap>\n"
+                                            "  <policy domain=\"resource\" name=\"memory\" value=\"8GiB\"/>\n"
+                                            "  <policy domain=\"resource\" name=\"map\" value=\"8GiB\"/>\n"
+                                            "  <policy domain=\"resource\" name=\"area\" value=\"1GP\"/>\n"
+                                            "  <policy domain=\"resource\" name=\"disk\" value=\"16GiB\"/>\n"
+                                            "</policymap>\n";
+}
 
 void writeBytes(const std::filesystem::path& path, const void* data, std::size_t size)
 {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cmath>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -35,6 +36,32 @@ std::string magickRawOutput(const std::filesystem::path& path);
 
 bool toolExists(const std::string& tool);
 
+// The program's settings and data go to folders of the run's own (HOME and the
+// XDG places, for this process and those it starts), never the user's.
+void useOwnHome();
+
+// What one run cost: wall time and the peak resident memory.
+struct Cost {
+    double milliseconds = NAN;
+    double peakMB = NAN;
+};
+
+// A shell command as its own process, started by /usr/bin/time, which writes the
+// peak to `peakFile`. The command's peak must come from a small parent: a child
+// forked or spawned by a large process starts with that process's high-water
+// mark as its own. No cost when the command fails.
+Cost runMeasured(const std::string& command, const std::filesystem::path& peakFile);
+
+// This process's resident peak since the last reset, in megabytes; the reset
+// makes what the process holds now its peak.
+double peakResidentMB();
+void resetPeakResident();
+
+// The system's policy caps ImageMagick's pixel memory at 256 MiB, beyond which it
+// pages its pixels through disk; given room by policy.xml in `folder` (named by
+// MAGICK_CONFIGURE_PATH), it works in memory as Kadrix does.
+void writeRoomyMagickPolicy(const std::filesystem::path& folder);
+
 // The text as one word of a shell command, between single quotes.
 std::string shellQuoted(const std::string& text);
 
@@ -65,7 +92,7 @@ double ffmpegBenchmarkRealTime(const std::filesystem::path& log);
 // order, so that Kadrix and its peers share the machine's noisy moments.
 void reportMedianOf(benchmark::internal::Benchmark* family, int repetitions);
 
-// Keeps large bitmaps on the heap as the program does, runs the benchmarks the
+// Allocates large bitmaps as the program does, runs the benchmarks the
 // command line selects with their repetitions interleaved (unless the command
 // line says otherwise), then hands their times to `report`. Answers main's exit status.
 int run(int argc, char** argv, const std::function<void(const CollectingReporter&)>& report);

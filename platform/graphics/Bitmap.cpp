@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "base/Log.h"
+#include "graphics/private/RecycledPixels.h"
 
 namespace graphics {
 
@@ -19,10 +20,7 @@ Bitmap::Bitmap(int width, int height, Initial initial)
         return;
     }
     const std::size_t bytes = std::size_t(width) * std::size_t(height) * 4;
-    void* pixels = initial == Initial::Transparent ? std::calloc(bytes, 1) : std::malloc(bytes);
-    if (!pixels)
-        throw std::bad_alloc();
-    pixels_.reset(static_cast<std::uint8_t*>(pixels));
+    pixels_ = {allocatePixels(bytes, initial), FreePixels{bytes}};
     width_ = width;
     height_ = height;
 }
@@ -54,9 +52,22 @@ Bitmap& Bitmap::operator=(Bitmap&& other) noexcept
     return *this;
 }
 
+std::uint8_t* Bitmap::allocatePixels(std::size_t bytes, Initial initial)
+{
+    if (std::uint8_t* recycled = recycledPixels::take(bytes)) {
+        if (initial == Initial::Transparent)
+            std::memset(recycled, 0, bytes);
+        return recycled;
+    }
+    void* pixels = initial == Initial::Transparent ? std::calloc(bytes, 1) : std::malloc(bytes);
+    if (!pixels)
+        throw std::bad_alloc();
+    return static_cast<std::uint8_t*>(pixels);
+}
+
 void Bitmap::FreePixels::operator()(std::uint8_t* pixels) const
 {
-    std::free(pixels);
+    recycledPixels::give(pixels, bytes);
 }
 
 bool Bitmap::isOpaque() const

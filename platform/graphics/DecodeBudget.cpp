@@ -39,8 +39,9 @@ DecodeBudget::Reservation::~Reservation()
 
 DecodeBudget& DecodeBudget::shared()
 {
-    static DecodeBudget budget(kSharedCapacity, returnFreedHeapOnceDecodingRests);
-    return budget;
+    // Never destroyed: the heaps are returned on a background queue, which may run while the statics go.
+    static auto* const budget = new DecodeBudget(kSharedCapacity, returnFreedMemoryOnceImageWorkRests);
+    return *budget;
 }
 
 base::Result<DecodeBudget::Reservation> DecodeBudget::reserve(std::int64_t bytes)

@@ -43,7 +43,7 @@ public:
     }
 
     // The budget every decode in the process shares; once it empties, the heaps'
-    // free pages go back (returnFreedHeapOnceDecodingRests).
+    // free pages go back (returnFreedMemoryOnceImageWorkRests).
     static DecodeBudget& shared();
 
     // Waits until the bytes fit beside the decodes in flight. TooLarge at once,

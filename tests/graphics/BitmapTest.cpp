@@ -1,3 +1,5 @@
+#include <sys/resource.h>
+
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
@@ -74,6 +76,18 @@ TEST(BitmapTest, CopiesHaveTheirOwnPixelsAndMovesLeaveAnEmptyBitmap)
     EXPECT_TRUE(allBytesAre(empty, 7));
 }
 
+// The resident size once it falls below `kilobytes`, or as it is after 20 seconds.
+long residentOnceBelow(long kilobytes)
+{
+    long resident = graphicstest::statusKilobytes("VmRSS");
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (resident >= kilobytes && std::chrono::steady_clock::now() < giveUp) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        resident = graphicstest::statusKilobytes("VmRSS");
+    }
+    return resident;
+}
+
 // Blocks below the size of a mapping of their own are freed inside the heap, which
 // keeps their pages; once the last decode in flight has ended and decoding rests,
 // they go back to the system.
@@ -96,15 +110,40 @@ TEST(BitmapAllocationTest, TheHeapsFreePagesGoBackOnceDecodingRests)
 
     { const auto ended = std::move(*decoding); }
 
-    long resident = holding;
-    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (resident >= holding - kFreedKilobytes / 2 && std::chrono::steady_clock::now() < giveUp) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        resident = graphicstest::statusKilobytes("VmRSS");
-    }
+    const long resident = residentOnceBelow(holding - kFreedKilobytes / 2);
     for (void* block : blocks)
         std::free(block);
     EXPECT_LT(resident, holding - kFreedKilobytes / 2) << "resident after the blocks were freed: " << holding << " kB";
+}
+
+long pageFaultsOfThisThread()
+{
+    rusage usage{};
+    getrusage(RUSAGE_THREAD, &usage);
+    return usage.ru_minflt + usage.ru_majflt;
+}
+
+// An effect makes a new picture of the same size at each step: the block a bitmap
+// freed goes to the next bitmap of its size without being faulted in again, and
+// back to the system once image work rests.
+TEST(BitmapAllocationTest, ALargeBitmapsMemoryGoesToTheNextOfItsSizeThenBackToTheSystem)
+{
+    graphics::mapLargeBitmapsOnTheirOwn();
+    constexpr int kSide = 1024;  // 4 MB
+    constexpr long kPages = long(kSide) * kSide * 4 / 4096;
+    const auto write = [] {
+        Bitmap next(kSide, kSide, Bitmap::Initial::Unset);
+        std::memset(next.data(), 2, next.byteCount());
+    };
+    write();  // the first block faulted in once, kept as the bitmap goes
+
+    const long before = pageFaultsOfThisThread();
+    write();
+    EXPECT_LT(pageFaultsOfThisThread() - before, kPages / 8);
+
+    const long holding = graphicstest::statusKilobytes("VmRSS");
+    EXPECT_LT(residentOnceBelow(holding - kPages * 4 / 2), holding - kPages * 4 / 2)
+        << "resident while the block was kept: " << holding << " kB";
 }
 
 }  // namespace
