@@ -942,6 +942,14 @@ void closeStore(std::shared_ptr<photos::Store> store, const LibraryFolder& folde
 }
 
 // A known index whose free list holds pages: the program dropped the rows of the last photos, deleted.
+// A known index of 20 photos, copied to where the shared store opens its folder's index.
+KnownIndex makeSharedKnownIndex(const LibraryFolder& folder)
+{
+    KnownIndex known = makeKnownIndex(folder, 20);
+    std::filesystem::copy_file(folder.indexFile(), photos::indexFileForRoot(folder.root()));
+    return known;
+}
+
 KnownIndex makeKnownIndexWithFreePages(const LibraryFolder& folder, int photos, int deleted)
 {
     KnownIndex known = makeKnownIndex(folder, photos);
@@ -1437,8 +1445,7 @@ TEST(StoreAwayTest, APhotoFolderAwayForAStartKeepsItsPhotosForItsReturn)
         const LibraryFolder folder;
         const fs::path root = folder.root();
         const fs::path index = photos::indexFileForRoot(root);
-        const KnownIndex known = makeKnownIndex(folder, 20);
-        fs::copy_file(folder.indexFile(), index);
+        const KnownIndex known = makeSharedKnownIndex(folder);
         const fs::path link = root.parent_path() / "Chosen";
         fs::create_symlink(root, link);
         environment.set("KADRIX_PICTURES_DIR", (c.chosenThroughALink ? link : root).string());
@@ -1675,8 +1682,7 @@ TEST(StoreAwayTest, AFolderOfOtherPhotosInTheLibrarysPlaceIsALibraryOfItsOwn)
         const LibraryFolder folder;
         const fs::path root = folder.root();
         const fs::path index = photos::indexFileForRoot(root);
-        const KnownIndex known = makeKnownIndex(folder, 20);
-        fs::copy_file(folder.indexFile(), index);
+        const KnownIndex known = makeSharedKnownIndex(folder);
         if (c.listedFolderUnrecorded)
             dropListedFolderRecord(index);
         environment.set("KADRIX_PICTURES_DIR", root.string());
