@@ -479,9 +479,10 @@ void printTable(const bench::CollectingReporter& reporter)
             std::printf("%-7s %d: %s\n", who, edge,
                         bench::describeJpeg(Composition::shared().exportedFile(who, edge)).c_str());
     }
-    std::printf("\nThe peaks come from one process exporting at both sizes: glibc keeps what an export freed for the "
-                "next, so a smaller export's peak includes what the larger one left (run one size alone, "
-                "--benchmark_filter=kadrix/export/2048, for an editor set to that size).\n");
+    std::printf("\nThe peaks come from one process exporting at both sizes, one export after another: what an export "
+                "freed goes back half a second after it ends, so an export that follows another at once starts with "
+                "some of what the last one left (run one size alone, --benchmark_filter=kadrix/export/2048, for an "
+                "editor set to that size).\n");
     const Holding& held = Composition::shared().beforeFirstExport();
     std::printf("\nBefore the first export: %.0f MB resident, %.0f MB of it in use by malloc\n", held.residentMB,
                 held.mallocInUseMB);

@@ -2,9 +2,10 @@
 
 namespace graphics {
 
+// Unbuffered, as QBuffer is: each read is at pos(), and the source keeps no copy of its own.
 SourceDevice::SourceDevice(EncodedSource source) : source_(std::move(source))
 {
-    open(QIODevice::ReadOnly);
+    open(QIODevice::ReadOnly | QIODevice::Unbuffered);
 }
 
 qint64 SourceDevice::size() const
