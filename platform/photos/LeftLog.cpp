@@ -7,6 +7,7 @@
 
 #include "base/Log.h"
 #include "photos/AtomicFile.h"
+#include "photos/PageBytes.h"
 
 namespace photos {
 namespace {
@@ -24,14 +25,12 @@ std::filesystem::path logOf(const std::filesystem::path& index)
 
 std::int32_t applicationIdIn(const std::filesystem::path& index)
 {
-    std::array<char, kFileHeaderSize> header{};
+    std::array<std::uint8_t, kFileHeaderSize> header{};
     std::ifstream file(index, std::ios::binary);
-    if (!file.read(header.data(), header.size()) || std::memcmp(header.data(), kFileMagic, sizeof kFileMagic) != 0)
+    if (!file.read(reinterpret_cast<char*>(header.data()), header.size()) ||
+        std::memcmp(header.data(), kFileMagic, sizeof kFileMagic) != 0)
         return 0;
-    std::uint32_t id = 0;
-    for (std::size_t i = 0; i < 4; ++i)
-        id = id << 8 | std::uint8_t(header[kApplicationIdAt + i]);
-    return std::int32_t(id);
+    return std::int32_t(PageBytes(header).number(kApplicationIdAt, 4).value_or(0));
 }
 
 // "<index>.log-<n>" and "<index>.before-log-<n>": a copy's name that no SQLite takes for an index's log.
