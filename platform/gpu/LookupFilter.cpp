@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <map>
 #include <mutex>
 #include <vector>
@@ -11,6 +12,10 @@
 #include "gpu/PassThroughFilter.h"
 #include "gpu/ShaderSnippets.h"
 #include "gpu/StraightPixels.h"
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace gpu {
 
@@ -35,15 +40,17 @@ void main()
 )";
 
 // The lookup image as a 64 x 64 x 64 grid of straight colours, red varying
-// fastest, then green, then blue; four floats a point (the compiler's vector
-// type) so that a point is one load and its weighing one vector multiply.
+// fastest, then green, then blue; four bytes a point, as the image has them, so
+// that a grid is a quarter of its size in floats. A point is widened to the
+// compiler's four-float vector as it is weighed.
 using Float4 = float __attribute__((vector_size(16)));
+using Byte4 = std::uint8_t __attribute__((vector_size(4)));
 constexpr int gridSide = 64;
 
-std::vector<Float4> lookupGrid(const graphics::Image& image)
+std::vector<Byte4> lookupGrid(const graphics::Image& image)
 {
     const StraightPixels pixels = StraightPixels::fromImage(image);
-    std::vector<Float4> grid(std::size_t(gridSide) * gridSide * gridSide);
+    std::vector<Byte4> grid(std::size_t(gridSide) * gridSide * gridSide);
     auto point = grid.begin();
     for (int blue = 0; blue < gridSide; ++blue) {
         for (int green = 0; green < gridSide; ++green) {
@@ -51,11 +58,26 @@ std::vector<Float4> lookupGrid(const graphics::Image& image)
             for (int red = 0; red < gridSide; ++red, ++point) {
                 const int x = (blue % 8) * gridSide + red;
                 const std::uint8_t* p = &pixels.rgba[(std::size_t(y) * std::size_t(pixels.width) + std::size_t(x)) * 4];
-                *point = Float4{float(p[0]), float(p[1]), float(p[2]), 0.0f} / 255.0f;
+                *point = Byte4{p[0], p[1], p[2], 0};
             }
         }
     }
     return grid;
+}
+
+// A grid point as floats of 0...255. The compiler's own conversion goes a byte
+// at a time, too slow for a step run on every pixel.
+inline Float4 widened(const Byte4& point)
+{
+#if defined(__SSE2__)
+    std::int32_t word;
+    std::memcpy(&word, &point, sizeof word);
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i bytes = _mm_cvtsi32_si128(word);
+    return Float4(_mm_cvtepi32_ps(_mm_unpacklo_epi16(_mm_unpacklo_epi8(bytes, zero), zero)));
+#else
+    return __builtin_convertvector(point, Float4);
+#endif
 }
 
 // Where a value falls on a side of the grid: the point below and the weight of the one above.
@@ -72,21 +94,22 @@ Entry entry(float value)
 }
 
 // Trilinear interpolation between the eight grid points around the colour.
-inline Float4 trilinear(const Float4* grid, float r, float g, float b)
+inline Float4 trilinear(const Byte4* grid, float r, float g, float b)
 {
     const Entry red = entry(r), green = entry(g), blue = entry(b);
     constexpr std::size_t dr = 1, dg = gridSide, db = std::size_t(gridSide) * gridSide;
-    const Float4* p = grid + std::size_t(red.lower) * dr + std::size_t(green.lower) * dg + std::size_t(blue.lower) * db;
+    const Byte4* p = grid + std::size_t(red.lower) * dr + std::size_t(green.lower) * dg + std::size_t(blue.lower) * db;
+    const auto at = [p](std::size_t offset) { return widened(p[offset]); };
     const float r1 = red.weight, r0 = 1 - r1, g1 = green.weight, g0 = 1 - g1, b1 = blue.weight, b0 = 1 - b1;
-    const Float4 below = (p[0] * r0 + p[dr] * r1) * g0 + (p[dg] * r0 + p[dr + dg] * r1) * g1;
-    const Float4 above = (p[db] * r0 + p[dr + db] * r1) * g0 + (p[dg + db] * r0 + p[dr + dg + db] * r1) * g1;
-    return below * b0 + above * b1;
+    const Float4 below = (at(0) * r0 + at(dr) * r1) * g0 + (at(dg) * r0 + at(dr + dg) * r1) * g1;
+    const Float4 above = (at(db) * r0 + at(dr + db) * r1) * g0 + (at(dg + db) * r0 + at(dr + dg + db) * r1) * g1;
+    return (below * b0 + above * b1) * (1.0f / 255.0f);
 }
 
 }  // namespace
 
 struct LookupFilter::Grid {
-    std::vector<Float4> points;
+    std::vector<Byte4> points;
 };
 
 namespace {
@@ -129,7 +152,7 @@ Recipe LookupFilter::cpuRecipe(const std::vector<Recipe>& inputs) const
         return inputs.front();
     if (!grid_)
         grid_ = gridFor(lookupImage_);
-    const Float4* points = grid_->points.data();
+    const Byte4* points = grid_->points.data();
     if (intensity_ == 1.0f) {
         return mappedColors(inputs.front(), [grid = grid_, points](float& r, float& g, float& b, float) {
             const Float4 looked = trilinear(points, r, g, b);
@@ -149,7 +172,7 @@ Recipe LookupFilter::cpuRecipe(const std::vector<Recipe>& inputs) const
 
 // The grids of the lookups used last, as many as one preset uses at once: the
 // filters tray's thumbnails run every lookup preset, and the grids of those not
-// in use would otherwise stay, 4 MB each. A filter keeps its own grid meanwhile.
+// in use would otherwise stay, 1 MB each. A filter keeps its own grid meanwhile.
 struct LookupFilter::KeptGrids {
     struct Kept {
         std::weak_ptr<const graphics::Image> image;
