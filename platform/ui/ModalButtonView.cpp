@@ -101,6 +101,12 @@ void ModalButtonView::handleEscape()
         click(cancelIndex_);
 }
 
+void ModalButtonView::handleReturn()
+{
+    if (numberOfButtons() == 1)
+        click(0);
+}
+
 void ModalButtonView::click(int index)
 {
     if (dismissing_)

@@ -34,6 +34,9 @@ public:
     std::shared_ptr<Button> buttonAtIndex(int index) const;
     // The desktop's Escape: the cancel button's click, when there is one.
     void handleEscape();
+    // The desktop's Return: the button's click when there is just one; of
+    // several none is the safe default.
+    void handleReturn();
 
     static constexpr double kButtonHeight = 44;
     static constexpr double kDimAlpha = 0.4;

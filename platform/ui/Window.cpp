@@ -188,8 +188,12 @@ void Window::statusBarTapped()
 void Window::sendKey(const KeyEvent& key)
 {
     if (const auto modal = modalView()) {
-        if (const auto buttons = std::dynamic_pointer_cast<ModalButtonView>(modal); buttons && key.key == Key::Escape)
-            buttons->handleEscape();
+        if (const auto buttons = std::dynamic_pointer_cast<ModalButtonView>(modal)) {
+            if (key.key == Key::Escape)
+                buttons->handleEscape();
+            else if (key.key == Key::Return)
+                buttons->handleReturn();
+        }
         return;
     }
     if (key.key == Key::Escape && handleEscape())

@@ -155,8 +155,9 @@ TEST_F(AlertTest, ActionSheetIndexesAndCancelByTappingOutside)
 }
 
 // Escape is the cancel button of the alert or sheet on screen, over whatever
-// lies under it; one without a cancel button stays up.
-TEST_F(AlertTest, EscapeIsTheCancelButton)
+// lies under it; one without a cancel button stays up. Return is the button of
+// an alert with one alone.
+TEST_F(AlertTest, EscapeIsTheCancelButtonAndReturnTheOnlyButton)
 {
     auto sheet = ui::ActionSheet::create(std::nullopt, answers, "Cancel", "Delete", {"Keep"});
     sheet->showInView(*window);
@@ -169,6 +170,9 @@ TEST_F(AlertTest, EscapeIsTheCancelButton)
     auto alert = ui::AlertView::create("Are you sure?", "", answers, "Cancel", {"Delete"});
     alert->show();
     t::advance(0.5);
+    t::pressKey(*window, ui::Key::Return);
+    t::advance(0.5);
+    EXPECT_TRUE(answers->log.empty()) << "Return picks neither of two";
     t::pressKey(*window, ui::Key::Escape);
     t::advance(0.5);
     EXPECT_EQ(answers->log, (Log{"clicked 0", "willDismiss 0", "didDismiss 0"}));
@@ -181,7 +185,9 @@ TEST_F(AlertTest, EscapeIsTheCancelButton)
     t::advance(0.5);
     EXPECT_TRUE(answers->log.empty());
     EXPECT_TRUE(plain->isVisible());
-    plain->dismissWithClickedButtonIndex(0, false);
+    t::pressKey(*window, ui::Key::Return);
+    t::advance(0.5);
+    EXPECT_EQ(answers->log, (Log{"clicked 0", "willDismiss 0", "didDismiss 0"}));
 }
 
 }  // namespace
