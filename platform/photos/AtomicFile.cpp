@@ -103,13 +103,6 @@ base::Result<std::filesystem::path> writeTemporaryFile(const std::filesystem::pa
 // that no write can still be filling them.
 constexpr auto kUnnamedWriterAge = std::chrono::hours(1);
 
-bool isOlderThan(const std::filesystem::path& file, std::chrono::seconds age)
-{
-    std::error_code ec;
-    const auto modified = std::filesystem::last_write_time(file, ec);
-    return !ec && std::filesystem::file_time_type::clock::now() - modified > age;
-}
-
 // A name seen taken is passed over without being claimed; the rename alone decides.
 base::Result<std::string> placeUnderFreeName(const std::filesystem::path& from, const std::filesystem::path& folder,
                                              const NameChoice& names, const NameClaim& claim)
@@ -234,7 +227,24 @@ bool isLeftoverTemporaryFile(const std::filesystem::path& file)
     const auto [end, error] = std::from_chars(rest.data(), rest.data() + rest.size(), writer);
     if (error == std::errc() && *end == '-' && writer > 0)
         return ::kill(writer, 0) != 0 && errno != EPERM;  // its writer has gone
-    return isOlderThan(file, kUnnamedWriterAge);
+    return isPastAnyWrite(file);
+}
+
+void removeLeftoverTemporaryFiles(const std::filesystem::path& folder)
+{
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator(folder, ec)) {
+        std::error_code entryError;
+        if (isLeftoverTemporaryFile(entry.path()) && entry.is_regular_file(entryError))
+            std::filesystem::remove(entry.path(), entryError);
+    }
+}
+
+bool isPastAnyWrite(const std::filesystem::path& file)
+{
+    std::error_code ec;
+    const auto modified = std::filesystem::last_write_time(file, ec);
+    return !ec && std::filesystem::file_time_type::clock::now() - modified > kUnnamedWriterAge;
 }
 
 }  // namespace photos

@@ -50,5 +50,9 @@ base::Result<std::string> moveUnderFreeName(const std::filesystem::path& from, c
 // The temporary files the writes above leave after a crash: those whose writer
 // (named in the file name) is no longer running. A live writer's are never taken.
 bool isLeftoverTemporaryFile(const std::filesystem::path& file);
+void removeLeftoverTemporaryFiles(const std::filesystem::path& folder);
+
+// A file old enough that no write or opening can still be using it.
+bool isPastAnyWrite(const std::filesystem::path& file);
 
 }  // namespace photos

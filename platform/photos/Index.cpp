@@ -212,6 +212,7 @@ base::Result<std::unique_ptr<Index>> Index::open(const std::filesystem::path& fi
     std::error_code ec;
     std::filesystem::create_directories(file.parent_path(), ec);
     IndexReplacement::removeLeftovers(file);
+    LeftLog::removeUnjudgedCopies(file);
     auto database = openWithOwnLog(file);
     if (!database && database.error().code == base::ErrorCode::Corrupt)
         return rebuild(file, database.error());

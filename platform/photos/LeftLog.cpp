@@ -1,6 +1,7 @@
 #include "photos/LeftLog.h"
 
 #include <array>
+#include <charconv>
 #include <cstring>
 #include <fstream>
 #include <string>
@@ -34,9 +35,14 @@ std::int32_t applicationIdIn(const std::filesystem::path& index)
 }
 
 // "<index>.log-<n>" and "<index>.before-log-<n>": a copy's name that no SQLite takes for an index's log.
+std::string copyPrefix(const std::filesystem::path& index, const std::string& label)
+{
+    return index.filename().string() + "." + label + "-";
+}
+
 std::string copyName(const std::filesystem::path& index, const std::string& label, int attempt)
 {
-    return index.filename().string() + "." + label + "-" + std::to_string(attempt);
+    return copyPrefix(index, label) + std::to_string(attempt);
 }
 
 void logUnkept(const std::filesystem::path& index, const base::Error& why)
@@ -55,6 +61,29 @@ std::optional<LeftLog> LeftLog::keepAside(const std::filesystem::path& index)
     LeftLog left(index, applicationIdIn(index));
     left.copyAside();
     return left;
+}
+
+// A judged log leaves no copy of the index before it (the copy is discarded or
+// put back in the index's place) unless putting it back failed, and then the log
+// itself is kept aside. The copy, opened to judge the log, may have files of its own.
+void LeftLog::removeUnjudgedCopies(const std::filesystem::path& index)
+{
+    const auto folder = index.parent_path();
+    removeLeftoverTemporaryFiles(folder);
+    const std::string prefix = copyPrefix(index, "before-log");
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator(folder, ec)) {
+        const std::string name = entry.path().filename().string();
+        int number = 0;
+        const char* end = name.data() + name.size();
+        if (!name.starts_with(prefix) || std::from_chars(name.data() + prefix.size(), end, number).ptr != end ||
+            copyName(index, "before-log", number) != name || !isPastAnyWrite(entry.path()))
+            continue;
+        std::error_code removeError;
+        std::filesystem::remove(folder / copyName(index, "log", number), removeError);
+        for (const char* suffix : {"-wal", "-shm", ""})
+            std::filesystem::remove(entry.path().string() + suffix, removeError);
+    }
 }
 
 LeftLog::LeftLog(std::filesystem::path index, std::int32_t markInFile)

@@ -1182,6 +1182,38 @@ TEST(IndexDamageTest, ALogBesideTheIndexIsAppliedOnlyWhenItIsTheIndexsOwn)
     }
 }
 
+// An opening ended while it judged a left log leaves the log's copy and the
+// index's beside the index, or a copy cut short: they go at a later opening once
+// no opening can still be judging; a log kept aside stays.
+TEST(IndexDamageTest, CopiesOfALogLeftUnjudgedGoAtALaterOpening)
+{
+    LibraryFolder folder;
+    closeStore(folder.openScanned(), folder);
+    const auto index = folder.indexFile();
+    const auto beside = [&](const std::string& name) { return index.parent_path() / name; };
+    const std::string name = index.filename().string();
+    const struct {
+        std::string file;
+        int ageInHours;
+        bool stays;
+    } files[] = {
+        {name + ".before-log-1", 2, false},
+        {name + ".before-log-1-wal", 2, false},
+        {name + ".log-1", 2, false},
+        {name + ".before-log-2", 0, true},  // an opening may be judging it still
+        {name + ".log-2", 0, true},
+        {name + ".log-3", 2, true},  // another index's log, kept aside
+        {base::format(".kadrix-%d-a1B2c3.tmp", int(2147483647)), 0, false},
+        {base::format(".kadrix-%d-a1B2c3.tmp", int(getpid())), 0, true},
+    };
+    for (const auto& file : files)
+        photostest::writeFile(beside(file.file), {1, 2, 3}, file.ageInHours);
+
+    const auto store = photos::Store::open(folder.root(), index).value();
+    for (const auto& file : files)
+        EXPECT_EQ(std::filesystem::exists(beside(file.file)), file.stays) << file.file;
+}
+
 TEST_F(StoreTest, NewPhotoIsWrittenWholeAtTheRootAndEntered)
 {
     const auto store = folder_.openScanned();
