@@ -102,13 +102,14 @@ void LeftLog::copyAside()
         std::error_code ec;
         if (std::filesystem::exists(log, ec) || std::filesystem::exists(before, ec) || ec)
             continue;
-        if (const auto copied = createFileAtomically(log, fillWithFileContents(logOf(index_))); !copied) {
+        // The index's copy first: a log's copy alone is one kept aside, never taken for left.
+        if (const auto copied = createFileAtomically(before, fillWithFileContents(index_)); !copied) {
             if (copied.error().code == base::ErrorCode::Refused)
                 continue;  // taken meanwhile
             return logUnkept(index_, copied.error());
         }
-        if (const auto copied = createFileAtomically(before, fillWithFileContents(index_)); !copied) {
-            std::filesystem::remove(log, ec);
+        if (const auto copied = createFileAtomically(log, fillWithFileContents(logOf(index_))); !copied) {
+            std::filesystem::remove(before, ec);
             return logUnkept(index_, copied.error());
         }
         logCopy_ = log;

@@ -19,8 +19,9 @@ public:
     // None when no log with frames lies beside the index. A log that cannot be
     // copied aside is met all the same: its index's mark is read.
     static std::optional<LeftLog> keepAside(const std::filesystem::path& index);
-    // What an opening ended before it judged its log leaves: both copies, or one
-    // cut short. Copies are taken for left once no opening can still be judging.
+    // What an opening ended before it judged its log leaves: the index's copy, with
+    // the log's or without, or a copy cut short. Copies are taken for left once no
+    // opening can still be judging.
     static void removeUnjudgedCopies(const std::filesystem::path& index);
 
     // The application id in the index file's own header (the index's mark); 0 when it has none.

@@ -1214,6 +1214,39 @@ TEST(IndexDamageTest, CopiesOfALogLeftUnjudgedGoAtALaterOpening)
         EXPECT_EQ(std::filesystem::exists(beside(file.file)), file.stays) << file.file;
 }
 
+// An opening killed at any change to the disk while it judges the index's own
+// left log: the next opening, an hour on, applies the log and leaves no copy of it.
+TEST(IndexDamageTest, AnOpeningKilledWhileItJudgesALeftLogLeavesNoCopyForEver)
+{
+    LibraryFolder folder;
+    const KnownIndex known = makeKnownIndex(folder, 20);
+    const auto index = folder.indexFile();
+    const std::string log = ownLog(folder, known);
+    const std::string before = bytesOf(index);
+    for (long change = 0;; ++change) {
+        SCOPED_TRACE(base::format("killed at change %ld", change));
+        restoreDamagedIndex(index, before);
+        std::ofstream(index.string() + "-wal", std::ios::binary) << log;
+        if (!testsupport::killedAtChange(change, [&] {
+                photostest::countIndexWrites();
+                static_cast<void>(photos::Store::open(folder.root(), index));
+            }))
+            break;
+        for (const auto& entry : std::filesystem::directory_iterator(index.parent_path()))
+            if (entry.is_regular_file())
+                std::filesystem::last_write_time(entry.path(), entry.last_write_time() - std::chrono::hours(2));
+
+        auto store = folder.openScanned();
+        expectWhatOnlyTheIndexKnew(*store, known);
+        EXPECT_EQ(store->asset(known.uuids.at("Photo05.jpg"))->adjustmentData, kEditsInTheLog);
+        closeStore(std::move(store), folder);  // no connection left busy when the next child is forked
+        EXPECT_EQ(filesHolding(index, log), std::vector<std::filesystem::path>());
+        auto indexCopies = filesHolding(index, before);
+        std::erase(indexCopies, index);  // unchanged where the log stays beside it, unemptied
+        EXPECT_EQ(indexCopies, std::vector<std::filesystem::path>());
+    }
+}
+
 TEST_F(StoreTest, NewPhotoIsWrittenWholeAtTheRootAndEntered)
 {
     const auto store = folder_.openScanned();
