@@ -942,14 +942,6 @@ void closeStore(std::shared_ptr<photos::Store> store, const LibraryFolder& folde
 }
 
 // A known index whose free list holds pages: the program dropped the rows of the last photos, deleted.
-// A known index of 20 photos, copied to where the shared store opens its folder's index.
-KnownIndex makeSharedKnownIndex(const LibraryFolder& folder)
-{
-    KnownIndex known = makeKnownIndex(folder, 20);
-    std::filesystem::copy_file(folder.indexFile(), photos::indexFileForRoot(folder.root()));
-    return known;
-}
-
 KnownIndex makeKnownIndexWithFreePages(const LibraryFolder& folder, int photos, int deleted)
 {
     KnownIndex known = makeKnownIndex(folder, photos);
@@ -1432,6 +1424,20 @@ void dropListedFolderRecord(const std::filesystem::path& index)
     sqlite3_close(db);
 }
 
+// A library of 20 known photos whose index is where the shared store opens its folder's.
+struct SharedKnownLibrary {
+    std::filesystem::path root;
+    std::filesystem::path index;
+    KnownIndex known;
+};
+
+SharedKnownLibrary makeSharedKnownLibrary(const LibraryFolder& folder)
+{
+    SharedKnownLibrary library{folder.root(), photos::indexFileForRoot(folder.root()), makeKnownIndex(folder, 20)};
+    std::filesystem::copy_file(folder.indexFile(), library.index);
+    return library;
+}
+
 }  // namespace
 
 // A folder away for a start (missing, a mount point with nothing mounted on it,
@@ -1475,9 +1481,7 @@ TEST(StoreAwayTest, APhotoFolderAwayForAStartKeepsItsPhotosForItsReturn)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         const LibraryFolder folder;
-        const fs::path root = folder.root();
-        const fs::path index = photos::indexFileForRoot(root);
-        const KnownIndex known = makeSharedKnownIndex(folder);
+        const auto [root, index, known] = makeSharedKnownLibrary(folder);
         const fs::path link = root.parent_path() / "Chosen";
         fs::create_symlink(root, link);
         environment.set("KADRIX_PICTURES_DIR", (c.chosenThroughALink ? link : root).string());
@@ -1712,9 +1716,7 @@ TEST(StoreAwayTest, AFolderOfOtherPhotosInTheLibrarysPlaceIsALibraryOfItsOwn)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         const LibraryFolder folder;
-        const fs::path root = folder.root();
-        const fs::path index = photos::indexFileForRoot(root);
-        const KnownIndex known = makeSharedKnownIndex(folder);
+        const auto [root, index, known] = makeSharedKnownLibrary(folder);
         if (c.listedFolderUnrecorded)
             dropListedFolderRecord(index);
         environment.set("KADRIX_PICTURES_DIR", root.string());
