@@ -216,6 +216,13 @@ TEST_F(StoreTest, AnIndexThatCannotBeOpenedSaysWhy)
 
 namespace {
 
+// Whether the child process, which ends as a crash does (with _exit, nothing closed), did its work.
+bool didItsWork(pid_t child)
+{
+    int status = 0;
+    return waitpid(child, &status, 0) == child && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
 // What the work answers in a process of its own, so that the limits it sets stay with it.
 std::string answerOfChild(const std::function<std::string()>& work)
 {
@@ -234,9 +241,7 @@ std::string answerOfChild(const std::function<std::string()>& work)
     for (ssize_t n; (n = read(message[0], buffer, sizeof buffer)) > 0;)
         said.append(buffer, std::size_t(n));
     close(message[0]);
-    int status = 0;
-    waitpid(child, &status, 0);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    EXPECT_TRUE(didItsWork(child));
     return said;
 }
 
@@ -1060,13 +1065,6 @@ namespace {
 
 const std::string kEditsInTheLog = "<left in the log/>";
 
-// Whether the child process, which ends as a crash does (with _exit, nothing closed), did its work.
-bool didItsWork(pid_t child)
-{
-    int status = 0;
-    return waitpid(child, &status, 0) == child && WIFEXITED(status) && WEXITSTATUS(status) == 0;
-}
-
 // A log as a crash leaves it: the library's store still open when its program ends.
 std::string ownLog(const LibraryFolder& folder, const KnownIndex& known)
 {
@@ -1889,9 +1887,7 @@ bool mountsAreAllowed()
     const pid_t child = fork();
     if (child == 0)
         _exit(withMountsOfItsOwn() ? 0 : 1);
-    int status = 0;
-    waitpid(child, &status, 0);
-    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    return didItsWork(child);
 }
 
 // Copies with their times, as a drive keeps its files.
