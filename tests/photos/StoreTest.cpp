@@ -958,7 +958,7 @@ KnownIndex makeKnownIndexWithFreePages(const LibraryFolder& folder, int photos, 
         known.ids.erase(path);
     }
     closeStore(folder.openScanned(), folder);
-    pageOf(folder.indexFile(), "SELECT freelist_count FROM pragma_freelist_count");
+    pageOf(folder.indexFile(), "SELECT freelist_count FROM pragma_freelist_count");  // expects a count above 0
     return known;
 }
 
