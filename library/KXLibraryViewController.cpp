@@ -53,6 +53,19 @@ std::string unreadableLibraryHeadline(const photos::Error& error)
     }
 }
 
+// Each code the library answers when it cannot be used (see unreadableLibraryHeadline).
+bool isLibraryFailure(photos::ErrorCode code)
+{
+    switch (code) {
+    case photos::ErrorCode::WriteFailed:
+    case photos::ErrorCode::FolderNotWritable:
+    case photos::ErrorCode::FolderWithoutPhotos:
+        return true;
+    default:
+        return false;
+    }
+}
+
 photos::FetchOptions sortedBy(photos::SortKey key, bool beforeScanEnds)
 {
     photos::FetchOptions options;
@@ -914,7 +927,7 @@ void KXLibraryViewController::showUnreadableLibraryMessage(const photos::Error& 
 // The library's own failure says why; any other is missing access.
 void KXLibraryViewController::showLoadingFailure(const std::optional<photos::Error>& error)
 {
-    if (error && (error->code == photos::ErrorCode::WriteFailed || error->code == photos::ErrorCode::FolderNotWritable))
+    if (error && isLibraryFailure(error->code))
         showUnreadableLibraryMessage(*error);
     else
         showMissingPermissionsMessage();

@@ -46,20 +46,21 @@ std::filesystem::path nextIndex(const std::filesystem::path& mainFile, const std
            (mainFile.stem().string() + "." + std::to_string(number) + mainFile.extension().string());
 }
 
-// How surely the folder is the index's library: the folder last listed, one
-// holding its files, any for an index that holds no photos yet, or none.
-int claimOf(FolderPresence presence, const Index& index)
+// How surely the folder is the index's library, least first.
+enum class Claim { None, NoPhotosYet, HoldsItsFiles, LastListed };
+
+Claim claimOf(FolderPresence presence, const Index& index)
 {
     switch (presence) {
     case FolderPresence::Listed:
-        return index.holdsAssets() ? 3 : 1;
+        return index.holdsAssets() ? Claim::LastListed : Claim::NoPhotosYet;
     case FolderPresence::Recognised:
-        return 2;
+        return Claim::HoldsItsFiles;
     case FolderPresence::Away:
     case FolderPresence::Another:
         break;
     }
-    return 0;
+    return Claim::None;
 }
 
 }  // namespace
@@ -71,9 +72,8 @@ base::Result<std::unique_ptr<Index>> openIndexOfFolder(const std::filesystem::pa
     if (!main)
         return main.error();
     const FolderPresence mainPresence = LibraryScan::presenceOf(root, **main);
-    int bestClaim = claimOf(mainPresence, **main);
-    constexpr int kLastListed = 3;
-    if (bestClaim == kLastListed)
+    Claim bestClaim = claimOf(mainPresence, **main);
+    if (bestClaim == Claim::LastListed)
         return main;
     std::unique_ptr<Index> best = std::move(*main);
     const auto others = otherIndexes(mainFile);
@@ -81,13 +81,13 @@ base::Result<std::unique_ptr<Index>> openIndexOfFolder(const std::filesystem::pa
         auto other = Index::open(file);
         if (!other)
             return other.error();
-        const int claim = claimOf(LibraryScan::presenceOf(root, **other), **other);
+        const Claim claim = claimOf(LibraryScan::presenceOf(root, **other), **other);
         if (claim > bestClaim) {
             best = std::move(*other);
             bestClaim = claim;
         }
     }
-    if (bestClaim > 0 || mainPresence != FolderPresence::Another)
+    if (bestClaim != Claim::None || mainPresence != FolderPresence::Another)
         return best;
     const auto file = nextIndex(mainFile, others);
     base::log("Photo library folder %@ holds another library's photos: they are indexed in %@, while %@ waits for "

@@ -58,14 +58,9 @@ std::shared_ptr<Store> storeForWriting(Error* error)
     auto store = Store::shared();
     if (!store && error) {
         constexpr const char* kNotOpened = "The photo library cannot be opened";
-        *error = libraryUnusableError().value_or(makeError(ErrorCode::WriteFailed, kNotOpened, kNotOpened));
+        *error = Store::sharedOpeningError().value_or(makeError(ErrorCode::WriteFailed, kNotOpened, kNotOpened));
     }
     return store;
-}
-
-std::optional<Error> libraryUnusableError()
-{
-    return Store::sharedOpeningError();
 }
 
 }  // namespace photos

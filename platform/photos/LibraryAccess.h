@@ -21,8 +21,5 @@ std::shared_ptr<Store> storeForPictures(Error* error = nullptr);
 // None with the error that the phone reports: access denied or restricted, or
 // (not yet determined) denied until the user has answered; without a library, why.
 std::shared_ptr<Store> storeForWriting(Error* error);
-// Why the library cannot be used (see Store::sharedOpeningError): FolderNotWritable
-// when a folder it writes in may not be written, WriteFailed otherwise; none while it can.
-std::optional<Error> libraryUnusableError();
 
 }  // namespace photos

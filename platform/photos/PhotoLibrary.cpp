@@ -32,7 +32,7 @@ AuthorizationStatus PhotoLibrary::authorizationStatus()
 
 std::optional<Error> PhotoLibrary::readingError()
 {
-    return libraryUnusableError();
+    return Store::sharedOpeningError();
 }
 
 void PhotoLibrary::requestAuthorization(std::function<void(AuthorizationStatus)> handler)

@@ -62,8 +62,10 @@ public:
     // call, and one that holds another library's photos is opened as that library
     // (see openIndexOfFolder).
     static std::shared_ptr<Store> shared();
-    // Why the shared store was none when last asked for: it could not be opened, or
-    // its folder cannot be found or holds none of its photos; none while it can be used.
+    // Why the shared store was none when last asked for: it could not be opened
+    // (FolderNotWritable when a folder it writes in may not be written, else
+    // WriteFailed), or its folder holds none of its photos (FolderWithoutPhotos) or
+    // cannot be found (WriteFailed); none while it can be used.
     static std::optional<Error> sharedOpeningError();
     // Puts another store in its place (tests, a moved library); none closes it.
     static void setShared(std::shared_ptr<Store> store);

@@ -470,6 +470,17 @@ TEST_F(PickerAwayTest, AFolderThereWithoutTheLibrarysPhotosSaysSoAndShowsThemOnc
     expectTheSamePhotosOnceBack();
 }
 
+// Before system 8 the older library says the same, not that access is missing.
+TEST_F(PickerAwayTest, BeforeSystem8AFolderThereWithoutTheLibrarysPhotosSaysSo)
+{
+    systemVersion = 7.1;
+    startAway(true);
+    ASSERT_TRUE(settleUntil([&] { return picker->showingUnreadableLibraryMessage; }));
+    EXPECT_EQ(picker->backMessageTopLabel.lock()->text(), "Kadrix cannot find your photos");
+    EXPECT_EQ(picker->backMessageBottomLabel.lock()->text(),
+              "None of the photo library's photos are in " + root.string());
+}
+
 // Over the library's own reason, the headline says what happened: a library whose
 // index folder cannot be written is no library that cannot be read. Without the
 // superuser's right to write anywhere, hence a process of its own.

@@ -216,6 +216,13 @@ TEST_F(StoreTest, AnIndexThatCannotBeOpenedSaysWhy)
 
 namespace {
 
+// Whether the child process, which ends as a crash does (with _exit, nothing closed), did its work.
+bool didItsWork(pid_t child)
+{
+    int status = 0;
+    return waitpid(child, &status, 0) == child && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
 // What the work answers in a process of its own, so that the limits it sets stay with it.
 std::string answerOfChild(const std::function<std::string()>& work)
 {
@@ -234,9 +241,7 @@ std::string answerOfChild(const std::function<std::string()>& work)
     for (ssize_t n; (n = read(message[0], buffer, sizeof buffer)) > 0;)
         said.append(buffer, std::size_t(n));
     close(message[0]);
-    int status = 0;
-    waitpid(child, &status, 0);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    EXPECT_TRUE(didItsWork(child));
     return said;
 }
 
@@ -942,14 +947,6 @@ void closeStore(std::shared_ptr<photos::Store> store, const LibraryFolder& folde
 }
 
 // A known index whose free list holds pages: the program dropped the rows of the last photos, deleted.
-// A known index of 20 photos, copied to where the shared store opens its folder's index.
-KnownIndex makeSharedKnownIndex(const LibraryFolder& folder)
-{
-    KnownIndex known = makeKnownIndex(folder, 20);
-    std::filesystem::copy_file(folder.indexFile(), photos::indexFileForRoot(folder.root()));
-    return known;
-}
-
 KnownIndex makeKnownIndexWithFreePages(const LibraryFolder& folder, int photos, int deleted)
 {
     KnownIndex known = makeKnownIndex(folder, photos);
@@ -961,7 +958,7 @@ KnownIndex makeKnownIndexWithFreePages(const LibraryFolder& folder, int photos, 
         known.ids.erase(path);
     }
     closeStore(folder.openScanned(), folder);
-    pageOf(folder.indexFile(), "SELECT freelist_count FROM pragma_freelist_count");
+    pageOf(folder.indexFile(), "SELECT freelist_count FROM pragma_freelist_count");  // expects a count above 0
     return known;
 }
 
@@ -1067,13 +1064,6 @@ TEST(IndexDamageTest, AFreeListTheHeaderGetsWrongIsFoundByTheFirstWriteAndEveryR
 namespace {
 
 const std::string kEditsInTheLog = "<left in the log/>";
-
-// Whether the child process, which ends as a crash does (with _exit, nothing closed), did its work.
-bool didItsWork(pid_t child)
-{
-    int status = 0;
-    return waitpid(child, &status, 0) == child && WIFEXITED(status) && WEXITSTATUS(status) == 0;
-}
 
 // A log as a crash leaves it: the library's store still open when its program ends.
 std::string ownLog(const LibraryFolder& folder, const KnownIndex& known)
@@ -1465,6 +1455,20 @@ void dropListedFolderRecord(const std::filesystem::path& index)
     sqlite3_close(db);
 }
 
+// A library of 20 known photos whose index is where the shared store opens its folder's.
+struct SharedKnownLibrary {
+    std::filesystem::path root;
+    std::filesystem::path index;
+    KnownIndex known;
+};
+
+SharedKnownLibrary makeSharedKnownLibrary(const LibraryFolder& folder)
+{
+    SharedKnownLibrary library{folder.root(), photos::indexFileForRoot(folder.root()), makeKnownIndex(folder, 20)};
+    std::filesystem::copy_file(folder.indexFile(), library.index);
+    return library;
+}
+
 }  // namespace
 
 // A folder away for a start (missing, a mount point with nothing mounted on it,
@@ -1508,9 +1512,7 @@ TEST(StoreAwayTest, APhotoFolderAwayForAStartKeepsItsPhotosForItsReturn)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         const LibraryFolder folder;
-        const fs::path root = folder.root();
-        const fs::path index = photos::indexFileForRoot(root);
-        const KnownIndex known = makeSharedKnownIndex(folder);
+        const auto [root, index, known] = makeSharedKnownLibrary(folder);
         const fs::path link = root.parent_path() / "Chosen";
         fs::create_symlink(root, link);
         environment.set("KADRIX_PICTURES_DIR", (c.chosenThroughALink ? link : root).string());
@@ -1745,9 +1747,7 @@ TEST(StoreAwayTest, AFolderOfOtherPhotosInTheLibrarysPlaceIsALibraryOfItsOwn)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         const LibraryFolder folder;
-        const fs::path root = folder.root();
-        const fs::path index = photos::indexFileForRoot(root);
-        const KnownIndex known = makeSharedKnownIndex(folder);
+        const auto [root, index, known] = makeSharedKnownLibrary(folder);
         if (c.listedFolderUnrecorded)
             dropListedFolderRecord(index);
         environment.set("KADRIX_PICTURES_DIR", root.string());
@@ -1920,9 +1920,7 @@ bool mountsAreAllowed()
     const pid_t child = fork();
     if (child == 0)
         _exit(withMountsOfItsOwn() ? 0 : 1);
-    int status = 0;
-    waitpid(child, &status, 0);
-    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    return didItsWork(child);
 }
 
 // Copies with their times, as a drive keeps its files.
