@@ -296,11 +296,12 @@ struct InstanceChannel::Listener {
     static std::unique_ptr<Listener> listeningIn(const fs::path& folder)
     {
         const int place = openPrivateFolder(folder);
-        if (place < 0 && errno == ENOENT)
-            base::log("InstanceChannel: cannot listen in %@: %s", meetingFolderIn(folder).string(),
-                      std::strerror(ENOENT));
-        if (place < 0)
+        if (place < 0) {
+            if (errno == ENOENT)
+                base::log("InstanceChannel: cannot listen in %@: %s", meetingFolderIn(folder).string(),
+                          std::strerror(ENOENT));
             return std::make_unique<Listener>(place, -1);
+        }
         if (::unlinkat(place, kSocketName, 0) != 0 && errno == EISDIR)
             ::unlinkat(place, kSocketName, AT_REMOVEDIR);
         const int socket = ::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
