@@ -416,7 +416,6 @@ bool holdsASocket(const fs::path& folder)
 
 constexpr uid_t kOtherUser = 65534;
 
-
 bool mayActAsAnotherUser()
 {
     return ::geteuid() == 0;
