@@ -129,6 +129,13 @@ std::string nameOf(std::optional<uid_t> user)
     return user ? base::format("user %@", unsigned(*user)) : std::string("an unknown user");
 }
 
+// The folder's lock file in its meeting folder, open (never through a link), or -1.
+int openLockFile(const fs::path& folder, int flags)
+{
+    const Descriptor meeting(openMeetingFolder(folder));
+    return meeting.fd < 0 ? -1 : ::openat(meeting.fd, kLockFileName, flags | O_NOFOLLOW | O_CLOEXEC, 0600);
+}
+
 // What taking the folders came to: the locks taken, or where the first folder that
 // another program has is in the list (the locks taken before it are let go).
 struct Taking {
@@ -144,10 +151,7 @@ Taking takeFolders(const std::vector<fs::path>& folders)
         const fs::path& folder = folders[index];
         // Made once for this user alone; who owns it and who may write in it is checked where starts meet.
         ::mkdir(meetingFolderIn(folder).c_str(), 0700);
-        const Descriptor meeting(openMeetingFolder(folder));
-        const int fd = meeting.fd < 0 ? -1
-                                      : ::openat(meeting.fd, kLockFileName, O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC,
-                                                 0600);
+        const int fd = openLockFile(folder, O_RDWR | O_CREAT);
         if (fd < 0) {
             taking.unlockable.push_back(folder);
             continue;
@@ -174,8 +178,7 @@ Taking takeFolders(const std::vector<fs::path>& folders)
 // Only tells: the lock is let go at once.
 bool isHeldElsewhere(const fs::path& folder)
 {
-    const Descriptor meeting(openMeetingFolder(folder));
-    const Descriptor lock(meeting.fd < 0 ? -1 : ::openat(meeting.fd, kLockFileName, O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
+    const Descriptor lock(openLockFile(folder, O_RDONLY));
     return lock.fd >= 0 && ::flock(lock.fd, LOCK_SH | LOCK_NB) != 0 && errno == EWOULDBLOCK;
 }
 
@@ -293,11 +296,12 @@ struct InstanceChannel::Listener {
     static std::unique_ptr<Listener> listeningIn(const fs::path& folder)
     {
         const int place = openPrivateFolder(folder);
-        if (place < 0 && errno == ENOENT)
-            base::log("InstanceChannel: cannot listen in %@: %s", meetingFolderIn(folder).string(),
-                      std::strerror(ENOENT));
-        if (place < 0)
+        if (place < 0) {
+            if (errno == ENOENT)
+                base::log("InstanceChannel: cannot listen in %@: %s", meetingFolderIn(folder).string(),
+                          std::strerror(ENOENT));
             return std::make_unique<Listener>(place, -1);
+        }
         if (::unlinkat(place, kSocketName, 0) != 0 && errno == EISDIR)
             ::unlinkat(place, kSocketName, AT_REMOVEDIR);
         const int socket = ::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);

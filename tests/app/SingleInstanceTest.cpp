@@ -416,7 +416,6 @@ bool holdsASocket(const fs::path& folder)
 
 constexpr uid_t kOtherUser = 65534;
 
-
 bool mayActAsAnotherUser()
 {
     return ::geteuid() == 0;
@@ -577,9 +576,9 @@ TEST_F(AnotherUserTest, TheirSocketIsNeverTakenForTheRunningKadrix)
     for (const Case& taken : {Case{"the configuration folder's socket", false}, Case{"both sockets", true}}) {
         SCOPED_TRACE(taken.what);
         std::vector<std::unique_ptr<Impostor>> impostors;
-        for (const fs::path& folder : {folders.config, folders.data})
-            if (folder == folders.config || taken.inData)
-                impostors.push_back(std::make_unique<Impostor>(folder));
+        impostors.push_back(std::make_unique<Impostor>(folders.config));
+        if (taken.inData)
+            impostors.push_back(std::make_unique<Impostor>(folders.data));
         for (const auto& impostor : impostors)
             ASSERT_TRUE(impostor->listening());
 

@@ -63,14 +63,15 @@ TEST(DesktopEntry, StartsTheLauncherWithThePhotoFromAnyFolder)
         writeFile(icon, "");
         writeFile(photo, "");
 
-        const testsupport::ProgramOutcome written = testsupport::runProgram({KADRIX_DESKTOPENTRY, KADRIX_DESKTOP_ENTRY_BASE, launcher, icon, entry});
+        const auto written =
+            testsupport::runProgram({KADRIX_DESKTOPENTRY, KADRIX_DESKTOP_ENTRY_BASE, launcher, icon, entry});
         ASSERT_EQ(written.status, 0) << written.output;
-        const testsupport::ProgramOutcome validated = testsupport::runProgram({"desktop-file-validate", entry});
+        const auto validated = testsupport::runProgram({"desktop-file-validate", entry});
         EXPECT_EQ(validated.status, 0);
         EXPECT_EQ(validated.output, "");
         EXPECT_EQ(stringKey(entry, "TryExec"), launcher.string());
         EXPECT_EQ(stringKey(entry, "Icon"), icon.string());
-        const testsupport::ProgramOutcome launched = testsupport::runProgram({"gio", "launch", entry, photo});
+        const auto launched = testsupport::runProgram({"gio", "launch", entry, photo});
         EXPECT_EQ(launched.status, 0);
         EXPECT_EQ(launched.output, photo.string() + '\0');
     }
