@@ -3,6 +3,7 @@
 #include <optional>
 
 #include "media/ffmpeg/FFmpegError.h"
+#include "media/ffmpeg/SourceStream.h"
 
 extern "C" {
 #include <libavformat/avformat.h>
@@ -26,7 +27,7 @@ base::Error notCopied(const std::string& why)
 // One source's sound: its packets, its parameters, and where its heard sound ends.
 struct SourceSound {
     std::vector<SoundPacket> packets;
-    std::unique_ptr<AVCodecParameters, ParametersFree> parameters;
+    Parameters parameters;
     std::int64_t end = 0;
 };
 

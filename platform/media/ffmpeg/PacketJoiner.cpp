@@ -53,7 +53,7 @@ std::optional<std::int64_t> firstPacketTime(SourceStream& source)
 // its stream's first frame, in a stream whose frames are not reordered.
 bool canCopy(const std::vector<CompositionSegment>& segments, AVMediaType type)
 {
-    std::unique_ptr<AVCodecParameters, ParametersFree> reference;
+    Parameters reference;
     for (const auto& segment : segments) {
         auto source = SourceStream::open(segment.sourcePath, type);
         if (!source)

@@ -3,12 +3,11 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <memory>
 #include <optional>
 
 #include "media/ffmpeg/AacEncoding.h"
 #include "media/ffmpeg/FFmpegError.h"
-#include "media/ffmpeg/SourceStream.h"
+#include "media/ffmpeg/FFmpegPointers.h"
 
 extern "C" {
 #include <libavcodec/avcodec.h>
@@ -27,15 +26,6 @@ constexpr std::int64_t kTrailFrames = 2;
 // allow for.
 constexpr std::int64_t kFewestAround = 2;
 constexpr std::int64_t kMostAround = 4;
-
-struct CodecFree {
-    void operator()(AVCodecContext* context) const { avcodec_free_context(&context); }
-};
-struct FrameFree {
-    void operator()(AVFrame* frame) const { av_frame_free(&frame); }
-};
-using Codec = std::unique_ptr<AVCodecContext, CodecFree>;
-using Frame = std::unique_ptr<AVFrame, FrameFree>;
 
 // Planar samples, one row per channel.
 using Sound = std::vector<std::vector<float>>;

@@ -10,27 +10,12 @@ extern "C" {
 
 namespace media::ffmpeg {
 
-void InputCloser::operator()(AVFormatContext* context) const
-{
-    avformat_close_input(&context);
-}
-
-void PacketFree::operator()(AVPacket* packet) const
-{
-    av_packet_free(&packet);
-}
-
-void ParametersFree::operator()(AVCodecParameters* parameters) const
-{
-    avcodec_parameters_free(&parameters);
-}
-
 base::Result<SourceStream> SourceStream::open(const std::filesystem::path& path, int mediaType)
 {
     AVFormatContext* raw = nullptr;
     if (const int status = avformat_open_input(&raw, path.string().c_str(), nullptr, nullptr); status < 0)
         return ffmpegError(status, "opening " + path.string());
-    SourceStream source{std::unique_ptr<AVFormatContext, InputCloser>(raw), nullptr};
+    SourceStream source{Input(raw), nullptr};
     for (unsigned index = 0; index < raw->nb_streams; ++index) {
         AVStream* stream = raw->streams[index];
         if (!source.stream && stream->codecpar->codec_type == mediaType)
