@@ -61,8 +61,7 @@ base::Result<SourceSound> readSound(const std::filesystem::path& path)
                                      && packet->pts == sound.packets.back().pts + frame);
             if (packet->pts == AV_NOPTS_VALUE || !follows || packet->size <= 0)
                 return notCopied(path.string() + " has its sound in frames that do not follow one another");
-            sound.packets.push_back({std::vector<std::uint8_t>(packet->data, packet->data + packet->size), packet->pts,
-                                     packet->duration});
+            sound.packets.push_back(SoundPacket::copyOf(*packet));
         }
         av_packet_unref(packet.get());
     }

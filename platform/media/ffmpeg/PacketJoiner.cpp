@@ -1,6 +1,5 @@
 #include "media/ffmpeg/PacketJoiner.h"
 
-#include <algorithm>
 #include <memory>
 #include <optional>
 
@@ -253,9 +252,8 @@ public:
     {
         const SoundPacket& source = sound_.packets()[next_++];
         Packet packet(av_packet_alloc());
-        if (!packet || av_new_packet(packet.get(), static_cast<int>(source.data.size())) < 0)
+        if (!packet || source.copyInto(*packet) < 0)
             return ffmpegError(AVERROR(ENOMEM), "copying sound");
-        std::copy(source.data.begin(), source.data.end(), packet->data);
         packet->pts = packet->dts = source.pts;
         packet->duration = source.duration;
         packet->stream_index = stream_.index;

@@ -55,10 +55,8 @@ base::Result<Sound> decode(const AVCodecParameters& parameters, const std::vecto
     if (!packet || !frame)
         return ffmpegError(AVERROR(ENOMEM), "decoding sound");
     for (std::size_t index = from - 1; index < until; ++index) {
-        const SoundPacket& source = packets[index];
-        if (av_new_packet(packet.get(), static_cast<int>(source.data.size())) < 0)
+        if (packets[index].copyInto(*packet) < 0)
             return ffmpegError(AVERROR(ENOMEM), "decoding sound");
-        std::memcpy(packet->data, source.data.data(), source.data.size());
         const int sent = avcodec_send_packet(decoder.get(), packet.get());
         av_packet_unref(packet.get());
         if (sent < 0)
@@ -120,8 +118,7 @@ base::Result<std::vector<SoundPacket>> encode(const AVCodecParameters& parameter
         if (sent < 0)
             return ffmpegError(sent, "encoding sound");
         while (avcodec_receive_packet(encoder.get(), packet.get()) == 0) {
-            packets.push_back({std::vector<std::uint8_t>(packet->data, packet->data + packet->size), packet->pts,
-                               packet->duration});
+            packets.push_back(SoundPacket::copyOf(*packet));
             av_packet_unref(packet.get());
         }
     }
