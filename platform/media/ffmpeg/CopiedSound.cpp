@@ -44,8 +44,8 @@ base::Result<SourceSound> readSound(const std::filesystem::path& path)
         || stream.time_base.den != codec.sample_rate || stream.duration <= 0)
         return notCopied(path.string() + " has sound of another kind");
     SourceSound sound;
-    sound.parameters.reset(avcodec_parameters_alloc());
-    if (!sound.parameters || avcodec_parameters_copy(sound.parameters.get(), &codec) < 0)
+    sound.parameters = copiedParameters(codec);
+    if (!sound.parameters)
         return ffmpegError(AVERROR(ENOMEM), "reading the sound of " + path.string());
     const std::int64_t frame = codec.frame_size > 0 ? codec.frame_size : 1024;
     sound.parameters->frame_size = static_cast<int>(frame);

@@ -59,8 +59,8 @@ bool canCopy(const std::vector<CompositionSegment>& segments, AVMediaType type)
             return false;
         const AVCodecParameters& parameters = *source->stream->codecpar;
         if (!reference) {
-            reference.reset(avcodec_parameters_alloc());
-            if (!reference || avcodec_parameters_copy(reference.get(), &parameters) < 0)
+            reference = copiedParameters(parameters);
+            if (!reference)
                 return false;
         } else if (!sameParameters(*reference, parameters)) {
             return false;
@@ -153,20 +153,27 @@ private:
     std::int64_t targetStart_ = 0;
 };
 
+// An output stream for packets copied from streams of these parameters.
+base::Result<AVStream*> addCopiedStream(AVFormatContext& muxer, const AVCodecParameters& parameters,
+                                        AVRational timeBase)
+{
+    AVStream* stream = avformat_new_stream(&muxer, nullptr);
+    if (!stream)
+        return ffmpegError(AVERROR(ENOMEM), "adding a track");
+    if (const int status = avcodec_parameters_copy(stream->codecpar, &parameters); status < 0)
+        return ffmpegError(status, "copying a track's parameters");
+    stream->codecpar->codec_tag = 0;
+    stream->time_base = timeBase;
+    return stream;
+}
+
 // The pictures' output stream, with the codec parameters of the first range.
 base::Result<AVStream*> addPictureStream(AVFormatContext& muxer, const CompositionSegment& first)
 {
     auto source = SourceStream::open(first.sourcePath, AVMEDIA_TYPE_VIDEO);
     if (!source)
         return source.error();
-    AVStream* stream = avformat_new_stream(&muxer, nullptr);
-    if (!stream)
-        return ffmpegError(AVERROR(ENOMEM), "adding a track");
-    if (const int status = avcodec_parameters_copy(stream->codecpar, source->stream->codecpar); status < 0)
-        return ffmpegError(status, "copying a track's parameters");
-    stream->codecpar->codec_tag = 0;
-    stream->time_base = source->stream->time_base;
-    return stream;
+    return addCopiedStream(muxer, *source->stream->codecpar, source->stream->time_base);
 }
 
 // The sound going into the joined movie, a piece at a time in time order.
@@ -233,14 +240,10 @@ class CopiedSoundTrack : public JoinedSoundTrack {
 public:
     static base::Result<std::unique_ptr<JoinedSoundTrack>> add(AVFormatContext& muxer, CopiedSound sound)
     {
-        AVStream* stream = avformat_new_stream(&muxer, nullptr);
+        auto stream = addCopiedStream(muxer, sound.parameters(), AVRational{1, sound.sampleRate()});
         if (!stream)
-            return ffmpegError(AVERROR(ENOMEM), "adding a track");
-        if (const int status = avcodec_parameters_copy(stream->codecpar, &sound.parameters()); status < 0)
-            return ffmpegError(status, "copying a track's parameters");
-        stream->codecpar->codec_tag = 0;
-        stream->time_base = AVRational{1, sound.sampleRate()};
-        return std::unique_ptr<JoinedSoundTrack>(new CopiedSoundTrack(muxer, std::move(sound), *stream));
+            return stream.error();
+        return std::unique_ptr<JoinedSoundTrack>(new CopiedSoundTrack(muxer, std::move(sound), **stream));
     }
 
     MediaTime nextTime() const override

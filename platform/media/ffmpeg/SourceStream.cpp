@@ -36,4 +36,12 @@ bool sameParameters(const AVCodecParameters& a, const AVCodecParameters& b)
            && std::equal(a.extradata, a.extradata + a.extradata_size, b.extradata);
 }
 
+Parameters copiedParameters(const AVCodecParameters& parameters)
+{
+    Parameters copy(avcodec_parameters_alloc());
+    if (copy && avcodec_parameters_copy(copy.get(), &parameters) < 0)
+        copy.reset();
+    return copy;
+}
+
 }  // namespace media::ffmpeg

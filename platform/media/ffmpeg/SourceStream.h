@@ -20,5 +20,7 @@ struct SourceStream {
 
 // Whether packets of one stream can follow those of the other in one stream.
 bool sameParameters(const AVCodecParameters& a, const AVCodecParameters& b);
+// A copy of a stream's parameters; none without the memory for it.
+Parameters copiedParameters(const AVCodecParameters& parameters);
 
 }  // namespace media::ffmpeg
