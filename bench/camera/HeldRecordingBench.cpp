@@ -142,7 +142,6 @@ const std::filesystem::path& cameraSecond()
     });
 }
 
-
 void ffmpegHoldingTheTrigger(benchmark::State& state)
 {
     if (!bench::toolExists("ffmpeg")) {

@@ -198,7 +198,6 @@ std::string ffmpegConcat(const std::filesystem::path& list, const std::string& c
            bench::shellQuoted(workspace().path("ffmpeg-merged.mov").string());
 }
 
-
 // The export's own settings: x264 medium at CRF 16 without look-ahead, AAC at 64 kbit/s.
 void ffmpegMergeReencoded(benchmark::State& state)
 {
@@ -245,8 +244,7 @@ void kadrixSaveFullRecordingProcess(benchmark::State& state)
 // The same join as the export's: stream copy with the index first.
 std::string ffmpegSaveCommand(const std::string& logging)
 {
-    return ffmpegConcat(concatList("full-recording.txt", fullRecording()), "-c copy -movflags +faststart",
-                                  logging);
+    return ffmpegConcat(concatList("full-recording.txt", fullRecording()), "-c copy -movflags +faststart", logging);
 }
 
 void ffmpegSaveFullRecordingCopied(benchmark::State& state)

@@ -1,9 +1,9 @@
 #include "media/MovieAsset.h"
 
 #include <algorithm>
-#include <memory>
 
 #include "media/ffmpeg/FFmpegError.h"
+#include "media/ffmpeg/FFmpegPointers.h"
 #include "media/ffmpeg/LibrarySetup.h"
 
 extern "C" {
@@ -14,10 +14,6 @@ extern "C" {
 namespace media {
 
 namespace {
-
-struct InputCloser {
-    void operator()(AVFormatContext* context) const { avformat_close_input(&context); }
-};
 
 MediaTime streamTime(std::int64_t value, AVRational base)
 {
@@ -89,7 +85,7 @@ base::Result<MovieAsset> MovieAsset::open(const std::filesystem::path& path)
     AVFormatContext* raw = nullptr;
     if (const int status = avformat_open_input(&raw, path.string().c_str(), nullptr, nullptr); status < 0)
         return ffmpeg::ffmpegError(status, "opening " + path.string());
-    std::unique_ptr<AVFormatContext, InputCloser> context(raw);
+    ffmpeg::Input context(raw);
     if (!describedByHeader(*context))
         if (const int status = avformat_find_stream_info(context.get(), nullptr); status < 0)
             return ffmpeg::ffmpegError(status, "reading the streams of " + path.string());

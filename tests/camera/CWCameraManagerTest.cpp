@@ -86,13 +86,17 @@ protected:
     {
         clock->advance(seconds);
         clock->waitForWaiters(streams);
-        dispatch::sync(manager->captureQueue(), [] {});
-        dispatch::sync(manager->writerQueue(), [] {});
+        handleAndWrite();
     }
     // Once the session stops nothing more comes, and every paused scene's file is finished.
     void finishWriting()
     {
         manager->stopRunning();
+        handleAndWrite();
+    }
+    // Until what the engine was handed so far is handled and written.
+    void handleAndWrite()
+    {
         dispatch::sync(manager->captureQueue(), [] {});
         dispatch::sync(manager->writerQueue(), [] {});
     }

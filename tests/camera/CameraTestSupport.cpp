@@ -2,6 +2,7 @@
 
 #include "dispatch/Dispatch.h"
 #include "media/SyntheticPattern.h"
+#include "media/SyntheticScene.h"
 
 namespace cameratest {
 
@@ -130,10 +131,7 @@ void SampleFeeder::deliver(const std::shared_ptr<const media::SampleBuffer>& buf
 
 std::int64_t SampleFeeder::nextFrameNumber() const
 {
-    const auto& format = nextFrame_->videoFormat();
-    return media::SyntheticPattern::readFrameNumber(nextFrame_->pixels().data(), format.width, format.height,
-                                                    format.bytesPerRow)
-        .value_or(-1);
+    return mediatest::frameNumber(*nextFrame_).value_or(-1);
 }
 
 }  // namespace cameratest

@@ -16,12 +16,6 @@ namespace mediatest {
 
 namespace {
 
-struct DecoderFree {
-    void operator()(AVCodecContext* context) const { avcodec_free_context(&context); }
-};
-struct FrameFree {
-    void operator()(AVFrame* frame) const { av_frame_free(&frame); }
-};
 struct ResamplerFree {
     void operator()(SwrContext* context) const { swr_free(&context); }
 };
@@ -55,7 +49,7 @@ base::Result<MovieSound> decodeMovieSound(const std::filesystem::path& movie)
     if (index < 0)
         return base::Error::make(base::ErrorCode::NotFound, "%@ has no sound", movie.string());
     const AVStream& stream = *raw->streams[index];
-    const std::unique_ptr<AVCodecContext, DecoderFree> decoder(avcodec_alloc_context3(codec));
+    const media::ffmpeg::Codec decoder(avcodec_alloc_context3(codec));
     if (!decoder || avcodec_parameters_to_context(decoder.get(), stream.codecpar) < 0)
         return unreadable(movie, "no decoder");
     decoder->pkt_timebase = stream.time_base;
@@ -74,7 +68,7 @@ base::Result<MovieSound> decodeMovieSound(const std::filesystem::path& movie)
     MovieSound sound;
     sound.sampleRate = decoder->sample_rate;
     const Packet packet(av_packet_alloc());
-    const std::unique_ptr<AVFrame, FrameFree> frame(av_frame_alloc());
+    const media::ffmpeg::Frame frame(av_frame_alloc());
     bool first = true;
     const auto receive = [&] {
         while (avcodec_receive_frame(decoder.get(), frame.get()) == 0) {

@@ -3,6 +3,7 @@
 #include <optional>
 
 #include "media/ffmpeg/FFmpegError.h"
+#include "media/ffmpeg/SourceStream.h"
 
 extern "C" {
 #include <libavformat/avformat.h>
@@ -26,7 +27,7 @@ base::Error notCopied(const std::string& why)
 // One source's sound: its packets, its parameters, and where its heard sound ends.
 struct SourceSound {
     std::vector<SoundPacket> packets;
-    std::unique_ptr<AVCodecParameters, ParametersFree> parameters;
+    Parameters parameters;
     std::int64_t end = 0;
 };
 
@@ -43,8 +44,8 @@ base::Result<SourceSound> readSound(const std::filesystem::path& path)
         || stream.time_base.den != codec.sample_rate || stream.duration <= 0)
         return notCopied(path.string() + " has sound of another kind");
     SourceSound sound;
-    sound.parameters.reset(avcodec_parameters_alloc());
-    if (!sound.parameters || avcodec_parameters_copy(sound.parameters.get(), &codec) < 0)
+    sound.parameters = copiedParameters(codec);
+    if (!sound.parameters)
         return ffmpegError(AVERROR(ENOMEM), "reading the sound of " + path.string());
     const std::int64_t frame = codec.frame_size > 0 ? codec.frame_size : 1024;
     sound.parameters->frame_size = static_cast<int>(frame);
@@ -60,8 +61,7 @@ base::Result<SourceSound> readSound(const std::filesystem::path& path)
                                      && packet->pts == sound.packets.back().pts + frame);
             if (packet->pts == AV_NOPTS_VALUE || !follows || packet->size <= 0)
                 return notCopied(path.string() + " has its sound in frames that do not follow one another");
-            sound.packets.push_back({std::vector<std::uint8_t>(packet->data, packet->data + packet->size), packet->pts,
-                                     packet->duration});
+            sound.packets.push_back(SoundPacket::copyOf(*packet));
         }
         av_packet_unref(packet.get());
     }

@@ -1,12 +1,11 @@
 #pragma once
 
-#include <memory>
 #include <vector>
 
 #include "base/Result.h"
 #include "media/MutableCompositionTrack.h"
+#include "media/ffmpeg/FFmpegPointers.h"
 #include "media/ffmpeg/SoundSplicer.h"
-#include "media/ffmpeg/SourceStream.h"
 
 namespace media::ffmpeg {
 
@@ -28,7 +27,7 @@ public:
     const std::vector<SoundPacket>& packets() const { return packets_; }
 
 private:
-    std::unique_ptr<AVCodecParameters, ParametersFree> parameters_;
+    Parameters parameters_;
     std::vector<SoundPacket> packets_;
 };
 

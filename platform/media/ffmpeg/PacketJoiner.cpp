@@ -1,6 +1,5 @@
 #include "media/ffmpeg/PacketJoiner.h"
 
-#include <algorithm>
 #include <memory>
 #include <optional>
 
@@ -53,15 +52,15 @@ std::optional<std::int64_t> firstPacketTime(SourceStream& source)
 // its stream's first frame, in a stream whose frames are not reordered.
 bool canCopy(const std::vector<CompositionSegment>& segments, AVMediaType type)
 {
-    std::unique_ptr<AVCodecParameters, ParametersFree> reference;
+    Parameters reference;
     for (const auto& segment : segments) {
         auto source = SourceStream::open(segment.sourcePath, type);
         if (!source)
             return false;
         const AVCodecParameters& parameters = *source->stream->codecpar;
         if (!reference) {
-            reference.reset(avcodec_parameters_alloc());
-            if (!reference || avcodec_parameters_copy(reference.get(), &parameters) < 0)
+            reference = copiedParameters(parameters);
+            if (!reference)
                 return false;
         } else if (!sameParameters(*reference, parameters)) {
             return false;
@@ -154,20 +153,27 @@ private:
     std::int64_t targetStart_ = 0;
 };
 
+// An output stream for packets copied from streams of these parameters.
+base::Result<AVStream*> addCopiedStream(AVFormatContext& muxer, const AVCodecParameters& parameters,
+                                        AVRational timeBase)
+{
+    AVStream* stream = avformat_new_stream(&muxer, nullptr);
+    if (!stream)
+        return ffmpegError(AVERROR(ENOMEM), "adding a track");
+    if (const int status = avcodec_parameters_copy(stream->codecpar, &parameters); status < 0)
+        return ffmpegError(status, "copying a track's parameters");
+    stream->codecpar->codec_tag = 0;
+    stream->time_base = timeBase;
+    return stream;
+}
+
 // The pictures' output stream, with the codec parameters of the first range.
 base::Result<AVStream*> addPictureStream(AVFormatContext& muxer, const CompositionSegment& first)
 {
     auto source = SourceStream::open(first.sourcePath, AVMEDIA_TYPE_VIDEO);
     if (!source)
         return source.error();
-    AVStream* stream = avformat_new_stream(&muxer, nullptr);
-    if (!stream)
-        return ffmpegError(AVERROR(ENOMEM), "adding a track");
-    if (const int status = avcodec_parameters_copy(stream->codecpar, source->stream->codecpar); status < 0)
-        return ffmpegError(status, "copying a track's parameters");
-    stream->codecpar->codec_tag = 0;
-    stream->time_base = source->stream->time_base;
-    return stream;
+    return addCopiedStream(muxer, *source->stream->codecpar, source->stream->time_base);
 }
 
 // The sound going into the joined movie, a piece at a time in time order.
@@ -234,14 +240,10 @@ class CopiedSoundTrack : public JoinedSoundTrack {
 public:
     static base::Result<std::unique_ptr<JoinedSoundTrack>> add(AVFormatContext& muxer, CopiedSound sound)
     {
-        AVStream* stream = avformat_new_stream(&muxer, nullptr);
+        auto stream = addCopiedStream(muxer, sound.parameters(), AVRational{1, sound.sampleRate()});
         if (!stream)
-            return ffmpegError(AVERROR(ENOMEM), "adding a track");
-        if (const int status = avcodec_parameters_copy(stream->codecpar, &sound.parameters()); status < 0)
-            return ffmpegError(status, "copying a track's parameters");
-        stream->codecpar->codec_tag = 0;
-        stream->time_base = AVRational{1, sound.sampleRate()};
-        return std::unique_ptr<JoinedSoundTrack>(new CopiedSoundTrack(muxer, std::move(sound), *stream));
+            return stream.error();
+        return std::unique_ptr<JoinedSoundTrack>(new CopiedSoundTrack(muxer, std::move(sound), **stream));
     }
 
     MediaTime nextTime() const override
@@ -253,9 +255,8 @@ public:
     {
         const SoundPacket& source = sound_.packets()[next_++];
         Packet packet(av_packet_alloc());
-        if (!packet || av_new_packet(packet.get(), static_cast<int>(source.data.size())) < 0)
+        if (!packet || source.copyInto(*packet) < 0)
             return ffmpegError(AVERROR(ENOMEM), "copying sound");
-        std::copy(source.data.begin(), source.data.end(), packet->data);
         packet->pts = packet->dts = source.pts;
         packet->duration = source.duration;
         packet->stream_index = stream_.index;

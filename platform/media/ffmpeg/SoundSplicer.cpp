@@ -3,12 +3,11 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <memory>
 #include <optional>
 
 #include "media/ffmpeg/AacEncoding.h"
 #include "media/ffmpeg/FFmpegError.h"
-#include "media/ffmpeg/SourceStream.h"
+#include "media/ffmpeg/FFmpegPointers.h"
 
 extern "C" {
 #include <libavcodec/avcodec.h>
@@ -27,15 +26,6 @@ constexpr std::int64_t kTrailFrames = 2;
 // allow for.
 constexpr std::int64_t kFewestAround = 2;
 constexpr std::int64_t kMostAround = 4;
-
-struct CodecFree {
-    void operator()(AVCodecContext* context) const { avcodec_free_context(&context); }
-};
-struct FrameFree {
-    void operator()(AVFrame* frame) const { av_frame_free(&frame); }
-};
-using Codec = std::unique_ptr<AVCodecContext, CodecFree>;
-using Frame = std::unique_ptr<AVFrame, FrameFree>;
 
 // Planar samples, one row per channel.
 using Sound = std::vector<std::vector<float>>;
@@ -65,10 +55,8 @@ base::Result<Sound> decode(const AVCodecParameters& parameters, const std::vecto
     if (!packet || !frame)
         return ffmpegError(AVERROR(ENOMEM), "decoding sound");
     for (std::size_t index = from - 1; index < until; ++index) {
-        const SoundPacket& source = packets[index];
-        if (av_new_packet(packet.get(), static_cast<int>(source.data.size())) < 0)
+        if (packets[index].copyInto(*packet) < 0)
             return ffmpegError(AVERROR(ENOMEM), "decoding sound");
-        std::memcpy(packet->data, source.data.data(), source.data.size());
         const int sent = avcodec_send_packet(decoder.get(), packet.get());
         av_packet_unref(packet.get());
         if (sent < 0)
@@ -130,8 +118,7 @@ base::Result<std::vector<SoundPacket>> encode(const AVCodecParameters& parameter
         if (sent < 0)
             return ffmpegError(sent, "encoding sound");
         while (avcodec_receive_packet(encoder.get(), packet.get()) == 0) {
-            packets.push_back({std::vector<std::uint8_t>(packet->data, packet->data + packet->size), packet->pts,
-                               packet->duration});
+            packets.push_back(SoundPacket::copyOf(*packet));
             av_packet_unref(packet.get());
         }
     }

@@ -4,19 +4,11 @@
 #include <vector>
 
 #include "base/Result.h"
+#include "media/ffmpeg/SoundPacket.h"
 
 struct AVCodecParameters;
 
 namespace media::ffmpeg {
-
-// One compressed frame of sound (an AAC packet): its samples are the ones from
-// pts on, counted in sample frames of its stream, once the packet before it has
-// been decoded.
-struct SoundPacket {
-    std::vector<std::uint8_t> data;
-    std::int64_t pts = 0;
-    std::int64_t duration = 0;
-};
 
 // Joins two streams of AAC packets at a cut: the first stream's sound up to its
 // cut, then the second's from its cut, copying their packets but for the two or

@@ -10,27 +10,12 @@ extern "C" {
 
 namespace media::ffmpeg {
 
-void InputCloser::operator()(AVFormatContext* context) const
-{
-    avformat_close_input(&context);
-}
-
-void PacketFree::operator()(AVPacket* packet) const
-{
-    av_packet_free(&packet);
-}
-
-void ParametersFree::operator()(AVCodecParameters* parameters) const
-{
-    avcodec_parameters_free(&parameters);
-}
-
 base::Result<SourceStream> SourceStream::open(const std::filesystem::path& path, int mediaType)
 {
     AVFormatContext* raw = nullptr;
     if (const int status = avformat_open_input(&raw, path.string().c_str(), nullptr, nullptr); status < 0)
         return ffmpegError(status, "opening " + path.string());
-    SourceStream source{std::unique_ptr<AVFormatContext, InputCloser>(raw), nullptr};
+    SourceStream source{Input(raw), nullptr};
     for (unsigned index = 0; index < raw->nb_streams; ++index) {
         AVStream* stream = raw->streams[index];
         if (!source.stream && stream->codecpar->codec_type == mediaType)
@@ -49,6 +34,14 @@ bool sameParameters(const AVCodecParameters& a, const AVCodecParameters& b)
            && a.profile == b.profile && a.level == b.level && a.sample_rate == b.sample_rate
            && a.ch_layout.nb_channels == b.ch_layout.nb_channels && a.extradata_size == b.extradata_size
            && std::equal(a.extradata, a.extradata + a.extradata_size, b.extradata);
+}
+
+Parameters copiedParameters(const AVCodecParameters& parameters)
+{
+    Parameters copy(avcodec_parameters_alloc());
+    if (copy && avcodec_parameters_copy(copy.get(), &parameters) < 0)
+        copy.reset();
+    return copy;
 }
 
 }  // namespace media::ffmpeg

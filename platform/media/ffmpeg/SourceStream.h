@@ -1,32 +1,18 @@
 #pragma once
 
 #include <filesystem>
-#include <memory>
 
 #include "base/Result.h"
+#include "media/ffmpeg/FFmpegPointers.h"
 
-struct AVCodecParameters;
-struct AVFormatContext;
-struct AVPacket;
 struct AVStream;
 
 namespace media::ffmpeg {
 
-struct InputCloser {
-    void operator()(AVFormatContext* context) const;
-};
-struct PacketFree {
-    void operator()(AVPacket* packet) const;
-};
-struct ParametersFree {
-    void operator()(AVCodecParameters* parameters) const;
-};
-using Packet = std::unique_ptr<AVPacket, PacketFree>;
-
 // A movie file opened for the packets of its first stream of a media type (an
 // AVMediaType); its other streams are discarded.
 struct SourceStream {
-    std::unique_ptr<AVFormatContext, InputCloser> input;
+    Input input;
     AVStream* stream = nullptr;
 
     static base::Result<SourceStream> open(const std::filesystem::path& path, int mediaType);
@@ -34,5 +20,7 @@ struct SourceStream {
 
 // Whether packets of one stream can follow those of the other in one stream.
 bool sameParameters(const AVCodecParameters& a, const AVCodecParameters& b);
+// A copy of a stream's parameters; none without the memory for it.
+Parameters copiedParameters(const AVCodecParameters& parameters);
 
 }  // namespace media::ffmpeg
