@@ -460,7 +460,7 @@ int main(int argc, char** argv)
             std::fprintf(stderr, "screen_memory_bench: a session failed\n");
             return 1;
         }
-        const bench::Cost peer = bench::runMeasured(magick, workspace.path("magick-peak.txt"));
+        const bench::Cost peer = bench::runMeasured(magick);
         if (std::isnan(peer.peakMB))
             return 1;
         runs.magickPeaks.push_back(peer.peakMB);

@@ -186,7 +186,7 @@ public:
 
     fs::path exportedFile(const char* who, int edge) const { return path(base::format("%@-%d.jpg", who, edge)); }
 
-    Cost exportWithMagick(int edge) { return bench::runMeasured(magickCommand(edge), path("magick-peak.txt")); }
+    Cost exportWithMagick(int edge) { return bench::runMeasured(magickCommand(edge)); }
 
     // KXLayoutManagerDelegate.
     void layoutManagerRequestedImageForlayerAtCellAtIndex(KXLayoutManager&, int) override { }

@@ -93,22 +93,6 @@ void useOwnHome()
     }
 }
 
-Cost runMeasured(const std::string& command, const std::filesystem::path& peakFile)
-{
-    const std::string timed =
-        "/usr/bin/time -f %M -o " + shellQuoted(peakFile.string()) + " /bin/sh -c " + shellQuoted(command);
-    const auto start = std::chrono::steady_clock::now();
-    const int status = std::system(timed.c_str());
-    const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-    if (status != 0) {
-        std::fprintf(stderr, "failed: %s\n", command.c_str());
-        return {};
-    }
-    double kilobytes = NAN;
-    std::ifstream(peakFile) >> kilobytes;
-    return {ms, kilobytes / 1024.0};
-}
-
 double peakResidentMB()
 {
     std::ifstream status("/proc/self/status");
@@ -230,6 +214,16 @@ CommandRun runCommand(const std::string& command)
     run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     std::ifstream(peakFile) >> run.peakResidentKB;
     return run;
+}
+
+Cost runMeasured(const std::string& command)
+{
+    const CommandRun run = runCommand(command);
+    if (run.status != 0 || run.peakResidentKB == 0) {
+        std::fprintf(stderr, "failed: %s\n", command.c_str());
+        return {};
+    }
+    return {run.seconds * 1000.0, double(run.peakResidentKB) / 1024.0};
 }
 
 double ffmpegBenchmarkRealTime(const std::filesystem::path& log)

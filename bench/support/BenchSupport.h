@@ -40,18 +40,6 @@ bool toolExists(const std::string& tool);
 // XDG places, for this process and those it starts), never the user's.
 void useOwnHome();
 
-// What one run cost: wall time and the peak resident memory.
-struct Cost {
-    double milliseconds = NAN;
-    double peakMB = NAN;
-};
-
-// A shell command as its own process, started by /usr/bin/time, which writes the
-// peak to `peakFile`. The command's peak must come from a small parent: a child
-// forked or spawned by a large process starts with that process's high-water
-// mark as its own. No cost when the command fails.
-Cost runMeasured(const std::string& command, const std::filesystem::path& peakFile);
-
 // This process's resident peak since the last reset, in megabytes; the reset
 // makes what the process holds now its peak.
 double peakResidentMB();
@@ -82,6 +70,16 @@ struct CommandRun {
     long peakResidentKB = 0;
 };
 CommandRun runCommand(const std::string& command);
+
+// What one run cost: wall time and the peak resident memory.
+struct Cost {
+    double milliseconds = NAN;
+    double peakMB = NAN;
+};
+
+// A shell command's run (runCommand) as its cost; no cost when the command fails
+// or its peak could not be measured (a message on the error output then).
+Cost runMeasured(const std::string& command);
 
 // The wall time of ffmpeg's main loop in seconds, as its -benchmark printed it
 // into the log (its error output); 0 when it did not.
