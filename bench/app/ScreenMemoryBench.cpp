@@ -100,13 +100,7 @@ double mallocInUseMB()
 
 Holding holdingNow()
 {
-    std::ifstream status("/proc/self/status");
-    double residentKB = 0;
-    for (std::string line; std::getline(status, line);) {
-        if (line.rfind("VmRSS:", 0) == 0)
-            residentKB = std::stod(line.substr(6));
-    }
-    return {residentKB / 1024.0, mallocInUseMB()};
+    return {bench::residentMB(), mallocInUseMB()};
 }
 
 std::string loadAverage()

@@ -87,13 +87,7 @@ struct Holding {
 
 Holding holdingNow()
 {
-    std::ifstream status("/proc/self/status");
-    double residentKB = NAN;
-    for (std::string line; std::getline(status, line);) {
-        if (line.rfind("VmRSS:", 0) == 0)
-            residentKB = std::stod(line.substr(6));
-    }
-    return {residentKB / 1024.0, double(mallinfo2().uordblks) / (1 << 20)};
+    return {bench::residentMB(), double(mallinfo2().uordblks) / (1 << 20)};
 }
 
 // Each stage's wall times, by export size and stage name, in milliseconds.

@@ -82,6 +82,17 @@ void printCell(const Column& column, double value)
         std::printf(" %9.1f", value);
 }
 
+// A size /proc/self/status gives ("VmRSS", "VmHWM"), in megabytes; NaN when it gives none.
+double statusMB(const std::string& field)
+{
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);) {
+        if (line.rfind(field + ":", 0) == 0)
+            return std::stod(line.substr(field.size() + 1)) / 1024.0;
+    }
+    return NAN;
+}
+
 }  // namespace
 
 void useOwnHome()
@@ -93,14 +104,14 @@ void useOwnHome()
     }
 }
 
+double residentMB()
+{
+    return statusMB("VmRSS");
+}
+
 double peakResidentMB()
 {
-    std::ifstream status("/proc/self/status");
-    for (std::string line; std::getline(status, line);) {
-        if (line.rfind("VmHWM:", 0) == 0)
-            return std::stod(line.substr(6)) / 1024.0;
-    }
-    return NAN;
+    return statusMB("VmHWM");
 }
 
 void resetPeakResident()

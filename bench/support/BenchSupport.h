@@ -40,6 +40,8 @@ bool toolExists(const std::string& tool);
 // XDG places, for this process and those it starts), never the user's.
 void useOwnHome();
 
+// What this process holds now, in megabytes.
+double residentMB();
 // This process's resident peak since the last reset, in megabytes; the reset
 // makes what the process holds now its peak.
 double peakResidentMB();
