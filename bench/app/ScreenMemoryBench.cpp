@@ -65,8 +65,6 @@ using namespace std::chrono_literals;
 constexpr int kPhotoCount = 4;
 constexpr int kPhotoWidth = 8000, kPhotoHeight = 6000;  // 48 megapixels
 constexpr int kExportEdge = 3072;
-// What saving to the album writes; the peer writes the same.
-constexpr int kAlbumJpegQuality = 92;
 constexpr int kRuns = 5;
 constexpr std::string_view kSessionChild = "--session-over";
 
@@ -377,8 +375,7 @@ std::string magickCollageCommand(const std::vector<fs::path>& photos, const fs::
                                 w, h, bench::shellQuoted(photos[i].string()), w, h,
                                 int(cell.minX() + (cell.width() - w) / 2), int(cell.minY() + (cell.height() - h) / 2));
     }
-    return command + base::format(" -sampling-factor 4:2:0 -quality %d %@", kAlbumJpegQuality,
-                                  bench::shellQuoted((folder / "collage.jpg").string()));
+    return command + " " + bench::magickAlbumJpegOutput(bench::shellQuoted((folder / "collage.jpg").string()));
 }
 
 // Each point's holdings over the runs, and the peer's peaks.

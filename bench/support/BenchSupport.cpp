@@ -157,6 +157,12 @@ std::string magickRawOutput(const std::filesystem::path& path)
     return "-depth 8 rgba:" + path.string();
 }
 
+std::string magickAlbumJpegOutput(const std::string& file)
+{
+    // At quality 90 and above ImageMagick would write 4:4:4, a larger file and more work.
+    return "-sampling-factor 4:2:0 -quality 92 " + file;
+}
+
 bool toolExists(const std::string& tool)
 {
     return std::system(("command -v " + tool + " >/dev/null 2>&1").c_str()) == 0;

@@ -33,6 +33,9 @@ std::shared_ptr<graphics::Bitmap> readRaw(const std::filesystem::path& path, int
 // ImageMagick's arguments that read a raw RGBA file of that size, and that write one.
 std::string magickRawInput(int width, int height, const std::filesystem::path& path);
 std::string magickRawOutput(const std::filesystem::path& path);
+// ImageMagick's arguments that write the JPEG saving to the album writes, quality
+// 92 and 4:2:0, to `file` (a word of the command as the caller has it).
+std::string magickAlbumJpegOutput(const std::string& file);
 
 bool toolExists(const std::string& tool);
 
