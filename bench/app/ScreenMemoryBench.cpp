@@ -65,8 +65,6 @@ using namespace std::chrono_literals;
 constexpr int kPhotoCount = 4;
 constexpr int kPhotoWidth = 8000, kPhotoHeight = 6000;  // 48 megapixels
 constexpr int kExportEdge = 3072;
-// What saving to the album writes; the peer writes the same.
-constexpr int kAlbumJpegQuality = 92;
 constexpr int kRuns = 5;
 constexpr std::string_view kSessionChild = "--session-over";
 
@@ -100,13 +98,7 @@ double mallocInUseMB()
 
 Holding holdingNow()
 {
-    std::ifstream status("/proc/self/status");
-    double residentKB = 0;
-    for (std::string line; std::getline(status, line);) {
-        if (line.rfind("VmRSS:", 0) == 0)
-            residentKB = std::stod(line.substr(6));
-    }
-    return {residentKB / 1024.0, mallocInUseMB()};
+    return {bench::residentMB(), mallocInUseMB()};
 }
 
 std::string loadAverage()
@@ -383,8 +375,7 @@ std::string magickCollageCommand(const std::vector<fs::path>& photos, const fs::
                                 w, h, bench::shellQuoted(photos[i].string()), w, h,
                                 int(cell.minX() + (cell.width() - w) / 2), int(cell.minY() + (cell.height() - h) / 2));
     }
-    return command + base::format(" -sampling-factor 4:2:0 -quality %d %@", kAlbumJpegQuality,
-                                  bench::shellQuoted((folder / "collage.jpg").string()));
+    return command + " " + bench::magickAlbumJpegOutput(bench::shellQuoted((folder / "collage.jpg").string()));
 }
 
 // Each point's holdings over the runs, and the peer's peaks.
@@ -460,7 +451,7 @@ int main(int argc, char** argv)
             std::fprintf(stderr, "screen_memory_bench: a session failed\n");
             return 1;
         }
-        const bench::Cost peer = bench::runMeasured(magick, workspace.path("magick-peak.txt"));
+        const bench::Cost peer = bench::runMeasured(magick);
         if (std::isnan(peer.peakMB))
             return 1;
         runs.magickPeaks.push_back(peer.peakMB);

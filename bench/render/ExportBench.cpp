@@ -65,8 +65,6 @@ namespace fs = std::filesystem;
 const int kSizes[] = {2048, 3072};
 constexpr int kPhotoWidth = 4000, kPhotoHeight = 3000;  // 12 megapixels
 constexpr double kLibraryPhotoQuality = 0.9;
-// What saving to the album writes; the peer writes the same.
-constexpr int kAlbumJpegQuality = 92;
 const char* const kFilterKey = "Original_3";  // the "crossprocess" curves
 const char* const kFilterCurves = "crossprocess";
 constexpr std::size_t kOverlayIndex = 5;  // "BWG 5" of the built-in overlays
@@ -87,13 +85,7 @@ struct Holding {
 
 Holding holdingNow()
 {
-    std::ifstream status("/proc/self/status");
-    double residentKB = NAN;
-    for (std::string line; std::getline(status, line);) {
-        if (line.rfind("VmRSS:", 0) == 0)
-            residentKB = std::stod(line.substr(6));
-    }
-    return {residentKB / 1024.0, double(mallinfo2().uordblks) / (1 << 20)};
+    return {bench::residentMB(), double(mallinfo2().uordblks) / (1 << 20)};
 }
 
 // Each stage's wall times, by export size and stage name, in milliseconds.
@@ -186,7 +178,7 @@ public:
 
     fs::path exportedFile(const char* who, int edge) const { return path(base::format("%@-%d.jpg", who, edge)); }
 
-    Cost exportWithMagick(int edge) { return bench::runMeasured(magickCommand(edge), path("magick-peak.txt")); }
+    Cost exportWithMagick(int edge) { return bench::runMeasured(magickCommand(edge)); }
 
     // KXLayoutManagerDelegate.
     void layoutManagerRequestedImageForlayerAtCellAtIndex(KXLayoutManager&, int) override { }
@@ -371,9 +363,7 @@ private:
                              textColors_[i], degrees, degrees, int(box.center().x * r - edge / 2.0),
                              int(box.center().y * r - edge / 2.0), box.textView()->text());
         }
-        // Kadrix writes 4:2:0; at quality 90 and above ImageMagick would write 4:4:4, a larger file and more work.
-        command += base::format(" -sampling-factor 4:2:0 -quality %d %@", kAlbumJpegQuality,
-                                exportedFile("magick", edge).string());
+        command += " " + bench::magickAlbumJpegOutput(exportedFile("magick", edge).string());
         return command;
     }
 

@@ -82,6 +82,17 @@ void printCell(const Column& column, double value)
         std::printf(" %9.1f", value);
 }
 
+// A size /proc/self/status gives ("VmRSS", "VmHWM"), in megabytes; NaN when it gives none.
+double statusMB(const std::string& field)
+{
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);) {
+        if (line.rfind(field + ":", 0) == 0)
+            return std::stod(line.substr(field.size() + 1)) / 1024.0;
+    }
+    return NAN;
+}
+
 }  // namespace
 
 void useOwnHome()
@@ -93,30 +104,14 @@ void useOwnHome()
     }
 }
 
-Cost runMeasured(const std::string& command, const std::filesystem::path& peakFile)
+double residentMB()
 {
-    const std::string timed =
-        "/usr/bin/time -f %M -o " + shellQuoted(peakFile.string()) + " /bin/sh -c " + shellQuoted(command);
-    const auto start = std::chrono::steady_clock::now();
-    const int status = std::system(timed.c_str());
-    const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-    if (status != 0) {
-        std::fprintf(stderr, "failed: %s\n", command.c_str());
-        return {};
-    }
-    double kilobytes = NAN;
-    std::ifstream(peakFile) >> kilobytes;
-    return {ms, kilobytes / 1024.0};
+    return statusMB("VmRSS");
 }
 
 double peakResidentMB()
 {
-    std::ifstream status("/proc/self/status");
-    for (std::string line; std::getline(status, line);) {
-        if (line.rfind("VmHWM:", 0) == 0)
-            return std::stod(line.substr(6)) / 1024.0;
-    }
-    return NAN;
+    return statusMB("VmHWM");
 }
 
 void resetPeakResident()
@@ -160,6 +155,12 @@ std::string magickRawInput(int width, int height, const std::filesystem::path& p
 std::string magickRawOutput(const std::filesystem::path& path)
 {
     return "-depth 8 rgba:" + path.string();
+}
+
+std::string magickAlbumJpegOutput(const std::string& file)
+{
+    // At quality 90 and above ImageMagick would write 4:4:4, a larger file and more work.
+    return "-sampling-factor 4:2:0 -quality 92 " + file;
 }
 
 bool toolExists(const std::string& tool)
@@ -230,6 +231,16 @@ CommandRun runCommand(const std::string& command)
     run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     std::ifstream(peakFile) >> run.peakResidentKB;
     return run;
+}
+
+Cost runMeasured(const std::string& command)
+{
+    const CommandRun run = runCommand(command);
+    if (run.status != 0 || run.peakResidentKB == 0) {
+        std::fprintf(stderr, "failed: %s\n", command.c_str());
+        return {};
+    }
+    return {run.seconds * 1000.0, double(run.peakResidentKB) / 1024.0};
 }
 
 double ffmpegBenchmarkRealTime(const std::filesystem::path& log)

@@ -33,6 +33,9 @@ std::shared_ptr<graphics::Bitmap> readRaw(const std::filesystem::path& path, int
 // ImageMagick's arguments that read a raw RGBA file of that size, and that write one.
 std::string magickRawInput(int width, int height, const std::filesystem::path& path);
 std::string magickRawOutput(const std::filesystem::path& path);
+// ImageMagick's arguments that write the JPEG saving to the album writes, quality
+// 92 and 4:2:0, to `file` (a word of the command as the caller has it).
+std::string magickAlbumJpegOutput(const std::string& file);
 
 bool toolExists(const std::string& tool);
 
@@ -40,18 +43,8 @@ bool toolExists(const std::string& tool);
 // XDG places, for this process and those it starts), never the user's.
 void useOwnHome();
 
-// What one run cost: wall time and the peak resident memory.
-struct Cost {
-    double milliseconds = NAN;
-    double peakMB = NAN;
-};
-
-// A shell command as its own process, started by /usr/bin/time, which writes the
-// peak to `peakFile`. The command's peak must come from a small parent: a child
-// forked or spawned by a large process starts with that process's high-water
-// mark as its own. No cost when the command fails.
-Cost runMeasured(const std::string& command, const std::filesystem::path& peakFile);
-
+// What this process holds now, in megabytes.
+double residentMB();
 // This process's resident peak since the last reset, in megabytes; the reset
 // makes what the process holds now its peak.
 double peakResidentMB();
@@ -82,6 +75,16 @@ struct CommandRun {
     long peakResidentKB = 0;
 };
 CommandRun runCommand(const std::string& command);
+
+// What one run cost: wall time and the peak resident memory.
+struct Cost {
+    double milliseconds = NAN;
+    double peakMB = NAN;
+};
+
+// A shell command's run (runCommand) as its cost; no cost when the command fails
+// or its peak could not be measured (a message on the error output then).
+Cost runMeasured(const std::string& command);
 
 // The wall time of ffmpeg's main loop in seconds, as its -benchmark printed it
 // into the log (its error output); 0 when it did not.

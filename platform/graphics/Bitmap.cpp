@@ -1,8 +1,6 @@
 #include "graphics/Bitmap.h"
 
-#include <cstdlib>
 #include <cstring>
-#include <new>
 #include <utility>
 
 #include "base/Log.h"
@@ -20,7 +18,7 @@ Bitmap::Bitmap(int width, int height, Initial initial)
         return;
     }
     const std::size_t bytes = std::size_t(width) * std::size_t(height) * 4;
-    pixels_ = {allocatePixels(bytes, initial), FreePixels{bytes}};
+    pixels_ = {recycledPixels::allocate(bytes, initial == Initial::Transparent), FreePixels{bytes}};
     width_ = width;
     height_ = height;
 }
@@ -50,19 +48,6 @@ Bitmap& Bitmap::operator=(Bitmap&& other) noexcept
     height_ = std::exchange(other.height_, 0);
     pixels_ = std::move(other.pixels_);
     return *this;
-}
-
-std::uint8_t* Bitmap::allocatePixels(std::size_t bytes, Initial initial)
-{
-    if (std::uint8_t* recycled = recycledPixels::take(bytes)) {
-        if (initial == Initial::Transparent)
-            std::memset(recycled, 0, bytes);
-        return recycled;
-    }
-    void* pixels = initial == Initial::Transparent ? std::calloc(bytes, 1) : std::malloc(bytes);
-    if (!pixels)
-        throw std::bad_alloc();
-    return static_cast<std::uint8_t*>(pixels);
 }
 
 void Bitmap::FreePixels::operator()(std::uint8_t* pixels) const

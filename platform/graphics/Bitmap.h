@@ -45,8 +45,6 @@ public:
     bool isOpaque() const;
 
 private:
-    static std::uint8_t* allocatePixels(std::size_t bytes, Initial initial);
-
     struct FreePixels {
         std::size_t bytes;
         void operator()(std::uint8_t* pixels) const;

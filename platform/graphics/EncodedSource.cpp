@@ -82,4 +82,10 @@ std::optional<std::span<const std::uint8_t>> EncodedSource::inMemory() const
     return bytes_;
 }
 
+void EncodedSource::adviseRandomReads() const
+{
+    if (file_)
+        posix_fadvise(file_->fd, 0, 0, POSIX_FADV_RANDOM);
+}
+
 }  // namespace graphics

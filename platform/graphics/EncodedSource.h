@@ -36,6 +36,9 @@ public:
     std::optional<std::string> readError() const;
     // The bytes themselves when they lie in memory.
     std::optional<std::span<const std::uint8_t>> inMemory() const;
+    // For a file read in a few pieces out of order: no read-ahead pulls in what
+    // lies between them.
+    void adviseRandomReads() const;
 
 private:
     struct File;

@@ -5,17 +5,11 @@
 #include <cmath>
 #include <mutex>
 #include <optional>
-#include <span>
 #include <string>
-
-#include <cerrno>
-#include <cstring>
-#include <fcntl.h>
-#include <unistd.h>
+#include <vector>
 
 #include <QBuffer>
 #include <QByteArray>
-#include <QFile>
 #include <QImageIOHandler>
 #include <QImageReader>
 #include <QImageWriter>
@@ -86,19 +80,6 @@ template <class Body>
 auto withReader(const EncodedData& data, Body&& body)
 {
     return withSource(data, base::format("data of %lu bytes", static_cast<unsigned long>(data.size())), body);
-}
-
-// Qt names files by text, which a name that is not UTF-8 does not survive: the
-// file is opened by its bytes and handed over. Answers why it cannot be opened.
-std::optional<std::string> openForReading(QFile& in, const std::filesystem::path& file, QIODevice::OpenMode mode)
-{
-    const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        return std::strerror(errno);
-    if (in.open(fd, mode, QFileDevice::AutoCloseHandle))
-        return std::nullopt;
-    ::close(fd);
-    return in.errorString().toStdString();
 }
 
 // A read that failed on the way says so rather than what the decoder made of the missing bytes.
@@ -501,32 +482,34 @@ base::Result<QImage> uprightPixels(const Image& image, const char* format)
 // read-ahead from pulling in picture data never looked at.
 std::optional<base::Result<ImageHeader>> readJpegHeaderFromItsEnds(const std::filesystem::path& file)
 {
-    constexpr qint64 kHeadRead = qint64(16) << 10;
-    constexpr qint64 kLongestHead = qint64(1) << 20;
-    QFile in;
-    if (openForReading(in, file, QIODevice::ReadOnly | QIODevice::Unbuffered))
+    constexpr std::size_t kHeadRead = std::size_t(16) << 10;
+    constexpr std::size_t kLongestHead = std::size_t(1) << 20;
+    const auto source = EncodedSource::openFile(file);
+    if (!source)
         return std::nullopt;
-    posix_fadvise(in.handle(), 0, 0, POSIX_FADV_RANDOM);
-    const qint64 size = in.size();
-    if (size < 4 || std::size_t(size) > kMaxEncodedBytes || !in.seek(size - 2) || in.read(2) != QByteArray("\xFF\xD9", 2))
+    source->adviseRandomReads();
+    const std::size_t size = source->size();
+    std::array<std::uint8_t, 2> end{};
+    if (size < 4 || size > kMaxEncodedBytes || source->read(size - 2, end.data(), end.size()) != end.size()
+        || end != std::array<std::uint8_t, 2>{0xFF, 0xD9})
         return std::nullopt;
-    if (!in.seek(0))
-        return std::nullopt;
-    QByteArray head;
-    for (qint64 headSize = kHeadRead; headSize <= kLongestHead + kHeadRead;) {
-        head += in.read(std::min(headSize, size) - head.size());
-        const Bytes bytes(std::span(reinterpret_cast<const std::uint8_t*>(head.constData()), std::size_t(head.size())));
+    std::vector<std::uint8_t> head;
+    for (std::size_t headSize = kHeadRead; headSize <= kLongestHead + kHeadRead;) {
+        const std::size_t had = head.size();
+        const std::size_t wanted = std::max(had, std::min(headSize, size));
+        head.resize(wanted);
+        head.resize(had + source->read(had, head.data() + had, wanted - had));
+        const Bytes bytes(head);
         const auto walk = walkJpegHead(bytes);
-        if (!walk || head.size() < std::min(headSize, size))
+        if (!walk || head.size() < wanted)
             return std::nullopt;
         if (walk->holdsFirstScan)
             return withSource(bytes, file.string(), [&](QImageReader& reader, const std::string& what, const Bytes&) {
-                return refusingImplausible(readHeaderWithinLimits(reader, what, bytes), "jpeg", std::size_t(size),
-                                           what);
+                return refusingImplausible(readHeaderWithinLimits(reader, what, bytes), "jpeg", size, what);
             });
         if (head.size() == size)
             break;
-        headSize = qint64(walk->reached) + kHeadRead;
+        headSize = walk->reached + kHeadRead;
     }
     return std::nullopt;
 }

@@ -48,6 +48,22 @@ inline long statusKilobytes(const std::string& field)
     return -1;
 }
 
+// How far the resident peak has grown beyond what the process held when this was
+// made. Writing 5 to clear_refs resets the peak (Linux 4.0 and later); where it
+// cannot, the growth cannot be told.
+class PeakGrowth {
+public:
+    PeakGrowth() : measurable_(bool(std::ofstream("/proc/self/clear_refs") << "5")), before_(statusKilobytes("VmRSS"))
+    {
+    }
+    bool measurable() const { return measurable_; }
+    long kilobytes() const { return statusKilobytes("VmHWM") - before_; }
+
+private:
+    bool measurable_;
+    long before_;
+};
+
 inline bool near(const Rgba& x, const Rgba& y, int tolerance)
 {
     return std::abs(x.r - y.r) <= tolerance && std::abs(x.g - y.g) <= tolerance && std::abs(x.b - y.b) <= tolerance

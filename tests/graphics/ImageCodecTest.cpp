@@ -154,13 +154,13 @@ TEST(ImageCodecTest, AThumbnailOfALargeFileNeverHoldsTheFileWhole)
     ASSERT_GT(fileSize, std::size_t(4) << 20);
     // Memory freed earlier goes back, so that what the decode holds has to be made resident.
     malloc_trim(0);
-    if (!(std::ofstream("/proc/self/clear_refs") << "5"))
+    const graphicstest::PeakGrowth peak;
+    if (!peak.measurable())
         GTEST_SKIP() << "the peak resident size cannot be reset here";
-    const long before = graphicstest::statusKilobytes("VmRSS");
 
     const auto thumbnail = graphics::decodeThumbnail(file, 200);
 
-    const long peakGrowth = graphicstest::statusKilobytes("VmHWM") - before;
+    const long peakGrowth = peak.kilobytes();
     ASSERT_TRUE(thumbnail) << thumbnail.error().message;
     EXPECT_EQ(thumbnail.value()->size(), base::Size(200, 150));
     EXPECT_LT(peakGrowth, long(fileSize / 1024 / 4)) << "peak grew by " << peakGrowth << " kB";
@@ -386,7 +386,6 @@ TEST(ImageCodecTest, GreyAndCmykJpegsDecodeAsRgb)
     }
 }
 
-
 TEST(ImageCodecTest, ThumbnailOfALargePhotoNeverDecodesItWhole)
 {
     constexpr int kWidth = 4000;
@@ -398,14 +397,13 @@ TEST(ImageCodecTest, ThumbnailOfALargePhotoNeverDecodesItWhole)
         }));
         jpeg = *graphics::encodeJPEG(*photo, 0.8);
     }
-    // Writing 5 resets the peak resident size of the process (Linux 4.0 and later).
-    if (!(std::ofstream("/proc/self/clear_refs") << "5"))
+    const graphicstest::PeakGrowth peak;
+    if (!peak.measurable())
         GTEST_SKIP() << "the peak resident size cannot be reset here";
-    const long before = graphicstest::statusKilobytes("VmRSS");
 
     const auto thumbnail = graphics::decodeThumbnail(jpeg, 200);
 
-    const long peakGrowth = graphicstest::statusKilobytes("VmHWM") - before;
+    const long peakGrowth = peak.kilobytes();
     EXPECT_EQ(thumbnail.value()->size(), base::Size(200, 150));
     const long wholeDecode = long(kWidth) * kHeight * 4 / 1024;
     EXPECT_LT(peakGrowth, wholeDecode / 8) << "peak grew by " << peakGrowth << " kB";

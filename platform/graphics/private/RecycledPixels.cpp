@@ -2,8 +2,10 @@
 
 #include <atomic>
 #include <cstdlib>
+#include <cstring>
 #include <map>
 #include <mutex>
+#include <new>
 
 #include "dispatch/Exit.h"
 #include "graphics/BitmapAllocation.h"
@@ -47,13 +49,7 @@ bool keep(std::uint8_t* pixels, std::size_t bytes)
     return true;
 }
 
-}  // namespace
-
-void startKeeping()
-{
-    keeping = true;
-}
-
+// A kept block of exactly that many bytes, or none.
 std::uint8_t* take(std::size_t bytes)
 {
     if (!keepsBlocksOf(bytes))
@@ -67,6 +63,26 @@ std::uint8_t* take(std::size_t bytes)
     all.blocks.erase(found);
     all.bytes -= bytes;
     return pixels;
+}
+
+}  // namespace
+
+void startKeeping()
+{
+    keeping = true;
+}
+
+std::uint8_t* allocate(std::size_t bytes, bool cleared)
+{
+    if (std::uint8_t* recycled = take(bytes)) {
+        if (cleared)
+            std::memset(recycled, 0, bytes);
+        return recycled;
+    }
+    void* pixels = cleared ? std::calloc(bytes, 1) : std::malloc(bytes);
+    if (!pixels)
+        throw std::bad_alloc();
+    return static_cast<std::uint8_t*>(pixels);
 }
 
 void give(std::uint8_t* pixels, std::size_t bytes)

@@ -20,9 +20,10 @@ inline constexpr std::size_t kLargestKeptBlock = std::size_t(16) << 20;
 
 // Blocks are kept from then on; mapLargeBitmapsOnTheirOwn starts it.
 void startKeeping();
-// A kept block of exactly that many bytes, or none.
-std::uint8_t* take(std::size_t bytes);
-// Frees the block, or keeps it for a bitmap to come.
+// A kept block of exactly that many bytes, else a fresh one; all zero when
+// `cleared`. Throws std::bad_alloc when there is no memory for it.
+std::uint8_t* allocate(std::size_t bytes, bool cleared);
+// Frees a block from allocate, or keeps it for a bitmap to come.
 void give(std::uint8_t* pixels, std::size_t bytes);
 // Frees every block kept.
 void giveBackAll();
