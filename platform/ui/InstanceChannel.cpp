@@ -257,15 +257,19 @@ Answer handOver(const fs::path& folder, const QByteArray& message, Clock::time_p
 
 // The program that has the first folder held elsewhere listens in it; where it cannot be
 // reached safely, the one that has a later folder (the same program, or another) may be
-// reached in that one. Only a folder held elsewhere is worth waiting for.
-Answer handOverFrom(const std::vector<fs::path>& folders, std::size_t firstHeld, const QByteArray& message,
-                    Clock::time_point deadline)
+// reached in that one. Only a folder held elsewhere is worth waiting for. A folder refused
+// once is not tried again while the start waits: it would be refused again, and logged.
+Answer handOverFrom(const std::vector<fs::path>& folders, std::size_t firstHeld, std::vector<bool>& refused,
+                    const QByteArray& message, Clock::time_point deadline)
 {
     Answer result = Answer::Refused;
     for (std::size_t index = firstHeld; index < folders.size(); ++index) {
+        if (refused[index])
+            continue;
         const Answer answer = handOver(folders[index], message, deadline);
         if (answer == Answer::Taken)
             return answer;
+        refused[index] = answer == Answer::Refused;
         if (answer != Answer::NotYet)
             continue;
         if (index == firstHeld || (result == Answer::Refused && isHeldElsewhere(folders[index])))
@@ -387,6 +391,7 @@ InstanceChannel::Claim InstanceChannel::claim(const std::vector<std::string>& ar
     const std::vector<fs::path> folders = ownFolders();
     const QByteArray message = messageOf(arguments);
     const auto deadline = Clock::now() + kAnswerDeadline;
+    std::vector<bool> refused(folders.size());
     for (;;) {
         Taking taking = takeFolders(folders);
         if (!taking.firstHeldElsewhere) {
@@ -398,7 +403,7 @@ InstanceChannel::Claim InstanceChannel::claim(const std::vector<std::string>& ar
                 channel->listeners_.push_back(Listener::listeningIn(folder));
             return {Start::First, std::move(channel)};
         }
-        const Answer answer = handOverFrom(folders, *taking.firstHeldElsewhere, message, deadline);
+        const Answer answer = handOverFrom(folders, *taking.firstHeldElsewhere, refused, message, deadline);
         if (answer == Answer::Taken)
             return {Start::HandedOver, nullptr};
         if (answer == Answer::Refused)

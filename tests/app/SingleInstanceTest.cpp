@@ -596,6 +596,24 @@ TEST_F(AnotherUserTest, TheirSocketIsNeverTakenForTheRunningKadrix)
     EXPECT_EQ(first->terminate(), 0) << first->log();
 }
 
+// Their socket in one folder while the running Kadrix does not listen in the other: the
+// start, waiting for it, reaches their socket once and says so once.
+TEST_F(AnotherUserTest, AWaitingStartTriesTheirSocketOnce)
+{
+    Impostor impostor(folders.config);
+    ASSERT_TRUE(impostor.listening());
+    fs::remove(meetingFolderIn(folders.data) / "socket");
+
+    Start second(folders, {photoOutside("private-photo.jpg")});
+    EXPECT_EQ(second.status(), 1) << second.log();
+    const std::string log = second.log();
+    const std::string refusal = "belongs to user " + std::to_string(kOtherUser) + ", not to this user";
+    const auto first = log.find(refusal);
+    EXPECT_NE(first, std::string::npos) << log;
+    EXPECT_EQ(log.find(refusal, first + 1), std::string::npos) << log;
+    EXPECT_EQ(impostor.report(), "+") << "reached once, and sent nothing";
+}
+
 // Another user who can reach the socket (here the folder lets them) hands nothing over.
 TEST_F(AnotherUserTest, TheRunningKadrixTakesNothingFromThem)
 {
